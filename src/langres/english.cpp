@@ -736,6 +736,23 @@ constexpr Text kTexts[] = {
             "or change that line."},
     {46547, "The make files that list the source by its old name '{0}' no longer find it: change '{0}' to '{1}' "
             "in {2}."},
+    {46561, "{0} was printed to {1}: the page holds the window's text, which is not saved."},
+    {46562, "{0} was printed: the page holds the window's text, which is not saved."},
+    {46563, "The controller keeps the clock of the computer that it runs on: the clock is set on that computer, not "
+            "here."},
+    {46576, "{0} can go to the controller only in one download with {1}: the make file {2}, which lists their "
+            "sources {3}, sends them together: open it, compile it (Ctrl+B) and download it (Ctrl+L)."},
+    {46577, "{0} can go to the controller only in one download with {1}: a make file that lists their sources {2} "
+            "sends them together: make one, compile it (Ctrl+B) and download it (Ctrl+L)."},
+    {46578, "Reset the controller? Its memory is cleared, its inputs too, and it stops."},
+    {46579, "The memory of CPU '{0}' was reset, its inputs too, which left its controller in STOP: PLC > Operating "
+            "Mode, Run, runs it."},
+    {46580, "The controller had been switched off, so nothing was reset. A new one has started, with the blocks of the "
+            "station and all memory zero; it stands in STOP: PLC > Operating Mode, Run, runs it."},
+    {46581, "The controller was lost, so nothing was reset. A new one has started, with the blocks of the station and "
+            "all memory zero; it stands in STOP: PLC > Operating Mode, Run, runs it."},
+    {46582, "The controller of CPU '{0}' has been switched off, so it holds nothing to reset. Reset it? A new one "
+            "starts, with the blocks of the station and all memory zero, and stands in STOP."},
     {46636, "The controller stopped on a fault: {0}. PLC > CPU Status shows it; once its cause is mended, PLC > "
             "Operating Mode, Run, starts the controller again."},
     {46637, "{0}, line {1} of {2}: {3}"},
@@ -746,7 +763,8 @@ constexpr Text kTexts[] = {
     {46641, "Downloaded {0} to CPU '{1}' in '{2}' of {3}; its controller loads them when it starts."},
     {46642, "Downloaded {0} to CPU '{1}' in '{2}' of {3}; its controller has loaded it."},
     {46643, "Downloaded {0} to CPU '{1}' in '{2}' of {3}; its controller loads it when it starts."},
-    {46644, "The memory of CPU '{0}' of {1} was reset, which left its controller in STOP."},
+    {46644, "The memory of CPU '{0}' of {1} was reset, its inputs too, which left its controller in STOP: PLC > "
+            "Operating Mode, Run, runs it."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

@@ -650,8 +650,8 @@ protected:
         ASSERT_EQ(compif::downloadProgram(compiler.project.blocks, compiler.project.station, 0), compif::kOk);
         describe(block, "FB10", TCSRV_FB);
         ASSERT_EQ(load(block, view), 1) << testing::PrintToString(userInterface.shown);
-        pid = std::stoi(tarvo({"info"}).out);
         ASSERT_EQ(tarvo({"run"}).status, 0);
+        pid = std::stoi(tarvo({"info"}).out);
         ASSERT_EQ(tarvo({"set", "MW4=3"}).status, 0);
     }
 

@@ -134,11 +134,20 @@ TEST_F(Automation, AMakeRunsBesideOneOpenSourceAndLeavesItOpen)
     const test::ProgramResult sound = tarvo({"make", project, "sound"});
     EXPECT_EQ(sound.status, 0) << sound.err;
 
-    // The user's source is still open, so beside a second one the make is refused.
+    // The user's source is still open, so beside a second one the make is refused, with the names of the sources to
+    // close first.
     ASSERT_EQ(openInWorkbench("faulty").status, 0);
     const test::ProgramResult refused = tarvo({"make", project, "sound"});
     EXPECT_EQ(refused.status, 1);
-    EXPECT_THAT(refused.err, HasSubstr("the workbench has other sources open"));
+    EXPECT_EQ(refused.err, "tarvo: the workbench has another source open: faulty; a make runs beside one open source "
+                           "at most: close it in the workbench (saving first what is to be kept), then make again\n");
+    write("third.mrv", "FUNCTION FC3 : INT\nBEGIN\n    FC3 := 3;\nEND_FUNCTION\n");
+    ASSERT_EQ(tarvo({"import", project, scratch("third.mrv")}).status, 0);
+    const test::ProgramResult third = tarvo({"make", project, "third"});
+    EXPECT_EQ(third.status, 1);
+    EXPECT_THAT(third.err,
+                HasSubstr("tarvo: the workbench has other sources open: sound and faulty; a make runs beside "
+                          "one open source at most: close them in the workbench"));
     kill(workbenchProcess(), SIGTERM);
 }
 

@@ -1,6 +1,7 @@
 // tarvo open, make and print: the workbench does the work, driven through its automation from this process.
 #include "host/code_page.h"
 #include "host/files.h"
+#include "langres/langres.h"
 #include "suite/browser/parent_path.h"
 #include "tarvo/commands.h"
 #include "tarvo/project.h"
@@ -189,20 +190,35 @@ class MakeCommand final : public Command {
         const Project project(projectFolder);
         const RequestedObject object = requestedObject(project.source(name_));
         const ResultFile resultFile;
+        std::vector<std::string> othersOpen;
         const int32_t answer = withWorkbench([&](AutomationClient& client) {
             patience_.applyTo(client);
             // The user's own workbench stays when this client goes.
             const int32_t flags = client.wasRunning() ? flag::kUserKeepsControl : 0;
-            return client.SetParam(object.identity, "MAKE", 0, resultFile.path(), object.pathText, flags);
+            const std::optional<int32_t> made =
+                client.SetParam(object.identity, "MAKE", 0, resultFile.path(), object.pathText, flags);
+            if (made == result::kBusy)
+                othersOpen = client.OpenSources(object.identity).value_or(std::vector<std::string>());
+            return made;
         });
         const bool hasError = resultFile.printLines();
         if (answer == result::kMadeClean || (answer == result::kMadeWithMessages && !hasError))
             return ExitStatus::Done;
         if (answer == result::kBusy)
-            throw Failure(ExitStatus::Failed, "the workbench has other sources open");
+            throw Failure(ExitStatus::Failed, othersOpenWords(othersOpen));
         if (answer != result::kMadeWithMessages)
             throw Failure(ExitStatus::Failed, fmt::format("the make did not run (answer {})", answer));
         return ExitStatus::Failed;
+    }
+
+    /// A make runs beside one open source at most.
+    static std::string othersOpenWords(const std::vector<std::string>& names)
+    {
+        const bool isOne = names.size() == 1;
+        const std::string which = names.empty() ? std::string() : ": " + langres::listOfNames(names);
+        return fmt::format("the workbench has {}{}; a make runs beside one open source at most: close {} in the "
+                           "workbench (saving first what is to be kept), then make again",
+                           isOne ? "another source open" : "other sources open", which, isOne ? "it" : "them");
     }
 
     std::string name_;
@@ -228,7 +244,7 @@ class PrintCommand final : public Command {
             throw Failure(ExitStatus::Failed, fmt::format("{} cannot be written: {}", file_, *why));
         // A print replaces the file whole, or leaves the one that was there.
         const std::optional<FileIdentity> before = identityOf(file);
-        std::string why;
+        AutomationClient::PrintReport report;
         withWorkbench([&](AutomationClient& client) -> std::optional<int32_t> {
             patience_.applyTo(client);
             if (!client.PrintToFile(file.string()))
@@ -237,9 +253,10 @@ class PrintCommand final : public Command {
             const std::optional<int32_t> answer =
                 client.SetParam(object.identity, "PRINT", 0, "", object.pathText, flags);
             if (answer)
-                why = client.PrintFailure().value_or("");
+                report = client.PrintFailure().value_or(AutomationClient::PrintReport{});
             return answer;
         });
+        const std::string& why = report.failure;
         // The print always answers 0, so the file tells, and the workbench why it could not write it.
         const std::optional<FileIdentity> after = identityOf(file);
         if (!after || after == before || after->size == 0) {
@@ -247,6 +264,12 @@ class PrintCommand final : public Command {
                 throw Failure(ExitStatus::Failed, fmt::format("{} cannot be written: {}", file_, why));
             throw Failure(ExitStatus::Failed, fmt::format("{}: nothing was printed", file_));
         }
+        // The page would pass for the saved source.
+        if (report.isUnsavedText)
+            fmt::print(stderr,
+                       "tarvo: {} was printed from its window in the workbench, whose text is not saved: its file "
+                       "holds the text of the last save\n",
+                       name_);
         return ExitStatus::Done;
     }
 

@@ -77,7 +77,9 @@ class CpuCommand final : public Command {
         arguments.text("ACTION", action_, "download run stop reset state off set get");
         arguments.text("VALUES", values_, "ADDRESS=VALUE,... for set, ADDRESS,... for get", Arguments::Need::Optional);
         arguments.footer("Addresses: I0.0 QB1 MW2 MD4 DB10.DBX0.1 DB10.DBB2 DB10.DBW4 DB10.DBD8\n"
-                         "Values: TRUE FALSE -3 16#FF");
+                         "Values: TRUE FALSE -3 16#FF\n"
+                         "Where no controller runs, download, run, stop, reset and set start one, with all memory\n"
+                         "zero; state starts none and answers off, and get starts none and fails.");
     }
 
     ExitStatus run(const std::string& projectFolder) override
@@ -92,11 +94,17 @@ class CpuCommand final : public Command {
         const compif::ControllerPresence presence = compif::controllerPresence(path);
         if (presence == compif::ControllerPresence::OtherUser)
             throw Failure(ExitStatus::Failed, describe(compif::kOtherUser));
-        // Told once, by the command that finds it; its work is done all the same, and it fails. Only its state is not
-        // asked of a new one, which would answer for the lost one.
+        // Told once, by the command that finds it; its work is done all the same, and it fails. A question about the
+        // controller starts none, since a new one's empty memory would answer for the one that is not there.
         const bool wasLost = presence == compif::ControllerPresence::Lost;
-        if (wasLost && action_ == "state")
+        if (wasLost && isQuestion())
             throw Failure(ExitStatus::Failed, lostState(projectFolder));
+        if (presence == compif::ControllerPresence::None && isQuestion()) {
+            if (action_ != "state")
+                throw Failure(ExitStatus::Failed, noneRuns(projectFolder));
+            fmt::print("off\n");
+            return ExitStatus::Done;
+        }
         if (wasLost)
             fmt::print(stderr, "tarvo: the controller was lost{}\n",
                        action_ == "off" ? ""
@@ -112,6 +120,15 @@ class CpuCommand final : public Command {
         const ExitStatus status = act(project, projectFolder, online, values);
         tis_disconnect(&online);
         return wasLost ? std::max(status, ExitStatus::Failed) : status;
+    }
+
+    bool isQuestion() const { return action_ == "state" || action_ == "get" || action_ == "info"; }
+
+    static std::string noneRuns(const std::string& projectFolder)
+    {
+        return fmt::format("no controller runs: it was switched off, or none has started yet; 'tarvo cpu {} run' or "
+                           "'download' starts one, with the blocks of the station and all memory zero",
+                           projectFolder);
     }
 
     static std::string lostState(const std::string& projectFolder)

@@ -160,8 +160,8 @@ public:
     /// A new controller serves a CPU in place of one that was lost or switched off: the windows whose tests ended with
     /// the old one no longer show its state as unknown.
     void ForgetUnknownRunStates();
-    /// Takes back what downloads said of the controller at `online` holding their blocks, once it was lost: a
-    /// controller that has gone holds nothing.
+    /// Takes back what downloads said of the controller at `online` holding their blocks, once it was lost, switched
+    /// off or reset: a controller that has gone holds nothing, and a reset one none of the values they named.
     void TakeBackWordsOfLostController(const std::string& online);
     /// What the status bar says of the blocks that downloads here put into a station whose controller did not load
     /// them, and that wait there still; empty when none waits.

@@ -314,6 +314,8 @@ LeftOut leftOutOfBlock(const LeftOut& leftOut, std::string_view name)
     of.neededUnchecked = leftOut.neededUnchecked;
     copyOfBlock(leftOut.fitsNoHeldUser, of.fitsNoHeldUser);
     copyOfBlock(leftOut.fitsNoSent, of.fitsNoSent);
+    std::ranges::copy_if(leftOut.onlyTogether, std::back_inserter(of.onlyTogether),
+                         [&](const LeftOut::OnlyTogether& together) { return isIt(together.block); });
     return of;
 }
 
@@ -336,6 +338,9 @@ LeftOut leftOutBut(LeftOut leftOut, const std::vector<std::string>& loaded)
     for (std::vector<LeftOut::FitsNoHeld>* misfits :
          {&leftOut.fitsNoHeld, &leftOut.needsUnheld, &leftOut.fitsNoHeldUser, &leftOut.fitsNoSent})
         std::erase_if(*misfits, [&](const LeftOut::FitsNoHeld& misfit) { return isLoaded(misfit.block); });
+    std::erase_if(leftOut.onlyTogether, [&](const LeftOut::OnlyTogether& together) {
+        return isLoaded(together.block) || std::ranges::any_of(together.others, isLoaded);
+    });
     std::erase_if(leftOut.calledNeedUnsent, [&](const LeftOut::NeedsUnsentBy& needing) {
         return isLoaded(needing.block) || std::ranges::all_of(needing.needed, isLoaded);
     });
@@ -468,6 +473,17 @@ std::vector<std::string> describeLeftOut(const LeftOut& leftOut)
     for (const LeftOut::FitsNoHeld& misfit : leftOut.fitsNoHeldUser)
         sentences.push_back(
             langres::format(kFitsNoHeldUser[misfit.held.size() == 1 ? 0 : 1], misfit.block, listOfNames(misfit.held)));
+    // Neither window sends the other's blocks, so the words name the download that sends both.
+    constexpr langres::TextId kOnlyTogetherByMake = 46576;
+    constexpr langres::TextId kOnlyTogetherNoMake = 46577;
+    for (const LeftOut::OnlyTogether& together : leftOut.onlyTogether) {
+        const std::string others = listOfNames(together.others);
+        const std::string sources = listOfNames(together.sources);
+        sentences.push_back(
+            together.makeFile.empty()
+                ? langres::format(kOnlyTogetherNoMake, together.block, others, sources)
+                : langres::format(kOnlyTogetherByMake, together.block, others, together.makeFile, sources));
+    }
     tellReason(kOfLeftOutFunctionBlock);
     return sentences;
 }

@@ -25,6 +25,8 @@
 #include "workbench/source/preparser/make_pre_parser.h"
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <set>
@@ -780,6 +782,87 @@ void nameWhatSendsTheNeededBlocks(DownloadChoice& choice, const std::vector<HObj
 
 } // namespace
 
+namespace {
+
+/// The source that compiled the program's block of that name; empty for one that names none, as an instance data
+/// block.
+std::string sourceNameOf(HObject programBlocks, std::string_view name)
+{
+    const std::optional<objapi::BlockName> parsed = objapi::parseBlockName(name);
+    const HObject block = parsed && programBlocks ? objapi::findBlock(programBlocks, *parsed) : 0;
+    const HObject source = block ? objapi::firstLinked(block, objapi::relation::kSourceOfBlock) : 0;
+    return source ? objapi::nameOf(source) : std::string();
+}
+
+/// The sources that a make file lists: its window's text where it is open, else its file's.
+Names sourcesListedBy(HObject makeFile, CMrvQuelleDoc& listing)
+{
+    if (CMrvQuelleDoc* open = theApp.FindDocumentOf(objapi::identityOf(makeFile)))
+        return sourcesListedBy(*open);
+    std::ifstream in(objapi::fileOf(makeFile), std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::u16string text;
+    std::ranges::transform(bytes, std::back_inserter(text),
+                           [](char byte) { return static_cast<char16_t>(static_cast<unsigned char>(byte)); });
+    CMrvQuellenListe list(listing);
+    CMrvPreparseInp(list).Parse(text, false);
+    Names names;
+    for (const CMrvQuellenListe::CMrvMakeQuelle& entry : list.GetEntries()) {
+        if (!entry.InvalidName)
+            names.push_back(entry.SourceName);
+    }
+    return names;
+}
+
+/// A block left out because it fits only blocks of other sources that the controller keeps, or that keep it, goes to
+/// the controller only in one download with them, which a source's window never sends: the make file that lists all
+/// their sources does.
+void nameTheMakeThatSendsThemTogether(DownloadChoice& choice, HObject sourceFolder, CMrvQuelleDoc* downloading)
+{
+    if (!downloading || !downloading->IsMrvSource() || !sourceFolder)
+        return;
+    const HObject programBlocks = objapi::programObjectsOf(sourceFolder).blocks;
+    std::string downloadingName;
+    for (HObject source : objapi::linkedObjects(sourceFolder, objapi::relation::kAny, objapi::type::kSource)) {
+        if (objapi::identityOf(source) == downloading->GetPath().GetIdentity())
+            downloadingName = objapi::nameOf(source);
+    }
+    std::vector<std::pair<HObject, Names>> makeFiles;
+    for (HObject makeFile : objapi::linkedObjects(sourceFolder, objapi::relation::kAny, objapi::type::kMakeFile))
+        makeFiles.emplace_back(makeFile, sourcesListedBy(makeFile, *downloading));
+    for (const std::vector<LeftOut::FitsNoHeld>* misfits :
+         {&choice.leftOut.fitsNoHeld, &choice.leftOut.fitsNoHeldUser}) {
+        for (const LeftOut::FitsNoHeld& misfit : *misfits) {
+            Names sources;
+            for (const std::string& name : misfit.held) {
+                if (std::string source = sourceNameOf(programBlocks, name);
+                    !source.empty() && !holdsName(sources, source))
+                    sources.push_back(std::move(source));
+            }
+            // A data block names no source; the window's compile made it.
+            std::string own = sourceNameOf(programBlocks, misfit.block);
+            if (own.empty())
+                own = downloadingName;
+            std::erase_if(sources, [&own](const std::string& source) { return host::equalsIgnoringCase(source, own); });
+            if (own.empty() || sources.empty())
+                continue;
+            sources.insert(sources.begin(), own);
+            const auto listsAll = [&sources](const std::pair<HObject, Names>& make) {
+                return std::ranges::all_of(
+                    sources, [&make](const std::string& source) { return holdsName(make.second, source); });
+            };
+            const auto make = std::ranges::find_if(makeFiles, listsAll);
+            choice.leftOut.onlyTogether.push_back(
+                {.block = misfit.block,
+                 .others = misfit.held,
+                 .sources = std::move(sources),
+                 .makeFile = make == makeFiles.end() ? std::string() : objapi::nameOf(make->first)});
+        }
+    }
+}
+
+} // namespace
+
 DownloadChoice chooseBlocksToDownload(const std::vector<HObject>& blocks, HObject sourceFolder, const Names& failed,
                                       CMrvQuelleDoc* downloading)
 {
@@ -854,6 +937,7 @@ DownloadChoice chooseBlocksToDownload(const std::vector<HObject>& blocks, HObjec
     nameTheSourcesOfUnneededCalledBlocks(choice, blocks, own, sources);
     nameWhatSendsTheNeededBlocks(choice, blocks, own);
     nameWhatTheSourcesOfCalledBlocksDoNotSend(choice, blocks, own);
+    nameTheMakeThatSendsThemTogether(choice, sourceFolder, downloading);
     return choice;
 }
 

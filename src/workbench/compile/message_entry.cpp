@@ -42,6 +42,10 @@ bool CErrAscii::ShowHelp() const
 
 bool CErrSys::ShowHelp() const
 {
+    if (helpContext_) {
+        user().showHelp(helpContext_);
+        return false;
+    }
     const bool isSummary = GetKind() == MessageKind::Summary;
     if (isSummary)
         user().SelectHelpFile(0);

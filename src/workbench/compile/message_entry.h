@@ -88,8 +88,10 @@ private:
 
 class CErrSys final : public CErrEntry {
 public:
-    CErrSys(std::string text, workbench::MessageKind kind, int32_t group, workbench::LineSeverity severity)
-        : CErrEntry(std::move(text), 0, kind, group), severity_(severity)
+    /// A help context other than 0 is the topic that F1 on the line opens.
+    CErrSys(std::string text, workbench::MessageKind kind, int32_t group, workbench::LineSeverity severity,
+            uint32_t helpContext = 0)
+        : CErrEntry(std::move(text), 0, kind, group), severity_(severity), helpContext_(helpContext)
     {
     }
 
@@ -99,6 +101,7 @@ public:
 
 private:
     workbench::LineSeverity severity_;
+    uint32_t helpContext_;
 };
 
 namespace workbench {

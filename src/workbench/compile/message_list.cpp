@@ -53,9 +53,10 @@ void CErrList::AddMessage(std::string text, int32_t messageNo, MessageKind kind,
     Add(std::make_unique<CErrAscii>(std::move(text), messageNo, kind, group, line, column));
 }
 
-void CErrList::AddSysMessage(std::string text, MessageKind kind, LineSeverity severity, int32_t group)
+void CErrList::AddSysMessage(std::string text, MessageKind kind, LineSeverity severity, int32_t group,
+                             uint32_t helpContext)
 {
-    Add(std::make_unique<CErrSys>(std::move(text), kind, group, severity));
+    Add(std::make_unique<CErrSys>(std::move(text), kind, group, severity, helpContext));
 }
 
 void CErrList::Add(std::unique_ptr<CErrEntry> entry)

@@ -239,6 +239,17 @@ protected:
         return buffer + kOnlinePathNameOffset;
     }
 
+    /// The online path of the CPU, whose controller has been switched off and whose process has ended.
+    std::string pathSwitchedOff()
+    {
+        const std::string path = pathOf(open().cpu);
+        set.reset();
+        EXPECT_EQ(tarvo({"cpu", project, "off"}).status, 0);
+        for (int tries = 0; tries < 200 && !isGone(pid); ++tries)
+            std::this_thread::sleep_for(10ms);
+        return path;
+    }
+
     const std::string project = scratchFolder() / "plant";
     pid_t pid = 0;
     std::optional<objapi::ScopedSet> set;
@@ -541,7 +552,7 @@ TEST_F(KxcpuTest, ADownloadNamesTheBlocksThatTheirSourceNoLongerDeclares)
 
 TEST_F(KxcpuTest, AScriptCapturesTheCommandsThatStartTheController)
 {
-    for (const Words& words : {Words{"cpu", project, "state"}, Words{"cpu", project, "download"}}) {
+    for (const Words& words : {Words{"cpu", project, "stop"}, Words{"cpu", project, "download"}}) {
         ASSERT_EQ(tarvo({"cpu", project, "off"}).status, 0);
         for (int tries = 0; tries < 200 && !isGone(pid); ++tries)
             std::this_thread::sleep_for(10ms);
@@ -768,11 +779,7 @@ TEST_F(KxcpuTest, HalfLinesBeyondWhatAllConnectionsMayHoldTogetherAreRefused)
 // Without the system's readiness of its connections it would serve nobody, and spin.
 TEST_F(KxcpuTest, AControllerThatCannotWatchItsConnectionsEndsWithTheReason)
 {
-    const std::string path = pathOf(open().cpu);
-    set.reset();
-    ASSERT_EQ(tarvo({"cpu", project, "off"}).status, 0);
-    for (int tries = 0; tries < 200 && !isGone(pid); ++tries)
-        std::this_thread::sleep_for(10ms);
+    const std::string path = pathSwitchedOff();
     const std::string library = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "libfailing_epoll.so";
     for (const char* call : {"epoll_create1", "epoll_ctl"}) {
         SCOPED_TRACE(call);
@@ -789,7 +796,7 @@ TEST_F(KxcpuTest, AControllerThatCannotWatchItsConnectionsEndsWithTheReason)
         EXPECT_EQ(ended.status, 1);
         EXPECT_EQ(ended.err, "kxcpu: the connections cannot be watched: Cannot allocate memory\n");
     }
-    EXPECT_EQ(tarvo({"cpu", project, "state"}).out, "stop\n") << "a new controller starts as before";
+    EXPECT_EQ(tarvo({"cpu", project, "stop"}).status, 0) << "a new controller starts as before";
     pid = std::stoi(tarvo({"cpu", project, "info"}).out);
 }
 
@@ -799,22 +806,27 @@ TEST_F(KxcpuTest, ALostControllerIsNamedOnceAndTheNewOneStartsEmpty)
     ::kill(pid, SIGKILL);
     for (int tries = 0; tries < 200 && !isGone(pid); ++tries)
         std::this_thread::sleep_for(10ms);
-    // Its state is unknown, and asking for it starts nothing: a new one's STOP would stand for it.
+    // What it held is unknown, and asking for it starts nothing: a new one's STOP and zeros would stand for it.
     for (int asked = 0; asked < 2; ++asked) {
-        const ProgramResult state = tarvo({"cpu", project, "state"});
-        EXPECT_EQ(state.out, "");
-        EXPECT_EQ(state.err, "tarvo: the controller cannot be reached: it was switched off without 'off', or its "
-                             "program ended, and its state is unknown; 'tarvo cpu " +
-                                 project +
-                                 " run' or 'download' starts a new one, with the blocks of the station "
-                                 "and all memory zero\n");
-        EXPECT_EQ(state.status, 1);
+        for (const Words& question : {Words{"cpu", project, "state"}, Words{"cpu", project, "get", "MW4"}}) {
+            const ProgramResult answer = tarvo(question);
+            EXPECT_EQ(answer.out, "") << question[2];
+            EXPECT_EQ(answer.err, "tarvo: the controller cannot be reached: it was switched off without 'off', or its "
+                                  "program ended, and its state is unknown; 'tarvo cpu " +
+                                      project +
+                                      " run' or 'download' starts a new one, with the blocks of the station "
+                                      "and all memory zero\n");
+            EXPECT_EQ(answer.status, 1);
+        }
     }
+    const ProgramResult stopped = tarvo({"cpu", project, "stop"});
+    EXPECT_EQ(stopped.err, "tarvo: the controller was lost; a new one starts, with the blocks of the station and all "
+                           "memory zero\n");
+    EXPECT_EQ(stopped.status, 1);
     const ProgramResult found = tarvo({"cpu", project, "get", "MW4"});
     EXPECT_EQ(found.out, "MW4 = 16#0000\n");
-    EXPECT_EQ(found.err, "tarvo: the controller was lost; a new one starts, with the blocks of the station and all "
-                         "memory zero\n");
-    EXPECT_EQ(found.status, 1);
+    EXPECT_EQ(found.err, "");
+    EXPECT_EQ(found.status, 0);
     const ProgramResult next = tarvo({"cpu", project, "state"});
     EXPECT_EQ(next.out, "stop\n");
     EXPECT_EQ(next.err, "");
@@ -833,6 +845,30 @@ TEST_F(KxcpuTest, ALostControllerIsNamedOnceAndTheNewOneStartsEmpty)
     EXPECT_EQ(download->status, 1);
     EXPECT_EQ(download->err, "tarvo: the controller was lost during the download; the next command starts a new one, "
                              "with all memory zero\n");
+}
+
+// A controller that was switched off is not started again by a question: state says that it is off, and get and
+// info fail rather than read the zeros of a new one.
+TEST_F(KxcpuTest, QuestionsToAControllerThatIsOffStartNone)
+{
+    const std::string path = pathSwitchedOff();
+    const ProgramResult state = tarvo({"cpu", project, "state"});
+    EXPECT_EQ(state.out, "off\n");
+    EXPECT_EQ(state.err, "");
+    EXPECT_EQ(state.status, 0);
+    for (const Words& question : {Words{"cpu", project, "get", "Q0.0,MW2"}, Words{"cpu", project, "info"}}) {
+        const ProgramResult answer = tarvo(question);
+        EXPECT_EQ(answer.out, "") << question[2];
+        EXPECT_EQ(answer.err, "tarvo: no controller runs: it was switched off, or none has started yet; 'tarvo cpu " +
+                                  project +
+                                  " run' or 'download' starts one, with the blocks of the station and all memory "
+                                  "zero\n");
+        EXPECT_EQ(answer.status, 1);
+    }
+    const bool isNoneStarted = compif::controllerPresence(path) == compif::ControllerPresence::None;
+    EXPECT_TRUE(isNoneStarted) << "a question started a controller";
+    // The one that a question started goes with the test.
+    pid = isNoneStarted ? 0 : std::stoi(tarvo({"cpu", project, "info"}).out);
 }
 
 TEST_F(KxcpuTest, AStoppedControllerIsSaidNotToAnswerAndAnswersWithItsMemoryWhenItGoesOn)

@@ -1,5 +1,6 @@
 // A workbench that tarvo open started for automation: once the request has handed it to the user, it asks the person
 // at the window, and a second tarvo open says that it waits for that answer.
+#include "host/code_page.h"
 #include "host/com/activation.h"
 #include "host/files.h"
 #include "support/application.h"
@@ -22,14 +23,18 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTimer>
 #include <gmock/gmock.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <thread>
 
@@ -129,6 +134,179 @@ TEST_F(AutomatedStart, AsksThePersonOnceTheRequestHasHandedItOverAndTarvoOpenSay
     EXPECT_THAT(waited.err, HasSubstr("tarvo: the workbench is waiting for an answer in its window\n"));
     EXPECT_THAT(waited.err, HasSubstr("no answer within 1 s"));
     EXPECT_FALSE(isGivenUpRequestServed);
+}
+
+// Another program prints a source whose window holds edits that are not saved, while the person types in another
+// window: tarvo and the status line say that the page holds the window's text, and the keys stay where they went.
+TEST_F(AutomatedStart, APrintRequestTellsOfUnsavedTextAndLeavesTheKeysInThePersonsWindow)
+{
+    project.addSource("other", "FUNCTION FC2 : INT\nBEGIN\n    FC2 := 2;\nEND_FUNCTION\n");
+    project.save();
+    const std::string folder = project.folder().string();
+    const std::filesystem::path pdf = project.folder() / "sound.pdf";
+    ProgramResult printed{};
+    std::string status;
+    bool isOtherActive = false;
+    std::string otherText;
+    std::string soundText;
+    const auto textOf = [](CMrvQuelleDoc& document) {
+        return host::fromWide(dynamic_cast<CMrvSourceView&>(*document.GetSourceView()).editorControl().GetText());
+    };
+    QTimer::singleShot(0, qApp, [&] {
+        const auto end = qScopeGuard([] { QCoreApplication::exit(0); });
+        if (tarvo({"open", folder, "sound"}).status != 0 || theSourceDocuments.size() != 1)
+            return;
+        CMrvMainFrame* frame = mainFrame();
+        CMrvQuelleDoc* sound = theSourceDocuments.front();
+        dynamic_cast<CMrvSourceView&>(*sound->GetSourceView()).editorControl().setFocus();
+        typeInto(*frame, "x");
+        if (!serveUntil([sound] { return sound->IsModified(); }) || tarvo({"open", folder, "other"}).status != 0)
+            return;
+        CMrvQuelleDoc* other = frame->activeDocument();
+        if (!other || other == sound)
+            return;
+        printed = tarvo({"print", folder, "sound", "--to", pdf.string()});
+        status = frame->statusBar()->currentMessage().toStdString();
+        isOtherActive = frame->activeDocument() == other;
+        typeInto(*frame, "y");
+        otherText = textOf(*other);
+        soundText = textOf(*sound);
+    });
+    EXPECT_EQ(runWorkbench(*qApp, {"-Embedding"}), kExitNormal);
+
+    EXPECT_EQ(printed.status, 0) << printed.err;
+    EXPECT_EQ(printed.err, "tarvo: sound was printed from its window in the workbench, whose text is not saved: its "
+                           "file holds the text of the last save\n");
+    EXPECT_EQ(status,
+              "sound was printed to " + pdf.string() + ": the page holds the window's text, which is not saved.");
+    EXPECT_TRUE(isOtherActive) << "the print took the window from the person";
+    EXPECT_THAT(otherText, testing::StartsWith("y")) << "the keys went elsewhere";
+    EXPECT_THAT(soundText, testing::Not(HasSubstr("y")));
+}
+
+/// While one lives, a signal to end that the workbench leaves unhandled is only noted, so that the test goes on.
+class SignalsNoted {
+public:
+    SignalsNoted()
+    {
+        for (const int number : kEnding)
+            std::signal(number, [](int) { isUnhandled = 1; });
+        isUnhandled = 0;
+    }
+    ~SignalsNoted()
+    {
+        for (const int number : kEnding)
+            std::signal(number, SIG_DFL);
+    }
+    SignalsNoted(const SignalsNoted&) = delete;
+    SignalsNoted& operator=(const SignalsNoted&) = delete;
+
+    static inline volatile std::sig_atomic_t isUnhandled = 0;
+
+private:
+    static constexpr int kEnding[] = {SIGTERM, SIGHUP};
+};
+
+/// Each box that the workbench shows goes to the next handler, in the event loop of its own.
+class BoxHandlers {
+public:
+    explicit BoxHandlers(std::vector<std::function<void(QMessageBox&)>> handlers) : handlers_(std::move(handlers))
+    {
+        QObject::connect(&poll_, &QTimer::timeout, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || box == last_ || next_ >= handlers_.size())
+                return;
+            last_ = box;
+            handlers_[next_++](*box);
+        });
+        poll_.start(20);
+    }
+
+    size_t handled() const { return next_; }
+
+private:
+    std::vector<std::function<void(QMessageBox&)>> handlers_;
+    size_t next_ = 0;
+    QPointer<QMessageBox> last_;
+    QTimer poll_;
+};
+
+// The end of a session sends SIGTERM (or SIGHUP, when the terminal goes): the workbench asks about the unsaved
+// edits as its Exit does, and Cancel keeps it with the edits. A second signal while the question is open leaves the
+// answer to the person.
+TEST_F(AutomatedStart, ASignalToEndAsksAboutUnsavedEditsAndASecondOneLeavesTheAnswerToThePerson)
+{
+    const SignalsNoted noted;
+    const std::string folder = project.folder().string();
+    const std::filesystem::path file = project.folder() / "sources" / "sound.mrv";
+    const std::string savedText = host::readFile(file).value_or("");
+    ASSERT_FALSE(savedText.empty());
+    std::vector<std::string> questions;
+    bool isAskingStill = false;
+    bool isKeptAfterCancel = false;
+    bool hasEnded = false;
+    const BoxHandlers boxes({[&](QMessageBox& box) {
+                                 questions.push_back(box.text().toStdString());
+                                 ::kill(getpid(), SIGTERM);
+                                 serveUntil([] { return false; });
+                                 isAskingStill = QApplication::activeModalWidget() == &box && box.isVisible();
+                                 box.button(QMessageBox::Cancel)->click();
+                             },
+                             [&](QMessageBox& box) {
+                                 questions.push_back(box.text().toStdString());
+                                 box.button(QMessageBox::No)->click();
+                             }});
+    QTimer::singleShot(0, qApp, [&] {
+        // Left only by a run that did not end.
+        auto giveUp = qScopeGuard([] { QCoreApplication::exit(1); });
+        CMrvMainFrame* frame = nullptr;
+        if (tarvo({"open", folder, "sound"}).status != 0 || !(frame = mainFrame()) || theSourceDocuments.size() != 1)
+            return;
+        dynamic_cast<CMrvSourceView&>(*theSourceDocuments.front()->GetSourceView()).editorControl().setFocus();
+        typeInto(*frame, "x");
+        if (!serveUntil([] { return theSourceDocuments.front()->IsModified(); }))
+            return;
+        ::kill(getpid(), SIGTERM);
+        if (!serveUntil([&] { return boxes.handled() == 1 && !QApplication::activeModalWidget(); }))
+            return;
+        isKeptAfterCancel = frame->isVisible() && theSourceDocuments.size() == 1 &&
+                            theSourceDocuments.front()->IsModified() && host::readFile(file) == savedText;
+        ::kill(getpid(), SIGHUP);
+        hasEnded = serveUntil([frame] { return !frame->isVisible(); });
+        if (hasEnded)
+            giveUp.dismiss();
+    });
+    EXPECT_EQ(runWorkbench(*qApp, {"-Embedding"}), kExitNormal);
+
+    EXPECT_EQ(SignalsNoted::isUnhandled, 0) << "the workbench does not handle the signal";
+    EXPECT_EQ(questions, std::vector<std::string>(2, "Save the changes to sound?"));
+    EXPECT_TRUE(isAskingStill) << "the second signal took the question away";
+    EXPECT_TRUE(isKeptAfterCancel);
+    EXPECT_TRUE(hasEnded);
+    EXPECT_EQ(host::readFile(file), savedText) << "No keeps the file as it was";
+}
+
+// With nothing unsaved, the signal ends the workbench at once and well.
+TEST_F(AutomatedStart, ASignalToEndEndsAWorkbenchWithoutUnsavedEditsWithoutAQuestion)
+{
+    const SignalsNoted noted;
+    const std::string folder = project.folder().string();
+    bool wasAsked = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] { wasAsked = wasAsked || QApplication::activeModalWidget(); });
+    poll.start(20);
+    QTimer::singleShot(0, qApp, [&] {
+        auto giveUp = qScopeGuard([] { QCoreApplication::exit(1); });
+        CMrvMainFrame* frame = nullptr;
+        if (tarvo({"open", folder, "sound"}).status != 0 || !(frame = mainFrame()))
+            return;
+        ::kill(getpid(), SIGTERM);
+        if (serveUntil([frame] { return !frame->isVisible(); }))
+            giveUp.dismiss();
+    });
+    EXPECT_EQ(runWorkbench(*qApp, {"-Embedding"}), kExitNormal);
+    EXPECT_EQ(SignalsNoted::isUnhandled, 0);
+    EXPECT_FALSE(wasAsked);
 }
 
 /// A program of the product that runs beside the workbench, with its errors in a file.

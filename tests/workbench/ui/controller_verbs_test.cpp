@@ -166,19 +166,25 @@ TEST_F(ControllerVerbs, StatusClockAndModuleStateShowTheStateAndTheLastFault)
     EXPECT_EQ(overDialogs, std::vector(3, Qt::ArrowCursor));
 }
 
-// The clock goes on while the dialog stands open, as its state line is kept current.
-TEST_F(ControllerVerbs, TimeOfDayShowsAClockThatGoesOn)
+// The clock goes on while the dialog stands open, as its state line is kept current; the dialog says where the clock
+// is set, since it has nothing that sets it.
+TEST_F(ControllerVerbs, TimeOfDayShowsAClockThatGoesOnAndSaysWhereItIsSet)
 {
     compileAndDownload();
-    QString first, later;
+    QString first, later, note;
     answerDialogs({[&](QDialog& dialog) {
         const QLabel* clock = dialog.findChild<QLabel*>("clock");
         ASSERT_NE(clock, nullptr);
+        const QLabel* whereSet = dialog.findChild<QLabel*>("clockNote");
+        note = whereSet && whereSet->isVisible() ? whereSet->text() : QString();
         first = clock->text();
         EXPECT_TRUE(QTest::qWaitFor([&] { return clock->text() != first; }, 3000)) << "the clock stood still";
         later = clock->text();
     }});
     ASSERT_TRUE(run(command::kCpuClock));
+    EXPECT_EQ(note.toStdString(),
+              "The controller keeps the clock of the computer that it runs on: the clock is set on that computer, not "
+              "here.");
     const QDateTime shown = QDateTime::fromString(later, Qt::ISODate);
     ASSERT_TRUE(shown.isValid()) << later.toStdString();
     EXPECT_LE(std::abs(shown.secsTo(QDateTime::currentDateTime())), 2) << later.toStdString();

@@ -63,6 +63,26 @@ protected:
         settle();
         return told;
     }
+    /// The windows of the project's sources of those names, by name.
+    std::map<std::string, CMrvQuelleDoc*> openSources(std::initializer_list<const char*> names)
+    {
+        std::map<std::string, CMrvQuelleDoc*> windows;
+        for (const char* name : names)
+            windows[name] = &open(objapi::findNamed(objapi::type::kSource, project.sources, name));
+        return windows;
+    }
+    void bringToFront(CMrvQuelleDoc& window)
+    {
+        window.GetSourceView()->frame()->activateFrame();
+        settle();
+    }
+    /// Compiles in the window, brought to the front, with no error.
+    void compileIn(CMrvQuelleDoc& window)
+    {
+        bringToFront(window);
+        ASSERT_TRUE(run(command::kCompile)) << window.GetObjectName();
+        ASSERT_EQ(window.messages().outcome().errors, 0) << window.GetObjectName();
+    }
 };
 
 /// FB10 with its instance DB10, called by OB1.
@@ -1164,21 +1184,10 @@ TEST_P(SourcesThatCallEachOther, AreDownloadedInTheOrderThatTheWordsName)
     for (const char* name : {"util", "belt", "util", "main"})
         runProgram({"tarvo", "compile", project.folder().string(), name});
     theSettings.SetOverwrite(true);
-    std::map<std::string, CMrvQuelleDoc*> windows;
-    for (const char* name : {"util", "belt", "main"})
-        windows[name] = &open(objapi::findNamed(objapi::type::kSource, project.sources, name));
-    const auto activate = [&](const char* name) {
-        windows.at(name)->GetSourceView()->frame()->activateFrame();
-        settle();
-    };
-    const auto compileIn = [&](const char* name) {
-        activate(name);
-        ASSERT_TRUE(run(command::kCompile)) << name;
-        ASSERT_EQ(windows.at(name)->messages().outcome().errors, 0) << name;
-    };
+    const std::map<std::string, CMrvQuelleDoc*> windows = openSources({"util", "belt", "main"});
     std::vector<std::string> told;
     const auto download = [&](const char* name) {
-        activate(name);
+        bringToFront(*windows.at(name));
         told.clear();
         answerDialogs({[&told](QDialog& dialog) {
             if (auto* box = qobject_cast<QMessageBox*>(&dialog))
@@ -1189,9 +1198,9 @@ TEST_P(SourcesThatCallEachOther, AreDownloadedInTheOrderThatTheWordsName)
         settle();
     };
     for (const char* name : {"main", "belt", "util"})
-        compileIn(name);
+        compileIn(*windows.at(name));
     if (isCompiledAgain)
-        compileIn("main");
+        compileIn(*windows.at("main"));
 
     download("main");
     const std::string refused =
@@ -1418,7 +1427,9 @@ TEST_P(DownloadAfterACalledInterfaceChanged, SendsOnlyBlocksThatFitEachOtherAndT
         EXPECT_EQ(said, "Nothing was downloaded. FB1 was not downloaded: its instance data block DB1 was made for "
                         "another interface of it; compile main, the source that declares DB1, again. OB1 was not "
                         "downloaded: it was compiled against another interface of FB1 than the controller holds, and "
-                        "would not fit it: download FB1 first. DB1 was not downloaded: it is the instance data block "
+                        "would not fit it: download FB1 first. OB1 can go to the controller only in one download with "
+                        "FB1: a make file that lists their sources main and fbs sends them together: make one, compile "
+                        "it (Ctrl+B) and download it (Ctrl+L). DB1 was not downloaded: it is the instance data block "
                         "of a function block that was not downloaded.");
         EXPECT_EQ(stationStamps(project), stamps) << "the controller keeps OB1, FB1 and DB1 as they fit each other";
     } else {
@@ -1520,9 +1531,92 @@ TEST_F(Download, LeavesOutABlockWhoseNewInterfaceAHeldBlockDoesNotFit)
     EXPECT_EQ(list.item(list.count() - 1)->text().toStdString(),
               "Nothing was downloaded. DB20 was not downloaded: FC1, which the controller holds and this download "
               "does not send, was compiled against another interface of it: compile FC1 again and download it "
-              "with DB20.");
+              "with DB20. DB20 can go to the controller only in one download with FC1: a make file that lists their "
+              "sources data and use sends them together: make one, compile it (Ctrl+B) and download it (Ctrl+L).");
     EXPECT_EQ(stationStamps(project), stamps) << "the controller keeps the DB20 that its FC1 fits";
 }
+
+// FB20 holds an instance of FB10, and OB1 reads that instance through DB20: a new start value of FB10 changes what
+// both were compiled against. FB10's window does not send OB1, which the controller holds; main's window does not
+// send FB10, which OB1 reaches only through FB20. Each names the make file that sends them together, or the one to
+// make, and the make sends them.
+class BlocksThatFitOnlyEachOther : public Download, public testing::WithParamInterface<bool> {};
+
+TEST_P(BlocksThatFitOnlyEachOther, AreSentByTheMakeFileThatTheWordsName)
+{
+    const bool hasMake = GetParam();
+    constexpr std::string_view kPump = "FUNCTION_BLOCK FB10\nVAR_OUTPUT\n    running : BOOL;\nEND_VAR\nVAR\n"
+                                       "    delay : INT := 50;\nEND_VAR\nBEGIN\n    running := delay > 60;\n"
+                                       "END_FUNCTION_BLOCK\n";
+    addSource("pump", kPump);
+    addSource("level", "FUNCTION_BLOCK FB20\nVAR_OUTPUT\n    motor : BOOL;\nEND_VAR\nVAR\n    duty : FB10;\n"
+                       "END_VAR\nBEGIN\n    duty();\n    motor := duty.running;\nEND_FUNCTION_BLOCK\n");
+    addSource("main", "DATA_BLOCK DB20 FB20\nBEGIN\nEND_DATA_BLOCK\n"
+                      "ORGANIZATION_BLOCK OB1\nBEGIN\n    FB20.DB20();\n    Q0.0 := DB20.motor;\n"
+                      "END_ORGANIZATION_BLOCK\n");
+    if (hasMake)
+        addMakeFile("pump\nlevel\nmain\n");
+    theSettings.SetOverwrite(true);
+    const std::map<std::string, CMrvQuelleDoc*> windows = openSources({"pump", "level", "main"});
+    const auto download = [&](const char* name) {
+        bringToFront(*windows.at(name));
+        answerDialogs({answerYesToAll, answerYesToAll, answerYesToAll, answerYesToAll});
+        run(command::kDownload);
+        settle();
+    };
+    for (const char* name : {"pump", "level", "main"}) {
+        compileIn(*windows.at(name));
+        download(name);
+    }
+    const auto stamps = stationStamps(project);
+    ASSERT_EQ(stamps.size(), 4u) << testing::PrintToString(stationBlocks(project));
+
+    std::string changed(kPump);
+    changed.replace(changed.find("50"), 2, "80");
+    bringToFront(*windows.at("pump"));
+    editorOf(*windows.at("pump")).SetText(host::toWide(changed));
+    compileIn(*windows.at("pump"));
+    download("pump");
+    const auto said = [&] { return frame->statusBar()->currentMessage().toStdString(); };
+    EXPECT_THAT(said(), testing::HasSubstr(hasMake ? "FB10 can go to the controller only in one download with OB1: the "
+                                                     "make file all, which lists their sources pump and main, sends "
+                                                     "them together: open it, compile it (Ctrl+B) and download it "
+                                                     "(Ctrl+L)."
+                                                   : "FB10 can go to the controller only in one download with OB1: a "
+                                                     "make file that lists their sources pump and main sends them "
+                                                     "together: make one, compile it (Ctrl+B) and download it "
+                                                     "(Ctrl+L)."))
+        << "pump";
+    compileIn(*windows.at("main"));
+    download("main");
+    EXPECT_THAT(said(), testing::HasSubstr(hasMake ? "OB1 can go to the controller only in one download with FB10: the "
+                                                     "make file all, which lists their sources main and pump, sends"
+                                                   : "OB1 can go to the controller only in one download with FB10: a "
+                                                     "make file that lists their sources main and pump sends"))
+        << "main";
+    for (const char* name : {"FB10", "OB1"})
+        EXPECT_EQ(stationStamps(project).at(name), stamps.at(name))
+            << "the controller keeps the " << name << " that fits";
+    shoot(*frame, hasMake ? "download_names_the_make_of_both" : "download_names_a_make_of_both");
+    if (!hasMake)
+        return;
+
+    CMrvQuelleDoc& all = open(objapi::findNamed(objapi::type::kMakeFile, project.sources, "all"));
+    all.GetSourceView()->frame()->activateFrame();
+    answerDialogs({answerYesToAll, answerYesToAll, answerYesToAll, answerYesToAll, answerYesToAll});
+    ASSERT_TRUE(run(command::kCompile));
+    answerDialogs({answerYesToAll, answerYesToAll, answerYesToAll, answerYesToAll, answerYesToAll});
+    ASSERT_TRUE(run(command::kDownload));
+    settle();
+    const auto now = stationStamps(project);
+    for (const char* name : {"FB10", "OB1"})
+        EXPECT_NE(now.at(name), stamps.at(name)) << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Download, BlocksThatFitOnlyEachOther, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "WithAMakeFileOfThem" : "WithoutAMakeFile";
+                         });
 
 // A project moved or deleted behind the window is named so by the download, as by a compile.
 TEST_F(Download, NamesAProjectThatWasMovedAway)

@@ -538,5 +538,28 @@ TEST_F(Help, AMessageShowsAsReportedFromTheHelpFileOfItsServiceWhichIsRestoredAf
     EXPECT_EQ(viewer->helpFile(), programHelp);
 }
 
+// A download's line in the output window has no message number: F1 on it opens the help on downloading, which tells
+// what the line's words mean, where a compile's summary keeps the help of its messages.
+TEST_F(Help, FOneOnADownloadLineShowsTheHelpOnDownloading)
+{
+    openSource("FUNCTION FC1 : VOID\nBEGIN\n    MW0 := 16#0001;\nEND_FUNCTION\n");
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_TRUE(run(command::kDownload));
+    settle();
+    CToolError& list = frame->outputBar().messageList();
+    ASSERT_GT(list.count(), 0);
+    QListWidgetItem* line = list.item(list.count() - 1);
+    ASSERT_TRUE(line->text().startsWith("Downloaded FC1")) << line->text().toStdString();
+    list.setFocus();
+    list.setCurrentItem(line);
+    QTest::keyClick(&list, Qt::Key_F1);
+    settle();
+    HelpViewer* viewer = HelpViewer::current();
+    ASSERT_TRUE(viewer && viewer->isVisible());
+    EXPECT_EQ(viewer->page(), "using_the_workbench.md");
+    EXPECT_EQ(viewer->section(), "Downloading and the controller");
+    shoot(*viewer, "help_on_a_download_line");
+}
+
 } // namespace
 } // namespace test

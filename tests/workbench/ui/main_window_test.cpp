@@ -2662,6 +2662,20 @@ TEST_F(MainWindow, GreyedCommandsSayWhyInTheStatusBar)
         EXPECT_FALSE(frame->action(id)->isEnabled()) << id;
         EXPECT_EQ(frame->action(id)->statusTip(), why) << id;
     }
+    // The key of a greyed command, pressed in the source's text, says the same on the status line.
+    const std::pair<QKeyCombination, QString> keys[] = {
+        {Qt::CTRL | Qt::Key_L, "Download sends the blocks that a compile in this window made: compile the source "
+                               "here first."},
+        {QKeyCombination(Qt::Key_F10), "The controller is not halted at a breakpoint of this source."},
+    };
+    for (const auto& [key, why] : keys) {
+        frame->statusBar()->clearMessage();
+        QWidget* typing = frame->focusWidget();
+        ASSERT_NE(typing, nullptr);
+        QTest::keyClick(typing, key.key(), key.keyboardModifiers());
+        settle();
+        EXPECT_EQ(frame->statusBar()->currentMessage(), why) << QKeySequence(key).toString().toStdString();
+    }
     // An enabled command has its prompt again.
     EXPECT_TRUE(compile->isEnabled());
     EXPECT_EQ(compile->statusTip(), "Compiles the active source or make file");

@@ -1778,6 +1778,19 @@ constexpr const char* kWaitingPlant = "FUNCTION_BLOCK FB10\nVAR_INPUT x : INT; E
                                       "ORGANIZATION_BLOCK OB1\nBEGIN\n  FB10.DB10(x := WORD_TO_INT(MW4));\n"
                                       "END_ORGANIZATION_BLOCK\n";
 
+/// The process of a project's controller; where none runs, `stop` starts one, in STOP, with the blocks of the station,
+/// since a question such as `info` starts none.
+pid_t controllerOf(const std::string& project)
+{
+    const auto cpu = [&project](const char* action) { return test::runProgram({"tarvo", "cpu", project, action}); };
+    test::ProgramResult info = cpu("info");
+    if (info.status != 0) {
+        cpu("stop");
+        info = cpu("info");
+    }
+    return std::stoi(info.out);
+}
+
 class OnlineWithKxcpu : public test::WindowTest {
 protected:
     void TearDown() override
@@ -1839,7 +1852,7 @@ protected:
     {
         ASSERT_TRUE(run(command::kCompile));
         ASSERT_TRUE(run(command::kDownload));
-        pid = std::stoi(tarvo({"info"}).out);
+        pid = controllerOf(project.folder().string());
         ASSERT_EQ(tarvo({"set", "MW4=3"}).status, 0);
         ASSERT_EQ(tarvo({"run"}).status, 0);
     }
@@ -2214,7 +2227,7 @@ protected:
         mixer.emplace("Mixer");
         const HObject counterSource = mixer->addSource("counter", kPlant);
         mixer->save();
-        otherPid = std::stoi(mixerCpu({"info"}));
+        otherPid = controllerOf(mixer->folder().string());
         counter = &open(counterSource);
         ASSERT_TRUE(run(command::kCompile));
         ASSERT_TRUE(run(command::kDownload));
@@ -2582,6 +2595,46 @@ TEST_P(AStepOutOfAFunctionWhereTheHaltBegan, ShowsTheValuesOfTheCallersLine)
 INSTANTIATE_TEST_SUITE_P(OnlineWithKxcpu, AStepOutOfAFunctionWhereTheHaltBegan, testing::Bool(),
                          namedByTheCase("IntoAnotherSource", "InTheSameSource"));
 
+// What a download said of the controller holding its blocks goes once that is no longer true: after Reset Memory, and
+// after a switch-off that a new controller took the place of. The window of the download and another one, brought to
+// the front again, show it no more.
+class DownloadWordsUndoneLater : public OnlineWithKxcpu, public testing::WithParamInterface<bool> {};
+
+TEST_P(DownloadWordsUndoneLater, AreNotShownAgain)
+{
+    const bool isSwitchedOff = GetParam();
+    CMrvQuelleDoc& other = openSource("FUNCTION FC7 : VOID\nBEGIN\n    MW8 := 16#0001;\nEND_FUNCTION\n", "other");
+    CMrvQuelleDoc& document = openSource(kPlant);
+    pid = controllerOf(project.folder().string());
+    ASSERT_EQ(tarvo({"run"}).status, 0);
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_TRUE(run(command::kDownload));
+    const std::string downloaded =
+        "Downloaded FB10, DB10 and OB1 to CPU 'CPU' in 'Station'; its controller has loaded them.";
+    ASSERT_EQ(frame->statusBar()->currentMessage().toStdString(), downloaded);
+
+    const auto yes = [](QDialog& dialog) { dialog.done(QMessageBox::Yes); };
+    answerDialogs({yes, yes});
+    if (isSwitchedOff) {
+        ASSERT_EQ(tarvo({"off"}).status, 0);
+        pid = 0;
+        ASSERT_TRUE(run(command::kCpuStatus));
+        pid = std::stoi(tarvo({"info"}).out);
+    } else {
+        ASSERT_TRUE(run(command::kCpuReset));
+    }
+    settle();
+    for (CMrvQuelleDoc* front : {&other, &document}) {
+        front->GetSourceView()->frame()->activateFrame();
+        settle();
+        EXPECT_NE(frame->statusBar()->currentMessage().toStdString(), downloaded) << front->GetObjectName();
+    }
+    shoot(*frame, isSwitchedOff ? "download_words_gone_after_switch_off" : "download_words_gone_after_reset");
+}
+
+INSTANTIATE_TEST_SUITE_P(OnlineWithKxcpu, DownloadWordsUndoneLater, testing::Bool(),
+                         namedByTheCase("AfterASwitchOff", "AfterResetMemory"));
+
 // A controller that runs already takes what the workbench downloads at once: the first blocks, and the blocks that
 // replace them after an edit.
 TEST_F(OnlineWithKxcpu, DownloadLoadsTheBlocksIntoTheControllerThatRuns)
@@ -2589,7 +2642,7 @@ TEST_F(OnlineWithKxcpu, DownloadLoadsTheBlocksIntoTheControllerThatRuns)
     theSettings.SetDebugInfo(true);
     CMrvQuelleDoc& document = openSource(kPlant);
     CRaVizControl& editor = editorOf(document);
-    pid = std::stoi(tarvo({"info"}).out);
+    pid = controllerOf(project.folder().string());
     ASSERT_EQ(tarvo({"set", "MW4=3"}).status, 0);
     ASSERT_EQ(tarvo({"run"}).status, 0);
     const auto y = [&] { return tarvo({"get", "DB10.DBW2"}).out; };
@@ -2643,7 +2696,7 @@ TEST_F(OnlineWithKxcpu, ADownloadKeepsTheValuesOfTheDataBlocksThatItDoesNotRepla
                "FUNCTION FC1 : VOID\nBEGIN\n  MW0 := INT_TO_WORD(DB40.count);\nEND_FUNCTION\n"
                "ORGANIZATION_BLOCK OB1\nBEGIN\n  DB40.count := DB40.count + 1;\n  FB20.DB20();\n  FC1();\n"
                "END_ORGANIZATION_BLOCK\n");
-    pid = std::stoi(tarvo({"info"}).out);
+    pid = controllerOf(project.folder().string());
     ASSERT_EQ(tarvo({"run"}).status, 0);
     ASSERT_TRUE(run(command::kCompile));
     ASSERT_TRUE(run(command::kDownload));
@@ -2762,7 +2815,7 @@ TEST_F(OnlineWithKxcpu, ACompileThatMadeNoBlockGreysDownloadAndSendsNothingItCal
                             "  y := x + 1;\nEND_FUNCTION_BLOCK\nDATA_BLOCK DB31 FB30\nBEGIN\nEND_DATA_BLOCK\n"));
     ASSERT_TRUE(run(command::kCompile));
     ASSERT_TRUE(run(command::kFileClose));
-    pid = std::stoi(tarvo({"info"}).out);
+    pid = controllerOf(project.folder().string());
     ASSERT_EQ(tarvo({"run"}).status, 0);
 
     CMrvQuelleDoc& fault = openSource("ORGANIZATION_BLOCK OB1\nBEGIN\n  FB30.DB31(x := 'on');\n"
@@ -3060,7 +3113,7 @@ protected:
                                              "ORGANIZATION_BLOCK OB1\nBEGIN\n    FC2();\nEND_ORGANIZATION_BLOCK\n");
         EXPECT_TRUE(run(command::kCompile));
         EXPECT_EQ(tarvo({"download"}).status, 0);
-        pid = std::stoi(tarvo({"info"}).out);
+        pid = controllerOf(project.folder().string());
         EXPECT_EQ(tarvo({"run"}).status, 0);
         CRaVizControl& editor = editorOf(document);
         editor.SetSelection({{3, 13}, {3, 20}});
@@ -3356,7 +3409,7 @@ TEST_F(OnlineWithKxcpu, MonitoringABlockThatAMakeCompiledAgainNamesWhatTheSource
     theSettings.SetOverwrite(true);
     const HObject source = addSource("cycle", kPlant);
     ASSERT_NO_FATAL_FAILURE(compileAndDownloadTheMakeOfCycle());
-    pid = std::stoi(tarvo({"info"}).out);
+    pid = controllerOf(project.folder().string());
     ASSERT_EQ(tarvo({"set", "MW4=3"}).status, 0);
     ASSERT_EQ(tarvo({"run"}).status, 0);
     ASSERT_TRUE(run(command::kCompile));
@@ -4276,9 +4329,11 @@ TEST_F(WaitingInStation, AResetAfterNoLoadsNoneOfThemAndTheNextDownloadAsksAgain
     ASSERT_TRUE(run(command::kCpuReset));
     settle();
     shoot(*frame, "reset_leaves_the_station_waiting");
-    EXPECT_EQ(told, std::vector<std::string>{"Reset the controller? Its memory is cleared and it stops."});
+    EXPECT_EQ(told,
+              std::vector<std::string>{"Reset the controller? Its memory is cleared, its inputs too, and it stops."});
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
-              "The memory of CPU 'CPU' was reset, which left its controller in STOP.");
+              "The memory of CPU 'CPU' was reset, its inputs too, which left its controller in STOP: PLC > Operating "
+              "Mode, Run, runs it.");
     EXPECT_EQ(tarvo({"get", "DB10.DBW2"}).out, "DB10.DBW2 = 16#0000\n") << "the start value of the DB10 it held";
 
     told.clear();
@@ -4497,7 +4552,7 @@ TEST_F(OnlineWithKxcpu, ReplacingTheSameNamedBlockOnAnotherControllerLeavesTheTe
         "counter", "FUNCTION_BLOCK FB10\nVAR_INPUT x : INT; END_VAR\nVAR y : INT; END_VAR\nBEGIN\n  y := x + 100;\n"
                    "END_FUNCTION_BLOCK\n");
     mixer.save();
-    otherPid = std::stoi(test::runProgram({"tarvo", "cpu", mixer.folder().string(), "info"}).out);
+    otherPid = controllerOf(mixer.folder().string());
     CMrvQuelleDoc& counter = open(counterSource);
     ASSERT_TRUE(run(command::kCompile));
     ASSERT_TRUE(run(command::kDownload));
@@ -4539,6 +4594,7 @@ TEST_F(OnlineWithKxcpu, DownloadAndResetNameTheProjectBesideANamesakeCpuOfAnothe
     const test::TestProject mixer("Mixer");
     const HObject south = mixer.addSource("south", kBlock);
     mixer.save();
+    ASSERT_EQ(test::runProgram({"tarvo", "cpu", mixer.folder().string(), "run"}).status, 0);
     otherPid = std::stoi(test::runProgram({"tarvo", "cpu", mixer.folder().string(), "info"}).out);
     open(south);
     ASSERT_TRUE(run(command::kCompile));
@@ -4552,7 +4608,8 @@ TEST_F(OnlineWithKxcpu, DownloadAndResetNameTheProjectBesideANamesakeCpuOfAnothe
     answerDialogs({[](QDialog& dialog) { dialog.done(QMessageBox::Yes); }});
     ASSERT_TRUE(run(command::kCpuReset));
     settle();
-    EXPECT_EQ(status(), "The memory of CPU 'CPU' of Mixer was reset, which left its controller in STOP.");
+    EXPECT_EQ(status(), "The memory of CPU 'CPU' of Mixer was reset, its inputs too, which left its controller in "
+                        "STOP: PLC > Operating Mode, Run, runs it.");
 }
 
 // A halt on one controller holds nothing of another's: ending the test halted on its own controller lets that one run,
@@ -6318,10 +6375,15 @@ TEST_F(OnlineWithKxcpu, TheDownloadsQuestionsNameTheStationWhileNoControllerRuns
           "others, use PLC > Download Selection.",
           "The station holds FC2 already; no controller that this workbench reaches runs it now. Replace it?"},
          "Nothing was downloaded: the station keeps its FC2, as chosen."},
+        // Switched off while the first question is open, which was asked of the controller, and answered No.
+        {"switched off at the question",
+         {"The controller holds DB20 already. Replaced, DB20 takes its start values again. Replace it? No downloads "
+          "none of the blocks; to keep DB20 and download the others, use PLC > Download Selection."},
+         "Nothing was downloaded: the station keeps its DB20, as chosen."},
     };
     for (const Case& each : cases) {
         SCOPED_TRACE(each.how);
-        pid = std::stoi(tarvo({"info"}).out);
+        pid = controllerOf(project.folder().string());
         answerDialogs({[](QDialog& dialog) { dialog.findChild<QPushButton*>("choice22")->click(); }});
         ASSERT_TRUE(run(command::kCompile));
         if (each.how == std::string_view("switched off")) {
@@ -6332,9 +6394,15 @@ TEST_F(OnlineWithKxcpu, TheDownloadsQuestionsNameTheStationWhileNoControllerRuns
         }
         // Yes for DB20, No for FC2, which ends the download.
         std::vector<std::string> asked;
-        const auto answer = [&asked](QDialog& dialog) {
+        const bool isOffAtQuestion = each.how == std::string_view("switched off at the question");
+        const auto answer = [&](QDialog& dialog) {
             auto& box = dynamic_cast<QMessageBox&>(dialog);
             asked.push_back(box.text().toStdString());
+            if (isOffAtQuestion) {
+                EXPECT_EQ(tarvo({"off"}).status, 0);
+                pid = 0;
+                return dialog.done(QMessageBox::No);
+            }
             dialog.done(box.text().contains("FC2") ? QMessageBox::No : QMessageBox::Yes);
         };
         answerDialogs({answer, answer, answer});
@@ -6357,7 +6425,7 @@ TEST_F(OnlineWithKxcpu, AnotherWorkbenchsDataBlockStaysOutOfAStationWhoseBlocksI
                "ORGANIZATION_BLOCK OB1\nBEGIN\n    FC1();\nEND_ORGANIZATION_BLOCK\n");
     ASSERT_TRUE(run(command::kCompile));
     ASSERT_TRUE(run(command::kDownload));
-    pid = std::stoi(tarvo({"info"}).out);
+    pid = controllerOf(project.folder().string());
     ASSERT_EQ(tarvo({"run"}).status, 0);
 
     addSource("other", "DATA_BLOCK DB20\nSTRUCT\n    a : INT := 5;\nEND_STRUCT\nBEGIN\nEND_DATA_BLOCK\n");
@@ -6365,7 +6433,7 @@ TEST_F(OnlineWithKxcpu, AnotherWorkbenchsDataBlockStaysOutOfAStationWhoseBlocksI
     setenv("TARVO_HOME", (std::filesystem::path(ownHome).parent_path() / "second_home").c_str(), 1);
     const test::ProgramResult compiled = test::runProgram({"tarvo", "compile", project.folder().string(), "other"});
     const test::ProgramResult downloaded = tarvo({"download"});
-    otherPid = std::stoi(tarvo({"info"}).out);
+    otherPid = controllerOf(project.folder().string());
     setenv("TARVO_HOME", ownHome.c_str(), 1);
     ASSERT_EQ(compiled.status, 0) << compiled.err;
     ASSERT_EQ(downloaded.status, 1) << "what it would send the station holds already: " << downloaded.err;
@@ -6394,7 +6462,7 @@ TEST_F(OnlineWithKxcpu, ALostControllerIsNamedAndItsStateIsUnknownAtOnce)
     ASSERT_TRUE(run(command::kDownload));
     for (const bool killed : {false, true}) {
         SCOPED_TRACE(killed ? "killed" : "switched off");
-        pid = std::stoi(tarvo({"info"}).out);
+        pid = controllerOf(project.folder().string());
         ASSERT_EQ(tarvo({"set", "MW4=3"}).status, 0);
         ASSERT_EQ(tarvo({"run"}).status, 0);
         // Compiled again, the blocks go to the controller, which takes them.
@@ -6565,7 +6633,8 @@ TEST_F(OnlineWithKxcpu, ResetMemorySaysWhatBecameOfTheController)
     answerDialogs({answerYes});
     ASSERT_TRUE(run(command::kCpuReset));
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
-              "The memory of CPU 'CPU' was reset, which left its controller in STOP.");
+              "The memory of CPU 'CPU' was reset, its inputs too, which left its controller in STOP: PLC > Operating "
+              "Mode, Run, runs it.");
     EXPECT_EQ(tarvo({"state"}).out, "stop\n");
     EXPECT_EQ(tarvo({"get", "MW4"}).out, "MW4 = 16#0000\n");
     shoot(*frame, "reset_memory_done");
@@ -6583,7 +6652,7 @@ TEST_F(OnlineWithKxcpu, ResetMemorySaysWhatBecameOfTheController)
     ASSERT_TRUE(run(command::kCpuReset));
     pid = std::stoi(tarvo({"info"}).out);
     EXPECT_EQ(told, "The controller was lost, so nothing was reset. A new one has started, with the blocks of the "
-                    "station and all memory zero.");
+                    "station and all memory zero; it stands in STOP: PLC > Operating Mode, Run, runs it.");
     EXPECT_EQ(icon, QMessageBox::Critical);
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), "Ready");
 }
@@ -6647,6 +6716,33 @@ TEST_F(OnlineWithKxcpu, OperatingModeOpenWhenTheControllerIsLostSaysSoAndRunStar
     EXPECT_EQ(told, (std::vector<std::string>{"The controller was lost. A new one has started, with the blocks of the "
                                               "station and all memory zero."}));
     EXPECT_EQ(tarvo({"state"}).out, "run\n");
+}
+
+// The state line of an open Operating Mode dialog says "off" once the controller is switched off, and the state of the
+// new one that another program starts then.
+TEST_F(OnlineWithKxcpu, OperatingModeOpenShowsTheStateOfANewControllerThatAnotherProgramStarted)
+{
+    openSource(kPlant);
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    std::vector<std::string> states;
+    answerDialogs({[&](QDialog& dialog) {
+        const QLabel& state = *dialog.findChild<QLabel*>("state");
+        states.push_back(state.text().toStdString());
+        ASSERT_EQ(tarvo({"off"}).status, 0);
+        pid = 0;
+        waitFor([&] { return state.text() != "run"; });
+        states.push_back(state.text().toStdString());
+        ASSERT_EQ(tarvo({"stop"}).status, 0) << "another program starts a new controller";
+        const test::ProgramResult info = tarvo({"info"});
+        ASSERT_EQ(info.status, 0) << info.err;
+        pid = std::stoi(info.out);
+        waitFor([&] { return state.text() != "off"; });
+        states.push_back(state.text().toStdString());
+        shoot(dialog, "operating_mode_of_a_new_controller");
+        dialog.reject();
+    }});
+    ASSERT_TRUE(run(command::kCpuMode));
+    EXPECT_EQ(states, (std::vector<std::string>{"run", "off", "stop"}));
 }
 
 // Monitor and Breakpoints Active after a loss reach the controller through the debugger's link, which starts a new one:
@@ -6742,9 +6838,11 @@ TEST_P(ACommandAfterTheControllerWasSwitchedOff, SaysOnceThatANewOneStarted)
     editorOf(source).SetCaretPos({5, 1});
     frame->show();
     std::vector<std::string> told;
+    std::string resetAsked;
     const auto answer = [&](QDialog& dialog) {
         auto* box = dynamic_cast<QMessageBox*>(&dialog);
-        if (box && box->text().startsWith("Reset the controller?")) {
+        if (box && box->text().contains("Reset it?")) {
+            resetAsked = box->text().toStdString();
             dialog.done(QMessageBox::Yes);
             return;
         }
@@ -6768,7 +6866,11 @@ TEST_P(ACommandAfterTheControllerWasSwitchedOff, SaysOnceThatANewOneStarted)
     EXPECT_NE(pid, off);
     EXPECT_EQ(told, std::vector<std::string>{after.told});
     if (after.command == command::kCpuReset) {
+        EXPECT_EQ(resetAsked, "The controller of CPU 'CPU' has been switched off, so it holds nothing to reset. Reset "
+                              "it? A new one starts, with the blocks of the station and all memory zero, and stands "
+                              "in STOP.");
         EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), "Ready") << "nothing was reset";
+        EXPECT_EQ(tarvo({"state"}).out, "stop\n");
     }
 
     told.clear();
@@ -6783,7 +6885,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         CommandAfterOff{"ResetMemory", command::kCpuReset,
                         "The controller had been switched off, so nothing was reset. A new one has started, with the "
-                        "blocks of the station and all memory zero."},
+                        "blocks of the station and all memory zero; it stands in STOP: PLC > Operating Mode, Run, "
+                        "runs it."},
         CommandAfterOff{"CpuStatus", command::kCpuStatus,
                         "The controller had been switched off. A new one has started, with the blocks of the station "
                         "and all memory zero."},
@@ -6832,7 +6935,8 @@ TEST_F(OnlineWithKxcpu, WhatResetMemorySaidOfTheStopGivesWayOnceTheControllerRun
     const QLabel& runState = *bar.pane(command::kModePane);
     const auto shows = [&](const QString& text) { return waitFor([&] { return runState.text() == text; }); };
     const auto message = [&] { return bar.currentMessage().toStdString(); };
-    const std::string resetSaid = "The memory of CPU 'CPU' was reset, which left its controller in STOP.";
+    const std::string resetSaid = "The memory of CPU 'CPU' was reset, its inputs too, which left its controller in "
+                                  "STOP: PLC > Operating Mode, Run, runs it.";
     const auto resetMemory = [&] {
         answerDialogs({[](QDialog& dialog) { dialog.done(QMessageBox::Yes); }});
         ASSERT_TRUE(run(command::kCpuReset));

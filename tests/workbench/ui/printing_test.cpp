@@ -154,7 +154,7 @@ TEST_F(Printing, TheLayoutObjectOfTheStoreHoldsTheFieldsOfThePrint)
 
 TEST_F(Printing, ThePrintCommandAsksForThePrinterAndACancelPrintsNothing)
 {
-    openSource("x := 1;\n", "short");
+    CMrvQuelleDoc& document = openSource("x := 1;\n", "short");
     const std::filesystem::path pdf = scratchFolder() / "asked.pdf";
     EXPECT_TRUE(run(command::kPrint));
     settle();
@@ -173,6 +173,17 @@ TEST_F(Printing, ThePrintCommandAsksForThePrinterAndACancelPrintsNothing)
     EXPECT_GT(std::filesystem::file_size(pdf), 0u);
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), "short was printed to " + pdf.string() + ".")
         << "a file that was written is named";
+
+    // A page of text that the file does not hold says so, since it would pass for the saved source.
+    giveTheKeysTo(document);
+    test::typeInto(*frame, "y");
+    settle();
+    ASSERT_TRUE(document.IsModified()) << host::fromWide(editorOf(document).GetText());
+    answerDialogs({[](QDialog& dialog) { dialog.setResult(QDialog::Accepted); }});
+    EXPECT_TRUE(run(command::kPrint));
+    settle();
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
+              "short was printed to " + pdf.string() + ": the page holds the window's text, which is not saved.");
 }
 
 /// The first page of the PDF file, in points; empty without one.
@@ -1130,8 +1141,9 @@ TEST_F(Printing, ARequestsFaceLeavesTheStoredPrintFace)
     EXPECT_EQ(theApp.GetProfileString("Settings", "PrintFont_lfFaceName"), missing);
 }
 
-// As the request to edit a source does, the request to print it brings its window forward, also from an icon.
-TEST_F(Printing, ARequestsPrintBringsItsSourceForward)
+// As the request to edit a source does, the request to print it brings its window forward, also from an icon; once it
+// has printed, the window that the person works in is the active one again, so that their keys go on into it.
+TEST_F(Printing, ARequestsPrintBringsItsSourceForwardAndLeavesThePersonsWindowActive)
 {
     MainWindowForAutomation window(*frame);
     setAutomationWindow(&window);
@@ -1155,7 +1167,7 @@ TEST_F(Printing, ARequestsPrintBringsItsSourceForward)
               request_result::kDone);
     settle();
     EXPECT_THAT(pdfText(pdf), testing::HasSubstr("(* behind *)"));
-    EXPECT_EQ(frame->activeDocument(), &behindDocument);
+    EXPECT_EQ(frame->activeFrame(), frontFrame);
     EXPECT_FALSE(behindFrame->isMinimized());
     EXPECT_TRUE(viewOf(behindDocument).isVisible());
     automation() = {};

@@ -2,16 +2,23 @@
 #include "workbench/app/ui/automation_window.h"
 
 #include "host/ascii.h"
+#include "host/message_port.h"
 #include "workbench/app/application.h"
 #include "workbench/app/ui/main_frame.h"
 #include "workbench/app/ui/placement.h"
+#include "workbench/app/ui/qt_text.h"
+#include "workbench/app/ui/status_bar.h"
 #include "workbench/source/automation/automation_client.h"
 #include "workbench/source/document/document.h"
+#include "workbench/source/document/document_template.h"
 #include "workbench/source/ui/source_print.h"
 #include "workbench/source/ui/source_view.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
+
+#include <QStatusBar>
 
 namespace workbench {
 
@@ -107,6 +114,30 @@ bool MainWindowForAutomation::isPreviewAsked(CMrvQuelleDoc& document)
     if (CMrvSourceView* view = sourceViewOf(document))
         view->printBase().GetLumiroLongAttribute(print::kPreviewAttribute, &preview);
     return preview != 0;
+}
+
+void MainWindowForAutomation::noteActivation()
+{
+    notedDocument_ = frame_.activeDocument();
+    notedStatus_ = frame_.statusBar()->currentMessage();
+}
+
+bool MainWindowForAutomation::giveActivationBack()
+{
+    CMrvQuelleDoc* const document = std::exchange(notedDocument_, nullptr);
+    if (!document || std::ranges::find(theSourceDocuments, document) == theSourceDocuments.end())
+        return false;
+    // What the request said on the status line, of its print or of the source that it opened, stays there; where it
+    // left the idle prompt, the line says again what it said before.
+    constexpr langres::TextId kIdlePrompt = 0xE001;
+    const QString idle = qtText(kIdlePrompt);
+    const QString said = frame_.statusBar()->currentMessage();
+    theApp.GetDocTemplate()->ShowDocument(*document);
+    if (const QString& kept = said != idle ? said : notedStatus_; kept != idle && !kept.isEmpty())
+        frame_.statusBarPanes().showLastingMessage(kept);
+    if (const SourceEditor* view = document->GetSourceView())
+        host::sendMessage(view->windowHandle(), {.number = host::kSetFocusMessage});
+    return true;
 }
 
 void MainWindowForAutomation::parametersChanged()

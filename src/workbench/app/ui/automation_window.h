@@ -3,6 +3,8 @@
 
 #include "workbench/source/automation/automation.h"
 
+#include <QString>
+
 #include <string>
 #include <vector>
 
@@ -27,12 +29,16 @@ public:
     void minimizeMainWindow() override;
     bool printNow(CMrvQuelleDoc& document) override;
     void parametersChanged() override;
+    void noteActivation() override;
+    bool giveActivationBack() override;
     void setUpPrintServer(CMrvQuelleDoc& document, bool openedNew) override;
     void handOverPrintObject(CMrvQuelleDoc& document, const objapi::Identity& printObject) override;
     bool isPreviewAsked(CMrvQuelleDoc& document) override;
 
 private:
     CMrvMainFrame& frame_;
+    CMrvQuelleDoc* notedDocument_ = nullptr;
+    QString notedStatus_;
 };
 
 } // namespace workbench

@@ -22,6 +22,7 @@ class CMRVStatusBar;
 class QAction;
 class QMdiArea;
 class QMdiSubWindow;
+class QKeyEvent;
 class QMenu;
 class QToolBar;
 
@@ -53,6 +54,9 @@ public:
     /// Opens the object of a recent entry; one that has gone is reported and dropped.
     void OnRecentObject(size_t index);
     void refreshCommandStates();
+    /// A key of a greyed command, which no enabled one shares, says on the status line why the command is greyed, as
+    /// its entry does. True when it did.
+    bool sayWhyTheKeysCommandIsGreyed(const QKeyEvent& key);
     /// What the program does when it has nothing else to do. Tests call it themselves.
     void onIdle();
     void ShowOutputBar(bool show);

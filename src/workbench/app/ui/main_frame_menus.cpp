@@ -133,6 +133,26 @@ protected:
     }
 };
 
+/// The key of a greyed command reaches the window with the keys as a key press, since a greyed command takes none;
+/// the frame says why it is greyed.
+class GreyedKeyFilter final : public QObject {
+public:
+    explicit GreyedKeyFilter(CMrvMainFrame& frame) : QObject(&frame), frame_(frame) {}
+
+protected:
+    bool eventFilter(QObject* target, QEvent* event) override
+    {
+        // Once for the key, as it reaches the part of the frame that has the keys, not again as it goes to its parents.
+        if (event->type() != QEvent::KeyPress || target != frame_.focusWidget())
+            return false;
+        frame_.sayWhyTheKeysCommandIsGreyed(static_cast<const QKeyEvent&>(*event));
+        return false;
+    }
+
+private:
+    CMrvMainFrame& frame_;
+};
+
 bool isEscape(const QEvent& event)
 {
     return event.type() == QEvent::KeyPress && static_cast<const QKeyEvent&>(event).key() == Qt::Key_Escape &&
@@ -354,6 +374,7 @@ void CMrvMainFrame::buildMenus()
     help->setShortcut(QKeySequence(Qt::Key_F1));
     addAction(help);
     QApplication::instance()->installEventFilter(new MenuLetterFilter(this));
+    QApplication::instance()->installEventFilter(new GreyedKeyFilter(*this));
     new BarEscape(*menuBar(), *mdiArea_);
     for (const auto& windowKey : kWindowKeys) {
         auto* go = new QAction(this);
@@ -610,6 +631,32 @@ void CMrvMainFrame::stepWindow(int step)
 
 // Of two panes the next one is the other, whichever way the key goes: the output window while it is shown, else the
 // source window in front, which gets back the part that had its keys last.
+bool CMrvMainFrame::sayWhyTheKeysCommandIsGreyed(const QKeyEvent& key)
+{
+    const QKeySequence pressed(key.keyCombination());
+    const auto greyedOfKey = [&]() -> const MadeAction* {
+        const MadeAction* greyed = nullptr;
+        for (const auto& [id, entry] : actions_) {
+            if (!entry.action->shortcuts().contains(pressed))
+                continue;
+            if (entry.action->isEnabled())
+                return nullptr;
+            greyed = &entry;
+        }
+        return greyed;
+    };
+    // Most keys are no command's: the states are brought up to date only for one that is.
+    if (!greyedOfKey())
+        return false;
+    if (statesStale_)
+        refreshCommandStates();
+    const MadeAction* greyed = greyedOfKey();
+    if (!greyed || greyed->action->statusTip().isEmpty() || greyed->action->statusTip() == greyed->prompt)
+        return false;
+    statusBar_->showMessage(greyed->action->statusTip());
+    return true;
+}
+
 void CMrvMainFrame::switchPane()
 {
     CToolError& messages = outputBar_->messageList();

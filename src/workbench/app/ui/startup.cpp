@@ -6,6 +6,7 @@
 #include "workbench/app/settings.h"
 #include "workbench/app/ui/automation_server.h"
 #include "workbench/app/ui/automation_window.h"
+#include "workbench/app/ui/end_of_session.h"
 #include "workbench/app/ui/log_font.h"
 #include "workbench/app/ui/main_frame.h"
 #include "workbench/app/ui/message_box.h"
@@ -27,6 +28,7 @@
 #include <QTimer>
 
 #include <iostream>
+#include <optional>
 
 namespace workbench {
 namespace {
@@ -131,6 +133,10 @@ int runWorkbench(QApplication& application, const std::vector<std::string>& word
             if (mode == StartMode::Interactive && frame.isVisible())
                 frame.windowUser().raiseMainWindow();
         });
+        // A job has no person to ask; the end of a session asks the person, as the main window's close does.
+        std::optional<EndOfSession> endOfSession;
+        if (mode != StartMode::Job)
+            endOfSession.emplace(application, frame);
         MainWindowForAutomation automationWindow(frame);
         setAutomationWindow(&automationWindow);
         const host::ScopeGuard windowsAgain([] { setAutomationWindow(nullptr); });

@@ -69,16 +69,18 @@ constexpr langres::TextId kHaltedByEndedTest = 46141;
 constexpr langres::TextId kHaltedByUnknownTest = 46142;
 /// How often an open controller dialog reads the state again, in milliseconds.
 constexpr int kStateRefresh = 500;
-constexpr langres::TextId kAskReset = 43227;
+constexpr langres::TextId kAskReset = 46578;
+constexpr langres::TextId kAskResetWhenOff = 46582;
 constexpr langres::TextId kAskResetAtHalt = 46211;
 constexpr langres::TextId kRefused = 43228;
 constexpr langres::TextId kStoppedOnFault = 43270;
-constexpr langres::TextId kResetDone = 43276;
+constexpr langres::TextId kResetDone = 46579;
 /// The run-state pane's text of a controller in STOP.
 constexpr langres::TextId kStopMode = 33029;
-constexpr langres::TextId kLostBeforeReset = 43277;
-constexpr langres::TextId kOffBeforeReset = 45771;
+constexpr langres::TextId kLostBeforeReset = 46581;
+constexpr langres::TextId kOffBeforeReset = 46580;
 constexpr langres::TextId kClockLabel = 43229;
+constexpr langres::TextId kClockSetElsewhere = 46563;
 constexpr langres::TextId kReferencesTitle = 43230;
 constexpr langres::TextId kFilterLabel = 43231;
 constexpr langres::TextId kBlockColumn = 43232;
@@ -289,6 +291,9 @@ public:
                 replaced_ = Replaced::Lost;
             else if (presence == compif::ControllerPresence::None && compif::controllerWasReached(path_))
                 replaced_ = Replaced::Off;
+            // What downloads said of the gone controller holding their blocks is no longer true.
+            if (replaced_ != Replaced::No)
+                theApp.TakeBackWordsOfLostController(path_);
             isOpen_ = tis_connect(path_.c_str(), &online_, nullptr) == compif::kOk;
             // A controller that the link started has loaded the station's blocks.
             if (isOpen_)
@@ -410,6 +415,11 @@ bool showController(QWidget& parent, WindowUser& user, HObject cpu, ControllerVi
         clock = new QLabel(controllerTime());
         clock->setObjectName(QStringLiteral("clock"));
         form->addRow(qtText(kClockLabel), clock);
+        // Whoever opens it to set the clock learns where that is done.
+        auto* whereSet = new QLabel(qtText(kClockSetElsewhere));
+        whereSet->setObjectName(QStringLiteral("clockNote"));
+        whereSet->setWordWrap(true);
+        form->addRow(whereSet);
     }
     // A failure to read the state has been told by the command before it, or is seen in the state line. The clock
     // goes on with the state; it stops at the last time read from a controller that has gone.
@@ -417,8 +427,15 @@ bool showController(QWidget& parent, WindowUser& user, HObject cpu, ControllerVi
         const compif::ControllerPresence presence = link ? link->presence() : compif::ControllerPresence::None;
         if (clock && presence == compif::ControllerPresence::Served)
             clock->setText(controllerTime());
-        const std::optional<std::vector<std::string>> lines =
+        std::optional<std::vector<std::string>> lines =
             presence == compif::ControllerPresence::Served ? link->ask("state") : std::nullopt;
+        // Another program started a new controller in the place of the one this link reached: the line shows the
+        // new one's state.
+        if (presence == compif::ControllerPresence::Served && !lines) {
+            auto renewed = std::make_unique<ControllerLink>(cpu);
+            if (renewed->isOpen() && (lines = renewed->ask("state")))
+                link = std::move(renewed);
+        }
         const QString stateText = presence != compif::ControllerPresence::Served ? stateWithout(presence)
                                   : lines && !lines->empty()                     ? toQt(lines->front())
                                                                                  : QString();
@@ -463,8 +480,12 @@ bool resetController(WindowUser& user, HObject cpu)
 {
     // At a halt of a test here the question says that Yes ends that halt.
     const CMrvQuelleDoc* halted = documentHaltedOn(cpu);
-    const std::string question =
-        halted ? langres::format(kAskResetAtHalt, nameOf(cpu), halted->GetObjectName()) : langres::text(kAskReset);
+    const std::optional<std::string> online = compif::onlinePathOf(cpu);
+    const bool isOff = online && compif::controllerPresence(*online) == compif::ControllerPresence::None &&
+                       compif::controllerWasReached(*online);
+    const std::string question = halted  ? langres::format(kAskResetAtHalt, nameOf(cpu), halted->GetObjectName())
+                                 : isOff ? langres::format(kAskResetWhenOff, nameOf(cpu))
+                                         : langres::text(kAskReset);
     if (user.ask(langres::text(kControllerTitle), question, Buttons::YesNoDestructive) != Answer::Yes)
         return true;
     // What an earlier reset said must not stand beside a failure of this one.
@@ -477,6 +498,9 @@ bool resetController(WindowUser& user, HObject cpu)
     else if (link.replaced() == Replaced::Off)
         user.tell(langres::text(kControllerTitle), langres::text(kOffBeforeReset));
     else if (link.command(user, "reset")) {
+        // The reset undid what downloads said of the blocks that the controller loaded and of their values.
+        if (online)
+            theApp.TakeBackWordsOfLostController(*online);
         constexpr langres::TextId kResetDoneOf = 46644;
         const std::string project = projectOfNamesakeCpu(cpu);
         user.setStateStatusText(project.empty() ? langres::format(kResetDone, nameOf(cpu))

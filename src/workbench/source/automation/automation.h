@@ -60,6 +60,8 @@ struct AutomationRecord {
     std::string printFile;
     /// Why the last print into that file did not write it, in the system's words; empty when it did.
     std::string printFailure;
+    /// The last print of a request put a window's text on the page that its file does not hold.
+    bool printedUnsavedText = false;
 };
 
 AutomationRecord& automation();
@@ -75,6 +77,12 @@ public:
     virtual bool printNow(CMrvQuelleDoc& document);
     /// The views read the settings again.
     virtual void parametersChanged() {}
+    /// Notes the source window that the person works in, and what the status line says, before a request brings
+    /// another window forward.
+    virtual void noteActivation() {}
+    /// Makes the noted window the active one again, with the focus; the status line keeps what the request said on
+    /// it, or else what it said before. False when no noted window is open, and nothing was done.
+    virtual bool giveActivationBack() { return false; }
 
     // The print server's part, through the document's source view; without one nothing happens.
     /// Prepares the view for a print that the server drives; `openedNew` when the document was opened for it.

@@ -173,13 +173,28 @@ std::optional<int32_t> AutomationClient::PrintToFile(std::string_view file)
     return call(requestLine("PrintToFile", json::array({host::toUtf8(file)})));
 }
 
-std::optional<std::string> AutomationClient::PrintFailure()
+std::optional<AutomationClient::PrintReport> AutomationClient::PrintFailure()
 {
     const std::optional<std::string> reply = exchange(requestLine("PrintFailure", json::array()));
     const json answer = reply ? json::parse(*reply, nullptr, false) : json();
     if (!answer.is_object() || !answer.contains("text") || !answer["text"].is_string())
         return std::nullopt;
-    return answer["text"].get<std::string>();
+    const json unsaved = answer.value("unsaved", json(false));
+    return PrintReport{.failure = answer["text"].get<std::string>(), .isUnsavedText = unsaved.is_boolean() && unsaved};
+}
+
+std::optional<std::vector<std::string>> AutomationClient::OpenSources(const objapi::Identity& besides)
+{
+    const std::optional<std::string> reply = exchange(requestLine("OpenSources", identityOf(besides)));
+    const json answer = reply ? json::parse(*reply, nullptr, false) : json();
+    if (!answer.is_object() || !answer.contains("names") || !answer["names"].is_array())
+        return std::nullopt;
+    std::vector<std::string> names;
+    for (const json& name : answer["names"]) {
+        if (name.is_string())
+            names.push_back(name.get<std::string>());
+    }
+    return names;
 }
 
 } // namespace workbench

@@ -37,9 +37,17 @@ public:
                                     std::string_view parameter, std::string_view pathText, int32_t flags);
     std::optional<int32_t> SetObjectArray(const objapi::Identity& object);
     std::optional<int32_t> PrintToFile(std::string_view file);
-    /// Why the workbench could not write the file of its last print for this client, in the system's words; empty
-    /// when it did. Nothing when the workbench has gone.
-    std::optional<std::string> PrintFailure();
+    /// How the last print for this client went. Nothing when the workbench has gone.
+    struct PrintReport {
+        /// Why the workbench could not write the file, in the system's words; empty when it did.
+        std::string failure;
+        /// The page holds a window's text that its file does not.
+        bool isUnsavedText = false;
+    };
+    std::optional<PrintReport> PrintFailure();
+    /// The names of the sources that the workbench has open, but for the object given, in UTF-8. Nothing when it has
+    /// gone.
+    std::optional<std::vector<std::string>> OpenSources(const objapi::Identity& besides);
 
     /// A line of JSON, answered by a line.
     std::optional<std::string> exchange(const std::string& line);

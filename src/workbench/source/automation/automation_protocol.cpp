@@ -2,6 +2,8 @@
 #include "workbench/source/automation/automation_protocol.h"
 
 #include "host/code_page.h"
+#include "workbench/app/application.h"
+#include "workbench/source/document/document.h"
 
 #include <nlohmann/json.hpp>
 
@@ -60,6 +62,17 @@ private:
     size_t index_ = 0;
 };
 
+/// In the order of their windows, in UTF-8.
+json namesOfOpenSources(const objapi::Identity& besides)
+{
+    json names = json::array();
+    for (const CMrvQuelleDoc* document : theSourceDocuments) {
+        if (!(besides == document->GetPath().GetIdentity()))
+            names.push_back(host::toUtf8(document->GetObjectName()));
+    }
+    return names;
+}
+
 /// Also for a text that is not UTF-8.
 std::string lineOf(const json& reply)
 {
@@ -110,10 +123,15 @@ std::string AutomationConnection::answer(std::string_view line)
             if (result == request_result::kDone) {
                 automation().printFile = file;
                 automation().printFailure.clear();
+                automation().printedUnsavedText = false;
             }
+        } else if (method == "OpenSources") {
+            Arguments arguments(values, kIdentityLength);
+            reply["names"] = namesOfOpenSources(arguments.identity());
         } else if (method == "PrintFailure") {
             Arguments(values, 0);
             reply["text"] = automation().printFailure;
+            reply["unsaved"] = automation().printedUnsavedText;
         } else {
             throw Malformed("no method " + method);
         }

@@ -37,6 +37,7 @@ int32_t RequestDocument::printWorker(const Identity& object, std::string_view pa
                                      int32_t flags)
 {
     AutomationRecord& record = automation();
+    window().noteActivation();
     setOwnership(!(flags & request_flag::kUserKeepsControl));
     const bool forPrintServer = flags & request_flag::kShowWindow;
     printDescription_.reset();
@@ -76,7 +77,9 @@ int32_t RequestDocument::printWorker(const Identity& object, std::string_view pa
             record.leftOpen = true;
     }
     setOwnership(false);
-    host::sendMessage(sourceViewOf(*document), {.number = host::kSetFocusMessage});
+    // Another program's print leaves the person where they were: the keys that they type go on into their window.
+    if (!window().giveActivationBack())
+        host::sendMessage(sourceViewOf(*document), {.number = host::kSetFocusMessage});
     return result::kDone;
 }
 

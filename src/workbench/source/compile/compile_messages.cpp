@@ -6,6 +6,7 @@
 #include "suite/catalogue/catalogue.h"
 #include "workbench/app/application.h"
 #include "workbench/app/user_interface.h"
+#include "workbench/commands/command_ids.h"
 #include "workbench/compile/logging.h"
 #include "workbench/source/document/document.h"
 
@@ -173,6 +174,15 @@ void CompileMessages::addNoteLine(const std::string& text)
     user().showMessagePane();
     list_.SetStatusText(text);
     list_.AddSysMessage(text, MessageKind::Summary, LineSeverity::Plain);
+    list_.ScrollToEnd();
+}
+
+void CompileMessages::addDownloadLine(const std::string& text)
+{
+    constexpr uint32_t kDownloadHelp = 0x10000 + workbench::command::kDownload;
+    user().showMessagePane();
+    list_.SetStatusText(text);
+    list_.AddSysMessage(text, MessageKind::Summary, LineSeverity::Plain, 0, kDownloadHelp);
     list_.ScrollToEnd();
 }
 

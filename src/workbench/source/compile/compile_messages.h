@@ -59,6 +59,8 @@ public:
     void addSummary();
     /// A line of its own below the compile's messages, such as what a download has done.
     void addNoteLine(const std::string& text);
+    /// The line of what a download did or left out: F1 on it opens the help on downloading.
+    void addDownloadLine(const std::string& text);
     /// The same, also at the end of the make's list while the output bar shows that with this document: a note of
     /// what the window did at the front must be seen there.
     void addNoteToShownList(const std::string& text);

@@ -357,7 +357,7 @@ void OnDownloadSelection(CMrvQuelleDoc& document)
     } else {
         constexpr langres::TextId kNoneChecked = 43269;
         const std::string nothing = describeNothingDownloaded({}) + " " + langres::text(kNoneChecked);
-        document.messages().addNoteLine(nothing);
+        document.messages().addDownloadLine(nothing);
         user().tell(langres::text(kCaption), nothing);
     }
     infos.clearDownloadMarks();
@@ -513,7 +513,7 @@ bool mayGoIntoHaltedStation(CMrvQuelleDoc& document, HObject station, const std:
         return true;
     // The output bar's line shows in the status bar too: the user chose this, and no box says it again.
     theApp.state.haltedDownloadWord = leftOut + langres::text(kNothingForHalt);
-    document.messages().addNoteLine(theApp.state.haltedDownloadWord);
+    document.messages().addDownloadLine(theApp.state.haltedDownloadWord);
     return false;
 }
 
@@ -816,7 +816,7 @@ void confirmDownload(CMrvQuelleDoc& document, HObject cpu, HObject station, cons
         theApp.state.loadAtStartWords.push_back({.text = line, .online = *online});
     if (outcome.loading == Loading::Done && online)
         theApp.state.loadedWords.push_back({.text = line, .online = *online});
-    document.messages().addNoteLine(line);
+    document.messages().addDownloadLine(line);
 }
 
 /// In the output bar and the status bar, when the station held every block of the download as its compile made it
@@ -833,7 +833,7 @@ void tellUnchanged(CMrvQuelleDoc& document, HObject cpu, const std::string& left
     if (const std::optional<std::string> online = cpu ? compif::onlinePathOf(cpu) : std::nullopt;
         online && isOnController)
         theApp.state.loadedWords.push_back({.text = line, .online = *online});
-    document.messages().addNoteLine(line);
+    document.messages().addDownloadLine(line);
 }
 
 /// Whether a controller runs the CPU's blocks now, as one that was switched off or lost does not.
@@ -844,14 +844,15 @@ bool isControllerServed(HObject cpu)
 }
 
 /// In the output bar and the status bar, when the user would not have a block of the station replaced: nothing went.
-void tellKeptInStation(CMrvQuelleDoc& document, const std::string& leftOut)
+/// A controller switched off or lost while the question was open keeps nothing: the station does.
+void tellKeptInStation(CMrvQuelleDoc& document, HObject cpu, const std::string& leftOut)
 {
     constexpr langres::TextId kKeptByController = 43283;
     constexpr langres::TextId kKeptInStation = 44575;
+    const bool isUnserved = theApp.state.stationUnserved || !isControllerServed(cpu);
     if (!theApp.state.keptInStation.empty())
-        document.messages().addNoteLine(
-            leftOut + langres::format(theApp.state.stationUnserved ? kKeptInStation : kKeptByController,
-                                      theApp.state.keptInStation));
+        document.messages().addDownloadLine(
+            leftOut + langres::format(isUnserved ? kKeptInStation : kKeptByController, theApp.state.keptInStation));
 }
 
 /// Why the project does not take what the current set changed, as on a full disk; nothing once it has stored it.
@@ -871,7 +872,7 @@ void tellNotStored(CMrvQuelleDoc& document, const std::string& why)
 {
     constexpr langres::TextId kNotStored = 46111;
     const std::string text = langres::format(kNotStored, why);
-    document.messages().addNoteLine(text);
+    document.messages().addDownloadLine(text);
     user().alert(langres::text(kCaption), text, Severity::Error, false);
 }
 
@@ -1017,7 +1018,7 @@ bool CopyCompiledBlocks(CMrvQuelleDoc& document)
         {
             const langres::WholeLists whole;
             line = describeNothingDownloaded(leftOut);
-            document.messages().addNoteLine(line);
+            document.messages().addDownloadLine(line);
         }
         // A later download that sends one of these blocks, from any window, makes the line untrue.
         if (const HObject cpu = path.GetCpuObject())
@@ -1050,7 +1051,7 @@ bool CopyCompiledBlocks(CMrvQuelleDoc& document)
     std::vector<std::string> waited;
     if (!mayLoadWaitingBlocks(document, folder, station, cpu, waited) ||
         !theApp.CopyBlockObjects(folder, station, document.blockInfos())) {
-        tellKeptInStation(document, leftOutText(leftOut));
+        tellKeptInStation(document, cpu, leftOutText(leftOut));
         return false;
     }
     AUTSetLongAttribute(station, kStationLoaded, 0);
@@ -1062,7 +1063,7 @@ bool CopyCompiledBlocks(CMrvQuelleDoc& document)
         const std::string line = leftOutText(leftOut) + outcome.refusal;
         if (outcome.isHalted)
             theApp.state.haltedDownloadWord = line;
-        document.messages().addNoteLine(line);
+        document.messages().addDownloadLine(line);
         sayReplacedInStationAlone(document, cpu);
         noteWaitingInStation(document, station);
         return false;

@@ -358,15 +358,21 @@ void forgetApplicationPrinter()
 
 namespace {
 
-/// A printer tells of its own work; a file is written without a sign, so the status line names it. A line that named
-/// the file of an earlier print does not stay.
-void tellWherePrinted(const std::string& sourceName, const QPrinter& printer)
+/// A printer tells of its own work; a file is written without a sign, so the status line names it. A page that holds
+/// the window's text where the file holds another is said to, since it would pass for the saved source. A line that
+/// named the file of an earlier print does not stay.
+void tellWherePrinted(const CMrvQuelleDoc& document, const QPrinter& printer)
 {
     constexpr langres::TextId kPrintedToFile = 43263;
+    constexpr langres::TextId kPrintedUnsavedToFile = 46561;
+    constexpr langres::TextId kPrintedUnsaved = 46562;
+    const bool isUnsaved = document.IsModified();
     printedWord.clear();
     if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
-        printedWord =
-            langres::format(kPrintedToFile, sourceName, host::fromUtf8(printer.outputFileName().toStdString()));
+        printedWord = langres::format(isUnsaved ? kPrintedUnsavedToFile : kPrintedToFile, document.GetObjectName(),
+                                      host::fromUtf8(printer.outputFileName().toStdString()));
+    else if (isUnsaved)
+        printedWord = langres::format(kPrintedUnsaved, document.GetObjectName());
     user().setStatusText(printedWord);
 }
 
@@ -379,7 +385,7 @@ bool printSourceAsked(CMrvQuelleDoc& document)
     QPrinter& printer = applicationPrinter();
     if (!print(document, printer, true))
         return false;
-    tellWherePrinted(document.GetObjectName(), printer);
+    tellWherePrinted(document, printer);
     return true;
 }
 
@@ -392,12 +398,14 @@ bool printForRequest(CMrvQuelleDoc& document)
     }
     // After a request whose print failed, the status line says so until a later one prints.
     static bool failureShown = false;
+    automation().printedUnsavedText = false;
     if (!print(document, printer, false, Asker::Request)) {
         failureShown = true;
         return false;
     }
-    if (std::exchange(failureShown, false))
-        tellWherePrinted(document.GetObjectName(), printer);
+    automation().printedUnsavedText = document.IsModified();
+    if (std::exchange(failureShown, false) || document.IsModified())
+        tellWherePrinted(document, printer);
     return true;
 }
 
@@ -490,23 +498,23 @@ void OnPrintPreview(CMrvQuelleDoc& document)
     preview->setObjectName(QStringLiteral("PrintPreview"));
     // The name of the source whose pages the last paint printed; none when it printed nothing. The preview's Print
     // paints last before the window is accepted.
-    auto printed = std::make_shared<std::optional<std::string>>();
-    QObject::connect(preview, &QPrintPreviewDialog::paintRequested, preview,
-                     [printed, source = document.GetPath().GetIdentity(),
-                      asked = std::exchange(document.printLayout().serverSettings, std::nullopt)](QPrinter* paper) {
-                         printed->reset();
-                         CMrvQuelleDoc* shown = theApp.FindDocumentOf(source);
-                         if (!shown)
-                             return;
-                         const PrintSettings outside = currentPrintSettings();
-                         applyPrintSettings(asked.value_or(outside));
-                         if (printSource(*shown, *paper))
-                             *printed = shown->GetObjectName();
-                         applyPrintSettings(outside);
-                     });
-    QObject::connect(preview, &QDialog::accepted, preview, [printed, preview] {
-        if (*printed)
-            tellWherePrinted(**printed, *preview->printer());
+    auto printed = std::make_shared<bool>(false);
+    const objapi::Identity source = document.GetPath().GetIdentity();
+    QObject::connect(
+        preview, &QPrintPreviewDialog::paintRequested, preview,
+        [printed, source, asked = std::exchange(document.printLayout().serverSettings, std::nullopt)](QPrinter* paper) {
+            *printed = false;
+            CMrvQuelleDoc* shown = theApp.FindDocumentOf(source);
+            if (!shown)
+                return;
+            const PrintSettings outside = currentPrintSettings();
+            applyPrintSettings(asked.value_or(outside));
+            *printed = printSource(*shown, *paper);
+            applyPrintSettings(outside);
+        });
+    QObject::connect(preview, &QDialog::accepted, preview, [printed, preview, source] {
+        if (const CMrvQuelleDoc* shown = theApp.FindDocumentOf(source); *printed && shown)
+            tellWherePrinted(*shown, *preview->printer());
         else
             user().setStatusText({});
     });
