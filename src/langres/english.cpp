@@ -424,7 +424,8 @@ constexpr Text kTexts[] = {
     {43267, "{0} was not downloaded: its source no longer declares it."},
     {43268, "{0} were not downloaded: their source no longer declares them."},
     {43269, "No block was checked."},
-    {43270, "The controller did not go to RUN: a fault stopped it, and it stays in STOP.\n\n{0}"},
+    {43270, "The controller did not go to RUN: a fault stopped it, and it stays in STOP.\n\n{0}\n\nMend its cause, "
+            "then Run again."},
     {43271, "{0} was not downloaded: no compile has made it."},
     {43272, "{0} were not downloaded: no compile has made them."},
     {43273, "Code Breakpoints"},
@@ -761,6 +762,18 @@ constexpr Text kTexts[] = {
     {46615, "{0} has no debug information: a compile outside this window, by another program or window, stored it "
             "without. Compile it here again and download it."},
     {46626, "The output window is hidden: View > Output Window shows it, and then F6 gives it the keys."},
+    {46636, "The controller stopped on a fault: {0}. PLC > CPU Status shows it; once its cause is mended, PLC > "
+            "Operating Mode, Run, starts the controller again."},
+    {46637, "{0}, line {1} of {2}: {3}"},
+    {46638, "The controller holds no OB1, so it runs no cycle and {0} shows no values: download the source that holds "
+            "OB1."},
+    {46639, "No OB calls {0} on this controller, so it shows no values: download the block that calls it."},
+    {46640, "Downloaded {0} to CPU '{1}' in '{2}' of {3}; its controller has loaded them."},
+    {46641, "Downloaded {0} to CPU '{1}' in '{2}' of {3}; its controller loads them when it starts."},
+    {46642, "Downloaded {0} to CPU '{1}' in '{2}' of {3}; its controller has loaded it."},
+    {46643, "Downloaded {0} to CPU '{1}' in '{2}' of {3}; its controller loads it when it starts."},
+    {46644, "The memory of CPU '{0}' of {1} was reset, its inputs too, which left its controller in STOP: PLC > "
+            "Operating Mode, Run, runs it."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

@@ -1,14 +1,20 @@
 #include "workbench/app/compiled_blocks.h"
+#include "workbench/app/reference_lists.h"
+
+#include "debugger/srcmap/source_position.h"
 
 #include "host/ascii.h"
 #include "langres/langres.h"
 #include "suite/objapi/project.h"
+#include "suite/reflist/reflist.h"
 #include "workbench/source/document/source_file.h"
 
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <charconv>
 #include <ranges>
+#include <set>
 
 #include <sys/stat.h>
 
@@ -496,6 +502,84 @@ std::vector<std::string> describeLeftOut(const LeftOut& leftOut)
     }
     tellReason(kOfLeftOutFunctionBlock);
     return sentences;
+}
+
+std::string faultAtItsLine(HObject cpu, const std::string& fault)
+{
+    constexpr langres::TextId kFaultAtLine = 46637;
+    constexpr std::string_view kOffsetMark = ", offset ";
+    const size_t mark = fault.find(kOffsetMark);
+    const size_t colon = mark == std::string::npos ? mark : fault.find(": ", mark);
+    if (colon == std::string::npos || !cpu)
+        return fault;
+    uint32_t offset = 0;
+    const char* digits = fault.data() + mark + kOffsetMark.size();
+    if (const auto read = std::from_chars(digits, fault.data() + colon, offset);
+        read.ec != std::errc() || read.ptr != fault.data() + colon)
+        return fault;
+    const std::string block = fault.substr(0, mark);
+    const std::optional<objapi::BlockName> name = objapi::parseBlockName(block);
+    if (!name)
+        return fault;
+
+    // The station's copy is what the controller ran; the program's block names the source when the copy does not.
+    std::vector<HObject> candidates;
+    const auto addFrom = [&](HObject folder) {
+        if (const HObject found = folder ? objapi::findBlock(folder, *name) : 0)
+            candidates.push_back(found);
+    };
+    addFrom(AUTFindObject(objapi::type::kBlockFolder, cpu, 0));
+    for (HObject program : objapi::linkedObjects(AUTGetEnvObject(cpu), objapi::relation::kPrograms))
+        addFrom(objapi::firstLinked(program, objapi::relation::kBlockFolder, objapi::type::kBlockFolder));
+    HObject source = 0;
+    for (auto each = candidates.begin(); !source && each != candidates.end(); ++each)
+        source = objapi::firstLinked(*each, objapi::relation::kSourceOfBlock);
+    for (HObject candidate : candidates) {
+        int line = 0;
+        int column = 0;
+        if (source && SAZtoSource(candidate, offset, nullptr, &line, &column) == 0)
+            return langres::format(kFaultAtLine, block, line, objapi::nameOf(source), fault.substr(colon + 2));
+    }
+    return fault;
+}
+
+std::string whyNotCalled(HObject cpu, const std::string& block)
+{
+    constexpr langres::TextId kNoCycleBlock = 46638;
+    constexpr langres::TextId kNotCalled = 46639;
+    const std::optional<objapi::BlockName> name = objapi::parseBlockName(block);
+    const HObject station = cpu ? AUTFindObject(objapi::type::kBlockFolder, cpu, 0) : 0;
+    if (!name || name->kind == objapi::BlockKind::Ob || !station)
+        return {};
+    const std::vector<HObject> held = objapi::linkedObjects(station, objapi::relation::kBlocks);
+    if (held.empty())
+        return {};
+    if (!objapi::findBlock(station, {objapi::BlockKind::Ob, 1}))
+        return langres::format(kNoCycleBlock, block);
+
+    // From the organisation blocks through every block that they call, or whose instances they declare.
+    const ReferenceLists lists;
+    std::set<std::string> reached;
+    std::vector<HObject> open;
+    for (HObject each : held) {
+        if (objapi::blockKindOf(AUTGetObjectType(each)) == objapi::BlockKind::Ob)
+            open.push_back(each);
+    }
+    while (!open.empty()) {
+        const HObject caller = open.back();
+        open.pop_back();
+        for (const int32_t list : {reflist::kDeclarationReferences, reflist::kStatementReferences}) {
+            for (const BlockReference& reference : lists.of(caller, list)) {
+                const std::optional<objapi::BlockName> called = objapi::parseBlockName(reference.name);
+                if (called && *called == *name)
+                    return {};
+                const HObject found = called ? objapi::findBlock(station, *called) : 0;
+                if (found && reached.insert(host::toUpper(reference.name)).second)
+                    open.push_back(found);
+            }
+        }
+    }
+    return langres::format(kNotCalled, block);
 }
 
 } // namespace workbench

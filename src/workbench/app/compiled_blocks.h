@@ -168,4 +168,14 @@ LeftOut leftOutOfBlock(const LeftOut& leftOut, std::string_view name);
 /// now.
 LeftOut leftOutBut(LeftOut leftOut, const std::vector<std::string>& loaded);
 
+/// The controller's words of a fault, "OB1, offset 232: cause", with the place given as the line of the block's source
+/// where the debug information of the block that the CPU's station holds, or else of the program's, gives it. Without
+/// one the words stay as they are.
+std::string faultAtItsLine(HObject cpu, const std::string& fault);
+
+/// Why Monitor of the block shows no values on the CPU's controller, as far as the station that it runs from tells:
+/// the station holds no OB1, or no organisation block there calls the block, however deep. Nothing when one does, or
+/// when the station holds no blocks.
+std::string whyNotCalled(HObject cpu, const std::string& block);
+
 } // namespace workbench

@@ -2946,7 +2946,8 @@ TEST_F(OnlineWithKxcpu, RunThatAFaultStopsSaysWhyAndTheControllerStaysInStop)
                        shoot(dialog, "run_stopped_on_fault");
                    }});
     ASSERT_TRUE(run(command::kCpuMode));
-    EXPECT_EQ(told, "The controller did not go to RUN: a fault stopped it, and it stays in STOP.\n\n" + fault);
+    EXPECT_EQ(told, "The controller did not go to RUN: a fault stopped it, and it stays in STOP.\n\n" + fault +
+                        "\n\nMend its cause, then Run again.");
     EXPECT_EQ(icon, QMessageBox::Critical);
     EXPECT_EQ(state, "stop");
     EXPECT_EQ(shownFault, fault);
@@ -3182,6 +3183,92 @@ TEST_F(DownloadIntoRun, TarvoEndsWithTheStatusOfAFault)
     const std::string fault = faultOfState();
     EXPECT_EQ(downloaded.status, 3);
     EXPECT_EQ(downloaded.err, "tarvo: the controller stopped on a fault after the download: " + fault + "\n");
+}
+
+// A fault that stops the controller while a block is monitored is told on the status line at once, by the line of the
+// source where the debug information gives it and with the next step; Run from Operating Mode names the same line.
+TEST_F(OnlineWithKxcpu, AFaultDuringMonitorIsToldByItsSourceLineWithTheNextStep)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& document = openSource("FUNCTION_BLOCK FB10\nVAR_INPUT x : INT; END_VAR\nVAR y : INT; END_VAR\n"
+                                         "BEGIN\n  y := x + 1;\nEND_FUNCTION_BLOCK\n"
+                                         "ORGANIZATION_BLOCK OB1\nBEGIN\n  FB10.DB10(x := WORD_TO_INT(MW4));\n"
+                                         "  IF I0.7 THEN\n    MW50 := DB99.DBW0;\n  END_IF;\n"
+                                         "END_ORGANIZATION_BLOCK\n");
+    answerDialogs(
+        std::vector<std::function<void(QDialog&)>>(4, [](QDialog& dialog) { dialog.done(QMessageBox::Yes); }));
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    editorOf(document).SetCaretPos({5, 1});
+    ASSERT_TRUE(run(command::kMonitor));
+    ASSERT_TRUE(waitFor([&] { return valuesAt(document, 5) == "y = 4     , x = 3     "; })) << valuesAt(document, 5);
+
+    ASSERT_EQ(tarvo({"set", "I0.7=TRUE"}).status, 0);
+    const std::string cause = "access to a data block that is not loaded";
+    const std::string told = "The controller stopped on a fault: OB1, line 11 of main: " + cause +
+                             ". PLC > CPU Status shows it; once its cause is mended, PLC > Operating Mode, Run, starts "
+                             "the controller again.";
+    const auto status = [&] { return frame->statusBar()->currentMessage().toStdString(); };
+    EXPECT_TRUE(waitFor([&] { return status() == told; })) << status();
+    EXPECT_THAT(tarvo({"state"}).out, ::testing::StartsWith("stop\nOB1, offset "));
+    frame->show();
+    settle();
+    shoot(*frame, "fault_during_monitor");
+
+    std::string refusal;
+    answerDialogs({[&](QDialog& dialog) { dialog.findChild<QPushButton*>("run")->click(); },
+                   [&](QDialog& dialog) { refusal = dynamic_cast<QMessageBox&>(dialog).text().toStdString(); }});
+    ASSERT_TRUE(run(command::kCpuMode));
+    EXPECT_EQ(refusal, "The controller did not go to RUN: a fault stopped it, and it stays in STOP.\n\nOB1, line 11 "
+                       "of main: " +
+                           cause + "\n\nMend its cause, then Run again.");
+}
+
+// Monitor of a block that nothing on the controller calls says why it shows no values: the station holds no OB1, or no
+// organisation block calls the block, however deep; a block that one calls through a function is monitored unremarked.
+TEST_F(OnlineWithKxcpu, MonitorOfABlockThatNoOrganisationBlockCallsSaysWhyItShowsNoValues)
+{
+    theSettings.SetDebugInfo(true);
+    theSettings.SetOverwrite(true);
+    const std::string blocks = "FUNCTION_BLOCK FB10\nVAR_INPUT x : INT; END_VAR\nVAR y : INT; END_VAR\n"
+                               "BEGIN\n  y := x + 1;\nEND_FUNCTION_BLOCK\n"
+                               "FUNCTION_BLOCK FB11\nVAR y : INT; END_VAR\n"
+                               "BEGIN\n  y := y + 1;\nEND_FUNCTION_BLOCK\n";
+    const std::string calls = "FUNCTION FC1 : VOID\nBEGIN\n  FB10.DB10(x := WORD_TO_INT(MW4));\nEND_FUNCTION\n"
+                              "ORGANIZATION_BLOCK OB1\nBEGIN\n  FC1();\nEND_ORGANIZATION_BLOCK\n";
+    const auto status = [&] { return frame->statusBar()->currentMessage().toStdString(); };
+    /// The status bar's words once Monitor has begun at the line of the active source, which then ends again.
+    const auto monitorAt = [&](CMrvQuelleDoc& document, int line, const char* picture) {
+        editorOf(document).SetCaretPos({line, 1});
+        EXPECT_TRUE(run(command::kMonitor));
+        settle();
+        const std::string told = status();
+        frame->show();
+        settle();
+        shoot(*frame, picture);
+        EXPECT_TRUE(run(command::kMonitor));
+        return told;
+    };
+    const auto downloaded = [&](const std::string& text, std::string_view name) -> CMrvQuelleDoc& {
+        CMrvQuelleDoc& document = openSource(text, name);
+        answerDialogs(
+            std::vector<std::function<void(QDialog&)>>(4, [](QDialog& dialog) { dialog.done(QMessageBox::Yes); }));
+        compileAndRunWithInput3();
+        return document;
+    };
+
+    CMrvQuelleDoc& bare = downloaded(blocks, "bare");
+    ASSERT_FALSE(HasFatalFailure());
+    const std::string noCycle = "The controller holds no OB1, so it runs no cycle and FB10 shows no values: download "
+                                "the source that holds OB1.";
+    EXPECT_EQ(monitorAt(bare, 5, "monitor_without_ob1"), noCycle);
+    EXPECT_NE(status(), noCycle) << "the word goes with the test";
+
+    CMrvQuelleDoc& plant = downloaded(blocks + calls, "plant");
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(monitorAt(plant, 10, "monitor_of_an_uncalled_block"),
+              "No OB calls FB11 on this controller, so it shows no values: download the block that calls it.");
+    EXPECT_THAT(monitorAt(plant, 5, "monitor_of_a_block_called_through_a_function"),
+                ::testing::Not(::testing::HasSubstr("calls")));
 }
 
 // Two sources with an FB10 each: the controller holds the one that was downloaded last, and says when it replaces one.
@@ -4507,6 +4594,39 @@ TEST_F(OnlineWithKxcpu, ReplacingTheSameNamedBlockOnAnotherControllerLeavesTheTe
     settle();
     EXPECT_TRUE(frame->action(command::kMonitor)->isChecked());
     EXPECT_TRUE(editorOf(cycle).GetReadOnly());
+}
+
+// Two projects whose CPUs have the same names: the words of a download and of a reset name the project of the one they
+// reached, while a source of the other is open; with one project's sources alone they stay as they were.
+TEST_F(OnlineWithKxcpu, DownloadAndResetNameTheProjectBesideANamesakeCpuOfAnother)
+{
+    constexpr std::string_view kBlock = "FUNCTION_BLOCK FB10\nVAR_INPUT x : INT; END_VAR\nVAR y : INT; END_VAR\n"
+                                        "BEGIN\n  y := x + 1;\nEND_FUNCTION_BLOCK\n";
+    const auto status = [&] { return frame->statusBar()->currentMessage().toStdString(); };
+    openSource(kBlock, "north");
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_TRUE(run(command::kDownload));
+    EXPECT_EQ(status(), "Downloaded FB10 to CPU 'CPU' in 'Station'; its controller loads it when it starts.");
+
+    const test::TestProject mixer("Mixer");
+    const HObject south = mixer.addSource("south", kBlock);
+    mixer.save();
+    ASSERT_EQ(test::runProgram({"tarvo", "cpu", mixer.folder().string(), "run"}).status, 0);
+    otherPid = std::stoi(test::runProgram({"tarvo", "cpu", mixer.folder().string(), "info"}).out);
+    open(south);
+    ASSERT_TRUE(run(command::kCompile));
+    answerDialogs({[](QDialog& dialog) { dialog.done(QMessageBox::Yes); }});
+    ASSERT_TRUE(run(command::kDownload));
+    EXPECT_EQ(status(), "Downloaded FB10 to CPU 'CPU' in 'Station' of Mixer; its controller has loaded it.");
+    frame->show();
+    settle();
+    shoot(*frame, "download_names_the_project");
+
+    answerDialogs({[](QDialog& dialog) { dialog.done(QMessageBox::Yes); }});
+    ASSERT_TRUE(run(command::kCpuReset));
+    settle();
+    EXPECT_EQ(status(), "The memory of CPU 'CPU' of Mixer was reset, its inputs too, which left its controller in "
+                        "STOP: PLC > Operating Mode, Run, runs it.");
 }
 
 // A halt on one controller holds nothing of another's: ending the test halted on its own controller lets that one run,

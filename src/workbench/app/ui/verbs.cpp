@@ -13,6 +13,7 @@
 #include "suite/objapi/project.h"
 #include "suite/objapi/verbs.h"
 #include "workbench/app/application.h"
+#include "workbench/app/compiled_blocks.h"
 #include "workbench/app/reference_lists.h"
 #include "workbench/app/ui/browsers.h"
 #include "workbench/app/ui/qt_text.h"
@@ -324,8 +325,8 @@ public:
         if (status == compif::kOk)
             return lines;
         if (status == compif::kStoppedOnFault)
-            user.alert(langres::text(kControllerTitle), langres::format(kStoppedOnFault, lines.front()),
-                       Severity::Error, false);
+            user.alert(langres::text(kControllerTitle),
+                       langres::format(kStoppedOnFault, faultAtItsLine(cpu_, lines.front())), Severity::Error, false);
         else if (status == compif::kHalted)
             user.tell(langres::text(kControllerTitle), haltedRefusal(cpu_, online_));
         else
@@ -500,7 +501,11 @@ bool resetController(WindowUser& user, HObject cpu)
         // The reset undid what downloads said of the blocks that the controller loaded and of their values.
         if (online)
             theApp.TakeBackWordsOfLostController(*online);
-        user.setStateStatusText(langres::format(kResetDone, nameOf(cpu)), kStopMode);
+        constexpr langres::TextId kResetDoneOf = 46644;
+        const std::string project = projectOfNamesakeCpu(cpu);
+        user.setStateStatusText(project.empty() ? langres::format(kResetDone, nameOf(cpu))
+                                                : langres::format(kResetDoneOf, nameOf(cpu), project),
+                                kStopMode);
     }
     return true;
 }

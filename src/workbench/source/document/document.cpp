@@ -515,6 +515,25 @@ void CMrvQuelleDoc::SetPathName(const std::string& pathName, bool addToRecentLis
         user().addToRecentList(pathName_);
 }
 
+std::string workbench::projectOfNamesakeCpu(HObject cpu)
+{
+    const HObject project = cpu ? AUTGetEnvObject(cpu) : 0;
+    if (!project)
+        return {};
+    const std::string cpuName = objapi::nameOf(cpu);
+    const std::string projectName = objapi::nameOf(project);
+    for (CMrvQuelleDoc* document : theSourceDocuments) {
+        CPath& path = document->GetPath();
+        const ObjectSetBracket inPathSet(path);
+        const HObject other = path.HasSelectedCpu() ? path.GetSelectedCpuObject() : path.GetCpuObject();
+        const HObject otherProject = other ? AUTGetEnvObject(other) : 0;
+        if (otherProject && host::equalsIgnoringCase(objapi::nameOf(other), cpuName) &&
+            !host::equalsIgnoringCase(objapi::nameOf(otherProject), projectName))
+            return projectName;
+    }
+    return {};
+}
+
 std::string CMrvQuelleDoc::GetTitle() const
 {
     const TitleParts parts = titlePartsOf(path_.GetParentPath());

@@ -23,6 +23,10 @@ class SourceCompiler;
 class SourceFile;
 class TestSession;
 
+/// The name of the project that holds the CPU, where an open source of another project has a CPU of the same name, so
+/// that words about the controller tell the two apart; nothing otherwise.
+std::string projectOfNamesakeCpu(HObject cpu);
+
 /// A block that the call template's browser gave, with its path id.
 struct ChosenBlock {
     TOD block;

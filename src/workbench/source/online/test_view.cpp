@@ -17,6 +17,7 @@
 #include "workbench/source/online/test_session.h"
 
 #include <algorithm>
+#include <functional>
 
 using workbench::Hint;
 using workbench::otherSourceOf;
@@ -138,25 +139,47 @@ compif::ControllerPresence presenceOf(CPath& path)
     return online ? compif::controllerPresence(*online) : compif::ControllerPresence::None;
 }
 
-/// What the status bar says of a halt of the path's controller that no test of this workbench holds, and what lets it
-/// go on; nothing when a test here holds it, or the controller no longer halts.
-std::string foreignHaltWord(CPath& path)
+/// What `ask` makes of the controller of the path's CPU over a link to it, with that CPU; only a controller that serves
+/// is asked, so that asking starts none. Nothing otherwise.
+std::string askServingController(CPath& path, const std::function<std::string(uint32_t link, HObject cpu)>& ask)
 {
     const workbench::ObjectSetBracket inPathSet(path);
     const HObject cpu = path.HasSelectedCpu() ? path.GetSelectedCpuObject() : path.GetCpuObject();
     const std::optional<std::string> online = cpu ? compif::onlinePathOf(cpu) : std::nullopt;
-    // Only a controller that serves is asked, so that asking starts none.
     uint32_t link = 0;
     if (!online || compif::controllerPresence(*online) != compif::ControllerPresence::Served ||
         tis_connect(online->c_str(), &link, nullptr) != compif::kOk)
         return {};
-    const compif::HaltHolder holder = compif::haltHolderOf(link);
+    std::string word = ask(link, cpu);
     tis_disconnect(&link);
-    switch (holder) {
-    case compif::HaltHolder::Gone: return langres::format(kHeldByEndedTest, objapi::nameOf(cpu));
-    case compif::HaltHolder::OtherLink: return langres::format(kHeldElsewhere, objapi::nameOf(cpu));
-    default: return {};
-    }
+    return word;
+}
+
+/// What the status bar says of a halt of the path's controller that no test of this workbench holds, and what lets it
+/// go on; nothing when a test here holds it, or the controller no longer halts.
+std::string foreignHaltWord(CPath& path)
+{
+    return askServingController(path, [](uint32_t link, HObject cpu) -> std::string {
+        switch (compif::haltHolderOf(link)) {
+        case compif::HaltHolder::Gone: return langres::format(kHeldByEndedTest, objapi::nameOf(cpu));
+        case compif::HaltHolder::OtherLink: return langres::format(kHeldElsewhere, objapi::nameOf(cpu));
+        default: return {};
+        }
+    });
+}
+
+/// What the status bar says of a fault that stopped the path's controller, with its place and the next step; nothing
+/// when the controller serves no more or stopped without one.
+std::string faultWord(CPath& path)
+{
+    constexpr langres::TextId kStoppedOnFault = 46636;
+    return askServingController(path, [](uint32_t link, HObject cpu) -> std::string {
+        std::vector<std::string> lines;
+        // The state comes first; a fault's words follow it.
+        if (compif::controllerCommand(link, "state", {}, lines) != compif::kOk || lines.size() < 2 || lines[1].empty())
+            return {};
+        return langres::format(kStoppedOnFault, workbench::faultAtItsLine(cpu, lines[1]));
+    });
 }
 
 } // namespace
@@ -606,6 +629,8 @@ void CMrvTestView::StatusAtPosition(int32_t firstLine, int32_t lastLine, int cod
         request = RangeRequest::Move;
     }
     if (block && host::isAlive(block->blockWindow)) {
+        if (block != activeBlock_)
+            tellWhyNotCalled(block->blockName);
         activeBlock_ = block;
         send(block->blockWindow, WM_DBG_SETRANGE, static_cast<WPARAM>(request), packLines(firstLine, lastLine));
     }
@@ -696,6 +721,16 @@ void CMrvTestView::tell(std::string& word, std::string text)
 {
     word = std::move(text);
     workbench::user().setStatusText(word);
+}
+
+void CMrvTestView::tellWhyNotCalled(const std::string& block)
+{
+    takeBack(notCalledWord_);
+    const workbench::ObjectSetBracket inPathSet(document_.GetPath());
+    CPath& path = document_.GetPath();
+    const HObject cpu = path.HasSelectedCpu() ? path.GetSelectedCpuObject() : path.GetCpuObject();
+    if (std::string word = workbench::whyNotCalled(cpu, block); !word.empty())
+        tell(notCalledWord_, std::move(word));
 }
 
 void CMrvTestView::takeBack(std::string& word)
@@ -832,6 +867,7 @@ void CMrvTestView::OnClose(bool postCloses)
     takeBack(haltWord_);
     takeBack(refusalWord_);
     takeBack(foreignHaltWord_);
+    takeBack(notCalledWord_);
     takeBackDownloadWordOfHalt();
     const TestState state = session_.GetTestState();
     if (state == TestState::Monitoring) {
@@ -849,6 +885,7 @@ void CMrvTestView::OnDestroy()
     takeBack(haltWord_);
     takeBack(refusalWord_);
     takeBack(foreignHaltWord_);
+    takeBack(notCalledWord_);
     takeBackDownloadWordOfHalt();
     ReleaseBreakpoints();
     DeleteAllBreakpoints();
@@ -986,6 +1023,13 @@ void CMrvTestView::showCpuState(WPARAM shown, bool ofCpu)
     }
     // A halt that none of this workbench's tests holds shows no values and no arrow here: the status bar says whose it
     // is and what ends it, once, until the controller leaves it.
+    // A fault that stops the controller while it is watched is told at once, with its place; it is over once the
+    // controller runs again.
+    if (static_cast<TisState>(shown) == TisState::Stop && faultWord_.empty()) {
+        if (std::string word = faultWord(document_.GetPath()); !word.empty())
+            tell(faultWord_, std::move(word));
+    } else if (static_cast<TisState>(shown) == TisState::Run)
+        takeBack(faultWord_);
     if (static_cast<TisState>(shown) != TisState::Halted)
         takeBack(foreignHaltWord_);
     else if (!halted_ && foreignHaltWord_.empty()) {

@@ -207,6 +207,8 @@ private:
     /// Shows a lasting status text and keeps it in `word`, to take back later.
     static void tell(std::string& word, std::string text);
     static void takeBack(std::string& word);
+    /// Says on the status bar why the monitored block shows no values, where the station tells.
+    void tellWhyNotCalled(const std::string& block);
     /// What a download said of the halt, that the controller did not load its blocks, goes with the halt: from the
     /// status bar and from the status texts of the windows' lists. The output bar keeps its line.
     static void takeBackDownloadWordOfHalt();
@@ -246,6 +248,10 @@ private:
     std::string refusalWord_;
     /// What it said of a halt that no test of this workbench holds.
     std::string foreignHaltWord_;
+    /// What it said of a fault that stopped the controller.
+    std::string faultWord_;
+    /// What it said of a monitored block that nothing on the controller calls.
+    std::string notCalledWord_;
     int32_t settingDepth_ = 0;
     /// What the debugger reported of the controller while a block was loading, for the test once the block has loaded.
     struct CpuState {

@@ -763,6 +763,9 @@ void confirmDownload(CMrvQuelleDoc& document, HObject cpu, HObject station, cons
     // Texts for several blocks, then for one.
     constexpr langres::TextId kLoadedNow[] = {43250, 43274};
     constexpr langres::TextId kLoadedAtStart[] = {43251, 43275};
+    // The same, naming the project beside a namesake CPU of another.
+    constexpr langres::TextId kLoadedNowOf[] = {46640, 46642};
+    constexpr langres::TextId kLoadedAtStartOf[] = {46641, 46643};
     // Texts for one block, then for several.
     constexpr langres::TextId kHeldOnController[] = {46431, 46432};
     constexpr langres::TextId kHeldInStation[] = {46433, 46434};
@@ -784,8 +787,13 @@ void confirmDownload(CMrvQuelleDoc& document, HObject cpu, HObject station, cons
     std::string line;
     if (!outcome.fault.empty())
         line = outcome.fault + (outcome.fault.ends_with('.') ? " " : ". ");
-    line += leftOut + langres::format(outcome.loading == Loading::Done ? kLoadedNow[number] : kLoadedAtStart[number],
-                                      listOfNames(downloaded), where, objapi::nameOf(station));
+    const bool isLoaded = outcome.loading == Loading::Done;
+    if (const std::string project = cpu ? projectOfNamesakeCpu(cpu) : std::string(); !project.empty())
+        line += leftOut + langres::format(isLoaded ? kLoadedNowOf[number] : kLoadedAtStartOf[number],
+                                          listOfNames(downloaded), where, objapi::nameOf(station), project);
+    else
+        line += leftOut + langres::format(isLoaded ? kLoadedNow[number] : kLoadedAtStart[number],
+                                          listOfNames(downloaded), where, objapi::nameOf(station));
     // The data blocks among them that took their start values are named with those below.
     std::vector<std::string> loaded;
     std::ranges::copy_if(waited, std::back_inserter(loaded),
