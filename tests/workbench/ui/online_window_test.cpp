@@ -1791,6 +1791,20 @@ pid_t controllerOf(const std::string& project)
     return std::stoi(info.out);
 }
 
+/// A function whose one statement stands on line 4, called by OB1 on line 9.
+constexpr std::string_view kScaleCalledByOB1 = R"(FUNCTION "Scale" : INT
+VAR_INPUT x : INT; END_VAR
+BEGIN
+  Scale := x * 2;
+END_FUNCTION
+ORGANIZATION_BLOCK OB1
+VAR_TEMP v : INT; END_VAR
+BEGIN
+  v := "Scale"(x := 21);
+  MW0 := INT_TO_WORD(v);
+END_ORGANIZATION_BLOCK
+)";
+
 class OnlineWithKxcpu : public test::WindowTest {
 protected:
     void TearDown() override
@@ -1857,6 +1871,15 @@ protected:
         ASSERT_EQ(tarvo({"run"}).status, 0);
     }
 
+    /// `kScaleCalledByOB1` open as `document`, compiled with debug information and running as above.
+    void runScaleCalledByOB1(CMrvQuelleDoc*& document)
+    {
+        theSettings.SetDebugInfo(true);
+        project.addSymbol("Scale", "FC1");
+        document = &openSource(kScaleCalledByOB1);
+        ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    }
+
     /// FB10 of the source conv, called with DB20 by main, both compiled with debug information and running as above;
     /// then FB10 given a new interface, compiled again and downloaded from conv, which leaves it out: DB20 was made for
     /// the old one. Each box is answered Yes and noted in `told`.
@@ -1902,6 +1925,16 @@ protected:
         ASSERT_TRUE(run(command::kRunToCaret));
         ASSERT_TRUE(haltsAt(session, 5));
         settle();
+    }
+
+    /// The plant open as `cycle`, compiled with debug information and running as `compileAndRunWithInput3` leaves it,
+    /// then its FB10 compiled again without a download, as below.
+    void runPlantWithFB10CompiledAgain(CMrvQuelleDoc*& cycle)
+    {
+        theSettings.SetDebugInfo(true);
+        cycle = &openSource(kPlant, "cycle");
+        ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+        ASSERT_NO_FATAL_FAILURE(compileFB10AgainWithoutADownload(*cycle));
     }
 
     /// The plant's FB10 changed in the source's window and compiled again, with the block's question answered Yes,
@@ -2447,20 +2480,6 @@ END_ORGANIZATION_BLOCK
     }
 }
 
-/// A function whose one statement stands on line 4, called by OB1 on line 9.
-constexpr std::string_view kScaleCalledByOB1 = R"(FUNCTION "Scale" : INT
-VAR_INPUT x : INT; END_VAR
-BEGIN
-  Scale := x * 2;
-END_FUNCTION
-ORGANIZATION_BLOCK OB1
-VAR_TEMP v : INT; END_VAR
-BEGIN
-  v := "Scale"(x := 21);
-  MW0 := INT_TO_WORD(v);
-END_ORGANIZATION_BLOCK
-)";
-
 // A step out into a caller that the controller runs otherwise than compiled cannot halt there: the box says so, and
 // that the controller runs on to the next breakpoint, where it then halts.
 TEST_F(OnlineWithKxcpu, AStepOutIntoACallerThatCannotBeTestedSaysThatTheControllerRunsOn)
@@ -2500,10 +2519,9 @@ TEST_F(OnlineWithKxcpu, AStepOutIntoACallerThatCannotBeTestedSaysThatTheControll
 // block does; the step that leaves it ends the caller's statement too, whose line then shows its values.
 TEST_F(OnlineWithKxcpu, AStepInAFunctionEnteredByStepIntoShowsItsValues)
 {
-    theSettings.SetDebugInfo(true);
-    project.addSymbol("Scale", "FC1");
-    CMrvQuelleDoc& document = openSource(kScaleCalledByOB1);
-    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    CMrvQuelleDoc* opened = nullptr;
+    ASSERT_NO_FATAL_FAILURE(runScaleCalledByOB1(opened));
+    CMrvQuelleDoc& document = *opened;
     const TestSession& session = document.testSession();
     const auto isHaltedAt = [&](CommandId offered, int32_t line) {
         return waitFor([&] { return isEnabled(offered) && session.onlinePosition().firstLine == line; });
@@ -2533,10 +2551,9 @@ TEST_F(OnlineWithKxcpu, AStepInAFunctionEnteredByStepIntoShowsItsValues)
 // and does not halt again at the breakpoint of the line it stands on.
 TEST_F(OnlineWithKxcpu, AStepAfterAStepIntoOntoABreakpointRunsItsStatement)
 {
-    theSettings.SetDebugInfo(true);
-    project.addSymbol("Scale", "FC1");
-    CMrvQuelleDoc& document = openSource(kScaleCalledByOB1);
-    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    CMrvQuelleDoc* opened = nullptr;
+    ASSERT_NO_FATAL_FAILURE(runScaleCalledByOB1(opened));
+    CMrvQuelleDoc& document = *opened;
     const TestSession& session = document.testSession();
     CRaVizControl& editor = editorOf(document);
     ASSERT_TRUE(haltAtANewBreakpoint(editor, session, 9));
@@ -3002,29 +3019,27 @@ TEST_F(OnlineWithKxcpu, RunDownloadOrResetOnAHaltedControllerSaysThatTheTestHold
     EXPECT_EQ(state, "halted");
     EXPECT_TRUE(isEnabled(command::kStepOver)) << "the halt is still shown";
 
-    const test::ProgramResult started = tarvo({"run"});
-    EXPECT_EQ(started.status, 1);
-    EXPECT_EQ(started.err, "tarvo: the controller is halted at a breakpoint, and run does not let it go on: the test "
-                           "that halted it lets it run on with Resume or End Test, and 'tarvo cpu " +
-                               project.folder().string() + " stop' stops it\n");
-    EXPECT_EQ(tarvo({"state"}).out, "halted\n");
+    const std::string stops = "'tarvo cpu " + project.folder().string() + " stop' stops it";
+    const auto isRefusedAtTheHalt = [&](const char* action, const std::string& said) {
+        const test::ProgramResult refused = tarvo({action});
+        EXPECT_EQ(refused.status, 1) << action;
+        EXPECT_EQ(refused.err, said);
+        EXPECT_EQ(tarvo({"state"}).out, "halted\n") << action;
+    };
+    isRefusedAtTheHalt("run", "tarvo: the controller is halted at a breakpoint, and run does not let it go on: the "
+                              "test that halted it lets it run on with Resume or End Test, and " +
+                                  stops + "\n");
     EXPECT_EQ(tarvo({"get", "MW0"}).out, count) << "no cycle ran on";
 
-    const test::ProgramResult downloaded = tarvo({"download"});
-    EXPECT_EQ(downloaded.status, 1);
-    EXPECT_EQ(downloaded.err, "tarvo: nothing was downloaded: the controller is halted at a breakpoint and keeps its "
-                              "blocks, and the station keeps its own; the test that halted it lets it run on with "
-                              "Resume or End Test, and 'tarvo cpu " +
-                                  project.folder().string() + " stop' stops it; download again once it runs on\n");
-    EXPECT_EQ(tarvo({"state"}).out, "halted\n");
+    isRefusedAtTheHalt("download", "tarvo: nothing was downloaded: the controller is halted at a breakpoint and keeps "
+                                   "its blocks, and the station keeps its own; the test that halted it lets it run on "
+                                   "with Resume or End Test, and " +
+                                       stops + "; download again once it runs on\n");
     EXPECT_TRUE(isEnabled(command::kStepOver)) << "the halt is still shown";
 
-    const test::ProgramResult reset = tarvo({"reset"});
-    EXPECT_EQ(reset.status, 1);
-    EXPECT_EQ(reset.err, "tarvo: the controller is halted at a breakpoint, and reset does not end that halt: the test "
-                         "that halted it lets it run on with Resume or End Test, and 'tarvo cpu " +
-                             project.folder().string() + " stop' stops it; reset it once it runs on or has stopped\n");
-    EXPECT_EQ(tarvo({"state"}).out, "halted\n");
+    isRefusedAtTheHalt("reset", "tarvo: the controller is halted at a breakpoint, and reset does not end that halt: "
+                                "the test that halted it lets it run on with Resume or End Test, and " +
+                                    stops + "; reset it once it runs on or has stopped\n");
     EXPECT_EQ(tarvo({"get", "MW0"}).out, count) << "the memory is kept";
     EXPECT_TRUE(isEnabled(command::kStepOver)) << "the halt is still shown";
 }
@@ -3324,11 +3339,10 @@ TEST_F(OnlineWithKxcpu, ABlockReplacedByAnotherSourceEndsItsTestAndRefusesItsMon
 // Compiled again but not downloaded: the controller still runs the earlier FB10, and the box says which block it is.
 TEST_F(OnlineWithKxcpu, MonitoringABlockThatWasCompiledAgainButNotDownloadedNamesTheBlock)
 {
-    theSettings.SetDebugInfo(true);
-    CMrvQuelleDoc& cycle = openSource(kPlant, "cycle");
+    CMrvQuelleDoc* opened = nullptr;
+    ASSERT_NO_FATAL_FAILURE(runPlantWithFB10CompiledAgain(opened));
+    CMrvQuelleDoc& cycle = *opened;
     CRaVizControl& editor = editorOf(cycle);
-    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
-    ASSERT_NO_FATAL_FAILURE(compileFB10AgainWithoutADownload(cycle));
 
     EXPECT_EQ(boxesOfMonitorAt(cycle, 5, "block_differs_from_compiled"),
               std::vector<std::string>{"FB10 in the controller differs from the FB10 compiled last. Download it "
@@ -3383,11 +3397,10 @@ TEST_F(OnlineWithKxcpu, ATestRefusedBeforeItStartsLeavesTheRunStatePaneAsItWasBe
 // the same command halts where they were set.
 TEST_F(OnlineWithKxcpu, ARefusedBreakpointTestKeepsTheBreakpoints)
 {
-    theSettings.SetDebugInfo(true);
-    CMrvQuelleDoc& cycle = openSource(kPlant, "cycle");
+    CMrvQuelleDoc* opened = nullptr;
+    ASSERT_NO_FATAL_FAILURE(runPlantWithFB10CompiledAgain(opened));
+    CMrvQuelleDoc& cycle = *opened;
     CRaVizControl& editor = editorOf(cycle);
-    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
-    ASSERT_NO_FATAL_FAILURE(compileFB10AgainWithoutADownload(cycle));
     editor.SetCaretPos({5, 1});
     ASSERT_TRUE(run(command::kToggleBreakpoint));
     ASSERT_EQ(breakpointDots(cycle), std::vector<int>{5});
