@@ -385,6 +385,45 @@ TEST_F(Monitoring, ABusyInstallIsRetriedEachSecondWhileTheDocumentsMonitorStops)
     EXPECT_TRUE(userInterface.shown.empty());
 }
 
+// A new range that finds no job asks a stop with a restart after it. The stop holds while no job starts for the range:
+// a retry of an installation that the reset ended gives way to it, and the job that starts later takes it back and
+// shows its values from its first result on.
+TEST_F(Monitoring, ANewRangeWithoutAJobStopsAnEarlierRetryAndTheNextJobRunsOn)
+{
+    host::ManualClock clock;
+    block.ownerBreakpoints = &document;
+    CBlkInfo cycle(&connections());
+    describe(cycle, "OB1", TCSRV_OB);
+    cycle.ownerBreakpoints = &document;
+    TestView other;
+    ASSERT_EQ(load(block, view), 1);
+    ASSERT_EQ(load(cycle, other), 1);
+    monitor(other.blockWindow, 18, 19);
+    run(200);
+    ASSERT_EQ(document.GetStatusFBWnd(), cycle.GetFBWnd());
+
+    // The document's monitor stops, so a busy installation is asked again in a second.
+    send(other.blockWindow, WM_DBG_MONITOR, 0);
+    controller->service().injectStatus("status_install", static_cast<int32_t>(0xFFDFD063));
+    monitor(view.blockWindow, 5, 15);
+    send(view.blockWindow, WM_DBG_RESET);
+    send(view.blockWindow, WM_DBG_SETRANGE, static_cast<WPARAM>(RangeRequest::Move), packLines(5, 15));
+    run(100);
+    clock.advance(1000);
+    run(100);
+    EXPECT_TRUE(host::isAlive(view.blockWindow));
+    EXPECT_TRUE(userInterface.shown.empty()) << testing::PrintToString(userInterface.shown);
+
+    view.messages.clear();
+    send(view.blockWindow, WM_DBG_SETMODE, static_cast<WPARAM>(DebugMode::Status));
+    send(view.blockWindow, WM_DBG_MONITORFLAG, 1);
+    send(view.blockWindow, WM_DBG_MONITOR, 1);
+    run(300);
+    EXPECT_FALSE(latest().empty());
+    EXPECT_EQ(count(WM_DBG_STATUSPOS), 0U) << "the job was not ended to start again";
+    EXPECT_TRUE(userInterface.shown.empty());
+}
+
 struct Refusal {
     const char* what;
     uint32_t text;

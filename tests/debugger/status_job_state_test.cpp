@@ -108,6 +108,43 @@ TEST(StatusJobStateTest, EachRequestTellsWhetherAStopAndARestartAreAsked)
     }
 }
 
+// The restart that a new range asks with its stop comes with that stop only: a job that takes back the stop runs on,
+// and a stop asked later without a restart ends monitoring.
+TEST(StatusJobStateTest, TheRestartOfAStopComesOnlyWithThatStop)
+{
+    for (const Request request : {Request::None, Request::Stop, Request::Restart, Request::StopThenRestart}) {
+        SCOPED_TRACE(nameOf(request));
+        const bool isRestartPending = StatusJobState(request).isRestartPending();
+        const auto asked = [&] {
+            StatusJobState state(request);
+            state.requestStopThenRestart();
+            return state;
+        };
+        StatusJobState stopped = asked();
+        EXPECT_TRUE(stopped.isStopRequested());
+        EXPECT_EQ(stopped.isRestartPending(), isRestartPending);
+        EXPECT_TRUE(stopped.takeRequest());
+        EXPECT_FALSE(stopped.restartsAfterStop());
+
+        StatusJobState started = asked();
+        started.dropStop();
+        EXPECT_EQ(started.request(), isRestartPending ? Request::Restart : Request::None) << "the results are shown";
+        EXPECT_TRUE(started.restartsAfterStop());
+        started.requestStop();
+        EXPECT_EQ(started.takeRequest(), isRestartPending) << "monitoring switched off";
+
+        for (const auto& [name, change] : std::initializer_list<std::pair<const char*, void (*)(StatusJobState&)>>{
+                 {"cancelStop", [](StatusJobState& state) { state.cancelStop(); }},
+                 {"stopWithoutRestart", [](StatusJobState& state) { state.stopWithoutRestart(); }},
+                 {"reset", [](StatusJobState& state) { state.reset(); }}}) {
+            SCOPED_TRACE(name);
+            StatusJobState cleared = asked();
+            change(cleared);
+            EXPECT_FALSE(cleared.restartsAfterStop());
+        }
+    }
+}
+
 TEST(StatusJobStateTest, ANewWindowRestartsAndAResetAsksNothing)
 {
     StatusJobState state;

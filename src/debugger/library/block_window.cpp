@@ -219,7 +219,7 @@ LRESULT CMrvFBDebugWindow::handle(const host::Message& message)
         resetMonitoring();
         return 0;
     case WM_DBG_RESET:
-        status_.dropStop();
+        status_.cancelStop();
         status_.endRepositioning();
         resetMonitoring();
         return 0;

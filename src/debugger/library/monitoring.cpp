@@ -88,9 +88,13 @@ LRESULT CMrvFBDebugWindow::setRange(RangeRequest request, LPARAM lines)
         return 1;
     status_.beginRepositioning();
     takeLines();
+    // Without a job the stop is asked all the same, with a restart of its own: it holds while no job starts for the
+    // range, so that a retry of an earlier installation gives way to it, and the job that does start takes it back.
     if (isStatusJobActive_) {
         destroyStatusJob();
         isStatusJobActive_ = false;
+    } else {
+        status_.requestStopThenRestart();
     }
     computeRange();
     if (isEnding_)

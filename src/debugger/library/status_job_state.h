@@ -6,6 +6,9 @@
 
 /// What becomes of the status job at its next result, and whether a new range is being set up. A result shows its
 /// values only while nothing is asked of the job.
+///
+/// A stop may carry a restart of its own, asked by a new range that found no job: it comes only with that stop, so a
+/// job started meanwhile, which takes back the stop, is not ended for it.
 class StatusJobState {
 public:
     enum class Request : uint8_t {
@@ -19,17 +22,46 @@ public:
     bool isStopRequested() const { return request_ == Request::Stop || request_ == Request::StopThenRestart; }
     bool isRestartPending() const { return request_ == Request::Restart || request_ == Request::StopThenRestart; }
     bool isRepositioning() const { return isRepositioning_; }
+    /// A restart follows the stop that is asked, or the next one taken before the flag is cleared.
+    bool restartsAfterStop() const { return restartsAfterStop_; }
 
-    /// The status is switched off.
-    void requestStop() { request_ = isRestartPending() ? Request::StopThenRestart : Request::Stop; }
+    /// The status is switched off: no restart follows the stop.
+    void requestStop()
+    {
+        request_ = isRestartPending() ? Request::StopThenRestart : Request::Stop;
+        restartsAfterStop_ = false;
+    }
+    /// A new range finds no job: whatever runs stops, and monitoring starts again for the range.
+    void requestStopThenRestart()
+    {
+        request_ = isRestartPending() ? Request::StopThenRestart : Request::Stop;
+        restartsAfterStop_ = true;
+    }
     /// The display has changed, or the window is new: the job starts anew at its next result.
     void requestRestart() { request_ = isStopRequested() ? Request::StopThenRestart : Request::Restart; }
     /// Monitoring is reset while the job runs: it goes, and no restart follows.
-    void stopWithoutRestart() { request_ = Request::Stop; }
-    /// The stop is done or no longer wanted; a restart that waits still comes.
+    void stopWithoutRestart()
+    {
+        request_ = Request::Stop;
+        restartsAfterStop_ = false;
+    }
+    /// The stop is done or no longer wanted; a restart that waits still comes, and so does the stop's own restart
+    /// once a stop is asked again.
     void dropStop() { request_ = isRestartPending() ? Request::Restart : Request::None; }
+    /// The stop is no longer wanted, nor the restart that it carried; a restart that waits still comes.
+    void cancelStop()
+    {
+        dropStop();
+        restartsAfterStop_ = false;
+    }
     /// A result has done what was asked. True when the job starts anew.
-    bool takeRequest() { return std::exchange(request_, Request::None) != Request::Stop; }
+    bool takeRequest()
+    {
+        const bool restarts = request_ != Request::Stop || restartsAfterStop_;
+        request_ = Request::None;
+        restartsAfterStop_ = false;
+        return restarts;
+    }
     /// A new range is set up; the modal boxes on the way may bring a second one, which is ignored.
     void beginRepositioning() { isRepositioning_ = true; }
     void endRepositioning() { isRepositioning_ = false; }
@@ -41,5 +73,6 @@ public:
 
 private:
     Request request_;
+    bool restartsAfterStop_ = false;
     bool isRepositioning_ = false;
 };
