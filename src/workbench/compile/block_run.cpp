@@ -66,6 +66,8 @@ public:
     /// Nothing of the scope has a line.
     bool isEmpty() const { return lineTotal_ <= 0; }
     bool run();
+    /// The run's session began, so that the run had its questions.
+    bool hasBegun() const { return hasBegun_; }
 
 private:
     bool includes(int32_t index) const;
@@ -74,6 +76,7 @@ private:
     bool endsRun() const { return scope_ == RunScope::ForMake ? theMakeProgress.Cancelled : isCancelled(); }
     bool openObjectSet();
     bool compileAll(IMrvCompile& compiler);
+    bool reInitIfPending(IMrvCompile& compiler);
     void skipAfterCancel(const CMrvBaustein& block);
     void showProgress(const CMrvBaustein& block);
     void reportJunk(CMrvBaustein& block);
@@ -91,6 +94,7 @@ private:
     Progress& progress_;
     std::optional<objapi::ScopedSet> objectSet_;
     bool needsReInit_ = false;
+    bool hasBegun_ = false;
     int32_t lineTotal_ = 0;
     int32_t linesDone_ = 0;
 };
@@ -123,6 +127,7 @@ bool BlockRun::run()
         messages_.addHeldSourceHeader();
     if (!session.isOpen())
         return false;
+    hasBegun_ = true;
     if (scope_ != RunScope::ForMake && theApp.state.showProgress)
         theProgress.Show(title_);
     if (!compileAll(session.compiler()))
@@ -150,10 +155,13 @@ bool BlockRun::compileAll(IMrvCompile& compiler)
             skipAfterCancel(block);
             continue;
         }
-        if (includes(index))
-            showProgress(block);
-        else if (!block.Junk || scope_ == RunScope::OneBlock)
+        const bool isIncluded = includes(index);
+        if (!isIncluded && (!block.Junk || scope_ == RunScope::OneBlock))
             continue;
+        if (!reInitIfPending(compiler))
+            return false;
+        if (isIncluded)
+            showProgress(block);
 
         const int32_t group = scope_ == RunScope::ForMake ? messages_.nextMakeGroup() : index;
         bool goesOn = true;
@@ -210,14 +218,22 @@ void BlockRun::reportJunk(CMrvBaustein& block)
         LogMessageAt(block_message::kTextOutsideBlocks, block.StartLine, 0, std::to_string(block.EndLine));
 }
 
-// False when the run cannot go on. A session that cannot start anew ends a run of all blocks; the others try the
-// next block in it all the same.
+// After a block that failed, the session starts anew in the run's fresh set at the next entry, also when that entry is
+// text outside the blocks. False when the run cannot go on: a session that cannot start anew ends a run of all
+// blocks; the others go on in it all the same.
+bool BlockRun::reInitIfPending(IMrvCompile& compiler)
+{
+    if (!std::exchange(needsReInit_, false))
+        return true;
+    AUTSetCurrentObjectSet(objectSet_->handle());
+    return SUCCEEDED(compiler.ReInitCompile()) || scope_ != RunScope::AllBlocks;
+}
+
+// False when the run cannot go on.
 bool BlockRun::compileBlock(int32_t index, IMrvCompile& compiler)
 {
     CMrvBaustein& block = *blocks_[index];
     AUTSetCurrentObjectSet(objectSet_->handle());
-    if (std::exchange(needsReInit_, false) && FAILED(compiler.ReInitCompile()) && scope_ == RunScope::AllBlocks)
-        return false;
 
     // A block that the pre-parser has refused gets no symbol, which would also clear its message.
     if (block.ErrorNo == block_message::kNone && scope_ != RunScope::OneBlock)
@@ -335,8 +351,12 @@ bool CMrvBausteinListe::runAlone(RunScope scope, const std::string& title, int32
     const bool completed = run.run();
     cancelled_ = theProgress.Cancelled || theMakeProgress.Cancelled;
     theProgress.Hide();
-    overwriteAll_ = false;
-    keptInRun_.clear();
+    // A run that could not begin asked nothing, so an answer of all given before it still holds; the one-block
+    // compile ends it whatever became of its session.
+    if (run.hasBegun() || scope == RunScope::OneBlock) {
+        overwriteAll_ = false;
+        keptInRun_.clear();
+    }
     if (!completed)
         document_.messages().markFailed();
     return completed;

@@ -22,11 +22,14 @@ CompileSession::CompileSession(CMrvQuelleDoc& document)
 {
 }
 
+// A session that did not begin has nothing to end: the component only lets go of the services.
 CompileSession::~CompileSession()
 {
     if (!compiler_)
         return;
     compiler_->SetCompileServices(nullptr);
+    if (!isOpen_)
+        return;
     if (CompileWork* work = CompileWork::running())
         work->endLater(compiler_);
     else

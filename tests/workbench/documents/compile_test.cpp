@@ -51,6 +51,11 @@ TEST_F(Compile, AFaultyBlockLeavesNothingAndStopsNoOther)
     EXPECT_EQ(storedBlocks(), "FC1 FC2 FC9");
     EXPECT_NE(AUTSymToAbs(project.symbols, "Good"), 0u);
     EXPECT_EQ(AUTSymToAbs(project.symbols, "Bad"), 0u);
+
+    // The session starts anew at the text after the faulty block, and the block after the text is stored.
+    document.SetText(host::toWide(function("Bad", "x := 1;") + "stray\n" + function("FC8")));
+    EXPECT_EQ(compile(document), "Block Bad | 5423@0 | 4448@2 | 8197@4 | Block FC8");
+    EXPECT_EQ(storedBlocks(), "FC1 FC2 FC8 FC9");
 }
 
 TEST_F(Compile, WhatThePreParserOrTheSymbolTableRefusesIsAnError)
@@ -351,6 +356,44 @@ std::vector<std::string> compileAllChosen(CMrvQuelleDoc& document)
     for (const auto& entry : document.GetErrorList().GetEntries())
         lines.push_back(entry->GetText());
     return lines;
+}
+
+// A run whose session cannot begin asks nothing, so an answer of all that its list holds lasts to the next run that
+// begins, which ends it. The one-block compile ends it whatever became of its session.
+TEST_F(Compile, ARunThatCannotBeginKeepsAnAnswerOfAllForTheNextRun)
+{
+    compile(openSource(function("FC1")));
+    ASSERT_EQ(storedBlocks(), "FC1");
+    const std::filesystem::path context = com::serverOf(CLSID_CoMrvContext);
+    // A source whose compile context cannot be made, until it has had its first run.
+    const auto withoutContext = [&](const char* name, const std::function<void(CMrvQuelleDoc&)>& run) -> auto& {
+        com::registerServerOf(CLSID_CoMrvContext, "/nowhere/server.so");
+        CMrvQuelleDoc& document = openSource(function("FC1"), name);
+        document.compiler().blocks().SetOverwriteAll(true);
+        run(document);
+        com::registerServerOf(CLSID_CoMrvContext, context);
+        return document;
+    };
+
+    CMrvQuelleDoc& all = withoutContext("all", [&](CMrvQuelleDoc& document) {
+        compile(document);
+        EXPECT_TRUE(document.messages().outcome().failed);
+        compileAllChosen(document);
+    });
+    EXPECT_EQ(compile(all), "Block FC1");
+    EXPECT_FALSE(all.messages().outcome().failed);
+    EXPECT_EQ(user.askedBlocks, "") << "replaced as the answer of all says";
+    user.choices = {OverwriteChoice::Overwrite};
+    compile(all);
+    EXPECT_EQ(user.askedBlocks, "FC1 ");
+
+    CMrvQuelleDoc& one = withoutContext("one", [&](CMrvQuelleDoc& document) {
+        ASSERT_EQ(document.compiler().PrepareBlocks(), 1);
+        EXPECT_TRUE(document.compiler().blocks().CompileBlockAt(0));
+    });
+    user.choices = {OverwriteChoice::Overwrite};
+    compile(one);
+    EXPECT_EQ(user.askedBlocks, "FC1 FC1 ");
 }
 
 TEST_F(Compile, ASelectionThatDidNotEndSaysCancelledOnlyWhenTheUserCancelledIt)
