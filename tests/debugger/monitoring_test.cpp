@@ -421,6 +421,45 @@ TEST_F(Monitoring, ANewRangeWithoutAJobStopsAnEarlierRetryAndTheNextJobRunsOn)
     run(300);
     EXPECT_FALSE(latest().empty());
     EXPECT_EQ(count(WM_DBG_STATUSPOS), 0U) << "the job was not ended to start again";
+
+    // A range outside the block leaves no job; the next range starts one, which its first result does not end.
+    send(view.blockWindow, WM_DBG_SETRANGE, static_cast<WPARAM>(RangeRequest::Move), packLines(30, 31));
+    run(100);
+    view.messages.clear();
+    send(view.blockWindow, WM_DBG_SETRANGE, static_cast<WPARAM>(RangeRequest::Move), packLines(5, 15));
+    run(300);
+    EXPECT_FALSE(latest().empty());
+    EXPECT_EQ(count(WM_DBG_STATUSPOS), 1U) << "the range is posted once";
+    EXPECT_EQ(controller->service().jobCount(), 1U) << "the other window stopped its own";
+    EXPECT_TRUE(userInterface.shown.empty());
+}
+
+// The document's monitor that moves its range without a job is stopping too: a busy installation of another of the
+// document's windows is asked again in a second, and its values come.
+TEST_F(Monitoring, ABusyInstallIsRetriedWhileTheDocumentsMonitorMovesItsRangeWithoutAJob)
+{
+    host::ManualClock clock;
+    block.ownerBreakpoints = &document;
+    CBlkInfo cycle(&connections());
+    describe(cycle, "OB1", TCSRV_OB);
+    cycle.ownerBreakpoints = &document;
+    TestView other;
+    ASSERT_EQ(load(block, view), 1);
+    ASSERT_EQ(load(cycle, other), 1);
+    monitor(view.blockWindow, 5, 15);
+    run(200);
+    ASSERT_EQ(document.GetStatusFBWnd(), block.GetFBWnd());
+    for (int moved = 0; moved < 2; ++moved)
+        send(view.blockWindow, WM_DBG_SETRANGE, static_cast<WPARAM>(RangeRequest::Move), packLines(30, 31));
+
+    controller->service().injectStatus("status_install", static_cast<int32_t>(0xFFDFD063));
+    monitor(other.blockWindow, 18, 19);
+    run(100);
+    EXPECT_TRUE(other.latestValues().empty());
+    clock.advance(1000);
+    run(300);
+    EXPECT_FALSE(other.latestValues().empty());
+    EXPECT_EQ(document.GetStatusFBWnd(), cycle.GetFBWnd());
     EXPECT_TRUE(userInterface.shown.empty());
 }
 
