@@ -72,10 +72,29 @@ protected:
 
     size_t count(uint32_t number) const { return view.all(number).size(); }
 
+    /// FB10 in `view` and OB1 in `cycleView`, both of the one source document. The block given monitors its lines
+    /// first, and so becomes the document's monitor.
+    void monitorInTheDocument(CBlkInfo& first)
+    {
+        block.ownerBreakpoints = &document;
+        describe(cycleBlock, "OB1", TCSRV_OB);
+        cycleBlock.ownerBreakpoints = &document;
+        ASSERT_EQ(load(block, view), 1);
+        ASSERT_EQ(load(cycleBlock, cycleView), 1);
+        if (&first == &cycleBlock)
+            monitor(cycleView.blockWindow, 18, 19);
+        else
+            monitor(view.blockWindow, 5, 15);
+        run(200);
+        ASSERT_EQ(document.GetStatusFBWnd(), first.GetFBWnd());
+    }
+
     /// The source document's list outlives its block infos.
     CMrvBrkPntInfoArray document;
     CBlkInfo block{&connections()};
     TestView view;
+    CBlkInfo cycleBlock{&connections()};
+    TestView cycleView;
 };
 
 TEST_F(Monitoring, ValuesFollowTheInputAndTheBranchNotTakenIsInvalid)
@@ -349,39 +368,30 @@ INSTANTIATE_TEST_SUITE_P(Monitoring, FailedReleaseAtIdle, testing::Bool(),
 TEST_F(Monitoring, ABusyInstallIsRetriedEachSecondWhileTheDocumentsMonitorStops)
 {
     host::ManualClock clock;
-    block.ownerBreakpoints = &document;
-    CBlkInfo cycle(&connections());
-    describe(cycle, "OB1", TCSRV_OB);
-    cycle.ownerBreakpoints = &document;
-    TestView other;
-    ASSERT_EQ(load(block, view), 1);
-    ASSERT_EQ(load(cycle, other), 1);
-    monitor(view.blockWindow, 5, 15);
-    run(200);
-    ASSERT_EQ(document.GetStatusFBWnd(), block.GetFBWnd());
+    ASSERT_NO_FATAL_FAILURE(monitorInTheDocument(block));
     const auto valuesOfCycle = [&] {
-        return std::ranges::count_if(other.all(WM_DBG_VALUES), [](const host::Message& message) {
+        return std::ranges::count_if(cycleView.all(WM_DBG_VALUES), [](const host::Message& message) {
             return !message.payloadAs<DBG_VALUE_BLOCK>()->entries.front().isMessage;
         });
     };
     constexpr auto kBusy = static_cast<int32_t>(0xFFDFD063);
 
     controller->service().injectStatus("status_install", kBusy);
-    monitor(other.blockWindow, 18, 19);
+    monitor(cycleView.blockWindow, 18, 19);
     clock.advance(1000);
     run(300);
     EXPECT_EQ(valuesOfCycle(), 0) << "the document's monitor is not stopping";
 
     send(view.blockWindow, WM_DBG_MONITOR, 0);
     controller->service().injectStatus("status_install", kBusy);
-    send(other.blockWindow, WM_DBG_SETRANGE, static_cast<WPARAM>(RangeRequest::Move), packLines(18, 19));
+    send(cycleView.blockWindow, WM_DBG_SETRANGE, static_cast<WPARAM>(RangeRequest::Move), packLines(18, 19));
     run(300);
     EXPECT_EQ(valuesOfCycle(), 0) << "before the second has passed";
     EXPECT_EQ(document.GetStatusFBWnd(), nullptr) << "the stop has ended";
     clock.advance(1000);
     run(300);
     EXPECT_GT(valuesOfCycle(), 0);
-    EXPECT_EQ(document.GetStatusFBWnd(), cycle.GetFBWnd());
+    EXPECT_EQ(document.GetStatusFBWnd(), cycleBlock.GetFBWnd());
     EXPECT_TRUE(userInterface.shown.empty());
 }
 
@@ -391,19 +401,10 @@ TEST_F(Monitoring, ABusyInstallIsRetriedEachSecondWhileTheDocumentsMonitorStops)
 TEST_F(Monitoring, ANewRangeWithoutAJobStopsAnEarlierRetryAndTheNextJobRunsOn)
 {
     host::ManualClock clock;
-    block.ownerBreakpoints = &document;
-    CBlkInfo cycle(&connections());
-    describe(cycle, "OB1", TCSRV_OB);
-    cycle.ownerBreakpoints = &document;
-    TestView other;
-    ASSERT_EQ(load(block, view), 1);
-    ASSERT_EQ(load(cycle, other), 1);
-    monitor(other.blockWindow, 18, 19);
-    run(200);
-    ASSERT_EQ(document.GetStatusFBWnd(), cycle.GetFBWnd());
+    ASSERT_NO_FATAL_FAILURE(monitorInTheDocument(cycleBlock));
 
     // The document's monitor stops, so a busy installation is asked again in a second.
-    send(other.blockWindow, WM_DBG_MONITOR, 0);
+    send(cycleView.blockWindow, WM_DBG_MONITOR, 0);
     controller->service().injectStatus("status_install", static_cast<int32_t>(0xFFDFD063));
     monitor(view.blockWindow, 5, 15);
     send(view.blockWindow, WM_DBG_RESET);
@@ -439,27 +440,18 @@ TEST_F(Monitoring, ANewRangeWithoutAJobStopsAnEarlierRetryAndTheNextJobRunsOn)
 TEST_F(Monitoring, ABusyInstallIsRetriedWhileTheDocumentsMonitorMovesItsRangeWithoutAJob)
 {
     host::ManualClock clock;
-    block.ownerBreakpoints = &document;
-    CBlkInfo cycle(&connections());
-    describe(cycle, "OB1", TCSRV_OB);
-    cycle.ownerBreakpoints = &document;
-    TestView other;
-    ASSERT_EQ(load(block, view), 1);
-    ASSERT_EQ(load(cycle, other), 1);
-    monitor(view.blockWindow, 5, 15);
-    run(200);
-    ASSERT_EQ(document.GetStatusFBWnd(), block.GetFBWnd());
+    ASSERT_NO_FATAL_FAILURE(monitorInTheDocument(block));
     for (int moved = 0; moved < 2; ++moved)
         send(view.blockWindow, WM_DBG_SETRANGE, static_cast<WPARAM>(RangeRequest::Move), packLines(30, 31));
 
     controller->service().injectStatus("status_install", static_cast<int32_t>(0xFFDFD063));
-    monitor(other.blockWindow, 18, 19);
+    monitor(cycleView.blockWindow, 18, 19);
     run(100);
-    EXPECT_TRUE(other.latestValues().empty());
+    EXPECT_TRUE(cycleView.latestValues().empty());
     clock.advance(1000);
     run(300);
-    EXPECT_FALSE(other.latestValues().empty());
-    EXPECT_EQ(document.GetStatusFBWnd(), cycle.GetFBWnd());
+    EXPECT_FALSE(cycleView.latestValues().empty());
+    EXPECT_EQ(document.GetStatusFBWnd(), cycleBlock.GetFBWnd());
     EXPECT_TRUE(userInterface.shown.empty());
 }
 
