@@ -366,16 +366,16 @@ TEST_F(Compile, ARunThatCannotBeginKeepsAnAnswerOfAllForTheNextRun)
     ASSERT_EQ(storedBlocks(), "FC1");
     const std::filesystem::path context = com::serverOf(CLSID_CoMrvContext);
     // A source whose compile context cannot be made, until it has had its first run.
-    const auto withoutContext = [&](const char* name, const std::function<void(CMrvQuelleDoc&)>& run) -> auto& {
+    const auto withoutContext = [&](const char* name, const std::function<void(CMrvQuelleDoc&)>& run) {
         com::registerServerOf(CLSID_CoMrvContext, "/nowhere/server.so");
         CMrvQuelleDoc& document = openSource(function("FC1"), name);
         document.compiler().blocks().SetOverwriteAll(true);
         run(document);
         com::registerServerOf(CLSID_CoMrvContext, context);
-        return document;
+        return &document;
     };
 
-    CMrvQuelleDoc& all = withoutContext("all", [&](CMrvQuelleDoc& document) {
+    CMrvQuelleDoc& all = *withoutContext("all", [&](CMrvQuelleDoc& document) {
         compile(document);
         EXPECT_TRUE(document.messages().outcome().failed);
         compileAllChosen(document);
@@ -387,7 +387,7 @@ TEST_F(Compile, ARunThatCannotBeginKeepsAnAnswerOfAllForTheNextRun)
     compile(all);
     EXPECT_EQ(user.askedBlocks, "FC1 ");
 
-    CMrvQuelleDoc& one = withoutContext("one", [&](CMrvQuelleDoc& document) {
+    CMrvQuelleDoc& one = *withoutContext("one", [&](CMrvQuelleDoc& document) {
         ASSERT_EQ(document.compiler().PrepareBlocks(), 1);
         EXPECT_TRUE(document.compiler().blocks().CompileBlockAt(0));
     });
