@@ -218,6 +218,8 @@ public:
         CMrvQuelleDoc* downloadingDocument = nullptr;
         /// No controller runs the blocks of the station that this download copies into: it is off or was lost.
         bool stationUnserved = false;
+        /// The link of the CPU whose station this download copies into; empty when the CPU has none.
+        std::string onlineOfDownload;
         /// What the box that ends a test says of a block that a download here replaced: the text for one block and
         /// for several, whose first insert is the block's name or the list of them, followed by the others. By the
         /// block's name, taken once.

@@ -1035,6 +1035,8 @@ bool CopyCompiledBlocks(CMrvQuelleDoc& document)
     const HObject cpu = path.GetCpuObject();
     const host::ScopedValue downloading(theApp.state.downloadingDocument, &document);
     const host::ScopedValue unserved(theApp.state.stationUnserved, !isControllerServed(cpu));
+    const host::ScopedValue ofLink(theApp.state.onlineOfDownload,
+                                   cpu ? compif::onlinePathOf(cpu).value_or(std::string()) : std::string());
     // Blocks that the station holds as their compile made them are not asked about: sending them changes nothing, and
     // a halted controller would load nothing anyway.
     const bool changesNothing = theApp.HoldsBlocksUnchanged(folder, station, document.blockInfos());
