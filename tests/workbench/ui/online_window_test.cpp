@@ -4079,6 +4079,44 @@ TEST_F(OnlineWithKxcpu, ALaterDownloadOfTheBlockTakesBackTheLineThatItWasNotDown
                 testing::Not(testing::HasSubstr("was not downloaded")));
 }
 
+// The same refusal when another program downloads FB10 with main's blocks: conv, brought to the front again, no longer
+// says that FB10 was not downloaded, and its output says below that line that it no longer holds; main's line of its
+// own download, about what the controller loads of the blocks that the other program replaced, goes too.
+TEST_F(OnlineWithKxcpu, AnotherProgramsDownloadTakesBackTheWordsThatItMadeUntrue)
+{
+    CMrvQuelleDoc* conv = nullptr;
+    CMrvQuelleDoc* main = nullptr;
+    std::vector<std::string> told;
+    ASSERT_NO_FATAL_FAILURE(leaveOutFB10ForItsNewInterface(conv, main, told));
+    const std::string refusal = frame->statusBar()->currentMessage().toStdString();
+    ASSERT_THAT(refusal, testing::HasSubstr("FB10 was not downloaded: its instance data block DB20"));
+    ASSERT_TRUE(run(command::kFileSave));
+    main->GetSourceView()->frame()->activateFrame();
+    settle();
+    ASSERT_THAT(frame->statusBar()->currentMessage().toStdString(), testing::StartsWith("Downloaded "));
+
+    const test::ProgramResult compiled = test::runProgram({"tarvo", "compile", project.folder().string(), "main"});
+    ASSERT_EQ(compiled.status, 0) << compiled.err;
+    const test::ProgramResult downloaded = tarvo({"download"});
+    ASSERT_EQ(downloaded.status, 0) << downloaded.err;
+    const auto lastOutputLine = [this] {
+        const CToolError& list = frame->outputBar().messageList();
+        return list.count() > 0 ? list.item(list.count() - 1)->text().toStdString() : std::string();
+    };
+    const std::string note = "FB10 has changed in the station since, by another download: the download line above no "
+                             "longer holds.";
+    conv->GetSourceView()->frame()->activateFrame();
+    settle();
+    shoot(*frame, "refusal_taken_back_after_another_programs_download");
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), note);
+    EXPECT_EQ(lastOutputLine(), note);
+    main->GetSourceView()->frame()->activateFrame();
+    settle();
+    EXPECT_THAT(frame->statusBar()->currentMessage().toStdString(),
+                testing::AllOf(testing::EndsWith("by another download: the download line above no longer holds."),
+                               testing::Not(testing::HasSubstr("loaded"))));
+}
+
 /// A test that halted once at its only breakpoint, deleted it (by the same toggle or by Delete All Breakpoints while
 /// halted) and let the controller run on, by Resume or by Stop and Run, waits with no breakpoint: a make's download
 /// that replaces its block ends it.

@@ -192,14 +192,6 @@ std::string wentWhileAsked()
     }
 }
 
-/// The question of a download stands over the window of that download, whichever window a box in between showed.
-void bringToFront(const CMrvQuelleDoc* downloading)
-{
-    const DocumentView* view = downloading ? downloading->GetSourceView() : nullptr;
-    if (view && view->frame())
-        view->frame()->activateFrame();
-}
-
 /// A copy onto the controller asks before it replaces a block there.
 bool askBeforeReplacingBlock(HObject existingBlock)
 {
@@ -212,7 +204,6 @@ bool askBeforeReplacingBlock(HObject existingBlock)
         if (answer == Answer::Yes || answer == Answer::YesToAll) {
             if (const std::string went = wentWhileAsked(); !went.empty()) {
                 theApp.state.stationUnserved = true;
-                bringToFront(theApp.state.downloadingDocument);
                 answer = askToReplace(existingBlock, went);
             }
         }
