@@ -241,6 +241,10 @@ void CMrvApp::TakeBackWordsOfChangedStation()
     // A download under way reads the station in its own set.
     if (state.downloadingDocument || state.compileRunning)
         return;
+    std::vector<State::DownloadWord>* const lists[] = {&state.leftOutWords, &state.loadedWords,
+                                                       &state.loadAtStartWords};
+    if (std::ranges::all_of(lists, [](const auto* words) { return words->empty(); }))
+        return;
     const ScopedSet fresh(set_mode::kRead);
     const auto changedSince = [&](const State::DownloadWord& word) {
         const std::vector<std::string> changed = changedInStation(word);
@@ -257,7 +261,7 @@ void CMrvApp::TakeBackWordsOfChangedStation()
         user().replaceStatusText(word.text, note);
         return true;
     };
-    for (std::vector<State::DownloadWord>* words : {&state.leftOutWords, &state.loadedWords, &state.loadAtStartWords})
+    for (std::vector<State::DownloadWord>* words : lists)
         std::erase_if(*words, changedSince);
 }
 
