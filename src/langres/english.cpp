@@ -774,6 +774,10 @@ constexpr Text kTexts[] = {
     {46643, "Downloaded {0} to CPU '{1}' in '{2}' of {3}; its controller loads it when it starts."},
     {46644, "The memory of CPU '{0}' of {1} was reset, its inputs too, which left its controller in STOP: PLC > "
             "Operating Mode, Run, runs it."},
+    {46671, "The controller was lost while the question was open."},
+    {46672, "The controller was switched off while the question was open."},
+    {46673, "{0} has changed in the station since, by another download: the download line above no longer holds."},
+    {46674, "{0} have changed in the station since, by another download: the download line above no longer holds."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

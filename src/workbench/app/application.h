@@ -203,6 +203,10 @@ public:
             std::string text;
             std::string online;
             std::vector<std::string> leftOut;
+            /// The station and the compiles of the blocks that the words are about, as it held them then: a download
+            /// since that changed one of them, by another program too, has made the words untrue.
+            objapi::Identity station;
+            std::map<std::string, std::optional<host::TimeStamp>> held;
         };
         std::vector<DownloadWord> loadAtStartWords;
         std::vector<DownloadWord> leftOutWords;
@@ -218,6 +222,8 @@ public:
         CMrvQuelleDoc* downloadingDocument = nullptr;
         /// No controller runs the blocks of the station that this download copies into: it is off or was lost.
         bool stationUnserved = false;
+        /// The link of the CPU whose station this download copies into; empty when the CPU has none.
+        std::string onlineOfDownload;
         /// What the box that ends a test says of a block that a download here replaced: the text for one block and
         /// for several, whose first insert is the block's name or the list of them, followed by the others. By the
         /// block's name, taken once.
@@ -255,6 +261,12 @@ public:
     };
 
     State state;
+
+    /// Notes in the word the compiles of the named blocks that the station holds now.
+    static void NoteHeldInStation(State::DownloadWord& word, HObject station, const std::vector<std::string>& names);
+    /// Takes back, in every window, what downloads said of blocks that the station holds otherwise since, put there
+    /// by another download, from another program too; a window whose last word it was says so below it.
+    void TakeBackWordsOfChangedStation();
 
 private:
     void loadFontsLibrary();

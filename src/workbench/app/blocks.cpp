@@ -202,6 +202,69 @@ void CMrvApp::TakeBackWordsOfLostController(const std::string& online)
     });
 }
 
+void CMrvApp::NoteHeldInStation(State::DownloadWord& word, HObject station, const std::vector<std::string>& names)
+{
+    if (!station)
+        return;
+    word.station = identityOf(station);
+    for (const std::string& name : names) {
+        const std::optional<BlockName> parsed = parseBlockName(name);
+        const HObject held = parsed ? findBlock(station, *parsed) : 0;
+        word.held[name] = held ? stampAttribute(held, attribute::kCodeStamp) : std::nullopt;
+    }
+}
+
+namespace {
+
+/// The blocks that the words are about that the station holds otherwise now; none when it cannot be read.
+std::vector<std::string> changedInStation(const CMrvApp::State::DownloadWord& word)
+{
+    std::vector<std::string> changed;
+    const HObject station = word.held.empty() ? 0 : objectOf(word.station);
+    if (!station)
+        return changed;
+    for (const auto& [name, stamp] : word.held) {
+        const std::optional<BlockName> parsed = parseBlockName(name);
+        const HObject held = parsed ? findBlock(station, *parsed) : 0;
+        if ((held ? stampAttribute(held, attribute::kCodeStamp) : std::nullopt) != stamp)
+            changed.push_back(name);
+    }
+    return changed;
+}
+
+} // namespace
+
+void CMrvApp::TakeBackWordsOfChangedStation()
+{
+    // Texts for one block, then for several.
+    constexpr langres::TextId kChangedSince[] = {46673, 46674};
+    // A download under way reads the station in its own set.
+    if (state.downloadingDocument || state.compileRunning)
+        return;
+    std::vector<State::DownloadWord>* const lists[] = {&state.leftOutWords, &state.loadedWords,
+                                                       &state.loadAtStartWords};
+    if (std::ranges::all_of(lists, [](const auto* words) { return words->empty(); }))
+        return;
+    const ScopedSet fresh(set_mode::kRead);
+    const auto changedSince = [&](const State::DownloadWord& word) {
+        const std::vector<std::string> changed = changedInStation(word);
+        if (changed.empty())
+            return false;
+        const std::string note = langres::format(kChangedSince[changed.size() == 1 ? 0 : 1], listOfNames(changed));
+        for (CMrvQuelleDoc* document : theSourceDocuments) {
+            CErrList& list = document->GetErrorList();
+            if (!list.replaceStatusText(word.text, note))
+                continue;
+            list.AddSysMessage(note, MessageKind::Summary, LineSeverity::Plain);
+            list.ScrollToEnd();
+        }
+        user().replaceStatusText(word.text, note);
+        return true;
+    };
+    for (std::vector<State::DownloadWord>* words : lists)
+        std::erase_if(*words, changedSince);
+}
+
 std::string CMrvApp::DescribeBlocksWaitingInStation() const
 {
     // Texts for one block, then for several.

@@ -65,6 +65,8 @@ public:
     virtual void setStatusText(std::string_view /*text*/) {}
     /// The status line goes back to its prompt if it still says the text.
     virtual void clearStatusText(std::string_view /*text*/) {}
+    /// The status line says the note in place of the text, if it still says that.
+    virtual void replaceStatusText(std::string_view /*text*/, std::string_view /*note*/) {}
     virtual void refreshCaptions() {}
     /// The document that was opened last enters the recent objects.
     virtual void addToRecentList(std::string_view /*pathName*/) {}

@@ -128,6 +128,18 @@ void CErrList::takeBackStatusText(const std::string& text)
     }
 }
 
+bool CErrList::replaceStatusText(const std::string& text, const std::string& note)
+{
+    bool isSaid = false;
+    for (std::string* said : {&statusText_, &statusBeforeNote_}) {
+        if (*said == text) {
+            *said = note;
+            isSaid = true;
+        }
+    }
+    return isSaid;
+}
+
 void CErrList::SetStatusNote(std::string text, const CMrvQuelleDoc& of)
 {
     if (!noteOf_)

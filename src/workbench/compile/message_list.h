@@ -66,6 +66,8 @@ public:
     const std::string& GetStatusText() const { return statusText_; }
     /// The status text, or what it was before a note, is said no more once it is no longer true.
     void takeBackStatusText(const std::string& text);
+    /// The same, with `note` in its place; false when the list does not say `text`.
+    bool replaceStatusText(const std::string& text, const std::string& note);
     /// A note of one of the sources that show this list, such as what its window did with its file. It is shown at
     /// once; the other sources go on showing the status text from before it.
     void SetStatusNote(std::string text, const CMrvQuelleDoc& of);

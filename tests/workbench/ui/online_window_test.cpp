@@ -4079,6 +4079,44 @@ TEST_F(OnlineWithKxcpu, ALaterDownloadOfTheBlockTakesBackTheLineThatItWasNotDown
                 testing::Not(testing::HasSubstr("was not downloaded")));
 }
 
+// The same refusal when another program downloads FB10 with main's blocks: conv, brought to the front again, no longer
+// says that FB10 was not downloaded, and its output says below that line that it no longer holds; main's line of its
+// own download, about what the controller loads of the blocks that the other program replaced, goes too.
+TEST_F(OnlineWithKxcpu, AnotherProgramsDownloadTakesBackTheWordsThatItMadeUntrue)
+{
+    CMrvQuelleDoc* conv = nullptr;
+    CMrvQuelleDoc* main = nullptr;
+    std::vector<std::string> told;
+    ASSERT_NO_FATAL_FAILURE(leaveOutFB10ForItsNewInterface(conv, main, told));
+    const std::string refusal = frame->statusBar()->currentMessage().toStdString();
+    ASSERT_THAT(refusal, testing::HasSubstr("FB10 was not downloaded: its instance data block DB20"));
+    ASSERT_TRUE(run(command::kFileSave));
+    main->GetSourceView()->frame()->activateFrame();
+    settle();
+    ASSERT_THAT(frame->statusBar()->currentMessage().toStdString(), testing::StartsWith("Downloaded "));
+
+    const test::ProgramResult compiled = test::runProgram({"tarvo", "compile", project.folder().string(), "main"});
+    ASSERT_EQ(compiled.status, 0) << compiled.err;
+    const test::ProgramResult downloaded = tarvo({"download"});
+    ASSERT_EQ(downloaded.status, 0) << downloaded.err;
+    const auto lastOutputLine = [this] {
+        const CToolError& list = frame->outputBar().messageList();
+        return list.count() > 0 ? list.item(list.count() - 1)->text().toStdString() : std::string();
+    };
+    const std::string note = "FB10 has changed in the station since, by another download: the download line above no "
+                             "longer holds.";
+    conv->GetSourceView()->frame()->activateFrame();
+    settle();
+    shoot(*frame, "refusal_taken_back_after_another_programs_download");
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), note);
+    EXPECT_EQ(lastOutputLine(), note);
+    main->GetSourceView()->frame()->activateFrame();
+    settle();
+    EXPECT_THAT(frame->statusBar()->currentMessage().toStdString(),
+                testing::AllOf(testing::EndsWith("by another download: the download line above no longer holds."),
+                               testing::Not(testing::HasSubstr("loaded"))));
+}
+
 /// A test that halted once at its only breakpoint, deleted it (by the same toggle or by Delete All Breakpoints while
 /// halted) and let the controller run on, by Resume or by Stop and Run, waits with no breakpoint: a make's download
 /// that replaces its block ends it.
@@ -6451,6 +6489,78 @@ TEST_F(OnlineWithKxcpu, TheDownloadsQuestionsNameTheStationWhileNoControllerRuns
         EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), each.said);
     }
 }
+
+// The controller goes while a window's download question is open, and the lost-controller box of a monitored window
+// comes over it. The question then stands over its own window again, and a yes given to its words about the gone
+// controller sends nothing: it is asked again of the station, whose No keeps every block there and starts no
+// controller.
+class AControllerGoneAtTheDownloadsQuestion : public OnlineWithKxcpu, public testing::WithParamInterface<bool> {};
+
+TEST_P(AControllerGoneAtTheDownloadsQuestion, AsksAgainOverItsWindowOfTheStation)
+{
+    const bool isKilled = GetParam();
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& watched = openSource(kPlant);
+    ASSERT_NO_FATAL_FAILURE(monitorLine5WithInput3(watched));
+    CMrvQuelleDoc& downloading = openSource("FUNCTION FC7 : VOID\nBEGIN\n    MW8 := 16#0001;\nEND_FUNCTION\n", "other");
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_TRUE(run(command::kDownload));
+    answerDialogs({answerYesToAll});
+    ASSERT_TRUE(run(command::kCompile));
+
+    struct Asked {
+        std::string text;
+        const CMrvQuelleDoc* inFront = nullptr;
+    };
+    std::vector<Asked> asked;
+    std::string lost;
+    const auto note = [&](QDialog& dialog) { asked.push_back({boxText(dialog), frame->activeDocument()}); };
+    answerDialogs({[&](QDialog& question) {
+                       note(question);
+                       if (isKilled)
+                           EXPECT_TRUE(killController());
+                       else
+                           EXPECT_EQ(tarvo({"off"}).status, 0);
+                       pid = 0;
+                       EXPECT_TRUE(waitFor([&] { return !lost.empty(); }));
+                       note(question);
+                       question.done(QMessageBox::YesToAll);
+                   },
+                   [&](QDialog& box) {
+                       lost = boxText(box);
+                       box.accept();
+                   },
+                   [&](QDialog& question) {
+                       note(question);
+                       shoot(*frame, isKilled ? "question_again_after_a_loss" : "question_again_after_a_switch_off");
+                       question.done(QMessageBox::No);
+                   },
+                   [&](QDialog& box) {
+                       asked.push_back({boxText(box), frame->activeDocument()});
+                   }});
+    run(command::kDownload);
+    settle();
+
+    ASSERT_THAT(lost, testing::StartsWith("The connection to the controller was lost"));
+    const std::string first = "The controller holds FC7 already. Replace it?";
+    const std::string again = std::string(isKilled ? "The controller was lost while the question was open."
+                                                   : "The controller was switched off while the question was open.") +
+                              " The station holds FC7 already; no controller that this workbench reaches runs it now. "
+                              "Replace it?";
+    ASSERT_EQ(asked.size(), 3U) << "no box after the second question";
+    EXPECT_EQ(asked[0].text, first);
+    EXPECT_EQ(asked[1].text, first);
+    EXPECT_EQ(asked[1].inFront, &downloading)
+        << "after the lost-controller box over the window of " << watched.GetObjectName();
+    EXPECT_EQ(asked[2].text, again);
+    EXPECT_EQ(asked[2].inFront, &downloading);
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
+              "Nothing was downloaded: the station keeps its FC7, as chosen.");
+    EXPECT_NE(tarvo({"info"}).status, 0) << "no controller was started";
+}
+
+INSTANTIATE_TEST_SUITE_P(OnlineWithKxcpu, AControllerGoneAtTheDownloadsQuestion, testing::Bool(),
+                         namedByTheCase("Killed", "SwitchedOff"));
 
 // A second workbench, with a home and so a controller of its own, compiles another source's DB20 and downloads. The
 // shared station holds this window's FC1, compiled against its own DB20, so the other's DB20 stays out of the

@@ -7,6 +7,7 @@
 
 #include "debugger/data/protocol.h"
 #include "host/sqlite.h"
+#include "suite/compif/online_link.h"
 #include "suite/objapi/objapi.h"
 #include "suite/objapi/trace.h"
 #include "suite/objapi/verbs.h"
@@ -148,8 +149,9 @@ CMrvApp::State::Replacement replacementBy(const CMrvQuelleDoc& downloading)
             .inserts = {downloading.GetObjectName()}};
 }
 
-/// A copy onto the controller asks before it replaces a block there.
-bool askBeforeReplacingBlock(HObject existingBlock)
+/// The question before a copy onto the controller replaces a block there, in the words of what holds the blocks now;
+/// `before` opens it when the controller went while the question was first open.
+Answer askToReplace(HObject existingBlock, std::string_view before)
 {
     constexpr langres::TextId kReplaceBlock = 43210;
     constexpr langres::TextId kReplaceBlockUnderTest = 43253;
@@ -163,21 +165,52 @@ bool askBeforeReplacingBlock(HObject existingBlock)
     const std::optional<objapi::BlockName> block = objapi::blockNameOf(existingBlock);
     const bool isData = block && block->kind == objapi::BlockKind::Db;
     const CMrvQuelleDoc* testing = TestSession::documentTesting(name, objapi::parentOf(existingBlock));
-    bool replaces = theApp.state.replacesAllInStation || theApp.state.intoHaltedStation;
     const bool unserved = theApp.state.stationUnserved;
+    std::string question = testing  ? langres::format(kReplaceBlockUnderTest, name, testing->GetObjectName())
+                           : isData ? langres::format(unserved ? kReplaceDataBlockInStation : kReplaceDataBlock, name)
+                                    : langres::format(unserved ? kReplaceInStation : kReplaceBlock, name);
+    if (!before.empty())
+        question = std::string(before) + " " + question;
+    // The blocks go into the station together or not at all, which the person who keeps a data block's values must
+    // know before the answer.
+    if (isData && !testing && theApp.state.blocksInDownload > 1)
+        question += " " + langres::format(kNoSendsNone, name);
+    return user().ask(langres::text(kApplicationName), question, Buttons::YesAllNo);
+}
+
+/// What opens the question again when the controller that it spoke of went while it was open; empty when it did not.
+std::string wentWhileAsked()
+{
+    constexpr langres::TextId kLostWhileAsked = 46671;
+    constexpr langres::TextId kOffWhileAsked = 46672;
+    if (theApp.state.stationUnserved || theApp.state.onlineOfDownload.empty())
+        return {};
+    switch (compif::controllerPresence(theApp.state.onlineOfDownload)) {
+    case compif::ControllerPresence::Lost: return langres::text(kLostWhileAsked);
+    case compif::ControllerPresence::None: return langres::text(kOffWhileAsked);
+    default: return {};
+    }
+}
+
+/// A copy onto the controller asks before it replaces a block there.
+bool askBeforeReplacingBlock(HObject existingBlock)
+{
+    const std::string name = objapi::nameOf(existingBlock);
+    bool replaces = theApp.state.replacesAllInStation || theApp.state.intoHaltedStation;
     if (!replaces) {
-        const std::string question =
-            testing  ? langres::format(kReplaceBlockUnderTest, name, testing->GetObjectName())
-            : isData ? langres::format(unserved ? kReplaceDataBlockInStation : kReplaceDataBlock, name)
-                     : langres::format(unserved ? kReplaceInStation : kReplaceBlock, name);
-        // The blocks go into the station together or not at all, which the person who keeps a data block's values
-        // must know before the answer.
-        const bool sendsNoneOnNo = isData && !testing && theApp.state.blocksInDownload > 1;
-        const std::string shown = sendsNoneOnNo ? question + " " + langres::format(kNoSendsNone, name) : question;
-        const Answer answer = user().ask(langres::text(kApplicationName), shown, Buttons::YesAllNo);
+        Answer answer = askToReplace(existingBlock, {});
+        // A yes given to words about a controller that has gone since does not send the blocks to the one that a
+        // load would start in its place: the station alone holds them now, and the question is asked again of it.
+        if (answer == Answer::Yes || answer == Answer::YesToAll) {
+            if (const std::string went = wentWhileAsked(); !went.empty()) {
+                theApp.state.stationUnserved = true;
+                answer = askToReplace(existingBlock, went);
+            }
+        }
         theApp.state.replacesAllInStation = answer == Answer::YesToAll;
         replaces = answer == Answer::Yes || answer == Answer::YesToAll;
     }
+    const CMrvQuelleDoc* testing = TestSession::documentTesting(name, objapi::parentOf(existingBlock));
     if (!replaces)
         theApp.state.keptInStation = name;
     else if (testing && theApp.state.downloadingDocument)

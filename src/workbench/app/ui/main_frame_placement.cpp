@@ -112,10 +112,12 @@ void CMrvMainFrame::changeEvent(QEvent* event)
         QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
         QApplication::sendEvent(menuBar(), &escape);
     }
-    // Back from another program, which may have written the file of the window in front.
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !QApplication::activeModalWidget())
+    // Back from another program, which may have written the file of the window in front, or downloaded.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !QApplication::activeModalWidget()) {
         if (CMrvQuelleDoc* document = activeDocument())
             document->FollowFileOnDisk();
+        theApp.TakeBackWordsOfChangedStation();
+    }
 }
 
 void CMrvMainFrame::trackNormalPlace()

@@ -287,6 +287,12 @@ void WindowUser::clearStatusText(std::string_view text)
         mainFrame_.SetStatusText(nullptr);
 }
 
+void WindowUser::replaceStatusText(std::string_view text, std::string_view note)
+{
+    if (mainFrame_.statusBar()->currentMessage().toStdString() == text)
+        setStatusText(note);
+}
+
 void WindowUser::setStateStatusText(const std::string& text, int32_t modeId)
 {
     mainFrame_.SetStateStatusText(text, modeId);

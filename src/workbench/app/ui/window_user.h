@@ -37,6 +37,7 @@ public:
     MessageListBox* messageListBox() override;
     void setStatusText(std::string_view text) override;
     void clearStatusText(std::string_view text) override;
+    void replaceStatusText(std::string_view text, std::string_view note) override;
     bool isBoxShown() const override;
     /// A status text that holds while the controller stays in the mode of `modeId`.
     void setStateStatusText(const std::string& text, int32_t modeId);

@@ -812,16 +812,19 @@ void confirmDownload(CMrvQuelleDoc& document, HObject cpu, HObject station, cons
     const std::optional<std::string> online = cpu ? compif::onlinePathOf(cpu) : std::nullopt;
     if (online)
         theApp.TakeBackWordsOfLeftOut(*online, downloaded);
+    CMrvApp::State::DownloadWord word{.text = line, .online = online.value_or(std::string())};
+    CMrvApp::NoteHeldInStation(word, station, downloaded);
     if (outcome.loading == Loading::AtStart && online)
-        theApp.state.loadAtStartWords.push_back({.text = line, .online = *online});
+        theApp.state.loadAtStartWords.push_back(word);
     if (outcome.loading == Loading::Done && online)
-        theApp.state.loadedWords.push_back({.text = line, .online = *online});
+        theApp.state.loadedWords.push_back(word);
     document.messages().addDownloadLine(line);
 }
 
 /// In the output bar and the status bar, when the station held every block of the download as its compile made it
 /// already, and the controller had loaded them too, or is halted and loads nothing now: the download changed nothing.
-void tellUnchanged(CMrvQuelleDoc& document, HObject cpu, const std::string& leftOut, bool isOnController)
+void tellUnchanged(CMrvQuelleDoc& document, HObject cpu, HObject station, const std::string& leftOut,
+                   bool isOnController)
 {
     // Texts for one block, then for several.
     constexpr langres::TextId kOnController[] = {45921, 45922};
@@ -831,8 +834,11 @@ void tellUnchanged(CMrvQuelleDoc& document, HObject cpu, const std::string& left
     const std::string line = leftOut + langres::format(isOnController ? kOnController[several] : kInStation[several],
                                                        listOfNames(downloaded));
     if (const std::optional<std::string> online = cpu ? compif::onlinePathOf(cpu) : std::nullopt;
-        online && isOnController)
-        theApp.state.loadedWords.push_back({.text = line, .online = *online});
+        online && isOnController) {
+        CMrvApp::State::DownloadWord word{.text = line, .online = *online};
+        CMrvApp::NoteHeldInStation(word, station, downloaded);
+        theApp.state.loadedWords.push_back(std::move(word));
+    }
     document.messages().addDownloadLine(line);
 }
 
@@ -1022,9 +1028,11 @@ bool CopyCompiledBlocks(CMrvQuelleDoc& document)
         }
         // A later download that sends one of these blocks, from any window, makes the line untrue.
         if (const HObject cpu = path.GetCpuObject())
-            if (const std::optional<std::string> online = compif::onlinePathOf(cpu))
-                theApp.state.leftOutWords.push_back(
-                    {.text = line, .online = *online, .leftOut = namesLeftOut(leftOut)});
+            if (const std::optional<std::string> online = compif::onlinePathOf(cpu)) {
+                CMrvApp::State::DownloadWord word{.text = line, .online = *online, .leftOut = namesLeftOut(leftOut)};
+                CMrvApp::NoteHeldInStation(word, path.GetStationObject(), word.leftOut);
+                theApp.state.leftOutWords.push_back(std::move(word));
+            }
         user().tell(langres::text(kCaption), nothing);
         return false;
     }
@@ -1035,13 +1043,15 @@ bool CopyCompiledBlocks(CMrvQuelleDoc& document)
     const HObject cpu = path.GetCpuObject();
     const host::ScopedValue downloading(theApp.state.downloadingDocument, &document);
     const host::ScopedValue unserved(theApp.state.stationUnserved, !isControllerServed(cpu));
+    const host::ScopedValue ofLink(theApp.state.onlineOfDownload,
+                                   cpu ? compif::onlinePathOf(cpu).value_or(std::string()) : std::string());
     // Blocks that the station holds as their compile made them are not asked about: sending them changes nothing, and
     // a halted controller would load nothing anyway.
     const bool changesNothing = theApp.HoldsBlocksUnchanged(folder, station, document.blockInfos());
     const std::vector<std::string> heldAsCompiled = namesHeldUnchanged(folder, station, document.blockInfos());
     const bool isHalted = isControllerHalted(cpu);
     if (changesNothing && isHalted) {
-        tellUnchanged(document, cpu, leftOutText(leftOut), false);
+        tellUnchanged(document, cpu, station, leftOutText(leftOut), false);
         return true;
     }
     const bool asksAboutHalt = !theSettings.GetOverwrite() && isHalted;
@@ -1073,7 +1083,7 @@ bool CopyCompiledBlocks(CMrvQuelleDoc& document)
     else
         waited.clear();
     if (changesNothing && waited.empty() && outcome.reset.empty() && outcome.fault.empty() && !outcome.isNew) {
-        tellUnchanged(document, cpu, leftOutText(leftOut), outcome.loading == Loading::Done);
+        tellUnchanged(document, cpu, station, leftOutText(leftOut), outcome.loading == Loading::Done);
         return true;
     }
     // A block that waited runs now as the station holds it: it is named as loaded, not as left out.

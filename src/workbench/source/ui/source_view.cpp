@@ -454,9 +454,11 @@ void CMrvSourceView::OnActivateView(bool active)
         dialog->setReplaceEnabled(true);
     }
     document_->messages().OnViewActivated();
-    // Behind a box the text stays as the command that asks has read it.
-    if (!QApplication::activeModalWidget())
+    // Behind a box the text stays as the command that asks has read it, and the station as the download read it.
+    if (!QApplication::activeModalWidget()) {
         document_->FollowFileOnDisk();
+        theApp.TakeBackWordsOfChangedStation();
+    }
 }
 
 void CMrvSourceView::OnFindReplace()

@@ -2,10 +2,12 @@
 // step into a block of another source, and the debugger that the main window loads.
 #include "debugger/data/connection.h"
 #include "debugger/data/protocol.h"
+#include "host/scope_guard.h"
 #include "langres/langres.h"
 #include "suite/objapi/objapi.h"
 #include "workbench/app/application.h"
 #include "workbench/app/compiled_blocks.h"
+#include "workbench/app/ui/child_frame.h"
 #include "workbench/app/ui/extensions.h"
 #include "workbench/app/ui/main_frame.h"
 #include "workbench/app/ui/shell.h"
@@ -23,6 +25,9 @@
 #include "workbench/source/ui/call_path_dialog.h"
 #include "workbench/source/ui/source_editing.h"
 #include "workbench/source/ui/test_view_window.h"
+
+#include <QApplication>
+#include <QPointer>
 
 #include <optional>
 
@@ -45,10 +50,17 @@ struct ShellDebugger final : TestHost, DebuggerHost {
                                        buttons == Buttons::OkCancel);
         return isOk ? Pressed::Ok : Pressed::Cancel;
     }
-    /// The window whose test the box is about comes to the front, with its run state in the status bar.
+    /// The window whose test the box is about comes to the front, with its run state in the status bar. A question
+    /// that stood open under the box, such as a download's, then stands over its own window again.
     Pressed showMessageAbout(HWND testView, const std::string& text, const std::string& caption, Icon icon,
                              Buttons buttons) override
     {
+        CMrvMainFrame* main = mainFrame();
+        const QPointer<CMrvMdiWnd> asking = main && QApplication::activeModalWidget() ? main->activeFrame() : nullptr;
+        const host::ScopeGuard backToQuestion([&asking] {
+            if (asking && !asking->isDestroyed())
+                asking->activateFrame();
+        });
         for (CMrvQuelleDoc* document : theSourceDocuments) {
             const CMrvTestView* view = document->testSession().testView();
             SourceEditor* editor = document->GetSourceView();
