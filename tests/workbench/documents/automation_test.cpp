@@ -221,20 +221,30 @@ TEST_F(Automation, ASilentCompileOfASourceThatTheUserHasOpenLeavesItOpenWithItsE
     EXPECT_TRUE(host::fromWide(users.GetText()).starts_with("(* not saved *)"));
 }
 
-// A make that finds no source ends as any other: the run is the user's again, whose compile then ends with its summary.
+// A make that finds no source ends as any other, a make of one block with the block that follows: the run is the
+// user's again, whose compile then ends with its summary.
 TEST_F(Automation, AMakeOfASourceThatCannotBeOpenedLeavesTheRunToTheUser)
 {
     const CMrvCompileOptions before = *theSettings.GetCompileOptions();
     const objapi::Identity missing{objapi::type::kSource, 4711, 0, 0, 0, 0};
-    EXPECT_EQ(client.SetParam(missing, "MAKE", 0, resultFile(), "", 0), result::kDone);
-    host::drainMessages();
-    expectRestored(before);
-
+    const HObject block = project.addBlock("FC9");
+    project.save();
     CMrvQuelleDoc& users = openSource(function("FC2", "speed := 1;"), "users");
-    users.compiler().OnCompile();
-    const CErrList::Entries& entries = users.GetErrorList().GetEntries();
-    EXPECT_TRUE(
-        std::ranges::any_of(entries, [](const auto& entry) { return entry->GetKind() == MessageKind::Summary; }));
+    for (const int32_t count : {0, 1}) {
+        SCOPED_TRACE(count);
+        EXPECT_EQ(client.SetParam(missing, "MAKE", count, resultFile(), "", 0), result::kDone);
+        if (count != 0) {
+            EXPECT_EQ(client.SetObjectArray(identityOf(block)), result::kDone);
+        }
+        host::drainMessages();
+        EXPECT_EQ(theApp.state.automationState, AutomationState::Idle);
+        expectRestored(before);
+
+        users.compiler().OnCompile();
+        const CErrList::Entries& entries = users.GetErrorList().GetEntries();
+        EXPECT_TRUE(
+            std::ranges::any_of(entries, [](const auto& entry) { return entry->GetKind() == MessageKind::Summary; }));
+    }
 }
 
 TEST_F(Automation, AMakeOfOneBlockCompilesOnlyThatOne)

@@ -140,8 +140,13 @@ int32_t RequestDocument::makeBlock(const Identity& block)
 {
     AutomationRecord& record = automation();
     CMrvQuelleDoc* document = record.requestDocument;
-    if (!document || !isOneOf(block, kBlockTypes))
+    if (!isOneOf(block, kBlockTypes))
         return result::kDone;
+    // The make's source could not be opened: its block ends the request all the same, and the run is the user's again.
+    if (!document) {
+        endRequest();
+        return result::kDone;
+    }
     CMrvCompileOptions& options = *theSettings.GetCompileOptions();
     options.Overwrite = options.ObjectCode = true;
     const std::string name = nameOf(block);
