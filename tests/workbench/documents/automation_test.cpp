@@ -84,6 +84,41 @@ TEST_F(Automation, AMakeStoresTheBlocksOrWritesEachMessageWithItsLine)
               result::kMadeWithMessages);
 }
 
+// Each message of the make is a line of its result file: its kind, the hexadecimal digits of its line when it has a
+// position, whatever its column, and its text; the answer says which kinds were written.
+TEST_F(Automation, AMakesResultFileHoldsEachMessageWithItsKindAndLine)
+{
+    const std::string wide(129, ' ');
+    const struct {
+        const char* name;
+        std::string statements;
+        int32_t answer;
+        std::string lines;
+    } cases[] = {
+        {"warning", "VAR_TEMP i : INT; END_VAR\nBEGIN\nFOR i := 5 TO 1 DO ; END_FOR;", result::kOtherWritten,
+         "41000000 0 0 0 0 4 KX-MRV: Line 4, column 17: the loop never runs: its start lies above its end\n"},
+        {"error", "BEGIN\nspeed := 1;", result::kErrorWritten,
+         "81000000 0 0 0 0 3 KX-MRV: Line 3, column 1: 'speed' is not declared\n"
+         "80000000 0 0 0 0 0 KX-MRV: no code was generated for the block\n"},
+        {"column128", "BEGIN\n" + std::string(127, ' ') + "speed := 1;", result::kErrorWritten,
+         "81000000 0 0 0 0 3 KX-MRV: Line 3, column 128: "},
+        {"column130", "BEGIN\n" + wide + "speed := 1;", result::kErrorWritten,
+         "81000000 0 0 0 0 3 KX-MRV: Line 3, column 130: "},
+        {"line298", "BEGIN\n" + std::string(295, '\n') + wide + "speed := 1;", result::kErrorWritten,
+         "81000000 0 0 1 2 a KX-MRV: Line 298, column 130: "},
+    };
+    const HObject block = project.addBlock("FC1");
+    project.save();
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        const std::string text = "FUNCTION FC1 : VOID\n" + each.statements + "\nEND_FUNCTION\n";
+        ASSERT_EQ(make(addSource(each.name, text), resultFile(), 1), result::kDone);
+        EXPECT_EQ(client.SetObjectArray(identityOf(block)), result::kMadeClean | each.answer);
+        host::drainMessages();
+        EXPECT_EQ(resultLines().substr(0, each.lines.size()), each.lines) << resultLines();
+    }
+}
+
 TEST_F(Automation, AMakeFileWritesTheMessagesOfItsSourcesAndNeverLooksClean)
 {
     addSource("open", "\n\n(* foo");
