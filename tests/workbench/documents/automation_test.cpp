@@ -138,12 +138,20 @@ TEST_F(Automation, AMakeThatCompiledNothingAnswersWithAnError)
 {
     // The program has lost its symbol table, so no compile can begin.
     const HObject source = addSource("lost", function("FC1"));
+    const HObject block = project.addBlock("FC1");
     ASSERT_EQ(AUTDeleteObject(project.symbols), 0);
     project.save();
 
     EXPECT_EQ(make(source, resultFile()), result::kMadeWithMessages);
     EXPECT_NE(resultLines().find("KX-MRV: "), std::string::npos) << resultLines();
+    const std::string whole = resultLines();
     EXPECT_EQ(make(source, ""), result::kMadeWithMessages);
+    // A make of one block writes the reason that the compile logged, as the make of the source does.
+    std::filesystem::remove(resultFile());
+    ASSERT_EQ(make(source, resultFile(), 1), result::kDone);
+    EXPECT_EQ(client.SetObjectArray(identityOf(block)), result::kMadeClean | result::kErrorWritten);
+    host::drainMessages();
+    EXPECT_EQ(resultLines(), whole);
 
     // A text with a zero byte is refused before the compile counts anything: it fails all the same.
     const HObject zero = addSource("zero", std::string("FUNCTION FC1 : VOID\nBEGIN\n\0;\nEND_FUNCTION\n", 42));

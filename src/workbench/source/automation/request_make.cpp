@@ -164,9 +164,10 @@ int32_t RequestDocument::makeBlock(const Identity& block)
     } else {
         const objapi::CurrentSetGuard currentSet;
         const ObjectSetBracket bracket(document->GetPath());
-        // Memory that runs out in the compile is a message of the make, which its result file then holds.
-        if (!runCatchingNoMemory([document, index] { return document->compiler().blocks().CompileBlockAt(index); }))
-            messages.collectRemaining();
+        // Memory that runs out in the compile is a message of the make, which its result file then holds, as is all
+        // that the compile logged outside its block, such as why its session could not begin.
+        runCatchingNoMemory([document, index] { return document->compiler().blocks().CompileBlockAt(index); });
+        messages.collectRemaining();
         made = resultOfMake(*document, true);
     }
     deleteCompileTraceBuffer();
