@@ -84,6 +84,41 @@ TEST_F(Automation, AMakeStoresTheBlocksOrWritesEachMessageWithItsLine)
               result::kMadeWithMessages);
 }
 
+// Each message of the make is a line of its result file: its kind, the hexadecimal digits of its line when it has a
+// position, whatever its column, and its text; the answer says which kinds were written.
+TEST_F(Automation, AMakesResultFileHoldsEachMessageWithItsKindAndLine)
+{
+    const std::string wide(129, ' ');
+    const struct {
+        const char* name;
+        std::string statements;
+        int32_t answer;
+        std::string lines;
+    } cases[] = {
+        {"warning", "VAR_TEMP i : INT; END_VAR\nBEGIN\nFOR i := 5 TO 1 DO ; END_FOR;", result::kOtherWritten,
+         "41000000 0 0 0 0 4 KX-MRV: Line 4, column 17: the loop never runs: its start lies above its end\n"},
+        {"error", "BEGIN\nspeed := 1;", result::kErrorWritten,
+         "81000000 0 0 0 0 3 KX-MRV: Line 3, column 1: 'speed' is not declared\n"
+         "80000000 0 0 0 0 0 KX-MRV: no code was generated for the block\n"},
+        {"column128", "BEGIN\n" + std::string(127, ' ') + "speed := 1;", result::kErrorWritten,
+         "81000000 0 0 0 0 3 KX-MRV: Line 3, column 128: "},
+        {"column130", "BEGIN\n" + wide + "speed := 1;", result::kErrorWritten,
+         "81000000 0 0 0 0 3 KX-MRV: Line 3, column 130: "},
+        {"line298", "BEGIN\n" + std::string(295, '\n') + wide + "speed := 1;", result::kErrorWritten,
+         "81000000 0 0 1 2 a KX-MRV: Line 298, column 130: "},
+    };
+    const HObject block = project.addBlock("FC1");
+    project.save();
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        const std::string text = "FUNCTION FC1 : VOID\n" + each.statements + "\nEND_FUNCTION\n";
+        ASSERT_EQ(make(addSource(each.name, text), resultFile(), 1), result::kDone);
+        EXPECT_EQ(client.SetObjectArray(identityOf(block)), result::kMadeClean | each.answer);
+        host::drainMessages();
+        EXPECT_EQ(resultLines().substr(0, each.lines.size()), each.lines) << resultLines();
+    }
+}
+
 TEST_F(Automation, AMakeFileWritesTheMessagesOfItsSourcesAndNeverLooksClean)
 {
     addSource("open", "\n\n(* foo");
@@ -103,12 +138,20 @@ TEST_F(Automation, AMakeThatCompiledNothingAnswersWithAnError)
 {
     // The program has lost its symbol table, so no compile can begin.
     const HObject source = addSource("lost", function("FC1"));
+    const HObject block = project.addBlock("FC1");
     ASSERT_EQ(AUTDeleteObject(project.symbols), 0);
     project.save();
 
     EXPECT_EQ(make(source, resultFile()), result::kMadeWithMessages);
     EXPECT_NE(resultLines().find("KX-MRV: "), std::string::npos) << resultLines();
+    const std::string whole = resultLines();
     EXPECT_EQ(make(source, ""), result::kMadeWithMessages);
+    // A make of one block writes the reason that the compile logged, as the make of the source does.
+    std::filesystem::remove(resultFile());
+    ASSERT_EQ(make(source, resultFile(), 1), result::kDone);
+    EXPECT_EQ(client.SetObjectArray(identityOf(block)), result::kMadeClean | result::kErrorWritten);
+    host::drainMessages();
+    EXPECT_EQ(resultLines(), whole);
 
     // A text with a zero byte is refused before the compile counts anything: it fails all the same.
     const HObject zero = addSource("zero", std::string("FUNCTION FC1 : VOID\nBEGIN\n\0;\nEND_FUNCTION\n", 42));
@@ -221,20 +264,30 @@ TEST_F(Automation, ASilentCompileOfASourceThatTheUserHasOpenLeavesItOpenWithItsE
     EXPECT_TRUE(host::fromWide(users.GetText()).starts_with("(* not saved *)"));
 }
 
-// A make that finds no source ends as any other: the run is the user's again, whose compile then ends with its summary.
+// A make that finds no source ends as any other, a make of one block with the block that follows: the run is the
+// user's again, whose compile then ends with its summary.
 TEST_F(Automation, AMakeOfASourceThatCannotBeOpenedLeavesTheRunToTheUser)
 {
     const CMrvCompileOptions before = *theSettings.GetCompileOptions();
     const objapi::Identity missing{objapi::type::kSource, 4711, 0, 0, 0, 0};
-    EXPECT_EQ(client.SetParam(missing, "MAKE", 0, resultFile(), "", 0), result::kDone);
-    host::drainMessages();
-    expectRestored(before);
-
+    const HObject block = project.addBlock("FC9");
+    project.save();
     CMrvQuelleDoc& users = openSource(function("FC2", "speed := 1;"), "users");
-    users.compiler().OnCompile();
-    const CErrList::Entries& entries = users.GetErrorList().GetEntries();
-    EXPECT_TRUE(
-        std::ranges::any_of(entries, [](const auto& entry) { return entry->GetKind() == MessageKind::Summary; }));
+    for (const int32_t count : {0, 1}) {
+        SCOPED_TRACE(count);
+        EXPECT_EQ(client.SetParam(missing, "MAKE", count, resultFile(), "", 0), result::kDone);
+        if (count != 0) {
+            EXPECT_EQ(client.SetObjectArray(identityOf(block)), result::kDone);
+        }
+        host::drainMessages();
+        EXPECT_EQ(theApp.state.automationState, AutomationState::Idle);
+        expectRestored(before);
+
+        users.compiler().OnCompile();
+        const CErrList::Entries& entries = users.GetErrorList().GetEntries();
+        EXPECT_TRUE(
+            std::ranges::any_of(entries, [](const auto& entry) { return entry->GetKind() == MessageKind::Summary; }));
+    }
 }
 
 TEST_F(Automation, AMakeOfOneBlockCompilesOnlyThatOne)

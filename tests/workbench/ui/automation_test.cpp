@@ -9,6 +9,7 @@
 #include "controls/editor/markers.h"
 #include "debugger/srcmap/source_position.h"
 #include "host/code_page.h"
+#include "host/files.h"
 #include "host/scope_guard.h"
 #include "langres/menus.h"
 #include "workbench/app/settings.h"
@@ -128,14 +129,17 @@ TEST_F(Automation, AnEditAtACodeAddressPutsTheCaretOnItsStatementOnceTheBlockArr
 
 TEST_F(Automation, AnEditOfABlockGoesToItsFirstLineAndWarnsWhenTheSourceIsNewer)
 {
-    CMrvQuelleDoc& compiled = openSource("FUNCTION FC1 : VOID\nBEGIN ;\nEND_FUNCTION\n\n"
-                                         "FUNCTION FC2 : VOID\nBEGIN ;\nEND_FUNCTION\n",
-                                         "two");
+    constexpr std::string_view kText = "FUNCTION FC1 : VOID\nBEGIN ;\nEND_FUNCTION\n\n"
+                                       "FUNCTION FC2 : VOID\nBEGIN ;\nEND_FUNCTION\n";
+    CMrvQuelleDoc& compiled = openSource(std::string(kText), "two");
     ASSERT_TRUE(run(command::kCompile));
     const HObject source = compiled.GetPath().GetObject();
     const std::string path = objapi::nameOf(source);
     compiled.OnCloseDocument();
     settle();
+    // Written again by another program with the text that the blocks were compiled from: their lines still match.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_EQ(host::replaceFile(objapi::fileOf(source), kText), std::error_code());
 
     std::vector<std::string> warnings;
     const auto noteWarning = [&warnings](QDialog& dialog) {

@@ -140,8 +140,13 @@ int32_t RequestDocument::makeBlock(const Identity& block)
 {
     AutomationRecord& record = automation();
     CMrvQuelleDoc* document = record.requestDocument;
-    if (!document || !isOneOf(block, kBlockTypes))
+    if (!isOneOf(block, kBlockTypes))
         return result::kDone;
+    // The make's source could not be opened: its block ends the request all the same, and the run is the user's again.
+    if (!document) {
+        endRequest();
+        return result::kDone;
+    }
     CMrvCompileOptions& options = *theSettings.GetCompileOptions();
     options.Overwrite = options.ObjectCode = true;
     const std::string name = nameOf(block);
@@ -159,9 +164,10 @@ int32_t RequestDocument::makeBlock(const Identity& block)
     } else {
         const objapi::CurrentSetGuard currentSet;
         const ObjectSetBracket bracket(document->GetPath());
-        // Memory that runs out in the compile is a message of the make, which its result file then holds.
-        if (!runCatchingNoMemory([document, index] { return document->compiler().blocks().CompileBlockAt(index); }))
-            messages.collectRemaining();
+        // Memory that runs out in the compile is a message of the make, which its result file then holds, as is all
+        // that the compile logged outside its block, such as why its session could not begin.
+        runCatchingNoMemory([document, index] { return document->compiler().blocks().CompileBlockAt(index); });
+        messages.collectRemaining();
         made = resultOfMake(*document, true);
     }
     deleteCompileTraceBuffer();
