@@ -19,7 +19,9 @@ QTextCharFormat formatOf(Look look)
 {
     QTextCharFormat format;
     format.setForeground(toQColor(look.colour));
-    format.setFontWeight(look.fontStyle & kFontBold ? QFont::Bold : QFont::Normal);
+    // A style that is not bold keeps the weight of the font, such as a light or a semibold one.
+    if (look.fontStyle & kFontBold)
+        format.setFontWeight(QFont::Bold);
     format.setFontItalic(look.fontStyle & kFontItalic);
     return format;
 }

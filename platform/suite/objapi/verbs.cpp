@@ -15,19 +15,37 @@ VerbHook setVerbHook(VerbHook hook)
     return std::exchange(verbHook, std::move(hook));
 }
 
-int32_t doVerb(HObject object, std::string_view verb)
+int32_t doVerb(HObject object, std::string_view verb, const VerbArguments& arguments)
 {
-    return AUTDoVerb(object, host::SystemString(verb).in(), 0, nullptr, nullptr, nullptr, 0);
+    host::SystemString output;
+    host::SystemString path;
+    if (arguments.path)
+        path = host::SystemString(*arguments.path);
+    const int32_t status = AUTDoVerb(object, host::SystemString(verb).in(), 0, arguments.output ? output.in() : nullptr,
+                                     arguments.pathId, arguments.path ? path.in() : nullptr, 0);
+    if (arguments.output)
+        *arguments.output = output.bytes();
+    return status;
 }
 
 } // namespace objapi
 
 using namespace objapi;
 
-int32_t AUTDoVerb(HObject object, BSTR* verb, HObjectArray, BSTR*, uint32_t*, BSTR*, int32_t)
+int32_t AUTDoVerb(HObject object, BSTR* verb, HObjectArray, BSTR* parameter, uint32_t* pathId, BSTR* path, int32_t)
 {
     return suite::guarded(kFailed, [&] {
-        const bool isDone = object && verb && verbHook && verbHook(object, host::bytesOf(*verb));
+        if (!object || !verb || !verbHook)
+            return kFailed;
+        std::string output = parameter ? std::string(host::bytesOf(*parameter)) : std::string();
+        const VerbArguments arguments{.output = parameter ? &output : nullptr,
+                                      .pathId = pathId,
+                                      .path = path ? std::optional<std::string>(host::bytesOf(*path)) : std::nullopt};
+        const bool isDone = verbHook(object, host::bytesOf(*verb), arguments);
+        if (parameter) {
+            SysFreeString(*parameter);
+            *parameter = host::SystemString(output).release();
+        }
         return isDone ? kOk : kFailed;
     });
 }

@@ -6,22 +6,35 @@
 #include "suite/objapi/object_model.h"
 
 #include <functional>
+#include <optional>
+#include <string>
 
 extern "C" {
-/// Returns 0, or -1 when the verb failed or there is no hook. Only the object and the verb have an effect.
+/// Returns 0, or -1 when the verb failed or there is no hook. The other objects and the flags have no effect. A verb
+/// may leave a text in the parameter, which then holds a new one.
 int32_t AUTDoVerb(HObject object, BSTR* verb, HObjectArray others, BSTR* parameter, uint32_t* pathId, BSTR* path,
                   int32_t flags);
 }
 
 namespace objapi {
 
+/// What a verb is given besides its object; each may be missing.
+struct VerbArguments {
+    /// Where the verb may leave a text.
+    std::string* output = nullptr;
+    /// What the caller's browsers and verbs remember between calls; the verb may change it.
+    uint32_t* pathId = nullptr;
+    /// The object's parent path, as the browsers name it.
+    std::optional<std::string> path;
+};
+
 /// False for a verb that the object does not have, or that failed.
-using VerbHook = std::function<bool(HObject object, std::string_view verb)>;
+using VerbHook = std::function<bool(HObject object, std::string_view verb, const VerbArguments& arguments)>;
 
 /// Returns the previous hook.
 VerbHook setVerbHook(VerbHook hook);
 
-/// AUTDoVerb with the arguments that matter.
-int32_t doVerb(HObject object, std::string_view verb);
+/// AUTDoVerb without other objects.
+int32_t doVerb(HObject object, std::string_view verb, const VerbArguments& arguments = {});
 
 } // namespace objapi

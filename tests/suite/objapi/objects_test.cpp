@@ -1,5 +1,6 @@
 #include "host/files.h"
 #include "suite/browser/parent_path.h"
+#include "suite/objapi/verbs.h"
 #include "support/test_project.h"
 
 #include <gmock/gmock.h>
@@ -306,4 +307,29 @@ TEST(Arrays, OfTypesPathsAndRelationsHoldSignedNumbersAndRefuseWhatLiesOutside)
         EXPECT_EQ(kind.add(array, 1), kFailed) << "a deleted array takes nothing";
         EXPECT_EQ(kind.removeAll(array), kFailed);
     }
+}
+
+// A verb gets the path and the remembered value that its caller gives, and leaves its text and that value with the
+// caller; a caller that gives neither text nor path gets none back.
+TEST(Objects, AVerbTakesItsArgumentsAndLeavesItsTextWithTheCaller)
+{
+    const TestProject project;
+    const HObject source = project.addSource("pump");
+    std::vector<std::string> given;
+    const VerbHook kept = setVerbHook([&](HObject, std::string_view verb, const VerbArguments& arguments) {
+        given.push_back(std::string(verb) + " " + arguments.path.value_or("none"));
+        if (arguments.output)
+            *arguments.output = "shown";
+        if (arguments.pathId)
+            ++*arguments.pathId;
+        return verb == "EDIT";
+    });
+    std::string output = "unchanged";
+    uint32_t pathId = 4;
+    EXPECT_EQ(doVerb(source, "EDIT", {.output = &output, .pathId = &pathId, .path = R"(Plant\pump)"}), kOk);
+    EXPECT_EQ(output, "shown");
+    EXPECT_EQ(pathId, 5u);
+    EXPECT_EQ(doVerb(source, "XREF"), kFailed);
+    setVerbHook(kept);
+    EXPECT_THAT(given, ElementsAre(R"(EDIT Plant\pump)", "XREF none"));
 }

@@ -234,10 +234,11 @@ TEST_F(Path, ABlockChosenToOpenIsEditedByTheSuite)
     path.SetIdentityFromObject(source);
     browser::DialogHook previousDialog = browser::setDialogHook([&](const browser::Question&) { return block; });
     std::vector<std::pair<objapi::Identity, std::string>> verbs;
-    objapi::VerbHook previousVerb = objapi::setVerbHook([&](HObject object, std::string_view verb) {
-        verbs.emplace_back(objapi::identityOf(object), verb);
-        return true;
-    });
+    objapi::VerbHook previousVerb =
+        objapi::setVerbHook([&](HObject object, std::string_view verb, const objapi::VerbArguments&) {
+            verbs.emplace_back(objapi::identityOf(object), verb);
+            return true;
+        });
     EXPECT_FALSE(path.BrowseForOpen());
     objapi::setVerbHook(std::move(previousVerb));
     browser::setDialogHook(std::move(previousDialog));

@@ -1,5 +1,8 @@
 // Loading, saving, locking and stamping a source.
+#include "suite/catalogue/shared_messages.h"
+#include "support/message_log.h"
 #include "workbench/source/document/source_file.h"
+#include "workbench/source/print/print_layout.h"
 #include "workbench_fixture.h"
 
 using namespace workbench;
@@ -148,6 +151,26 @@ TEST_F(Document, TheTitleComesFromThePathText)
     EXPECT_EQ(document.GetCaptionText(), R"(Name;;P\S\C;)");
     document.GetPath().SetParentPath("");
     EXPECT_EQ(document.GetTitle(), R"( -- \\)");
+}
+
+// The document reads its print layout's texts back; a text that cannot be read is logged and left empty.
+TEST_F(Document, ThePrintLayoutsTextsAreReadBackAndAFailedReadIsLogged)
+{
+    PrintLayout& layout = openSource("").printLayout();
+    const objapi::CurrentSetGuard current(layout.objectSet());
+    ASSERT_EQ(objapi::setTextAttribute(layout.object, PrintLayout::kFirstText + 1, "Plant"), objapi::kOk);
+    {
+        const test::MessageLog log;
+        layout.readTexts();
+        EXPECT_EQ(layout.texts[1], "Plant");
+        EXPECT_EQ(log.numbers(), std::vector<int32_t>{}) << log.text();
+    }
+    // A layout that has gone answers none of the six reads.
+    layout.object = 0;
+    const test::MessageLog log;
+    layout.readTexts();
+    EXPECT_EQ(log.numbers(), std::vector<int32_t>(layout.texts.size(), catalogue::kInternalError)) << log.text();
+    EXPECT_EQ(layout.texts, decltype(layout.texts){});
 }
 
 } // namespace

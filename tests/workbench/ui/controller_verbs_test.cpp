@@ -13,6 +13,7 @@
 #include "workbench/source/compile/compile_messages.h"
 #include "workbench/source/document/document.h"
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 
 #include <QApplication>
@@ -120,11 +121,12 @@ TEST_F(ControllerVerbs, ModeRunTakesBackTheLoadAtStartWordsOfEveryWindow)
 class CursorAtVerb {
 public:
     CursorAtVerb()
-        : next_(objapi::setVerbHook([this](HObject object, std::string_view verb) {
-              const QCursor* shown = QApplication::overrideCursor();
-              shapes.push_back(shown ? shown->shape() : Qt::ArrowCursor);
-              return next_(object, verb);
-          }))
+        : next_(objapi::setVerbHook(
+              [this](HObject object, std::string_view verb, const objapi::VerbArguments& arguments) {
+                  const QCursor* shown = QApplication::overrideCursor();
+                  shapes.push_back(shown ? shown->shape() : Qt::ArrowCursor);
+                  return next_(object, verb, arguments);
+              }))
     {
     }
     ~CursorAtVerb() { objapi::setVerbHook(std::move(next_)); }
@@ -225,6 +227,31 @@ TEST_F(ControllerVerbs, ResetAsksFirstAndTheControllerProgramIsStartedWhenNeeded
     std::vector<std::string> lines;
     EXPECT_EQ(compif::controllerCommand(online, "off", {}, lines), compif::kOk);
     tis_disconnect(&online);
+}
+
+// The CPU's verbs are given its parent path, a text to leave and what the source's browsers and verbs remember, which
+// the source keeps; the reference verbs the parent path of the program's block folder alone.
+TEST_F(ControllerVerbs, EachVerbIsGivenItsObjectsParentPath)
+{
+    CMrvQuelleDoc& document = openSource(kCounter);
+    // Each as "verb, parent path, with a text to leave, with what is remembered".
+    std::vector<std::string> given;
+    const objapi::VerbHook kept =
+        objapi::setVerbHook([&](HObject, std::string_view verb, const objapi::VerbArguments& arguments) {
+            given.push_back(fmt::format("{}, {}, {}, {}", verb, arguments.path.value_or("none"),
+                                        arguments.output != nullptr, arguments.pathId != nullptr));
+            if (arguments.pathId)
+                *arguments.pathId = 7;
+            return true;
+        });
+    for (const CommandId id :
+         {command::kEditCpu, command::kCpuStatus, command::kCrossReferences, command::kFilterReferences})
+        run(id);
+    objapi::setVerbHook(kept);
+    EXPECT_EQ(given, (std::vector<std::string>{R"(EDIT, Plant\CPU, true, true)", R"(KX-Status, Plant\CPU, true, true)",
+                                               R"(XREF, Plant\Program\Blocks, false, false)",
+                                               R"(FILTER, Plant\Program\Blocks, false, false)"}));
+    EXPECT_EQ(*document.GetPath().GetBrowserState(), 7u);
 }
 
 TEST_F(ControllerVerbs, ReferencesListWhatTheBlocksWereCompiledAgainstAndFilter)

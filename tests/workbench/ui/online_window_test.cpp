@@ -3369,7 +3369,12 @@ TEST_F(OnlineWithKxcpu, ATestRefusedBeforeItStartsLeavesTheRunStatePaneAsItWasBe
     editor.SetCaretPos({5, 1});
     ASSERT_TRUE(run(command::kToggleBreakpoint));
     std::vector<std::string> told;
-    for (const CommandId start : {command::kMonitor, command::kBreakpointTest}) {
+    // Last over a controller in STOP, which a pane that took the opened pane for a running test would show as RUN.
+    for (const auto& [start, inStop] : {std::pair{command::kMonitor, false}, std::pair{command::kBreakpointTest, false},
+                                        std::pair{command::kMonitor, true}}) {
+        if (inStop) {
+            ASSERT_EQ(tarvo({"stop"}).status, 0);
+        }
         told.clear();
         std::string behindTheBox;
         answerDialogs({[&](QDialog& dialog) {
@@ -3388,9 +3393,10 @@ TEST_F(OnlineWithKxcpu, ATestRefusedBeforeItStartsLeavesTheRunStatePaneAsItWasBe
         settle();
         ASSERT_EQ(told.size(), 1u) << start;
         EXPECT_TRUE(told[0].starts_with("FB10 in the controller differs")) << told[0];
-        EXPECT_EQ(behindTheBox, before) << start;
+        EXPECT_EQ(behindTheBox, before) << start << (inStop ? " in STOP" : "");
         EXPECT_EQ(runState->text().toStdString(), before) << start;
     }
+    EXPECT_EQ(tarvo({"state"}).out, "stop\n");
 }
 
 // A breakpoint test refused before it starts leaves the user's breakpoints as they were: once the block is downloaded,

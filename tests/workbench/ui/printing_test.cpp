@@ -7,6 +7,7 @@
 #include "controls/editor/formats.h"
 #include "support/child_process.h"
 #include "support/test_home.h"
+#include "workbench/app/ui/log_font.h"
 #include "workbench/app/ui/output_bar.h"
 #include "workbench/commands/command_ids.h"
 #include "workbench/source/document/document.h"
@@ -895,6 +896,31 @@ TEST_F(Printing, AMakeFilePrintsItsCommentsInTheirPrintColourAndStyle)
         ASSERT_TRUE(run(command::kFileClose));
         settle();
     }
+}
+
+// The print font keeps its stored height to the hundredth of a point and its weight, as the editor's does, from the
+// set-up and after a change of the options; only a bold style makes its text bold.
+TEST_F(Printing, ThePrintFontKeepsTheStoredHeightAndWeight)
+{
+    ASSERT_EQ(pixelsPerInch(), 96);
+    ASSERT_TRUE(theSettings.print.syntaxStyles);
+    theSettings.printStyles[category::Keywords] = style::kBold;
+    const auto storePrintFont = [](LONG pixels, LONG weight) {
+        LOGFONT font = theSettings.GetPrintFont();
+        font.lfHeight = -pixels;
+        font.lfWeight = weight;
+        theSettings.SetPrintFont(font);
+    };
+    const auto looks = [](const QFont& font) { return std::pair{font.pointSizeF(), font.weight()}; };
+    using Look = std::pair<qreal, QFont::Weight>;
+    storePrintFont(13, 300);
+    CMrvQuelleDoc& document = openSource("speed := 1;\nRETURN;\n", "fonts");
+    EXPECT_EQ(looks(printedLook(editorOf(document), "speed").second), Look(9.75, QFont::Light));
+    EXPECT_EQ(printedLook(editorOf(document), "RETURN").second.weight(), QFont::Bold);
+
+    storePrintFont(14, 600);
+    frame->broadcastParametersChanged();
+    EXPECT_EQ(looks(printedLook(editorOf(document), "speed").second), Look(10.5, QFont::DemiBold));
 }
 
 std::string lineHolding(const std::string& text, std::string_view part)

@@ -401,7 +401,8 @@ TEST_F(Verbs, TheSuitesBoxesNameTheCommandThatRunsNotTheDownloadBefore)
 TEST_F(Verbs, ARefusedEditCpuIsLogged)
 {
     openSource(kFunction);
-    const objapi::VerbHook kept = objapi::setVerbHook([](HObject, std::string_view) { return false; });
+    const objapi::VerbHook kept =
+        objapi::setVerbHook([](HObject, std::string_view, const objapi::VerbArguments&) { return false; });
     const HTraceBuffer buffer = AUTCreateTraceBuffer(20, objapi::kTraceBufferNormal);
     const HTraceBuffer before = AUTSetActiveTraceBuffer(buffer);
     ASSERT_TRUE(run(command::kEditCpu));

@@ -9,6 +9,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <algorithm>
+
 namespace workbench {
 namespace {
 
@@ -58,6 +60,10 @@ QFont toEditorQFont(const LOGFONT& font)
     const int64_t scaled = std::abs(int64_t{font.lfHeight}) * kScaledPointsPerInch / pixelsPerInch();
     if (scaled > 0)
         converted.setPointSizeF(static_cast<double>(scaled) / kScale);
+    // A weight of 0 leaves the face's own.
+    constexpr LONG kHeaviest = 1000;
+    if (font.lfWeight > 0)
+        converted.setWeight(static_cast<QFont::Weight>(std::min(font.lfWeight, kHeaviest)));
     return converted;
 }
 

@@ -22,7 +22,8 @@ int shownPointSize(const LOGFONT& font);
 
 /// A face that this system lacks gives its fixed-width font.
 QFont toQFont(const LOGFONT& font);
-/// The editor's font: as `toQFont`, at the height's exact size in points, to four decimals.
+/// The editor's and the print's font: as `toQFont`, at the height's exact size in points, to four decimals, and of
+/// the stored weight.
 QFont toEditorQFont(const LOGFONT& font);
 /// The font as a font dialog should open on it: named by the style of its face that matches its weight and slant.
 /// The dialog finds no style by those alone for a face whose regular style has a name of its own, such as "Book".

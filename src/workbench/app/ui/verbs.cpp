@@ -570,7 +570,7 @@ bool showReferences(QWidget& parent, WindowUser& user, HObject blockFolder, bool
 
 void installVerbs(QWidget& parent, WindowUser& user)
 {
-    setVerbHook([&parent, &user](HObject object, std::string_view verb) {
+    setVerbHook([&parent, &user](HObject object, std::string_view verb, const VerbArguments&) {
         if (verb == "EDITATTR")
             return editProperties(parent, user, object);
         if (verb == "EDIT")

@@ -1,6 +1,7 @@
 // Opening and closing a document's print layout.
 #include "workbench/source/print/print_layout.h"
 
+#include "host/system_string.h"
 #include "suite/objapi/objapi.h"
 #include "workbench/compile/logging.h"
 
@@ -56,10 +57,18 @@ PrintLayout::PrintLayout()
         return;
     for (const objapi::Attribute attribute : kDocumentTexts)
         expectSuccess(objapi::setTextAttribute(object, attribute, "") == objapi::kOk);
-    for (objapi::Attribute i = 0; i < texts.size(); ++i)
-        texts[i] = objapi::textAttribute(object, kFirstText + i);
+    readTexts();
     if (preferredOrientation)
         turn(*preferredOrientation);
+}
+
+void PrintLayout::readTexts()
+{
+    for (objapi::Attribute i = 0; i < texts.size(); ++i) {
+        host::SystemString text;
+        const bool isRead = AUTGetStringAttribute(object, kFirstText + i, text.out()) >= 0;
+        texts[i] = expectSuccess(isRead) ? std::string(text.bytes()) : std::string();
+    }
 }
 
 void PrintLayout::refetch(int32_t environmentType, int32_t environmentId)

@@ -22,6 +22,9 @@ public:
 
     HObjectSet objectSet() const { return objectSet_; }
 
+    /// Reads the texts from the layout, in the current object set; a text that cannot be read is logged and left
+    /// empty.
+    void readTexts();
     /// As a print begins: the layout of the number in the source's environment, and then the one that its number
     /// attribute names. A layout that is not there is logged.
     void refetch(int32_t environmentType, int32_t environmentId);

@@ -8,6 +8,7 @@
 #include "host/scope_guard.h"
 #include "host/system_string.h"
 #include "langres/langres.h"
+#include "suite/browser/parent_path.h"
 #include "suite/catalogue/catalogue.h"
 #include "suite/catalogue/shared_messages.h"
 #include "suite/compif/online.h"
@@ -270,20 +271,39 @@ void logFailedVerb(int32_t result)
         AUTLogError("MRV", 8448, 8448, 3, nullptr);
 }
 
+/// The object's parent path, as the suite's browsers name it.
+std::string parentPathOf(HObject object)
+{
+    host::SystemString path;
+    AUTGetParentPath(object, path.out());
+    return std::string(path.bytes());
+}
+
+/// A verb of the CPU on which the source's program runs, given the CPU's parent path, a text to leave, and what the
+/// source's browsers and verbs remember between calls.
+void doCpuVerb(CMrvQuelleDoc& document, std::string_view verb)
+{
+    const VerbSet looking;
+    const HObject cpu = cpuOrTell(document);
+    if (!cpu)
+        return;
+    const HObject entered = looking.enter(cpu);
+    std::string output;
+    logFailedVerb(objapi::doVerb(
+        entered, verb,
+        {.output = &output, .pathId = document.GetPath().GetBrowserState(), .path = parentPathOf(entered)}));
+}
+
 /// The suite's own view of the CPU on which the source's program runs.
 void OnEditCpu(CMrvQuelleDoc& document)
 {
-    const VerbSet looking;
-    if (const HObject cpu = cpuOrTell(document))
-        logFailedVerb(objapi::doVerb(looking.enter(cpu), "EDIT"));
+    doCpuVerb(document, "EDIT");
 }
 
 /// The controller's own functions, as verbs of the CPU on which the source's program runs.
 void OnOnlineFunction(CMrvQuelleDoc& document, std::string_view function)
 {
-    const VerbSet looking;
-    if (const HObject cpu = cpuOrTell(document))
-        logFailedVerb(objapi::doVerb(looking.enter(cpu), function));
+    doCpuVerb(document, function);
 }
 
 /// The reference data of the source's program.
@@ -295,7 +315,8 @@ void OnReferenceVerb(CMrvQuelleDoc& document, std::string_view verb)
         CPath& path;
         ~EndsSet() { path.EndObjectSet(); }
     } ends{path};
-    logFailedVerb(objapi::doVerb(path.GetProgramLink30Object(), verb));
+    const HObject folder = path.GetProgramLink30Object();
+    logFailedVerb(objapi::doVerb(folder, verb, {.path = parentPathOf(folder)}));
 }
 
 /// The object on which the online access works: the CPU of an H system, or the environment of the source.

@@ -127,6 +127,8 @@ private:
     void ApplyEditorFont();
     /// The editor's font for a stored one (`toEditorQFont`); E_POINTER without one.
     static HRESULT MakeOleFont(const LOGFONT* font, QFont& made);
+    /// The stored print font, made as the editor's is.
+    void applyPrintFont();
     void ApplyPrintOptions();
     void CreateMarkerPicture();
     /// Where the caret goes when the controller is halted, unless the document holds it back.

@@ -164,7 +164,7 @@ void CMrvSourceView::SetupSyntaxColoring()
     }
 
     ApplyEditorFont();
-    control_->SetPrintFont(toQFont(theSettings.GetPrintFont()));
+    applyPrintFont();
     ApplyPrintOptions();
     styles.SetPrefixCharacter(kLiteralPrefix);
     control_->SetViewMode(editor::ViewMode::Edit);
@@ -193,6 +193,14 @@ void CMrvSourceView::ApplyEditorFont()
     QFont font;
     if (SUCCEEDED(MakeOleFont(&stored, font)))
         control_->SetFont(font);
+}
+
+void CMrvSourceView::applyPrintFont()
+{
+    const LOGFONT stored = theSettings.GetPrintFont();
+    QFont font;
+    if (SUCCEEDED(MakeOleFont(&stored, font)))
+        control_->SetPrintFont(font);
 }
 
 void CMrvSourceView::ApplyPrintOptions()
@@ -242,7 +250,7 @@ void CMrvSourceView::OnParametersChanged()
     // A make file keeps the fonts of its opening; only a source takes them anew.
     if (isSource) {
         ApplyEditorFont();
-        control_->SetPrintFont(toQFont(theSettings.GetPrintFont()));
+        applyPrintFont();
     }
     ApplyPrintOptions();
     control_->Refresh();
