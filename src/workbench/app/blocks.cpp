@@ -202,6 +202,17 @@ void CMrvApp::TakeBackWordsOfLostController(const std::string& online)
     });
 }
 
+void CMrvApp::TakeBackWordsOfReplacedBlocks(const std::string& online, const std::vector<std::string>& replaced)
+{
+    std::erase_if(state.loadedWords, [&](const State::DownloadWord& word) {
+        if (word.online != online ||
+            std::ranges::none_of(word.held, [&replaced](const std::string& name) { return holdsName(replaced, name); }))
+            return false;
+        takeBackStatusWord(word.text);
+        return true;
+    });
+}
+
 std::string CMrvApp::DescribeBlocksWaitingInStation() const
 {
     // Texts for one block, then for several.

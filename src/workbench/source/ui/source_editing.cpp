@@ -814,8 +814,12 @@ void confirmDownload(CMrvQuelleDoc& document, HObject cpu, HObject station, cons
         theApp.TakeBackWordsOfLeftOut(*online, downloaded);
     if (outcome.loading == Loading::AtStart && online)
         theApp.state.loadAtStartWords.push_back({.text = line, .online = *online});
-    if (outcome.loading == Loading::Done && online)
-        theApp.state.loadedWords.push_back({.text = line, .online = *online});
+    if (outcome.loading == Loading::Done && online) {
+        std::vector<std::string> named = downloaded;
+        named.insert(named.end(), held.begin(), held.end());
+        named.insert(named.end(), waited.begin(), waited.end());
+        theApp.state.loadedWords.push_back({.text = line, .online = *online, .held = std::move(named)});
+    }
     document.messages().addDownloadLine(line);
 }
 
@@ -832,7 +836,7 @@ void tellUnchanged(CMrvQuelleDoc& document, HObject cpu, const std::string& left
                                                        listOfNames(downloaded));
     if (const std::optional<std::string> online = cpu ? compif::onlinePathOf(cpu) : std::nullopt;
         online && isOnController)
-        theApp.state.loadedWords.push_back({.text = line, .online = *online});
+        theApp.state.loadedWords.push_back({.text = line, .online = *online, .held = downloaded});
     document.messages().addDownloadLine(line);
 }
 
