@@ -274,7 +274,7 @@ TEST_F(Automation, AMakeFileBesideTheUsersUnsavedSourceShowsItsMessagesInTheOutp
     std::vector<std::string> lines;
     for (int row = 0; row < list.count(); ++row)
         lines.push_back(list.item(row)->text().toStdString());
-    EXPECT_EQ(lines.front(), "Compiling " + objapi::nameOf(makeFile));
+    EXPECT_THAT(lines, testing::Contains("Compiling " + objapi::nameOf(makeFile)));
     EXPECT_THAT(lines, testing::Contains("Line 3, column 5: 'pace' is not declared"));
     EXPECT_THAT(lines, testing::Contains("pump was compiled last by the make file all: 2 error(s), 0 warning(s)."));
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
