@@ -163,6 +163,9 @@ public:
     /// Takes back what downloads said of the controller at `online` holding their blocks, once it was lost, switched
     /// off or reset: a controller that has gone holds nothing, and a reset one none of the values they named.
     void TakeBackWordsOfLostController(const std::string& online);
+    /// Takes back what downloads said of the controller at `online` holding any of the blocks, once a download that
+    /// this workbench did not make replaced them there.
+    void TakeBackWordsOfReplacedBlocks(const std::string& online, const std::vector<std::string>& replaced);
     /// What the status bar says of the blocks that downloads here put into a station whose controller did not load
     /// them, and that wait there still; empty when none waits.
     std::string DescribeBlocksWaitingInStation() const;
@@ -207,6 +210,8 @@ public:
             /// since that changed one of them, by another program too, has made the words untrue.
             objapi::Identity station;
             std::map<std::string, std::optional<host::TimeStamp>> held;
+            /// Of words that the controller holds blocks: those blocks.
+            std::vector<std::string> named;
         };
         std::vector<DownloadWord> loadAtStartWords;
         std::vector<DownloadWord> leftOutWords;

@@ -265,6 +265,18 @@ void CMrvApp::TakeBackWordsOfChangedStation()
         std::erase_if(*words, changedSince);
 }
 
+void CMrvApp::TakeBackWordsOfReplacedBlocks(const std::string& online, const std::vector<std::string>& replaced)
+{
+    std::erase_if(state.loadedWords, [&](const State::DownloadWord& word) {
+        if (word.online != online || std::ranges::none_of(word.named, [&replaced](const std::string& name) {
+                return holdsName(replaced, name);
+            }))
+            return false;
+        takeBackStatusWord(word.text);
+        return true;
+    });
+}
+
 std::string CMrvApp::DescribeBlocksWaitingInStation() const
 {
     // Texts for one block, then for several.

@@ -3955,6 +3955,44 @@ TEST_P(ReplacedAfterAStepIntoAnotherSourceTest, EndsTheCalleesTestInTheSameBox)
 INSTANTIATE_TEST_SUITE_P(OnlineWithKxcpu, ReplacedAfterAStepIntoAnotherSourceTest, testing::Bool(),
                          namedByTheCase("WithItsCaller", "Alone"));
 
+// Another program's download that replaces the block under Monitor ends the test with the box in the window; tarvo
+// says so on the shell too, naming the block and the window, and the window's status line no longer says that the
+// controller holds what this window downloaded. Before, tarvo said nothing, and the status line kept the claim.
+TEST_F(OnlineWithKxcpu, AnotherProgramsDownloadThatEndsAMonitorSaysSoOnTheShellAndInTheStatusLine)
+{
+    theSettings.SetDebugInfo(true);
+    theSettings.SetOverwrite(true);
+    CMrvQuelleDoc& cycle = openSource(kPlant, "cycle");
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_TRUE(run(command::kDownload));
+    const std::string downloaded = frame->statusBar()->currentMessage().toStdString();
+    ASSERT_THAT(downloaded, testing::HasSubstr("its controller has loaded them"));
+    const auto marks = [&] { return valuesAt(cycle, 5); };
+    editorOf(cycle).SetCaretPos({5, 1});
+    ASSERT_TRUE(run(command::kMonitor));
+    ASSERT_TRUE(waitFor([&] { return marks() == "y = 4     , x = 3     "; })) << marks();
+
+    std::vector<std::string> told;
+    answerDialogs({yesNoting(told)});
+    ASSERT_EQ(test::runProgram({"tarvo", "compile", "--debug-info", project.folder().string(), "cycle"}).status, 0);
+    const test::ProgramResult replaced = tarvo({"download"});
+    EXPECT_EQ(replaced.status, 0);
+    EXPECT_THAT(replaced.err, testing::HasSubstr("tarvo: the download replaced FB10 on the controller, which ended its "
+                                                 "test in the workbench's window of cycle; to test it again, compile "
+                                                 "it there and download it from that window\n"));
+    EXPECT_TRUE(waitFor([&] { return cycle.testSession().testView() == nullptr; }));
+    EXPECT_THAT(told, Contains(testing::HasSubstr("replaced by another program's download of the source cycle")));
+    cycle.GetSourceView()->frame()->activateFrame();
+    settle();
+    EXPECT_NE(frame->statusBar()->currentMessage().toStdString(), downloaded);
+    shoot(*frame, "download_words_gone_after_another_programs_download");
+
+    // A download that ends no test says nothing of one.
+    ASSERT_EQ(test::runProgram({"tarvo", "compile", "--debug-info", project.folder().string(), "cycle"}).status, 0);
+    EXPECT_THAT(tarvo({"download"}).err, testing::Not(testing::HasSubstr("ended")));
+}
+
 // The caller and valve are monitored each in its own window, the caller in front; a make's download replaces the
 // blocks of both, asked with Yes to All or, with "Overwrite existing blocks without asking" on, not asked. Both tests
 // end, told once: one box over the window that heard first, which names the test in the other window by that

@@ -363,7 +363,9 @@ void CMrvMainFrame::frameDestroyed(CMrvMdiWnd* frame)
     }
     if (previous)
         mdiArea_->setActiveSubWindow(previous);
-    CMrvMdiWnd* next = activeFrame();
+    // While the program is minimized, as a make request leaves it, the area activates none: the window used before
+    // is the one in front all the same, and the status bar says what its messages say.
+    CMrvMdiWnd* next = activeFrame() ? activeFrame() : previous;
     if (wasMaximized && next && !next->isMaximized())
         next->showMaximized();
     onSubWindowActivated(next);

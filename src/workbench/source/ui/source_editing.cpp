@@ -837,8 +837,12 @@ void confirmDownload(CMrvQuelleDoc& document, HObject cpu, HObject station, cons
     CMrvApp::NoteHeldInStation(word, station, downloaded);
     if (outcome.loading == Loading::AtStart && online)
         theApp.state.loadAtStartWords.push_back(word);
-    if (outcome.loading == Loading::Done && online)
-        theApp.state.loadedWords.push_back(word);
+    if (outcome.loading == Loading::Done && online) {
+        word.named = downloaded;
+        word.named.insert(word.named.end(), held.begin(), held.end());
+        word.named.insert(word.named.end(), waited.begin(), waited.end());
+        theApp.state.loadedWords.push_back(std::move(word));
+    }
     document.messages().addDownloadLine(line);
 }
 
@@ -856,7 +860,7 @@ void tellUnchanged(CMrvQuelleDoc& document, HObject cpu, HObject station, const 
                                                        listOfNames(downloaded));
     if (const std::optional<std::string> online = cpu ? compif::onlinePathOf(cpu) : std::nullopt;
         online && isOnController) {
-        CMrvApp::State::DownloadWord word{.text = line, .online = *online};
+        CMrvApp::State::DownloadWord word{.text = line, .online = *online, .named = downloaded};
         CMrvApp::NoteHeldInStation(word, station, downloaded);
         theApp.state.loadedWords.push_back(std::move(word));
     }
