@@ -826,7 +826,7 @@ TEST_F(OnlineWindow, LeavingTheWindowCallsOffARunToItsCaret)
             << (leaves ? "called off in the window left" : "run to the caret");
         EXPECT_EQ(frame->activeDocument(), &document) << "the halt shows its source";
         if (!leaves) {
-            // The temporary breakpoint that halted is gone by then; the halt is told without it.
+            // The arrow stands at the caret, and Resume halts at the breakpoint in the next cycle again.
             settle();
             EXPECT_EQ(linesMarked(editor, editor::MarkerKind::CurrentStatement), std::vector<int>{6});
             ASSERT_TRUE(run(command::kResume));
