@@ -312,6 +312,19 @@ void CMrvApp::TakeBackWordOfWaitingBlocks()
         user().clearStatusText(std::exchange(state.waitingWord, {}));
 }
 
+std::string CMrvApp::WhyDownloadAsksAgain() const
+{
+    constexpr langres::TextId kLostWhileAsked = 46671;
+    constexpr langres::TextId kOffWhileAsked = 46672;
+    if (state.stationUnserved || state.onlineOfDownload.empty())
+        return {};
+    switch (compif::controllerPresence(state.onlineOfDownload)) {
+    case compif::ControllerPresence::Lost: return langres::text(kLostWhileAsked);
+    case compif::ControllerPresence::None: return langres::text(kOffWhileAsked);
+    default: return {};
+    }
+}
+
 LRESULT CMrvApp::OpenBlockSource(uint32_t kindAndNumber, const Identity& blockFolder, TestSessions& sessions)
 {
     const auto kind = static_cast<TCSRV_BLOCK_TYPE>(kindAndNumber >> 16);

@@ -1079,9 +1079,17 @@ bool CopyCompiledBlocks(CMrvQuelleDoc& document)
         tellUnchanged(document, cpu, station, leftOutText(leftOut), false);
         return true;
     }
-    const bool asksAboutHalt = !theSettings.GetOverwrite() && isHalted;
+    bool asksAboutHalt = !theSettings.GetOverwrite() && isHalted;
     if (asksAboutHalt && !mayGoIntoHaltedStation(document, station, leftOutText(leftOut)))
         return false;
+    // A yes to the words of a halt that has gone since, with its controller, lets no new controller load the blocks at
+    // once: the download asks of the station, as it would now, and its first question says why.
+    const std::string went = asksAboutHalt ? theApp.WhyDownloadAsksAgain() : std::string();
+    if (!went.empty()) {
+        theApp.state.stationUnserved = true;
+        asksAboutHalt = false;
+    }
+    const host::ScopedValue askedAgain(theApp.state.askedAgainBecause, went);
     const host::ScopedValue intoHalted(theApp.state.intoHaltedStation, asksAboutHalt);
     std::vector<std::string> waited;
     if (!mayLoadWaitingBlocks(document, folder, station, cpu, waited) ||
