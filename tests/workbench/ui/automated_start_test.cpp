@@ -535,8 +535,8 @@ TEST_F(AutomatedStart, AJobThatAsksBeforeOverwritingNeverShowsItsWindowAndOverwr
     } shows;
     qApp->installEventFilter(&shows);
     const std::string trace = (scratchFolder() / "trace.txt").string();
-    const int status = runWorkbench(*qApp, {"Ferrow", identity, "", "PARAM 0 1 1 0 0 0 0 0 0 0 " + trace,
-                                            "Plant\\Program\\Sources\\sound", ""});
+    const int status = runWorkbench(
+        *qApp, {"Ferrow", identity, "", "PARAM 0 1 1 0 0 0 0 0 0 0 " + trace, "Plant\\Program\\Sources\\sound", ""});
     qApp->removeEventFilter(&shows);
     EXPECT_EQ(status, kExitNormal);
     EXPECT_EQ(shows.count, 0) << "the main window was shown";

@@ -219,8 +219,8 @@ TEST_F(Verbs, ARenameThatTheProjectCannotStoreLeavesTheOldNameEverywhere)
     full.reset();
     settle();
 
-    EXPECT_THAT(told, testing::ElementsAre(testing::StartsWith(
-                          "pump keeps its name: the project did not take the new name gate: ")));
+    EXPECT_THAT(told, testing::ElementsAre(
+                          testing::StartsWith("pump keeps its name: the project did not take the new name gate: ")));
     EXPECT_TRUE(document.GetTitle().starts_with("pump")) << document.GetTitle();
     EXPECT_TRUE(exists(file));
     EXPECT_FALSE(exists(file.parent_path() / "gate.mrv"));
