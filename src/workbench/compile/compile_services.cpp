@@ -83,7 +83,9 @@ int32_t CMRVCopileServices::answerFor(const std::string& blockName)
         return compile::overwrite_answer::kKeep;
     if (list_.IsOverwriteAll())
         return compile::overwrite_answer::kOverwrite;
-    user().raiseMainWindow();
+    // The window comes forward for a person's answer only: a run that nobody attends, a job's, stays hidden.
+    if (user().personAnswers())
+        user().raiseMainWindow();
     const AboutStored about = aboutStoredBlock(list_, blockName);
     if (!about.text.empty())
         user().setStatusText(about.text);

@@ -162,8 +162,10 @@ TEST(Objects, ARenameThatIsNotSavedIsTakenBack)
         const HObject renamed = other.enter(source);
         ASSERT_EQ(rename(renamed, "valve"), kOk);
         ASSERT_EQ(rename(renamed, "pump"), kOk);
+        EXPECT_FALSE(exists(sources / "valve.mrv")) << "the name taken back has left its file";
         ASSERT_EQ(rename(renamed, "gate"), kOk);
     }
+    EXPECT_FALSE(exists(sources / "valve.mrv"));
     EXPECT_FALSE(exists(sources / "gate.mrv"));
     EXPECT_EQ(host::readFile(sources / "pump.mrv"), "precious");
     EXPECT_EQ(AUTSetCurrentObjectSet(project.set()), kOk);

@@ -5,6 +5,7 @@
 #include "host/files.h"
 #include "support/application.h"
 #include "support/child_process.h"
+#include "support/test_home.h"
 #include "support/test_project.h"
 #include "workbench/app/application.h"
 #include "workbench/app/services.h"
@@ -506,6 +507,40 @@ TEST_F(AutomatedStart, ASecondStartBringsTheWindowThatARequestShowedNotToTheFron
     ASSERT_TRUE(wasOtherActive);
     EXPECT_EQ(second.status, kExitRefusedSecondInstance) << second.err;
     EXPECT_EQ(activeAfter, &other) << "the window that the request showed stays behind";
+}
+
+// A job whose options ask before a block is replaced has no person to ask: its window never shows, and the stored
+// block is replaced unasked.
+TEST_F(AutomatedStart, AJobThatAsksBeforeOverwritingNeverShowsItsWindowAndOverwrites)
+{
+    const std::string folder = project.folder().string();
+    ASSERT_EQ(runProgram({"tarvo", "compile", folder, "sound"}).status, 0);
+    const std::string listed = runProgram({"tarvo", "list", folder}).out;
+    const size_t start = listed.find("0x", listed.find("sound.mrv"));
+    ASSERT_NE(start, std::string::npos) << listed;
+    const std::string identity = listed.substr(start, listed.find('\n', start) - start);
+    ASSERT_FALSE(host::replaceFile(project.folder() / "sources" / "sound.mrv",
+                                   "FUNCTION FC1 : INT\nBEGIN\n    FC1 := 7;\nEND_FUNCTION\n"));
+
+    // Every show of the main window, however short, comes through its show event.
+    class ShowsSeen final : public QObject {
+    public:
+        int count = 0;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Show && dynamic_cast<CMrvMainFrame*>(watched))
+                ++count;
+            return false;
+        }
+    } shows;
+    qApp->installEventFilter(&shows);
+    const std::string trace = (scratchFolder() / "trace.txt").string();
+    const int status = runWorkbench(
+        *qApp, {"Ferrow", identity, "", "PARAM 0 1 1 0 0 0 0 0 0 0 " + trace, "Plant\\Program\\Sources\\sound", ""});
+    qApp->removeEventFilter(&shows);
+    EXPECT_EQ(status, kExitNormal);
+    EXPECT_EQ(shows.count, 0) << "the main window was shown";
+    EXPECT_THAT(runProgram({"tarvo", "show", folder, "FC1"}).out, HasSubstr("L 7\n"));
 }
 
 // A run that a person starts asks the suite's access control from its start, so that the status bar names who is

@@ -20,6 +20,7 @@
 #include "workbench/app/ui/placement.h"
 #include "workbench/commands/command_ids.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QMdiArea>
@@ -88,6 +89,34 @@ TEST_F(Automation, AnEditOrTheDigitsOfAResultLinePutTheCaretOnItsPlace)
     EXPECT_EQ(caretAfter(source, "makeedit", "0 1"), std::make_pair(1, 1));
     EXPECT_EQ(arrowLines(), std::vector<int32_t>{1});
     EXPECT_EQ(theSourceDocuments.size(), 1u);
+}
+
+// A silent request that hands its source to the user, EDIT or MAKEEDIT, opens it with its editor as any window has:
+// the person reads the text at the line asked for and types into it.
+TEST_F(Automation, ASilentEditHandsTheUserItsSourceInAnEditor)
+{
+    frame->show();
+    const std::string text = "FUNCTION FC1 : VOID\nBEGIN\n    ;\nEND_FUNCTION\n";
+    for (const auto& [verb, parameter] : {std::pair{"EDIT", "XREF a 3 1 b c"}, std::pair{"MAKEEDIT", "0 0 0 0 3"}}) {
+        const HObject source = addSource(std::string("silent") + verb, text);
+        ASSERT_EQ(client.SetParam(objapi::identityOf(source), verb, 0, parameter, objapi::nameOf(source),
+                                  request_flag::kSilent),
+                  request_result::kDone);
+        settle();
+        ASSERT_EQ(theSourceDocuments.size(), 1u) << verb;
+        CMrvQuelleDoc& document = *theSourceDocuments.front();
+        CRaVizControl& editor = editorOf(document);
+        EXPECT_EQ(host::fromWide(editor.GetText()), text) << verb;
+        EXPECT_EQ(editor.GetCaretPos().line, 3) << verb;
+        QApplication::setActiveWindow(frame.get());
+        editor.setFocus();
+        test::typeInto(*frame, "x");
+        settle();
+        EXPECT_TRUE(document.IsModified()) << verb;
+        answerDialogs({[](QDialog& box) { box.done(QMessageBox::No); }});
+        ASSERT_TRUE(run(command::kFileClose));
+        settle();
+    }
 }
 
 TEST_F(Automation, AnEditAtACodeAddressPutsTheCaretOnItsStatementOnceTheBlockArrives)

@@ -1440,7 +1440,16 @@ TEST_F(Saving, ASaveThatTheDiskRefusesNamesTheNextStep)
                              "save again, or save it with File > Save As into a project on another disk.");
     EXPECT_EQ(told.icon, QMessageBox::Critical);
     EXPECT_TRUE(document.IsModified());
+    const QLabel* modified = static_cast<CMRVStatusBar*>(frame->statusBar())->pane(command::kModifiedPane);
+    EXPECT_EQ(modified->text().toStdString(), "Modified");
     EXPECT_EQ(host::readFile(file), "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
+
+    // The edit is not lost at the close, which asks about it.
+    const size_t boxes = dialogTitles.size();
+    answerDialogs({press(QMessageBox::Cancel)});
+    ASSERT_TRUE(run(command::kFileClose));
+    EXPECT_EQ(dialogTitles.size(), boxes + 1) << "the close asked nothing";
+    EXPECT_EQ(theSourceDocuments.size(), 1u);
 }
 
 // A refused save leaves the window as it was: it still holds its file, so another workbench opens it read-only.

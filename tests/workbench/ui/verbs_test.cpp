@@ -2,6 +2,8 @@
 // source.
 #include "window_fixture.h"
 
+#include "file_size_limit.h"
+
 #include "controls/editor/control.h"
 #include "host/files.h"
 #include "host/home.h"
@@ -194,6 +196,38 @@ TEST_F(Verbs, ARenameInThePropertiesTakesTheOpenEditedSourceAndItsRecentEntryAlo
     EXPECT_EQ(host::readFile(oldFile.parent_path() / "gate.mrv"), "edited // pump\n");
     const objapi::ScopedSet fresh(objapi::set_mode::kRead);
     EXPECT_EQ(objapi::nameOf(fresh.enter(document.GetPath().GetObject())), "gate");
+}
+
+// A rename that the project cannot store, on a full disk, is taken back: a box says so, and the window's title, its
+// file and the recent list keep the name that the project holds.
+TEST_F(Verbs, ARenameThatTheProjectCannotStoreLeavesTheOldNameEverywhere)
+{
+    CMrvQuelleDoc& document = openSource("// pump\n", "pump");
+    const std::filesystem::path file = objapi::fileOf(document.GetPath().GetObject());
+    std::optional<FileSizeLimit> full;
+    std::vector<std::string> told;
+    answerDialogs({[&](QDialog& dialog) {
+                       dialog.findChild<QLineEdit*>("name")->setText("gate");
+                       full.emplace(16);
+                       dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+                   },
+                   [&](QDialog& box) {
+                       told.push_back(dynamic_cast<QMessageBox&>(box).text().toStdString());
+                       box.accept();
+                   }});
+    run(command::kObjectProperties);
+    full.reset();
+    settle();
+
+    EXPECT_THAT(told, testing::ElementsAre(
+                          testing::StartsWith("pump keeps its name: the project did not take the new name gate: ")));
+    EXPECT_TRUE(document.GetTitle().starts_with("pump")) << document.GetTitle();
+    EXPECT_TRUE(exists(file));
+    EXPECT_FALSE(exists(file.parent_path() / "gate.mrv"));
+    ASSERT_FALSE(recentObjects().entries().empty());
+    EXPECT_TRUE(recentObjects().entries().front().name.ends_with("\\pump")) << recentObjects().entries().front().name;
+    const objapi::ScopedSet fresh(objapi::set_mode::kRead);
+    EXPECT_EQ(objapi::nameOf(fresh.enter(document.GetPath().GetObject())), "pump");
 }
 
 // A name typed in the properties with the ending of the source's file, in any case, names the source without it, as

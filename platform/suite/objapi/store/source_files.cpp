@@ -89,10 +89,13 @@ void renameSourceFile(ProjectFile& project, const Record& source, const Record& 
     const fs::path to = project.fileOf(renamed);
     if (!project.isWritable())
         throw Failure(fmt::format("{}: the project is read-only", project.folder().string()));
+    // Back onto the saved name's own file, which the second name links, rename would leave both names: the second
+    // one goes alone.
     const int failed = how == FileRename::Link ? link(from.c_str(), to.c_str())
                        : how == FileRename::Move
                            ? renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE)
-                           : rename(from.c_str(), to.c_str());
+                       : isSameFile(from, to) ? unlink(from.c_str())
+                                              : rename(from.c_str(), to.c_str());
     if (failed != 0)
         failToRename(from, to);
 }

@@ -207,6 +207,8 @@ void OnObjectProperties(CMrvQuelleDoc& document)
 {
     constexpr langres::TextId kPropertiesFailed = 32310;
     constexpr langres::TextId kHeldNotChanged = 43412;
+    constexpr langres::TextId kRenameNotStoredBecause = 46841;
+    constexpr langres::TextId kRenameNotStored = 46842;
     // A rename would move the file away from under the program that holds it, whose next save would then write a
     // file that no source is.
     SourceFile& file = document.file();
@@ -224,9 +226,16 @@ void OnObjectProperties(CMrvQuelleDoc& document)
     if (objapi::doVerb(object, "EDITATTR") != objapi::kOk)
         user().tell(langres::text(kCaption), langres::text(kPropertiesFailed));
     std::string newName = objapi::nameOf(object);
+    objapi::forgetLastFailure();
     if (!path.SaveObjectSet() && newName != oldName) {
-        // A rename that could not be stored is taken back, and the file keeps its name.
+        // A rename that could not be stored is taken back, and the file keeps its name; the person is told why, since
+        // the dialog closed as after a rename.
+        const std::string why = host::fromUtf8(objapi::lastFailure());
         AUTSetName(object, host::SystemString(oldName).in());
+        user().alert(langres::text(kCaption),
+                     why.empty() ? langres::format(kRenameNotStored, oldName, newName)
+                                 : langres::format(kRenameNotStoredBecause, oldName, newName, why),
+                     Severity::Error, false);
         newName = oldName;
     }
     if (newName == oldName)
