@@ -82,7 +82,10 @@ constexpr Text kTexts[] = {
             "INT;\nEND_VAR\n"},
     {32191, "MRV"},
     {32192, "Block {0}, line {1}"},
-    {32206, "The workbench is already running."},
+    {32206, "The workbench is already running in this home, and its window comes to the front unless it runs hidden "
+            "for another program: work on in that window, or open a source in it from a shell with 'tarvo open PROJECT "
+            "SOURCE'. A workbench of your own beside it needs a home of its own: start it with TARVO_HOME set to "
+            "another folder."},
     {32207, "MRV"},
     {32220, "Save the changes to {0}?"},
     {32221, "Save {0} before it is compiled?"},
