@@ -1871,6 +1871,19 @@ protected:
         ASSERT_EQ(tarvo({"run"}).status, 0);
     }
 
+    /// The source motor, whose OB1 counts MW0 up, compiled with debug information and running as above, halted by its
+    /// breakpoint test at line 4; in `motor_`.
+    void haltMotorAtItsBreakpoint()
+    {
+        theSettings.SetDebugInfo(true);
+        motor_ = &openSource("ORGANIZATION_BLOCK OB1\nBEGIN\n  MW0 := INT_TO_WORD(WORD_TO_INT(MW0) + 1);\n"
+                             "  MW2 := MW0;\nEND_ORGANIZATION_BLOCK\n",
+                             "motor");
+        ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+        ASSERT_TRUE(haltAtANewBreakpoint(editorOf(*motor_), motor_->testSession(), 4));
+    }
+    CMrvQuelleDoc* motor_ = nullptr;
+
     /// `kScaleCalledByOB1` open as `document`, compiled with debug information and running as above.
     void runScaleCalledByOB1(CMrvQuelleDoc*& document)
     {
@@ -2993,15 +3006,7 @@ TEST_F(OnlineWithKxcpu, RunThatAFaultStopsSaysWhyAndTheControllerStaysInStop)
 // unsaid, is refused the same way.
 TEST_F(OnlineWithKxcpu, RunDownloadOrResetOnAHaltedControllerSaysThatTheTestHoldsItAndLeavesItHalted)
 {
-    theSettings.SetDebugInfo(true);
-    CMrvQuelleDoc& motor = openSource("ORGANIZATION_BLOCK OB1\nBEGIN\n  MW0 := INT_TO_WORD(WORD_TO_INT(MW0) + 1);\n"
-                                      "  MW2 := MW0;\nEND_ORGANIZATION_BLOCK\n",
-                                      "motor");
-    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
-    editorOf(motor).SetCaretPos({4, 1});
-    ASSERT_TRUE(run(command::kToggleBreakpoint));
-    ASSERT_TRUE(run(command::kBreakpointTest));
-    ASSERT_TRUE(waitFor([&] { return isEnabled(command::kStepOver); }));
+    ASSERT_NO_FATAL_FAILURE(haltMotorAtItsBreakpoint());
     const std::string count = tarvo({"get", "MW0"}).out;
 
     std::string state, told;
@@ -3049,15 +3054,8 @@ TEST_F(OnlineWithKxcpu, RunDownloadOrResetOnAHaltedControllerSaysThatTheTestHold
 // stderr, and the window's status line names the other program's stop; a stop from Operating Mode is the person's own.
 TEST_F(OnlineWithKxcpu, StopOrOffAtAHaltEndsItAndBothSidesSayWhoseHaltItWas)
 {
-    theSettings.SetDebugInfo(true);
-    CMrvQuelleDoc& motor = openSource("ORGANIZATION_BLOCK OB1\nBEGIN\n  MW0 := INT_TO_WORD(WORD_TO_INT(MW0) + 1);\n"
-                                      "  MW2 := MW0;\nEND_ORGANIZATION_BLOCK\n",
-                                      "motor");
-    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
-    editorOf(motor).SetCaretPos({4, 1});
-    ASSERT_TRUE(run(command::kToggleBreakpoint));
-    ASSERT_TRUE(run(command::kBreakpointTest));
-    ASSERT_TRUE(haltsAt(motor.testSession(), 4));
+    ASSERT_NO_FATAL_FAILURE(haltMotorAtItsBreakpoint());
+    CMrvQuelleDoc& motor = *motor_;
     const auto status = [this] { return frame->statusBar()->currentMessage().toStdString(); };
     const std::string heldByTheWorkbench =
         "tarvo: the controller was halted at a breakpoint of a test in another program, such as the workbench: ";
