@@ -292,12 +292,21 @@ TEST_F(Breakpoints, AHaltInABlockThatNoWindowShowsRunsOnAlsoAtItsFirstItem)
     EXPECT_EQ(get("MW2"), 2U);
 }
 
+// The halt at a breakpoint names it to the view; the halt of a run to a line names none, since the temporary
+// breakpoint that halted has left the block's list and is freed by then.
 TEST_F(Breakpoints, RunToALineLeavesNoTemporaryBreakpoint)
 {
-    setBreakpoint(block, view, kFirstLine);
-    ASSERT_EQ(haltLine(view).first, kFirstLine);
+    const auto haltedBy = [](const TestView& in) {
+        const std::vector<host::Message> halts = in.all(WM_DBG_HALTED);
+        return halts.empty() ? LPARAM(-1) : halts.back().lParam;
+    };
+    const CMrvBrkPointInfo& breakpoint = setBreakpoint(block, view, kFirstLine);
+    ASSERT_EQ(waitForHalt(view).first, kFirstLine);
+    EXPECT_EQ(haltedBy(view), reinterpret_cast<LPARAM>(breakpoint.GetDebugBrkInfo()));
+    view.messages.clear();
     ASSERT_NE(command(WM_DBG_RESUME, DebugMode::RunToLine, kLastLine), 0);
-    EXPECT_EQ(haltLine(view), std::pair(kLastLine, kLastLine + 1));
+    EXPECT_EQ(waitForHalt(view), std::pair(kLastLine, kLastLine + 1));
+    EXPECT_EQ(haltedBy(view), 0) << "a freed breakpoint was named";
     EXPECT_EQ(block.GetDebugBreakPointList()->getBrkPntCount(), 1);
     EXPECT_EQ(controller->service().jobCount(), 1U);
 }

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <sstream>
 
 namespace tarvo {
@@ -58,6 +59,55 @@ std::vector<std::string> namesOf(const std::vector<HObject>& blocks)
     for (HObject block : blocks)
         names.push_back(objapi::nameOf(block));
     return names;
+}
+
+/// The name of the source that compiled the block; empty for none.
+std::string sourceNameOf(HObject block)
+{
+    const HObject source = block ? objapi::firstLinked(block, objapi::relation::kSourceOfBlock) : 0;
+    return source ? objapi::nameOf(source) : std::string();
+}
+
+/// The source whose compile of each block the station holds, which a test of the block in the workbench watches, else
+/// that of the block to be sent; read before a download replaces them in the station.
+std::map<std::string, std::string> sourcesOf(const std::vector<HObject>& blocks, HObject station)
+{
+    std::map<std::string, std::string> sources;
+    for (const HObject block : blocks) {
+        const std::optional<objapi::BlockName> name = objapi::blockNameOf(block);
+        std::string source = sourceNameOf(name ? objapi::findBlock(station, *name) : 0);
+        sources[objapi::nameOf(block)] = source.empty() ? sourceNameOf(block) : std::move(source);
+    }
+    return sources;
+}
+
+/// A line for each source: "the download replaced FB20 on the controller, which ended its test in the workbench's
+/// window of level; ...". The person at the window is told in a box; the one at the shell would learn nothing. A block
+/// that waited in the station and went with the load is named by the compile that the station holds.
+void tellEndedTests(const std::vector<std::string>& ended, const std::map<std::string, std::string>& sources,
+                    HObject station)
+{
+    std::vector<std::pair<std::string, std::vector<std::string>>> bySource;
+    for (const std::string& name : ended) {
+        const auto found = sources.find(name);
+        const std::optional<objapi::BlockName> parsed = objapi::parseBlockName(name);
+        const std::string source = found != sources.end() ? found->second
+                                   : parsed               ? sourceNameOf(objapi::findBlock(station, *parsed))
+                                                          : std::string();
+        const auto group = std::ranges::find_if(bySource, [&source](const auto& each) { return each.first == source; });
+        if (group == bySource.end())
+            bySource.push_back({source, {name}});
+        else
+            group->second.push_back(name);
+    }
+    for (const auto& [source, names] : bySource) {
+        const bool isOne = names.size() == 1;
+        const std::string where = source.empty() ? "a window of the workbench" : "the workbench's window of " + source;
+        fmt::print(stderr,
+                   "tarvo: the download replaced {0} on the controller, which ended {1} test in {2}; to test {3} "
+                   "again, compile {3} there and download {3} from that window\n",
+                   workbench::listOfNames(names), isOne ? "its" : "their", where, isOne ? "it" : "them");
+    }
 }
 
 std::vector<std::string> splitAtCommas(const std::string& text)
@@ -248,7 +298,9 @@ class CpuCommand final : public Command {
             fmt::print(stderr, "tarvo: {}\n", told);
         std::string why;
         std::vector<std::string> reset;
-        const int32_t status = compif::downloadBlocks(choice.sent, project.station, online, &why, &reset);
+        std::vector<std::string> ended;
+        const std::map<std::string, std::string> sources = sourcesOf(choice.sent, project.station);
+        const int32_t status = compif::downloadBlocks(choice.sent, project.station, online, &why, &reset, &ended);
         std::erase_if(reset, [&waiting](const std::string& name) { return workbench::holdsName(waiting.reset, name); });
         if (status == compif::kLinkLost)
             throw Failure(ExitStatus::Failed, "the controller was lost during the download; the next command "
@@ -264,6 +316,7 @@ class CpuCommand final : public Command {
         tellLeftOut(workbench::leftOutBut(choice.leftOut, waiting.blocks));
         if (!reset.empty())
             fmt::print(stderr, "tarvo: {}\n", workbench::describeResetData(reset, namesOf(choice.sent)));
+        tellEndedTests(ended, sources, project.station);
         if (status == compif::kStoppedOnFault)
             throw Failure(ExitStatus::ControllerFault, "the controller stopped on a fault after the download: " + why);
         // Beside the blocks left out, what did go.

@@ -94,9 +94,10 @@ HaltHolder haltHolderOf(uint32_t online);
 /// that runs, if any, loads them. 0, or a status of the online functions; a failure may come with its reason in
 /// `why`. When a fault stops the running controller in the first cycle of the new blocks, the blocks are in and it is
 /// kStoppedOnFault with the controller's words in `why`. `reset` gets the names of the data blocks that the controller
-/// loaded again, whose values it set back.
+/// loaded again, whose values it set back, and `ended` those of the blocks that it replaced under the test of another
+/// link, such as a workbench's Monitor: that test has ended.
 int32_t downloadBlocks(const std::vector<HObject>& blocks, HObject station, uint32_t online, std::string* why = nullptr,
-                       std::vector<std::string>* reset = nullptr);
+                       std::vector<std::string>* reset = nullptr, std::vector<std::string>* ended = nullptr);
 
 /// The blocks of the station that the controller does not run as they are stored there, as when it refused the load
 /// that put them there: the next load loads them too. `reset` gets those of them that are data blocks it holds, whose

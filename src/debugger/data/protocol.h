@@ -197,6 +197,9 @@ public:
     /// What the box says of the blocks under test in one test view that a download by the host replaced, naming each
     /// and where that download came from; empty when the host replaced none of them. Each is given once.
     virtual std::string takeReplacementText(const std::vector<std::string>& /*blockNames*/) { return {}; }
+    /// A download that the host did not make replaced the blocks under test in the test view: what the host said of
+    /// its controller holding them is no longer true.
+    virtual void replacedElsewhere(HWND /*testView*/, const std::vector<std::string>& /*blockNames*/) {}
     /// Why the host's download, from the source of the test view, leaves out the block, in its words; empty when it
     /// sends it.
     virtual std::string whyDownloadLeavesOut(HWND /*testView*/, const std::string& /*blockName*/) { return {}; }

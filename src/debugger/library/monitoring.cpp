@@ -543,6 +543,8 @@ std::string CMrvFBDebugWindow::textOfOwnReplacement(const std::vector<const CMrv
     DebuggerHost* host = DebuggerHost::current();
     if (std::string told = host ? host->takeReplacementText(names) : std::string(); !told.empty())
         return told;
+    if (host)
+        host->replacedElsewhere(testView_, names);
     // No window of this workbench downloaded them; when they came of the windows' own sources, the box says that
     // another program made that download, not this window.
     std::vector<std::string> sources;

@@ -164,11 +164,17 @@ public:
     /// Takes back what downloads said of the controller at `online` holding their blocks, once it was lost, switched
     /// off or reset: a controller that has gone holds nothing, and a reset one none of the values they named.
     void TakeBackWordsOfLostController(const std::string& online);
+    /// Takes back what downloads said of the controller at `online` holding any of the blocks, once a download that
+    /// this workbench did not make replaced them there.
+    void TakeBackWordsOfReplacedBlocks(const std::string& online, const std::vector<std::string>& replaced);
     /// What the status bar says of the blocks that downloads here put into a station whose controller did not load
     /// them, and that wait there still; empty when none waits.
     std::string DescribeBlocksWaitingInStation() const;
     /// Says so on the status bar, as a test lets the halted controller run on, until a load takes them.
     void TellBlocksWaitingInStation();
+    /// What opens a download's question asked again of the station, when the controller that the question spoke of
+    /// was lost or switched off while it was open; empty when it was not, or when the question spoke of the station.
+    std::string WhyDownloadAsksAgain() const;
     void TakeBackWordOfWaitingBlocks();
     /// The debug window of a block that the debugger steps into, or 0; its source is opened if need be. The kind
     /// stands above the number, and the folder is the connection's (GetProgFileTOD).
@@ -211,6 +217,8 @@ public:
             /// since that changed one of them, by another program too, has made the words untrue.
             objapi::Identity station;
             std::map<std::string, std::optional<host::TimeStamp>> held;
+            /// Of words that the controller holds blocks: those blocks.
+            std::vector<std::string> named;
         };
         std::vector<DownloadWord> loadAtStartWords;
         std::vector<DownloadWord> leftOutWords;
@@ -228,6 +236,9 @@ public:
         bool stationUnserved = false;
         /// The link of the CPU whose station this download copies into; empty when the CPU has none.
         std::string onlineOfDownload;
+        /// What opens the next question of this download, which it asks again of the station: the controller that an
+        /// earlier question spoke of went while that one was open.
+        std::string askedAgainBecause;
         /// What the box that ends a test says of a block that a download here replaced: the text for one block and
         /// for several, whose first insert is the block's name or the list of them, followed by the others. By the
         /// block's name, taken once.

@@ -265,6 +265,18 @@ void CMrvApp::TakeBackWordsOfChangedStation()
         std::erase_if(*words, changedSince);
 }
 
+void CMrvApp::TakeBackWordsOfReplacedBlocks(const std::string& online, const std::vector<std::string>& replaced)
+{
+    std::erase_if(state.loadedWords, [&](const State::DownloadWord& word) {
+        if (word.online != online || std::ranges::none_of(word.named, [&replaced](const std::string& name) {
+                return holdsName(replaced, name);
+            }))
+            return false;
+        takeBackStatusWord(word.text);
+        return true;
+    });
+}
+
 std::string CMrvApp::DescribeBlocksWaitingInStation() const
 {
     // Texts for one block, then for several.
@@ -298,6 +310,19 @@ void CMrvApp::TakeBackWordOfWaitingBlocks()
 {
     if (!state.waitingWord.empty())
         user().clearStatusText(std::exchange(state.waitingWord, {}));
+}
+
+std::string CMrvApp::WhyDownloadAsksAgain() const
+{
+    constexpr langres::TextId kLostWhileAsked = 46671;
+    constexpr langres::TextId kOffWhileAsked = 46672;
+    if (state.stationUnserved || state.onlineOfDownload.empty())
+        return {};
+    switch (compif::controllerPresence(state.onlineOfDownload)) {
+    case compif::ControllerPresence::Lost: return langres::text(kLostWhileAsked);
+    case compif::ControllerPresence::None: return langres::text(kOffWhileAsked);
+    default: return {};
+    }
 }
 
 LRESULT CMrvApp::OpenBlockSource(uint32_t kindAndNumber, const Identity& blockFolder, TestSessions& sessions)

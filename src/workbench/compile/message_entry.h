@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class CErrList;
@@ -49,6 +50,8 @@ public:
 
     /// True when the help of this very message was shown.
     virtual bool ShowHelp() const = 0;
+    /// The same entry, for another list.
+    virtual std::unique_ptr<CErrEntry> clone() const = 0;
     /// Goes to the entry's place in its source.
     bool Show();
 
@@ -80,6 +83,10 @@ public:
     int32_t GetLine() const override { return line_; }
     int32_t GetColumn() const override { return column_; }
     bool ShowHelp() const override;
+    std::unique_ptr<CErrEntry> clone() const override
+    {
+        return std::make_unique<CErrAscii>(GetText(), GetMessageNo(), GetKind(), GetGroup(), line_, column_);
+    }
 
 private:
     int32_t line_;
@@ -98,6 +105,10 @@ public:
     workbench::EntryClass GetEntryClass() const override { return workbench::EntryClass::SystemLine; }
     workbench::LineSeverity GetSeverity() const { return severity_; }
     bool ShowHelp() const override;
+    std::unique_ptr<CErrEntry> clone() const override
+    {
+        return std::make_unique<CErrSys>(GetText(), GetKind(), GetGroup(), severity_, helpContext_);
+    }
 
 private:
     workbench::LineSeverity severity_;

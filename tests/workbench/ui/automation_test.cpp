@@ -25,6 +25,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QStatusBar>
 #include <QToolBar>
 #include <gmock/gmock.h>
 
@@ -245,6 +246,53 @@ TEST_F(Automation, AMakeOrASilentCompileBesideTheUsersSourceLeavesItsWindowWithW
     frame->mdiArea().setActiveSubWindow(frame->mdiArea().subWindowList().front());
     settle();
     EXPECT_EQ(frame->activeDocument(), &users);
+}
+
+// Another program's make of a make file beside the user's window of a source with unsaved text: the output window
+// shows what the make said of that source, as a make in the window would, and its message leads to the unsaved line
+// with the arrow. Before, the make file's list went with the request, and the output window stayed empty.
+TEST_F(Automation, AMakeFileBesideTheUsersUnsavedSourceShowsItsMessagesInTheOutputWindow)
+{
+    // The make minimizes the main window for its work, as the running program's does.
+    MainWindowForAutomation window(*frame);
+    setAutomationWindow(&window);
+    const host::ScopeGuard windowsAgain([] { setAutomationWindow(nullptr); });
+    frame->show();
+    addSource("fine", "FUNCTION FC3 : VOID\nBEGIN ;\nEND_FUNCTION\n");
+    CMrvQuelleDoc& pump = openSource("FUNCTION FC1 : VOID\nBEGIN\n    ;\nEND_FUNCTION\n", "pump");
+    giveTheKeysTo(pump);
+    editorOf(pump).SetCaretPos({3, 5});
+    test::typeInto(*frame, "pace := 1");
+    settle();
+    const std::string typed = "FUNCTION FC1 : VOID\nBEGIN\n    pace := 1;\nEND_FUNCTION\n";
+    ASSERT_EQ(host::fromWide(editorOf(pump).GetText()), typed);
+    ASSERT_TRUE(pump.IsModified());
+    const HObject makeFile = addMakeFile("fine\npump\n");
+
+    EXPECT_EQ(client.SetParam(objapi::identityOf(makeFile), "MAKE", 0, "", objapi::nameOf(makeFile),
+                              request_flag::kUserKeepsControl),
+              request_result::kMadeWithMessages);
+    settle();
+    ASSERT_EQ(theSourceDocuments, std::vector<CMrvQuelleDoc*>{&pump}) << "the make file has closed";
+    const CToolError& list = frame->outputBar().messageList();
+    std::vector<std::string> lines;
+    for (int row = 0; row < list.count(); ++row)
+        lines.push_back(list.item(row)->text().toStdString());
+    EXPECT_THAT(lines, testing::Contains("Compiling " + objapi::nameOf(makeFile)));
+    EXPECT_THAT(lines, testing::Contains("Line 3, column 5: 'pace' is not declared"));
+    EXPECT_THAT(lines, testing::Contains("pump was compiled last by the make file all: 2 error(s), 0 warning(s)."));
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
+              "pump was compiled last by the make file all: 2 error(s), 0 warning(s).");
+
+    ASSERT_NO_FATAL_FAILURE(doubleClickMessage(messageRowOfLine(3)));
+    int32_t line = 0;
+    int32_t column = 0;
+    pump.GetCaretPos(line, column);
+    EXPECT_EQ(line, 3);
+    EXPECT_EQ(arrowLines(), std::vector<int32_t>{3});
+    EXPECT_EQ(host::fromWide(editorOf(pump).GetText()), typed);
+    EXPECT_TRUE(pump.IsModified());
+    shoot(*frame, "make_file_messages_beside_unsaved_source");
 }
 
 // The make minimizes the main window for its work; the next request shows it maximized again, as the user left it.

@@ -826,7 +826,7 @@ TEST_F(OnlineWindow, LeavingTheWindowCallsOffARunToItsCaret)
             << (leaves ? "called off in the window left" : "run to the caret");
         EXPECT_EQ(frame->activeDocument(), &document) << "the halt shows its source";
         if (!leaves) {
-            // The temporary breakpoint that halted is gone by then; the halt is told without it.
+            // The arrow stands at the caret, and Resume halts at the breakpoint in the next cycle again.
             settle();
             EXPECT_EQ(linesMarked(editor, editor::MarkerKind::CurrentStatement), std::vector<int>{6});
             ASSERT_TRUE(run(command::kResume));
@@ -4016,6 +4016,44 @@ TEST_P(ReplacedAfterAStepIntoAnotherSourceTest, EndsTheCalleesTestInTheSameBox)
 INSTANTIATE_TEST_SUITE_P(OnlineWithKxcpu, ReplacedAfterAStepIntoAnotherSourceTest, testing::Bool(),
                          namedByTheCase("WithItsCaller", "Alone"));
 
+// Another program's download that replaces the block under Monitor ends the test with the box in the window; tarvo
+// says so on the shell too, naming the block and the window, and the window's status line no longer says that the
+// controller holds what this window downloaded. Before, tarvo said nothing, and the status line kept the claim.
+TEST_F(OnlineWithKxcpu, AnotherProgramsDownloadThatEndsAMonitorSaysSoOnTheShellAndInTheStatusLine)
+{
+    theSettings.SetDebugInfo(true);
+    theSettings.SetOverwrite(true);
+    CMrvQuelleDoc& cycle = openSource(kPlant, "cycle");
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_TRUE(run(command::kDownload));
+    const std::string downloaded = frame->statusBar()->currentMessage().toStdString();
+    ASSERT_THAT(downloaded, testing::HasSubstr("its controller has loaded them"));
+    const auto marks = [&] { return valuesAt(cycle, 5); };
+    editorOf(cycle).SetCaretPos({5, 1});
+    ASSERT_TRUE(run(command::kMonitor));
+    ASSERT_TRUE(waitFor([&] { return marks() == "y = 4     , x = 3     "; })) << marks();
+
+    std::vector<std::string> told;
+    answerDialogs({yesNoting(told)});
+    ASSERT_EQ(test::runProgram({"tarvo", "compile", "--debug-info", project.folder().string(), "cycle"}).status, 0);
+    const test::ProgramResult replaced = tarvo({"download"});
+    EXPECT_EQ(replaced.status, 0);
+    EXPECT_THAT(replaced.err, testing::HasSubstr("tarvo: the download replaced FB10 on the controller, which ended its "
+                                                 "test in the workbench's window of cycle; to test it again, compile "
+                                                 "it there and download it from that window\n"));
+    EXPECT_TRUE(waitFor([&] { return cycle.testSession().testView() == nullptr; }));
+    EXPECT_THAT(told, Contains(testing::HasSubstr("replaced by another program's download of the source cycle")));
+    cycle.GetSourceView()->frame()->activateFrame();
+    settle();
+    EXPECT_NE(frame->statusBar()->currentMessage().toStdString(), downloaded);
+    shoot(*frame, "download_words_gone_after_another_programs_download");
+
+    // A download that ends no test says nothing of one.
+    ASSERT_EQ(test::runProgram({"tarvo", "compile", "--debug-info", project.folder().string(), "cycle"}).status, 0);
+    EXPECT_THAT(tarvo({"download"}).err, testing::Not(testing::HasSubstr("ended")));
+}
+
 // The caller and valve are monitored each in its own window, the caller in front; a make's download replaces the
 // blocks of both, asked with Yes to All or, with "Overwrite existing blocks without asking" on, not asked. Both tests
 // end, told once: one box over the window that heard first, which names the test in the other window by that
@@ -6557,23 +6595,46 @@ TEST_F(OnlineWithKxcpu, TheDownloadsQuestionsNameTheStationWhileNoControllerRuns
     }
 }
 
-// The controller goes while a window's download question is open, and the lost-controller box of a monitored window
-// comes over it. The question then stands over its own window again, and a yes given to its words about the gone
-// controller sends nothing: it is asked again of the station, whose No keeps every block there and starts no
-// controller.
-class AControllerGoneAtTheDownloadsQuestion : public OnlineWithKxcpu, public testing::WithParamInterface<bool> {};
+// The controller goes while a window's download question is open, and the lost-controller box of the window that
+// watches the plant comes over it. The question then stands over its own window again, and a yes given to its words
+// about the gone controller sends nothing: it is asked again of the station, whose No keeps every block there and
+// starts no controller. So it is when the question was the one of a controller halted at a breakpoint, whose yes
+// would have had the blocks wait in the station.
+struct GoneAtTheQuestion {
+    const char* name;
+    bool isKilled;
+    bool isHalted;
+};
+
+void PrintTo(const GoneAtTheQuestion& each, std::ostream* out)
+{
+    *out << each.name;
+}
+
+class AControllerGoneAtTheDownloadsQuestion : public OnlineWithKxcpu,
+                                              public testing::WithParamInterface<GoneAtTheQuestion> {};
 
 TEST_P(AControllerGoneAtTheDownloadsQuestion, AsksAgainOverItsWindowOfTheStation)
 {
-    const bool isKilled = GetParam();
+    const GoneAtTheQuestion& each = GetParam();
     theSettings.SetDebugInfo(true);
     CMrvQuelleDoc& watched = openSource(kPlant);
-    ASSERT_NO_FATAL_FAILURE(monitorLine5WithInput3(watched));
+    if (each.isHalted)
+        ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    else
+        ASSERT_NO_FATAL_FAILURE(monitorLine5WithInput3(watched));
     CMrvQuelleDoc& downloading = openSource("FUNCTION FC7 : VOID\nBEGIN\n    MW8 := 16#0001;\nEND_FUNCTION\n", "other");
     ASSERT_TRUE(run(command::kCompile));
     ASSERT_TRUE(run(command::kDownload));
     answerDialogs({answerYesToAll});
     ASSERT_TRUE(run(command::kCompile));
+    if (each.isHalted) {
+        watched.GetSourceView()->frame()->activateFrame();
+        settle();
+        ASSERT_TRUE(haltAtANewBreakpoint(editorOf(watched), watched.testSession(), 5));
+        downloading.GetSourceView()->frame()->activateFrame();
+        settle();
+    }
 
     struct Asked {
         std::string text;
@@ -6584,14 +6645,14 @@ TEST_P(AControllerGoneAtTheDownloadsQuestion, AsksAgainOverItsWindowOfTheStation
     const auto note = [&](QDialog& dialog) { asked.push_back({boxText(dialog), frame->activeDocument()}); };
     answerDialogs({[&](QDialog& question) {
                        note(question);
-                       if (isKilled)
+                       if (each.isKilled)
                            EXPECT_TRUE(killController());
                        else
                            EXPECT_EQ(tarvo({"off"}).status, 0);
                        pid = 0;
                        EXPECT_TRUE(waitFor([&] { return !lost.empty(); }));
                        note(question);
-                       question.done(QMessageBox::YesToAll);
+                       question.done(each.isHalted ? QMessageBox::Yes : QMessageBox::YesToAll);
                    },
                    [&](QDialog& box) {
                        lost = boxText(box);
@@ -6599,7 +6660,8 @@ TEST_P(AControllerGoneAtTheDownloadsQuestion, AsksAgainOverItsWindowOfTheStation
                    },
                    [&](QDialog& question) {
                        note(question);
-                       shoot(*frame, isKilled ? "question_again_after_a_loss" : "question_again_after_a_switch_off");
+                       shoot(*frame,
+                             each.isKilled ? "question_again_after_a_loss" : "question_again_after_a_switch_off");
                        question.done(QMessageBox::No);
                    },
                    [&](QDialog& box) {
@@ -6609,11 +6671,17 @@ TEST_P(AControllerGoneAtTheDownloadsQuestion, AsksAgainOverItsWindowOfTheStation
     settle();
 
     ASSERT_THAT(lost, testing::StartsWith("The connection to the controller was lost"));
-    const std::string first = "The controller holds FC7 already. Replace it?";
-    const std::string again = std::string(isKilled ? "The controller was lost while the question was open."
-                                                   : "The controller was switched off while the question was open.") +
-                              " The station holds FC7 already; no controller that this workbench reaches runs it now. "
-                              "Replace it?";
+    const std::string first =
+        each.isHalted
+            ? "The controller is halted at a breakpoint and loads no block until it runs on: it keeps the old "
+              "ones, and no data block takes its start values now. Put FC7 into the station, where it waits "
+              "for a later download to load it?"
+            : "The controller holds FC7 already. Replace it?";
+    const std::string again =
+        std::string(each.isKilled ? "The controller was lost while the question was open."
+                                  : "The controller was switched off while the question was open.") +
+        " The station holds FC7 already; no controller that this workbench reaches runs it now. "
+        "Replace it?";
     ASSERT_EQ(asked.size(), 3U) << "no box after the second question";
     EXPECT_EQ(asked[0].text, first);
     EXPECT_EQ(asked[1].text, first);
@@ -6626,8 +6694,11 @@ TEST_P(AControllerGoneAtTheDownloadsQuestion, AsksAgainOverItsWindowOfTheStation
     EXPECT_NE(tarvo({"info"}).status, 0) << "no controller was started";
 }
 
-INSTANTIATE_TEST_SUITE_P(OnlineWithKxcpu, AControllerGoneAtTheDownloadsQuestion, testing::Bool(),
-                         namedByTheCase("Killed", "SwitchedOff"));
+INSTANTIATE_TEST_SUITE_P(OnlineWithKxcpu, AControllerGoneAtTheDownloadsQuestion,
+                         testing::Values(GoneAtTheQuestion{"Killed", true, false},
+                                         GoneAtTheQuestion{"SwitchedOff", false, false},
+                                         GoneAtTheQuestion{"KilledAtAHalt", true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A second workbench, with a home and so a controller of its own, compiles another source's DB20 and downloads. The
 // shared station holds this window's FC1, compiled against its own DB20, so the other's DB20 stays out of the

@@ -573,12 +573,13 @@ Json ControllerService::listWaiting(ClientId, const Json&)
     return answer;
 }
 
-Json ControllerService::download(ClientId, const Json&)
+Json ControllerService::download(ClientId client, const Json&)
 {
     if (machine_.state() == controller::State::Halted)
         return reply(kHalted);
     std::map<objapi::BlockName, std::vector<uint8_t>> code = codeOfBlocks(station_);
     std::vector<BlockId> replaced;
+    std::vector<objapi::BlockName> replacedNames;
     // A data block that is loaded again starts from its start values; one that is as it was keeps its values.
     Json reset = Json::array();
     for (HObject block : objapi::linkedObjects(station_, objapi::relation::kBlocks)) {
@@ -587,18 +588,25 @@ Json ControllerService::download(ClientId, const Json&)
         if (name && isLoadedAsStored(*name, code))
             continue;
         load(block);
-        if (const auto id = name ? controllerBlockOf(*name) : std::nullopt)
+        if (const auto id = name ? controllerBlockOf(*name) : std::nullopt) {
             replaced.push_back(*id);
-        else if (loaded != loadedCode_.end())
+            replacedNames.push_back(*name);
+        } else if (loaded != loadedCode_.end())
             reset.push_back(objapi::toText(*name));
     }
     loadedCode_ = std::move(code);
     slotWidths_.clear();
-    dropJobsOf(replaced);
+    const std::vector<BlockId> tested = dropJobsOf(replaced, client);
     runNewBlocks();
     Json answer = reply(kOk);
     answer["replaced"] = replaced.size();
     answer["reset"] = std::move(reset);
+    // The blocks whose tests by other clients the load has ended, as they are told of it.
+    answer["ended"] = Json::array();
+    for (size_t index = 0; index < replaced.size(); ++index) {
+        if (std::ranges::find(tested, replaced[index]) != tested.end())
+            answer["ended"].push_back(objapi::toText(replacedNames[index]));
+    }
     return answer;
 }
 
@@ -622,12 +630,15 @@ void ControllerService::runNewBlocks()
     runCycles(now_);
 }
 
-void ControllerService::dropJobsOf(const std::vector<BlockId>& replaced)
+std::vector<BlockId> ControllerService::dropJobsOf(const std::vector<BlockId>& replaced, ClientId loading)
 {
+    std::vector<BlockId> tested;
     const auto isReplaced = [&](BlockId block) { return std::ranges::find(replaced, block) != replaced.end(); };
-    const auto tellReplaced = [&](ClientId owner, const char* event, uint32_t id) {
+    const auto tellReplaced = [&](ClientId owner, const char* event, uint32_t id, BlockId block) {
         if (const auto client = clients_.find(owner); client != clients_.end())
             client->second(Json{{"event", event}, {"job", id}, {"status", kBlockReplaced}});
+        if (owner != loading && std::ranges::find(tested, block) == tested.end())
+            tested.push_back(block);
     };
     // A test that waits at a breakpoint hears of the replacement as a monitoring one does, not only when it halts.
     std::erase_if(breakpoints_, [&](const auto& entry) {
@@ -635,15 +646,16 @@ void ControllerService::dropJobsOf(const std::vector<BlockId>& replaced)
         if (!isReplaced(breakpoint.position.block))
             return false;
         if (breakpoint.isInstalled)
-            tellReplaced(breakpoint.client, "break", id);
+            tellReplaced(breakpoint.client, "break", id, breakpoint.position.block);
         return true;
     });
     for (auto& [id, job] : statusJobs_) {
         if (!isReplaced(job.block) || !job.isInstalled)
             continue;
         job.isInstalled = job.isArmed = false;
-        tellReplaced(job.client, "status", id);
+        tellReplaced(job.client, "status", id, job.block);
     }
+    return tested;
 }
 
 Json ControllerService::setValues(ClientId, const Json& request)

@@ -125,7 +125,9 @@ private:
     void sendHalt(ClientId client, uint32_t job, const controller::Position& where,
                   const std::optional<controller::Position>& from, bool hasLeftBlock);
     void runCycles(int64_t until);
-    void dropJobsOf(const std::vector<controller::BlockId>& replaced);
+    /// Ends the jobs on the replaced blocks, each told to its client; gives those of the blocks that a client other
+    /// than `loading` had a job on.
+    std::vector<controller::BlockId> dropJobsOf(const std::vector<controller::BlockId>& replaced, ClientId loading);
     bool isLoadedAsStored(const objapi::BlockName& name,
                           const std::map<objapi::BlockName, std::vector<uint8_t>>& code) const;
     /// Loads a block of the station and keeps what the controller was given of it.

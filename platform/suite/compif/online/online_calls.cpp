@@ -308,7 +308,7 @@ HaltHolder haltHolderOf(uint32_t online)
 }
 
 int32_t downloadBlocks(const std::vector<HObject>& blocks, HObject station, uint32_t online, std::string* why,
-                       std::vector<std::string>* reset)
+                       std::vector<std::string>* reset, std::vector<std::string>* ended)
 {
     const auto failed = [why](Status status, std::string reason) {
         if (why)
@@ -343,9 +343,11 @@ int32_t downloadBlocks(const std::vector<HObject>& blocks, HObject station, uint
         const Json answer = call(online, {{"op", "load"}});
         if (answer.contains("error"))
             return failed(statusOf(answer), answer.at("error").get<std::string>());
-        for (const Json& name : answer.value("reset", Json::array())) {
-            if (reset)
-                reset->push_back(name.get<std::string>());
+        for (const auto& [list, names] : {std::pair{"reset", reset}, std::pair{"ended", ended}}) {
+            for (const Json& name : answer.value(list, Json::array())) {
+                if (names)
+                    names->push_back(name.get<std::string>());
+            }
         }
         if (statusOf(answer) != kOk || !wasRunning)
             return statusOf(answer);

@@ -7,7 +7,6 @@
 
 #include "debugger/data/protocol.h"
 #include "host/sqlite.h"
-#include "suite/compif/online_link.h"
 #include "suite/objapi/objapi.h"
 #include "suite/objapi/trace.h"
 #include "suite/objapi/verbs.h"
@@ -41,6 +40,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 using namespace workbench;
 
@@ -178,31 +178,17 @@ Answer askToReplace(HObject existingBlock, std::string_view before)
     return user().ask(langres::text(kApplicationName), question, Buttons::YesAllNo);
 }
 
-/// What opens the question again when the controller that it spoke of went while it was open; empty when it did not.
-std::string wentWhileAsked()
-{
-    constexpr langres::TextId kLostWhileAsked = 46671;
-    constexpr langres::TextId kOffWhileAsked = 46672;
-    if (theApp.state.stationUnserved || theApp.state.onlineOfDownload.empty())
-        return {};
-    switch (compif::controllerPresence(theApp.state.onlineOfDownload)) {
-    case compif::ControllerPresence::Lost: return langres::text(kLostWhileAsked);
-    case compif::ControllerPresence::None: return langres::text(kOffWhileAsked);
-    default: return {};
-    }
-}
-
 /// A copy onto the controller asks before it replaces a block there.
 bool askBeforeReplacingBlock(HObject existingBlock)
 {
     const std::string name = objapi::nameOf(existingBlock);
     bool replaces = theApp.state.replacesAllInStation || theApp.state.intoHaltedStation;
     if (!replaces) {
-        Answer answer = askToReplace(existingBlock, {});
+        Answer answer = askToReplace(existingBlock, std::exchange(theApp.state.askedAgainBecause, {}));
         // A yes given to words about a controller that has gone since does not send the blocks to the one that a
         // load would start in its place: the station alone holds them now, and the question is asked again of it.
         if (answer == Answer::Yes || answer == Answer::YesToAll) {
-            if (const std::string went = wentWhileAsked(); !went.empty()) {
+            if (const std::string went = theApp.WhyDownloadAsksAgain(); !went.empty()) {
                 theApp.state.stationUnserved = true;
                 answer = askToReplace(existingBlock, went);
             }
@@ -363,7 +349,9 @@ void CMrvMainFrame::frameDestroyed(CMrvMdiWnd* frame)
     }
     if (previous)
         mdiArea_->setActiveSubWindow(previous);
-    CMrvMdiWnd* next = activeFrame();
+    // While the program is minimized, as a make request leaves it, the area activates none: the window used before
+    // is the one in front all the same, and the status bar says what its messages say.
+    CMrvMdiWnd* next = activeFrame() ? activeFrame() : previous;
     if (wasMaximized && next && !next->isMaximized())
         next->showMaximized();
     onSubWindowActivated(next);

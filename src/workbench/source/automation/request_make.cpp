@@ -34,6 +34,19 @@ void markAsRequests(CMrvQuelleDoc& document)
         document.SetRequestDocument(true);
 }
 
+/// A make file that the make opened closes after it, and its list with it: the user's source that showed that list
+/// shows its own again, which holds what the make said of it.
+void showOwnListsAfterMake(const CMrvQuelleDoc& makeDocument)
+{
+    if (makeDocument.GetPath().IsAlreadyOpen())
+        return;
+    for (CMrvQuelleDoc* source : theSourceDocuments) {
+        if (source != &makeDocument && !source->IsOpenedHidden() && !source->IsRequestDocument() &&
+            source->messages().shownMakeDocument() == &makeDocument)
+            source->messages().showOwnListAfterMake();
+    }
+}
+
 } // namespace
 
 bool RequestDocument::isMakeRefused(bool visibleToo) const
@@ -126,6 +139,7 @@ int32_t RequestDocument::makeWorker(const Identity& object, std::string_view res
         made = resultOfMake(*document, false);
         // While a make runs the compile keeps its trace buffer for the result file.
         deleteCompileTraceBuffer();
+        showOwnListsAfterMake(*document);
         closeIfOpenedForMake(*document);
     }
     restoreMakeOptions();

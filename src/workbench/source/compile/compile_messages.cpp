@@ -169,6 +169,25 @@ void CompileMessages::tellMadeByMake(std::string text, bool hasFailed)
     list_.ReplaceWhileNotShown(std::move(text), hasFailed ? LineSeverity::Failure : LineSeverity::Plain);
 }
 
+void CompileMessages::keepLinesOfMake(const CErrList& makeList, int32_t firstGroup)
+{
+    // The make's heading names the make file; its summary counts the other sources too, which this list leaves out.
+    for (const auto& entry : makeList.GetEntries()) {
+        const MessageKind kind = entry->GetKind();
+        if (kind == MessageKind::CompileHeader || (entry->GetGroup() >= firstGroup && kind != MessageKind::Summary))
+            list_.Add(entry->clone());
+    }
+}
+
+void CompileMessages::showOwnListAfterMake()
+{
+    shownMakeDocument_ = nullptr;
+    if (!list_.GetListBox())
+        list_.SetListBox(user().messageListBox());
+    list_.Refill(true);
+    list_.SetStatusText(std::string(list_.GetStatusText()));
+}
+
 void CompileMessages::addNoteLine(const std::string& text)
 {
     user().showMessagePane();

@@ -75,6 +75,12 @@ public:
     /// The only line of a source's own list after a make compiled it, and its status text: what the make said of it.
     /// The messages of a compile before would otherwise stand for this one once the make's list has gone.
     void tellMadeByMake(std::string text, bool hasFailed);
+    /// Above that line, the make's heading and what the make's list holds of this source, from the header of
+    /// `firstGroup` on: its make file goes with the request that made it, and a make in the window would show these
+    /// lines, which lead into the text.
+    void keepLinesOfMake(const CErrList& makeList, int32_t firstGroup);
+    /// The make's list goes with its make file: the output window shows this source's own list again.
+    void showOwnListAfterMake();
     /// Puts `source` before the text of each message counted from `first` on: the lines of a make name their source.
     void nameSourceOfCounted(size_t first, std::string_view source);
     /// An error that nobody logged, such as a failure that gave no reason.
@@ -92,6 +98,7 @@ public:
 
     // In a make every header opens a group of its own.
     int32_t nextMakeGroup() { return ++makeGroup_; }
+    int32_t lastMakeGroup() const { return makeGroup_; }
     /// A source's header.
     void AddObjectMessage(std::string_view sourceName);
     /// A source's header in a make, written once its blocks' session has begun, or before the first line that the

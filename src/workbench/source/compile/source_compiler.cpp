@@ -340,6 +340,7 @@ bool SourceCompiler::DoCompileDocforMake(CMrvQuelleDoc& makeDocument, const std:
     CompileMessages& messages = makeDocument.messages();
     document_.messages().showMessagesOf(&makeDocument);
     messages.noteCompiledSource(document_.GetPathName());
+    const int32_t firstGroup = messages.lastMakeGroup() + 1;
     document_.CommitText();
     document_.blockInfos().clear();
     bool reloaded = false;
@@ -352,7 +353,7 @@ bool SourceCompiler::DoCompileDocforMake(CMrvQuelleDoc& makeDocument, const std:
     if (!isTaken || !SaveBeforeCompile()) {
         const size_t firstCounted = messages.counted().size();
         tellSkippedByMake(makeDocument, isTaken, whyNotTaken);
-        tellOutcomeOfMake(makeDocument, firstCounted, false);
+        tellOutcomeOfMake(makeDocument, firstCounted, firstGroup, false);
         return true;
     }
 
@@ -389,11 +390,12 @@ bool SourceCompiler::DoCompileDocforMake(CMrvQuelleDoc& makeDocument, const std:
                                                    ? langres::format(kUnsavedTextOf, document_.GetObjectName())
                                                    : document_.GetObjectName());
     recordOutcome(firstInfo, firstFailed, firstCounted);
-    tellOutcomeOfMake(makeDocument, firstCounted, true);
+    tellOutcomeOfMake(makeDocument, firstCounted, firstGroup, true);
     return goesOn;
 }
 
-void SourceCompiler::tellOutcomeOfMake(const CMrvQuelleDoc& makeDocument, size_t firstCounted, bool isCompiled)
+void SourceCompiler::tellOutcomeOfMake(const CMrvQuelleDoc& makeDocument, size_t firstCounted, int32_t firstGroup,
+                                       bool isCompiled)
 {
     constexpr langres::TextId kCompiledByMake = 44791;
     constexpr langres::TextId kNotCompiledByMake = 44792;
@@ -407,6 +409,10 @@ void SourceCompiler::tellOutcomeOfMake(const CMrvQuelleDoc& makeDocument, size_t
         isCompiled ? langres::format(kCompiledByMake, document_.GetObjectName(), make, errors, warnings)
                    : langres::format(kNotCompiledByMake, document_.GetObjectName(), make),
         !isCompiled || errors > 0);
+    // A make file that a request opened closes with it, and its list with it: the person at the window of this
+    // source would see nothing of what the make said there.
+    if (makeDocument.IsRequestDocument() && !document_.IsOpenedHidden() && !document_.IsRequestDocument())
+        document_.messages().keepLinesOfMake(makeDocument.GetErrorList(), firstGroup);
 }
 
 void SourceCompiler::tellSkippedByMake(CMrvQuelleDoc& makeDocument, bool isSaveRefused, const std::string& whyNotTaken)

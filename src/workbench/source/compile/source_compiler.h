@@ -80,8 +80,8 @@ private:
     /// download to name.
     void tellSkippedByMake(CMrvQuelleDoc& makeDocument, bool isSaveRefused, const std::string& whyNotTaken);
     /// Into the source's own list, which is shown once the make's has gone: what the make said of the source, whose
-    /// messages stand in the make's list from `firstCounted` on.
-    void tellOutcomeOfMake(const CMrvQuelleDoc& makeDocument, size_t firstCounted, bool isCompiled);
+    /// messages stand in the make's list from `firstCounted` on, and its lines from the group `firstGroup` on.
+    void tellOutcomeOfMake(const CMrvQuelleDoc& makeDocument, size_t firstCounted, int32_t firstGroup, bool isCompiled);
     /// Why the text is not compiled: in a box, or in a make on the line that `makeRefusal_` is to hold.
     void refuse(const std::string& why, bool isAlert = true);
 

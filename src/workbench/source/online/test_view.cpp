@@ -24,6 +24,13 @@ using workbench::otherSourceOf;
 using workbench::TestSession;
 using workbench::TestState;
 
+std::optional<std::string> workbench::onlinePathOfTestedCpu(CPath& path)
+{
+    const workbench::ObjectSetBracket inPathSet(path);
+    const HObject cpu = path.HasSelectedCpu() ? path.GetSelectedCpuObject() : path.GetCpuObject();
+    return cpu ? compif::onlinePathOf(cpu) : std::nullopt;
+}
+
 namespace {
 
 constexpr langres::TextId kCaptionText = 40049;
@@ -110,19 +117,12 @@ std::string captionFor(const CMrvQuelleDoc& document)
     return caption;
 }
 
-std::optional<std::string> onlinePathOf(CPath& path)
-{
-    const workbench::ObjectSetBracket inPathSet(path);
-    const HObject cpu = path.HasSelectedCpu() ? path.GetSelectedCpuObject() : path.GetCpuObject();
-    return cpu ? compif::onlinePathOf(cpu) : std::nullopt;
-}
-
 /// What to say when a link to the path's CPU starts a new controller in place of one that this workbench reached, by a
 /// test or by any other command; nothing when there is none to replace. A killed controller leaves its name behind; one
 /// switched off takes it away, and only the link that had reached it knows that it went.
 std::optional<langres::TextId> replacementNote(CPath& path)
 {
-    const std::optional<std::string> online = onlinePathOf(path);
+    const std::optional<std::string> online = workbench::onlinePathOfTestedCpu(path);
     if (!online)
         return std::nullopt;
     const compif::ControllerPresence presence = compif::controllerPresence(*online);
@@ -136,7 +136,7 @@ std::optional<langres::TextId> replacementNote(CPath& path)
 /// Who answers for the controller of the path's CPU, without starting one. A lost one is started anew by a link.
 compif::ControllerPresence presenceOf(CPath& path)
 {
-    const std::optional<std::string> online = onlinePathOf(path);
+    const std::optional<std::string> online = workbench::onlinePathOfTestedCpu(path);
     return online ? compif::controllerPresence(*online) : compif::ControllerPresence::None;
 }
 
@@ -737,7 +737,7 @@ void CMrvTestView::tellWhyNotCalled(const std::string& block)
 void CMrvTestView::tellStopOfHalt(WPARAM state)
 {
     CPath& path = document_.GetPath();
-    const std::optional<std::string> online = onlinePathOf(path);
+    const std::optional<std::string> online = workbench::onlinePathOfTestedCpu(path);
     const bool isStoppedHere = online && theApp.state.haltsStoppedHere.erase(*online) > 0;
     if (static_cast<TisState>(state) != TisState::Stop || isStoppedHere)
         return;
@@ -1038,7 +1038,7 @@ void CMrvTestView::showCpuState(WPARAM shown, bool ofCpu)
     // of it holding their blocks is no longer true.
     if (static_cast<TisState>(shown) == TisState::LinkLost) {
         MarkValuesNotCurrent();
-        if (const std::optional<std::string> online = onlinePathOf(document_.GetPath()))
+        if (const std::optional<std::string> online = workbench::onlinePathOfTestedCpu(document_.GetPath()))
             theApp.TakeBackWordsOfLostController(*online);
     }
     // A halt that none of this workbench's tests holds shows no values and no arrow here: the status bar says whose it

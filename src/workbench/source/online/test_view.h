@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 class CBlkInfo;
@@ -22,7 +23,13 @@ class TestSession;
 
 using workbench::DebugStyles;
 
+class CPath;
+
 namespace workbench {
+
+/// The online path of the CPU that a test of the path's source runs on: the chosen one of a redundant system, else
+/// the program's.
+std::optional<std::string> onlinePathOfTestedCpu(CPath& path);
 
 /// Measures and draws the test view's values in the editor's font. Without one the values keep no width.
 class ValueCanvas {

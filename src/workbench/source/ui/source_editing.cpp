@@ -837,8 +837,12 @@ void confirmDownload(CMrvQuelleDoc& document, HObject cpu, HObject station, cons
     CMrvApp::NoteHeldInStation(word, station, downloaded);
     if (outcome.loading == Loading::AtStart && online)
         theApp.state.loadAtStartWords.push_back(word);
-    if (outcome.loading == Loading::Done && online)
-        theApp.state.loadedWords.push_back(word);
+    if (outcome.loading == Loading::Done && online) {
+        word.named = downloaded;
+        word.named.insert(word.named.end(), held.begin(), held.end());
+        word.named.insert(word.named.end(), waited.begin(), waited.end());
+        theApp.state.loadedWords.push_back(std::move(word));
+    }
     document.messages().addDownloadLine(line);
 }
 
@@ -856,7 +860,7 @@ void tellUnchanged(CMrvQuelleDoc& document, HObject cpu, HObject station, const 
                                                        listOfNames(downloaded));
     if (const std::optional<std::string> online = cpu ? compif::onlinePathOf(cpu) : std::nullopt;
         online && isOnController) {
-        CMrvApp::State::DownloadWord word{.text = line, .online = *online};
+        CMrvApp::State::DownloadWord word{.text = line, .online = *online, .named = downloaded};
         CMrvApp::NoteHeldInStation(word, station, downloaded);
         theApp.state.loadedWords.push_back(std::move(word));
     }
@@ -1075,9 +1079,17 @@ bool CopyCompiledBlocks(CMrvQuelleDoc& document)
         tellUnchanged(document, cpu, station, leftOutText(leftOut), false);
         return true;
     }
-    const bool asksAboutHalt = !theSettings.GetOverwrite() && isHalted;
+    bool asksAboutHalt = !theSettings.GetOverwrite() && isHalted;
     if (asksAboutHalt && !mayGoIntoHaltedStation(document, station, leftOutText(leftOut)))
         return false;
+    // A yes to the words of a halt that has gone since, with its controller, lets no new controller load the blocks at
+    // once: the download asks of the station, as it would now, and its first question says why.
+    const std::string went = asksAboutHalt ? theApp.WhyDownloadAsksAgain() : std::string();
+    if (!went.empty()) {
+        theApp.state.stationUnserved = true;
+        asksAboutHalt = false;
+    }
+    const host::ScopedValue askedAgain(theApp.state.askedAgainBecause, went);
     const host::ScopedValue intoHalted(theApp.state.intoHaltedStation, asksAboutHalt);
     std::vector<std::string> waited;
     if (!mayLoadWaitingBlocks(document, folder, station, cpu, waited) ||

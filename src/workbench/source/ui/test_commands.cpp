@@ -97,6 +97,16 @@ struct ShellDebugger final : TestHost, DebuggerHost {
         std::ranges::copy(told->inserts, std::back_inserter(inserts));
         return langres::fill(langres::text(isOne ? told->text : told->textOfSeveral), inserts);
     }
+    void replacedElsewhere(HWND testView, const std::vector<std::string>& blockNames) override
+    {
+        for (CMrvQuelleDoc* document : theSourceDocuments) {
+            const CMrvTestView* view = document->testSession().testView();
+            if (!view || !testView || view->handle() != testView)
+                continue;
+            if (const std::optional<std::string> online = onlinePathOfTestedCpu(document->GetPath()))
+                theApp.TakeBackWordsOfReplacedBlocks(*online, blockNames);
+        }
+    }
     std::string whyDownloadLeavesOut(HWND testView, const std::string& blockName) override
     {
         for (CMrvQuelleDoc* document : theSourceDocuments) {
