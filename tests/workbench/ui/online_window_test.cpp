@@ -3058,7 +3058,7 @@ TEST_F(OnlineWithKxcpu, StopOrOffAtAHaltEndsItAndBothSidesSayWhoseHaltItWas)
     CMrvQuelleDoc& motor = *motor_;
     const auto status = [this] { return frame->statusBar()->currentMessage().toStdString(); };
     const std::string heldByTheWorkbench =
-        "tarvo: the controller was halted at a breakpoint of a test in another program, such as the workbench: ";
+        "tarvo: the controller was halted at a breakpoint in OB1, of the test in the workbench's window of motor: ";
     const std::string stoppedElsewhere = "The controller of CPU 'CPU' was stopped by another program, such as 'tarvo "
                                          "cpu stop', which ended the halt of the test of motor: PLC > Operating Mode, "
                                          "Run, starts it again.";
@@ -3165,8 +3165,9 @@ TEST_F(OnlineWithKxcpu, AHaltWhoseTestHasGoneIsNamedAsSuchByMonitorAndByRun)
 
     const test::ProgramResult stopped = tarvo({"stop"});
     ASSERT_EQ(stopped.status, 0);
-    EXPECT_THAT(stopped.err, testing::StartsWith("tarvo: the controller was halted at a breakpoint of a test that had "
-                                                 "ended: stop has ended that halt, and the controller is in STOP"));
+    EXPECT_THAT(stopped.err, testing::StartsWith("tarvo: the controller was halted at a breakpoint in OB1, of a test "
+                                                 "that had ended: stop has ended that halt, and the controller is in "
+                                                 "STOP"));
     ASSERT_EQ(tarvo({"run"}).status, 0);
     EXPECT_TRUE(waitFor([&] { return status() != ended; })) << "the word goes with the halt";
     EXPECT_TRUE(waitFor([&] { return valuesAt(motor, 4).starts_with("MW2 = "); })) << valuesAt(motor, 4);
