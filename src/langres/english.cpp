@@ -82,7 +82,10 @@ constexpr Text kTexts[] = {
             "INT;\nEND_VAR\n"},
     {32191, "MRV"},
     {32192, "Block {0}, line {1}"},
-    {32206, "The workbench is already running."},
+    {32206, "The workbench is already running in this home, and its window comes to the front unless it runs hidden "
+            "for another program: work on in that window, or open a source in it from a shell with 'tarvo open PROJECT "
+            "SOURCE'. A workbench of your own beside it needs a home of its own: start it with TARVO_HOME set to "
+            "another folder."},
     {32207, "MRV"},
     {32220, "Save the changes to {0}?"},
     {32221, "Save {0} before it is compiled?"},
@@ -778,6 +781,8 @@ constexpr Text kTexts[] = {
     {46672, "The controller was switched off while the question was open."},
     {46673, "{0} has changed in the station since, by another download: the download line above no longer holds."},
     {46674, "{0} have changed in the station since, by another download: the download line above no longer holds."},
+    {46821, "The controller of CPU '{0}' was stopped by another program, such as 'tarvo cpu stop', which ended the "
+            "halt of the test of {1}: PLC > Operating Mode, Run, starts it again."},
     {46841, "{0} keeps its name: the project did not take the new name {1}: {2}."},
     {46842, "{0} keeps its name: the project did not take the new name {1}."},
     {57345, "Ready"},

@@ -10,7 +10,11 @@
 
 #include <fmt/core.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
+#include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <sys/stat.h>
@@ -47,10 +51,11 @@ constexpr uint32_t kPatienceSeconds = 300;
 /// The first word of a result file's line: its flags, the highest bit for an error.
 constexpr uint32_t kErrorEntry = 0x80000000;
 
-/// What a request names: the identity and the parent path.
+/// What a request names: the identity, the parent path, and the name to tell the user (UTF-8).
 struct RequestedObject {
     objapi::Identity identity;
     std::string pathText;
+    std::string name;
 };
 
 RequestedObject requestedObject(HObject source)
@@ -58,7 +63,7 @@ RequestedObject requestedObject(HObject source)
     host::SystemString parentPath;
     if (AUTGetParentPath(source, parentPath.out()) != objapi::kOk)
         failWithStoreReason();
-    return {objapi::identityOf(source), std::string(parentPath.bytes())};
+    return {objapi::identityOf(source), std::string(parentPath.bytes()), host::toUtf8(objapi::nameOf(source))};
 }
 
 /// Runs the request on a connection of its own, and tries again when the workbench went before it answered.
@@ -89,8 +94,9 @@ class Patience {
 public:
     /// The footer of the command's help ends with this.
     static constexpr const char* kNote =
-        "While a question in the workbench's window holds the request up, this says so on stderr;\n"
-        "after the --wait seconds it gives up with status 1, and the workbench does not do it later.";
+        "While a question in the workbench's window holds the request up, this says so on stderr, naming\n"
+        "the question; after the --wait seconds, or at Ctrl+C, it gives up with status 1, and the workbench\n"
+        "does not do it later.";
 
     void declare(Arguments& arguments, std::string_view footer)
     {
@@ -100,10 +106,17 @@ public:
         arguments.footer(footer_.c_str());
     }
 
-    void applyTo(AutomationClient& client) const
+    /// `deed` says what the workbench does once the question is answered, such as "opens pump".
+    void applyTo(AutomationClient& client, std::string deed) const
     {
         client.patience = std::chrono::seconds(seconds_);
-        client.onWaiting = [] { fmt::print(stderr, "tarvo: the workbench is waiting for an answer in its window\n"); };
+        client.onWaiting = [seconds = seconds_, deed = std::move(deed)](const std::string& question) {
+            const std::string asked = question.empty() ? "an answer" : fmt::format("an answer to '{}'", question);
+            fmt::print(stderr,
+                       "tarvo: the workbench is waiting for {} in its window; once it is answered there, the "
+                       "workbench {}; tarvo gives up after {} s (--wait), or at once at Ctrl+C\n",
+                       asked, deed, seconds);
+        };
     }
 
 private:
@@ -111,19 +124,47 @@ private:
     std::string footer_;
 };
 
+/// The result file of the make that waits, for a signal that ends tarvo meanwhile, such as Ctrl+C: it goes too.
+std::array<char, PATH_MAX> theResultFile{};
+
+void removeResultFileAndEnd(int signal)
+{
+    if (theResultFile[0] != '\0')
+        unlink(theResultFile.data());
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+constexpr std::array kEndingSignals = {SIGINT, SIGTERM, SIGHUP};
+
 /// A new empty file that only this user can read.
 class ResultFile {
 public:
     ResultFile()
     {
         std::string pattern = (std::filesystem::temp_directory_path() / "tarvo-make-XXXXXX").string();
+        if (pattern.size() >= theResultFile.size())
+            throw Failure(ExitStatus::Failed, "no result file could be made: the temporary folder's path is too long");
         const int descriptor = mkstemp(pattern.data());
         if (descriptor < 0)
             throw Failure(ExitStatus::Failed, "no result file could be made");
         close(descriptor);
         path_ = pattern;
+        std::ranges::copy(pattern, theResultFile.begin());
+        // A signal that is ignored, as under nohup, stays so.
+        for (size_t index = 0; index < kEndingSignals.size(); ++index) {
+            before_[index] = std::signal(kEndingSignals[index], removeResultFileAndEnd);
+            if (before_[index] == SIG_IGN)
+                std::signal(kEndingSignals[index], SIG_IGN);
+        }
     }
-    ~ResultFile() { std::filesystem::remove(path_); }
+    ~ResultFile()
+    {
+        for (size_t index = 0; index < kEndingSignals.size(); ++index)
+            std::signal(kEndingSignals[index], before_[index]);
+        theResultFile.fill('\0');
+        std::filesystem::remove(path_);
+    }
 
     const std::string& path() const { return path_; }
 
@@ -141,6 +182,7 @@ public:
 
 private:
     std::string path_;
+    std::array<void (*)(int), kEndingSignals.size()> before_{};
 };
 
 class OpenCommand final : public Command {
@@ -158,7 +200,7 @@ class OpenCommand final : public Command {
         const Project project(projectFolder);
         const RequestedObject object = requestedObject(name_.empty() ? firstSource(project) : project.source(name_));
         const int32_t answer = withWorkbench([&](AutomationClient& client) {
-            patience_.applyTo(client);
+            patience_.applyTo(client, "opens " + object.name);
             return client.SetParam(object.identity, "EDIT", 0, "", object.pathText, 0);
         });
         return answer == result::kDone ? ExitStatus::Done : ExitStatus::Failed;
@@ -192,7 +234,7 @@ class MakeCommand final : public Command {
         const ResultFile resultFile;
         std::vector<std::string> othersOpen;
         const int32_t answer = withWorkbench([&](AutomationClient& client) {
-            patience_.applyTo(client);
+            patience_.applyTo(client, "makes " + object.name);
             // The user's own workbench stays when this client goes.
             const int32_t flags = client.wasRunning() ? flag::kUserKeepsControl : 0;
             const std::optional<int32_t> made =
@@ -246,7 +288,7 @@ class PrintCommand final : public Command {
         const std::optional<FileIdentity> before = identityOf(file);
         AutomationClient::PrintReport report;
         withWorkbench([&](AutomationClient& client) -> std::optional<int32_t> {
-            patience_.applyTo(client);
+            patience_.applyTo(client, fmt::format("prints {} into {}", object.name, file_));
             if (!client.PrintToFile(file.string()))
                 return std::nullopt;
             const int32_t flags = flag::kSilent | (client.wasRunning() ? flag::kUserKeepsControl : 0);

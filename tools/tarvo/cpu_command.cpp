@@ -1,5 +1,6 @@
 // tarvo cpu: the project's controller, in the program kxcpu, which the first command starts.
 #include "controller/address_text.h"
+#include "host/code_page.h"
 #include "host/registry/registry_key.h"
 #include "host/scope_guard.h"
 #include "suite/compif/block_loader.h"
@@ -220,14 +221,20 @@ class CpuCommand final : public Command {
     {
         if (action_ == "download")
             return download(project, projectFolder, online);
-        std::vector<std::string> lines;
-        // A reset would end the halt of a test behind its back, as run would let it go on.
-        if (action_ == "reset" && compif::controllerCommand(online, "state", {}, lines) == compif::kOk &&
-            !lines.empty() && lines.front() == "halted")
+        // A halt belongs to the test that made it. A reset would end it behind that test's back, as run would let
+        // the controller go on: both are refused. Stop and off are the ways out of any halt that a person must always
+        // have: they end it, and say whose halt it was, since that test's window is told only that the controller
+        // stopped or went.
+        const bool touchesHalt = action_ == "reset" || action_ == "stop" || action_ == "off";
+        std::string haltedBlock;
+        const compif::HaltHolder holder =
+            touchesHalt ? compif::haltHolderOf(online, &haltedBlock) : compif::HaltHolder::Unknown;
+        const bool wasHalted = holder != compif::HaltHolder::Unknown;
+        if (wasHalted && action_ == "reset")
             throw Failure(ExitStatus::Failed,
                           "the controller is halted at a breakpoint, and reset does not end that halt: " +
                               wayOutOfHalt(projectFolder) + "; reset it once it runs on or has stopped");
-        lines.clear();
+        std::vector<std::string> lines;
         const int32_t status = compif::controllerCommand(online, action_, values, lines);
         if (status == compif::kLinkLost)
             throw Failure(ExitStatus::Failed, "the controller was lost; the next command starts a new one, with all "
@@ -242,9 +249,33 @@ class CpuCommand final : public Command {
                               lines.front());
         if (status != compif::kOk)
             throw Failure(ExitStatus::Failed, lines.empty() ? describe(status) : lines.front());
+        if (wasHalted)
+            fmt::print(stderr, "tarvo: {}\n", endedHalt(holder, haltedBlock, project, projectFolder));
         for (const std::string& line : lines)
             fmt::print("{}\n", line);
         return action_ == "state" && lines.size() > 1 ? ExitStatus::ControllerFault : ExitStatus::Done;
+    }
+
+    /// What stop or off did to the halt of the test that held the controller.
+    /// The test is named by the source of the halted block, whose window in the workbench shows the halt: the source
+    /// of the compile that the station holds, else that of the program's block.
+    std::string endedHalt(compif::HaltHolder holder, const std::string& block, const Project& project,
+                          const std::string& projectFolder) const
+    {
+        const bool isTestGone = holder == compif::HaltHolder::Gone;
+        const std::optional<objapi::BlockName> name = objapi::parseBlockName(block);
+        std::string source = name ? sourceNameOf(objapi::findBlock(project.station, *name)) : std::string();
+        if (source.empty() && name)
+            source = sourceNameOf(objapi::findBlock(project.blocks, *name));
+        const std::string test = isTestGone       ? "a test that had ended"
+                                 : source.empty() ? "a test in another program, such as the workbench"
+                                                  : "the test in the workbench's window of " + host::toUtf8(source);
+        const std::string halt =
+            fmt::format("the controller was halted at a breakpoint{}, of {}: {} has ended that halt",
+                        block.empty() ? "" : " in " + block, test, action_);
+        if (action_ == "off")
+            return halt + (isTestGone ? "" : ", and that test with it");
+        return halt + fmt::format(", and the controller is in STOP; 'tarvo cpu {} run' runs it", projectFolder);
     }
 
     /// The rule of the workbench's download picks the blocks: a block whose last compile failed, or that its source

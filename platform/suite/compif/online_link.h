@@ -88,7 +88,8 @@ enum class HaltHolder {
     /// None: the link whose job halted it has gone, so no test lets it run on and only Stop ends the halt.
     Gone,
 };
-HaltHolder haltHolderOf(uint32_t online);
+/// With `block`, also the name of the block where the halt stands, such as "OB1" (empty when it is not halted).
+HaltHolder haltHolderOf(uint32_t online, std::string* block = nullptr);
 
 /// The blocks into the CPU's station, replacing those of the same name, and the station saved. Then the controller
 /// that runs, if any, loads them. 0, or a status of the online functions; a failure may come with its reason in

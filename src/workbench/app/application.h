@@ -11,6 +11,7 @@
 
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -203,6 +204,9 @@ public:
         /// What a download said in the status bar of a halt that kept the controller from loading its blocks: it is
         /// taken back when a test lets the controller run on, or ends.
         std::string haltedDownloadWord;
+        /// The online paths of the controllers that PLC > Operating Mode, Stop, stopped at the halt of a test here: the
+        /// test that sees that STOP end its halt knows that the person did it, and names no other program.
+        std::set<std::string> haltsStoppedHere;
         /// What downloads said in the status bar when no controller served their CPU, each with the online path of
         /// that CPU; and what downloads said of blocks that they left out, each with the names of those blocks.
         struct DownloadWord {

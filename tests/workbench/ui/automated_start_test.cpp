@@ -30,13 +30,16 @@
 #include <QTimer>
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <optional>
+#include <set>
 #include <thread>
 
 using namespace workbench;
@@ -132,7 +135,11 @@ TEST_F(AutomatedStart, AsksThePersonOnceTheRequestHasHandedItOverAndTarvoOpenSay
     EXPECT_EQ(question, "Save the changes to sound?");
     EXPECT_TRUE(isClosed);
     EXPECT_EQ(waited.status, 1);
-    EXPECT_THAT(waited.err, HasSubstr("tarvo: the workbench is waiting for an answer in its window\n"));
+    // The words name the question that holds the request up, what follows its answer, and how long tarvo waits.
+    EXPECT_THAT(waited.err,
+                HasSubstr("tarvo: the workbench is waiting for an answer to 'Save the changes to sound?' in "
+                          "its window; once it is answered there, the workbench opens sound; tarvo gives "
+                          "up after 1 s (--wait), or at once at Ctrl+C\n"));
     EXPECT_THAT(waited.err, HasSubstr("no answer within 1 s"));
     EXPECT_FALSE(isGivenUpRequestServed);
 }
@@ -324,11 +331,15 @@ public:
     ~Beside() { std::filesystem::remove(errorFile_); }
 
     bool hasEnded() { return child_.hasEnded(); }
+    pid_t pid() const { return child_.pid(); }
+    std::string errorsSoFar() const { return host::readFile(errorFile_).value_or(""); }
     ProgramResult result() { return {child_.wait(), {}, host::readFile(errorFile_).value_or("")}; }
 
 private:
-    std::filesystem::path errorFile_ =
-        std::filesystem::temp_directory_path() / ("beside-" + std::to_string(getpid()) + ".err");
+    /// One of its own, as two may run at once.
+    inline static int count_ = 0;
+    std::filesystem::path errorFile_ = std::filesystem::temp_directory_path() /
+                                       ("beside-" + std::to_string(getpid()) + "-" + std::to_string(++count_) + ".err");
     ChildProcess child_;
 };
 
@@ -340,7 +351,10 @@ TEST_F(AutomatedStart, ARequestThatThePrintDialogHoldsUpIsServedOnceItClosesAndO
     const std::filesystem::path held = project.folder() / "held.pdf";
     const std::filesystem::path givenUp = project.folder() / "given-up.pdf";
     ProgramResult printed{};
+    std::string dialogTitle;
     std::vector<ProgramResult> gaveUp;
+    std::optional<ProgramResult> interrupted;
+    std::set<std::filesystem::path> resultFilesLeft;
     size_t documentsLater = 0;
     QTimer::singleShot(0, qApp, [&] {
         const auto end = qScopeGuard([] { QCoreApplication::exit(0); });
@@ -352,6 +366,7 @@ TEST_F(AutomatedStart, ARequestThatThePrintDialogHoldsUpIsServedOnceItClosesAndO
             QWidget* dialog = QApplication::activeModalWidget();
             if (!dialog)
                 return;
+            dialogTitle = dialog->windowTitle().toStdString();
             printing = std::make_unique<Beside>(std::vector<std::string>{programPath("tarvo"), "print", "--wait", "20",
                                                                          folder, "sound", "--to", held.string()});
             QTimer::singleShot(500, dialog, [dialog] { qobject_cast<QDialog*>(dialog)->reject(); });
@@ -372,6 +387,23 @@ TEST_F(AutomatedStart, ARequestThatThePrintDialogHoldsUpIsServedOnceItClosesAndO
                 words.insert(words.begin() + 1, {"--wait", "1"});
                 gaveUp.push_back(tarvo(words));
             }
+            // Ctrl+C ends a make that waits, and its result file goes with it.
+            const auto resultFiles = [] {
+                std::set<std::filesystem::path> files;
+                for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::temp_directory_path())) {
+                    if (entry.path().filename().string().starts_with("tarvo-make-"))
+                        files.insert(entry.path());
+                }
+                return files;
+            };
+            const std::set<std::filesystem::path> filesBefore = resultFiles();
+            Beside making({programPath("tarvo"), "make", folder, "other"});
+            if (serveUntil([&] { return making.errorsSoFar().find("waiting") != std::string::npos; })) {
+                ::kill(making.pid(), SIGINT);
+                interrupted = making.result();
+                std::ranges::set_difference(resultFiles(), filesBefore,
+                                            std::inserter(resultFilesLeft, resultFilesLeft.end()));
+            }
             dialog->reject();
         });
         mainFrame()->runCommand(command::kPrint);
@@ -382,14 +414,21 @@ TEST_F(AutomatedStart, ARequestThatThePrintDialogHoldsUpIsServedOnceItClosesAndO
     EXPECT_EQ(runWorkbench(*qApp, {"-Embedding"}), kExitNormal);
 
     EXPECT_EQ(printed.status, 0) << printed.err;
-    EXPECT_THAT(printed.err, HasSubstr("tarvo: the workbench is waiting for an answer in its window\n"));
+    ASSERT_FALSE(dialogTitle.empty());
+    EXPECT_THAT(printed.err, HasSubstr("tarvo: the workbench is waiting for an answer to '" + dialogTitle +
+                                       "' in its window; once it is answered there, the workbench prints sound into " +
+                                       held.string() + "; tarvo gives up after 20 s"));
     EXPECT_TRUE(std::filesystem::exists(held));
     ASSERT_EQ(gaveUp.size(), 3u);
     for (const ProgramResult& command : gaveUp) {
         EXPECT_EQ(command.status, 1) << command.err;
-        EXPECT_THAT(command.err, HasSubstr("tarvo: the workbench is waiting for an answer in its window\n"));
+        EXPECT_THAT(command.err, HasSubstr("tarvo: the workbench is waiting for an answer to '" + dialogTitle +
+                                           "' in its window; once it is answered there, the workbench "));
         EXPECT_THAT(command.err, HasSubstr("no answer within 1 s"));
     }
+    ASSERT_TRUE(interrupted);
+    EXPECT_EQ(interrupted->status, 128 + SIGINT) << interrupted->err;
+    EXPECT_THAT(resultFilesLeft, testing::IsEmpty());
     EXPECT_EQ(documentsLater, 1u);
     EXPECT_FALSE(std::filesystem::exists(givenUp));
     const ProgramResult listed = runProgram({"tarvo", "list", folder});

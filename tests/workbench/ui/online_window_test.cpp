@@ -1871,6 +1871,19 @@ protected:
         ASSERT_EQ(tarvo({"run"}).status, 0);
     }
 
+    /// The source motor, whose OB1 counts MW0 up, compiled with debug information and running as above, halted by its
+    /// breakpoint test at line 4; in `motor_`.
+    void haltMotorAtItsBreakpoint()
+    {
+        theSettings.SetDebugInfo(true);
+        motor_ = &openSource("ORGANIZATION_BLOCK OB1\nBEGIN\n  MW0 := INT_TO_WORD(WORD_TO_INT(MW0) + 1);\n"
+                             "  MW2 := MW0;\nEND_ORGANIZATION_BLOCK\n",
+                             "motor");
+        ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+        ASSERT_TRUE(haltAtANewBreakpoint(editorOf(*motor_), motor_->testSession(), 4));
+    }
+    CMrvQuelleDoc* motor_ = nullptr;
+
     /// `kScaleCalledByOB1` open as `document`, compiled with debug information and running as above.
     void runScaleCalledByOB1(CMrvQuelleDoc*& document)
     {
@@ -2993,15 +3006,7 @@ TEST_F(OnlineWithKxcpu, RunThatAFaultStopsSaysWhyAndTheControllerStaysInStop)
 // unsaid, is refused the same way.
 TEST_F(OnlineWithKxcpu, RunDownloadOrResetOnAHaltedControllerSaysThatTheTestHoldsItAndLeavesItHalted)
 {
-    theSettings.SetDebugInfo(true);
-    CMrvQuelleDoc& motor = openSource("ORGANIZATION_BLOCK OB1\nBEGIN\n  MW0 := INT_TO_WORD(WORD_TO_INT(MW0) + 1);\n"
-                                      "  MW2 := MW0;\nEND_ORGANIZATION_BLOCK\n",
-                                      "motor");
-    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
-    editorOf(motor).SetCaretPos({4, 1});
-    ASSERT_TRUE(run(command::kToggleBreakpoint));
-    ASSERT_TRUE(run(command::kBreakpointTest));
-    ASSERT_TRUE(waitFor([&] { return isEnabled(command::kStepOver); }));
+    ASSERT_NO_FATAL_FAILURE(haltMotorAtItsBreakpoint());
     const std::string count = tarvo({"get", "MW0"}).out;
 
     std::string state, told;
@@ -3042,6 +3047,59 @@ TEST_F(OnlineWithKxcpu, RunDownloadOrResetOnAHaltedControllerSaysThatTheTestHold
                                     stops + "; reset it once it runs on or has stopped\n");
     EXPECT_EQ(tarvo({"get", "MW0"}).out, count) << "the memory is kept";
     EXPECT_TRUE(isEnabled(command::kStepOver)) << "the halt is still shown";
+}
+
+// Stop and off are the ways out of a halt that a person always has, so they end it, where run, download and reset are
+// refused; but both sides say whose halt it was, where they used to end the test's halt with no word. tarvo says it on
+// stderr, and the window's status line names the other program's stop; a stop from Operating Mode is the person's own.
+TEST_F(OnlineWithKxcpu, StopOrOffAtAHaltEndsItAndBothSidesSayWhoseHaltItWas)
+{
+    ASSERT_NO_FATAL_FAILURE(haltMotorAtItsBreakpoint());
+    CMrvQuelleDoc& motor = *motor_;
+    const auto status = [this] { return frame->statusBar()->currentMessage().toStdString(); };
+    const std::string heldByTheWorkbench =
+        "tarvo: the controller was halted at a breakpoint in OB1, of the test in the workbench's window of motor: ";
+    const std::string stoppedElsewhere = "The controller of CPU 'CPU' was stopped by another program, such as 'tarvo "
+                                         "cpu stop', which ended the halt of the test of motor: PLC > Operating Mode, "
+                                         "Run, starts it again.";
+
+    const test::ProgramResult stopped = tarvo({"stop"});
+    EXPECT_EQ(stopped.status, 0);
+    EXPECT_EQ(stopped.err, heldByTheWorkbench + "stop has ended that halt, and the controller is in STOP; 'tarvo cpu " +
+                               project.folder().string() + " run' runs it\n");
+    EXPECT_EQ(tarvo({"state"}).out, "stop\n");
+    EXPECT_TRUE(waitFor([&] { return status() == stoppedElsewhere; })) << status();
+    EXPECT_FALSE(isEnabled(command::kStepOver)) << "the halt has ended";
+    frame->show();
+    settle();
+    shoot(*frame, "tarvo_stop_at_a_halt");
+
+    // Run again, the breakpoint halts it again, and the words of the stop are over.
+    ASSERT_EQ(tarvo({"run"}).status, 0);
+    ASSERT_TRUE(haltsAt(motor.testSession(), 4));
+    EXPECT_NE(status(), stoppedElsewhere);
+
+    // The person's own Stop names no other program.
+    answerDialogs({[](QDialog& dialog) { dialog.findChild<QPushButton*>("stop")->click(); }});
+    ASSERT_TRUE(run(command::kCpuMode));
+    EXPECT_TRUE(waitFor([&] { return !isEnabled(command::kStepOver); }));
+    for (int tick = 0; tick < 20; ++tick)
+        settle();
+    EXPECT_NE(status(), stoppedElsewhere);
+    ASSERT_EQ(tarvo({"run"}).status, 0);
+    ASSERT_TRUE(haltsAt(motor.testSession(), 4));
+
+    std::string told;
+    answerDialogs({[&told](QDialog& dialog) {
+        told = boxText(dialog);
+        dialog.accept();
+    }});
+    const test::ProgramResult off = tarvo({"off"});
+    pid = 0;
+    EXPECT_EQ(off.status, 0);
+    EXPECT_EQ(off.err, heldByTheWorkbench + "off has ended that halt, and that test with it\n");
+    EXPECT_TRUE(waitFor([&] { return motor.testSession().testView() == nullptr; }));
+    EXPECT_THAT(told, testing::HasSubstr("The test of OB1 has ended"));
 }
 
 /// The name of the socket of the source's controller, for a client of its own, as another workbench is.
@@ -3105,7 +3163,11 @@ TEST_F(OnlineWithKxcpu, AHaltWhoseTestHasGoneIsNamedAsSuchByMonitorAndByRun)
               "go on.\n\nNo test can let it run on now; Stop stops the controller, and Run then starts it again.");
     EXPECT_EQ(tarvo({"state"}).out, "halted\n");
 
-    ASSERT_EQ(tarvo({"stop"}).status, 0);
+    const test::ProgramResult stopped = tarvo({"stop"});
+    ASSERT_EQ(stopped.status, 0);
+    EXPECT_THAT(stopped.err, testing::StartsWith("tarvo: the controller was halted at a breakpoint in OB1, of a test "
+                                                 "that had ended: stop has ended that halt, and the controller is in "
+                                                 "STOP"));
     ASSERT_EQ(tarvo({"run"}).status, 0);
     EXPECT_TRUE(waitFor([&] { return status() != ended; })) << "the word goes with the halt";
     EXPECT_TRUE(waitFor([&] { return valuesAt(motor, 4).starts_with("MW2 = "); })) << valuesAt(motor, 4);

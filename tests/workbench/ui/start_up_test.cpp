@@ -366,7 +366,7 @@ TEST_F(StartUp, ASecondInstanceRaisesTheFirstAndEndsWithTwo)
     std::string told;
     const int status = runWorkbench(*qApp, [&told](std::string_view text) { told = std::string(text); });
     EXPECT_EQ(status, kExitRefusedSecondInstance);
-    EXPECT_EQ(told, "The workbench is already running.");
+    EXPECT_TRUE(told.starts_with("The workbench is already running")) << told;
     for (int round = 0; round < 20 && !raised; ++round)
         QApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
     EXPECT_EQ(raised, 1);
@@ -454,6 +454,28 @@ TEST_F(StartUpAsAPerson, ADamagedListOfProjectsIsSetAsideAndTheStartGoesOn)
         << text.toStdString();
     EXPECT_TRUE(host::readFile(aside).value_or("") == damaged);
     EXPECT_TRUE(objapi::projectListProblem().empty());
+}
+
+// A second start in the same home names the way on: the running workbench's window, which it brings to the front, a
+// shell's request to it, or a home of one's own for a workbench beside it.
+TEST_F(StartUpAsAPerson, ASecondStartSaysWhichWindowToUseAndHowToHaveAWorkbenchOfOnesOwn)
+{
+    SingleInstance first;
+    ASSERT_TRUE(first.acquire());
+    int raised = 0;
+    first.listen([&raised] { ++raised; });
+
+    EXPECT_EQ(runUntilFirstBox(), kExitRefusedSecondInstance);
+    EXPECT_EQ(icon, QMessageBox::Critical);
+    EXPECT_EQ(title, "MRV");
+    EXPECT_EQ(text.toStdString(),
+              "The workbench is already running in this home, and its window comes to the front unless it runs hidden "
+              "for another program: work on in that window, or open a source in it from a shell with 'tarvo open "
+              "PROJECT SOURCE'. A workbench of your own beside it needs a home of its own: start it with TARVO_HOME "
+              "set to another folder.");
+    for (int round = 0; round < 20 && !raised; ++round)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    EXPECT_EQ(raised, 1);
 }
 
 // Settings that are sound bring no box.

@@ -307,9 +307,12 @@ Json ControllerService::answerState(ClientId client, const Json&)
 {
     Json answer = reply(kOk);
     answer["state"] = stateCode();
-    // Whose test holds a halt: the asker's, another client's, or none, once the client that halted it has gone.
-    if (machine_.state() == controller::State::Halted)
+    // Whose test holds a halt: the asker's, another client's, or none, once the client that halted it has gone; and
+    // in which block it stands.
+    if (machine_.state() == controller::State::Halted) {
         answer["holder"] = haltClient_ == client ? "self" : clients_.contains(haltClient_) ? "other" : "gone";
+        answer["block"] = objapi::toText(projectBlockOf(haltBlock_));
+    }
     if (machine_.fault())
         answer["fault"] = describe(*machine_.fault());
     return answer;
@@ -863,6 +866,7 @@ void ControllerService::sendHalt(ClientId client, uint32_t job, const Position& 
                                  const std::optional<Position>& from, bool hasLeftBlock)
 {
     haltClient_ = client;
+    haltBlock_ = where.block;
     const auto sink = clients_.find(client);
     if (sink == clients_.end())
         return;

@@ -160,6 +160,8 @@ private:
     ClientId lastClient_ = 0;
     /// The client whose job made the latest halt. Ids are never given twice, so one that has gone stays gone.
     ClientId haltClient_ = 0;
+    /// The block where the latest halt stands.
+    controller::BlockId haltBlock_{};
     uint32_t lastJob_ = 0;
     uint32_t breakpointLimit_ = kDefaultBreakpointLimit;
     int64_t now_ = 0;

@@ -291,13 +291,16 @@ int32_t controllerCommand(uint32_t online, const std::string& command, const std
     return faultOfFirstCycle(online, lines);
 }
 
-HaltHolder haltHolderOf(uint32_t online)
+HaltHolder haltHolderOf(uint32_t online, std::string* block)
 {
     std::string holder;
     locked([&]() -> Status {
         const Json state = call(online, {{"op", "state"}});
-        if (statusOf(state) == kOk)
+        if (statusOf(state) == kOk) {
             holder = state.value("holder", "");
+            if (block)
+                *block = state.value("block", "");
+        }
         return statusOf(state);
     });
     if (holder == "self")

@@ -6,6 +6,7 @@
 #include "workbench/source/automation/automation_protocol.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -14,6 +15,14 @@ namespace {
 
 constexpr int kRetryMilliseconds = 50;
 constexpr int kWatchMilliseconds = 200;
+
+/// What the window asks that holds a request up: a box's text on one line, or a dialog's title.
+std::string questionOf(const QWidget& modal)
+{
+    const auto* box = qobject_cast<const QMessageBox*>(&modal);
+    const QString text = box ? box->text() : modal.windowTitle();
+    return text.simplified().toStdString();
+}
 
 } // namespace
 
@@ -51,7 +60,7 @@ void AutomationServer::noticeWaiting()
         client_.hasPeerClosed())
         return;
     isNoticed_ = true;
-    client_.send(kWaitingNotice);
+    client_.send(waitingNotice(questionOf(*QApplication::activeModalWidget())));
     client_.flush(host::kForever);
 }
 

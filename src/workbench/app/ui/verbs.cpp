@@ -458,7 +458,13 @@ bool showController(QWidget& parent, WindowUser& user, HObject cpu, ControllerVi
             button->setObjectName(QString::fromLatin1(name));
             QObject::connect(button, &QPushButton::clicked, &dialog, [&, command = name] {
                 if (openControllerLink(user, cpu, link)) {
-                    link->command(user, command);
+                    // The test whose halt this stop ends knows that the person stopped it, not another program.
+                    const std::optional<std::string> online = compif::onlinePathOf(cpu);
+                    const bool endsHaltHere = std::string_view(command) == "stop" && online && documentHaltedOn(cpu);
+                    if (endsHaltHere)
+                        theApp.state.haltsStoppedHere.insert(*online);
+                    if (!link->command(user, command) && endsHaltHere)
+                        theApp.state.haltsStoppedHere.erase(*online);
                     user.controllerStateChanged();
                 }
                 refresh();

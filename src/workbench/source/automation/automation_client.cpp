@@ -118,10 +118,11 @@ std::optional<std::string> AutomationClient::exchange(const std::string& line)
             timedOut_ = static_cast<bool>(*connection_);
             return std::nullopt;
         }
-        if (*reply != kWaitingNotice)
+        const std::optional<std::string> question = questionOfWaitingNotice(*reply);
+        if (!question)
             return reply;
         if (onWaiting)
-            onWaiting();
+            onWaiting(*question);
     }
 }
 

@@ -144,6 +144,20 @@ std::string AutomationConnection::answer(std::string_view line)
     }
 }
 
+std::string waitingNotice(std::string_view question)
+{
+    return lineOf(json{{"waiting", "for an answer in the window"}, {"question", question}});
+}
+
+std::optional<std::string> questionOfWaitingNotice(std::string_view line)
+{
+    const json notice = json::parse(line, nullptr, false);
+    if (!notice.is_object() || !notice.contains("waiting") || notice.contains("result"))
+        return std::nullopt;
+    const json question = notice.value("question", json());
+    return question.is_string() ? question.get<std::string>() : std::string();
+}
+
 void AutomationConnection::takeLeftOver(std::string_view line)
 {
     const json request = json::parse(line, nullptr, false);

@@ -42,6 +42,7 @@ constexpr langres::TextId kHeldByEndedTest = 46143;
 constexpr langres::TextId kHeldElsewhere = 46144;
 constexpr langres::TextId kStartedAfterLoss = 43254;
 constexpr langres::TextId kStartedAfterOff = 44356;
+constexpr langres::TextId kHaltStoppedElsewhere = 46821;
 constexpr size_t kMaxCaptionLength = 100;
 constexpr std::u16string_view kSeparator = u" = ";
 
@@ -733,6 +734,19 @@ void CMrvTestView::tellWhyNotCalled(const std::string& block)
         tell(notCalledWord_, std::move(word));
 }
 
+void CMrvTestView::tellStopOfHalt(WPARAM state)
+{
+    CPath& path = document_.GetPath();
+    const std::optional<std::string> online = workbench::onlinePathOfTestedCpu(path);
+    const bool isStoppedHere = online && theApp.state.haltsStoppedHere.erase(*online) > 0;
+    if (static_cast<TisState>(state) != TisState::Stop || isStoppedHere)
+        return;
+    const workbench::ObjectSetBracket inPathSet(path);
+    const HObject cpu = path.HasSelectedCpu() ? path.GetSelectedCpuObject() : path.GetCpuObject();
+    tell(stopWord_,
+         langres::format(kHaltStoppedElsewhere, cpu ? objapi::nameOf(cpu) : std::string(), document_.GetObjectName()));
+}
+
 void CMrvTestView::takeBack(std::string& word)
 {
     if (!word.empty())
@@ -868,6 +882,7 @@ void CMrvTestView::OnClose(bool postCloses)
     takeBack(refusalWord_);
     takeBack(foreignHaltWord_);
     takeBack(notCalledWord_);
+    takeBack(stopWord_);
     takeBackDownloadWordOfHalt();
     const TestState state = session_.GetTestState();
     if (state == TestState::Monitoring) {
@@ -886,6 +901,7 @@ void CMrvTestView::OnDestroy()
     takeBack(refusalWord_);
     takeBack(foreignHaltWord_);
     takeBack(notCalledWord_);
+    takeBack(stopWord_);
     takeBackDownloadWordOfHalt();
     ReleaseBreakpoints();
     DeleteAllBreakpoints();
@@ -1010,10 +1026,14 @@ void CMrvTestView::showCpuState(WPARAM shown, bool ofCpu)
     const RunState state = ofCpu ? runStateOf(shown) : RunState{static_cast<int32_t>(shown), true};
     session_.SetRunStateFlag(state.flag);
     session_.SetTestValue(state.textId);
-    if (halted_ && ofCpu && isHaltedNoMore(shown))
+    if (halted_ && ofCpu && isHaltedNoMore(shown)) {
         LeaveHalt();
+        tellStopOfHalt(shown);
+    }
     if (!ofCpu)
         return;
+    if (static_cast<TisState>(shown) != TisState::Stop)
+        takeBack(stopWord_);
     // What was read from a controller that has gone is old, and shown so before any box says why; what downloads said
     // of it holding their blocks is no longer true.
     if (static_cast<TisState>(shown) == TisState::LinkLost) {

@@ -214,6 +214,8 @@ private:
     /// Shows a lasting status text and keeps it in `word`, to take back later.
     static void tell(std::string& word, std::string text);
     static void takeBack(std::string& word);
+    /// Says, once the halt has ended, when another program's stop ended it.
+    void tellStopOfHalt(WPARAM state);
     /// Says on the status bar why the monitored block shows no values, where the station tells.
     void tellWhyNotCalled(const std::string& block);
     /// What a download said of the halt, that the controller did not load its blocks, goes with the halt: from the
@@ -257,6 +259,8 @@ private:
     std::string foreignHaltWord_;
     /// What it said of a fault that stopped the controller.
     std::string faultWord_;
+    /// What it said of another program's stop that ended the test's halt.
+    std::string stopWord_;
     /// What it said of a monitored block that nothing on the controller calls.
     std::string notCalledWord_;
     int32_t settingDepth_ = 0;
