@@ -778,6 +778,9 @@ constexpr Text kTexts[] = {
     {46672, "The controller was switched off while the question was open."},
     {46673, "{0} has changed in the station since, by another download: the download line above no longer holds."},
     {46674, "{0} have changed in the station since, by another download: the download line above no longer holds."},
+    {46801,
+     "The name '{0}' cannot be taken: the project cannot store its letter '{1}' (U+{2}) in a name. Type the name "
+     "without that letter."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

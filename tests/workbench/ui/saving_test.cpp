@@ -34,6 +34,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QKeySequence>
@@ -3236,6 +3237,59 @@ TEST_F(Saving, ACompileSavesCharactersThatTheFileCannotHoldOnlyAsTheUserSays)
     EXPECT_FALSE(document.messages().outcome().failed);
     EXPECT_EQ(host::readFile(file), "FUNCTION FC1 : VOID\r\n// ?\xE9\x80 BEGIN\r\nEND_FUNCTION\r\n");
     EXPECT_FALSE(document.IsModified());
+}
+
+// A letter that the project cannot store in a name would turn into a '?', in the name and in the file's name, which
+// other names then reach too. New, Save As and the properties refuse the name, naming the letter, and stay open for
+// another; nothing is made or renamed.
+TEST_F(Saving, ANameWithALetterThatTheProjectCannotStoreIsRefusedNamingTheLetter)
+{
+    const std::string refused = "The name 'Band \u010Cech' cannot be taken: the project cannot store its letter "
+                                "'\u010C' (U+010C) in a name. Type the name without that letter.";
+    const HObject source = addSource("belt", "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
+    const fs::path folder = objapi::fileOf(source).parent_path();
+    CMrvQuelleDoc& document = open(source);
+    for (const CommandId command : {command::kFileNew, command::kFileSaveAs}) {
+        SCOPED_TRACE(command);
+        std::string told;
+        bool staysOpen = false;
+        answerDialogs({[&](QDialog& dialog) {
+            auto& browser = dynamic_cast<ProjectBrowser&>(dialog);
+            ASSERT_TRUE(browser.selectNamed("Sources"));
+            browser.nameField().setText(QString::fromUtf8("Band \u010Cech"));
+            QTimer::singleShot(0, [&told] {
+                if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                    told = box->text().toStdString();
+                    shoot(*box, "name_with_a_lost_letter");
+                    box->done(QMessageBox::Ok);
+                }
+            });
+            browser.accept();
+            staysOpen = browser.result() != QDialog::Accepted;
+            browser.reject();
+        }});
+        run(command);
+        settle();
+        EXPECT_EQ(told, refused);
+        EXPECT_TRUE(staysOpen);
+    }
+    std::string told;
+    answerDialogs({[](QDialog& dialog) {
+                       dialog.findChild<QLineEdit*>("name")->setText(QString::fromUtf8("Band \u010Cech"));
+                       dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+                       EXPECT_NE(dialog.result(), QDialog::Accepted);
+                       dialog.reject();
+                   },
+                   readBox(told, "properties_name_with_a_lost_letter")});
+    ASSERT_TRUE(run(command::kObjectProperties));
+    EXPECT_EQ(told, refused);
+
+    EXPECT_EQ(theSourceDocuments.size(), 1u);
+    EXPECT_EQ(document.GetObjectName(), "belt");
+    std::vector<std::string> files;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        files.push_back(entry.path().filename().string());
+    EXPECT_THAT(files, testing::ElementsAre("belt.mrv"));
 }
 
 } // namespace test
