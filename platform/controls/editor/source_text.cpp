@@ -62,6 +62,12 @@ void SourceText::reset(std::u16string_view text, const std::function<void()>& lo
     lineEnd_ = firstLineEndOf(text);
 }
 
+void SourceText::followQuietly(const std::function<void()>& work)
+{
+    const host::ScopedValue quiet(isQuiet_, true);
+    work();
+}
+
 std::u16string SourceText::text() const
 {
     return raw_ == originalRaw_ ? original_ : withLineEnds(raw_);
@@ -97,7 +103,8 @@ void SourceText::onContentsChange(int offset, int removedCount, int addedCount)
 
     raw_.replace(start, removed.size(), added.data(), added.size());
     followStates(edit);
-    onEdit_(edit);
+    if (!isQuiet_)
+        onEdit_(edit);
 }
 
 void SourceText::forgetTokens()

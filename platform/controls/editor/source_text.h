@@ -18,6 +18,8 @@ public:
 
     /// After `load` has put the text into the document. That is no edit.
     void reset(std::u16string_view text, const std::function<void()>& load);
+    /// The changes that `work` makes are followed, but reported to nobody: it leaves the text as it found it.
+    void followQuietly(const std::function<void()>& work);
     std::u16string text() const;
     std::u16string withLineEnds(QString raw) const;
 
@@ -54,6 +56,7 @@ private:
     QString lineEnd_ = "\n";
     QString raw_;
     bool isLoading_ = false;
+    bool isQuiet_ = false;
     /// At the start of each of the first lines. Those from `knownStates_` on are what they were before the last
     /// edits: those that an edit may have changed are marked, and once a state that is read again is as it was, so
     /// are the unmarked ones behind it, up to the next mark.

@@ -3292,4 +3292,51 @@ TEST_F(Saving, ANameWithALetterThatTheProjectCannotStoreIsRefusedNamingTheLetter
     EXPECT_THAT(files, testing::ElementsAre("belt.mrv"));
 }
 
+// Save As keeps what Undo and Redo reach, as a save does: the window under its new name goes back over what was typed
+// before, to the text that it had when it opened, and forward again.
+TEST_F(Saving, SaveAsKeepsUndoAndRedo)
+{
+    const std::string original = "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n";
+    CMrvQuelleDoc& document = open(addSource("counter", original));
+    CRaVizControl& editor = editorOf(document);
+    QWidget* text = giveTheKeysTo(document);
+    editor.SetCaretPos({4, 1});
+    test::typeInto(*frame, "// shift 2");
+    editor.SetCaretPos({1, 1});
+    test::typeInto(*frame, "x");
+    QTest::keyClick(text, Qt::Key_Z, Qt::ControlModifier);
+    settle();
+    const std::string saved = original + "// shift 2";
+    ASSERT_EQ(host::fromWide(editor.GetText()), saved);
+
+    answerDialogs({saveAsNew("counter2")});
+    ASSERT_TRUE(run(command::kFileSaveAs));
+    settle();
+    CMrvQuelleDoc* renamed = frame->activeDocument();
+    ASSERT_NE(renamed, nullptr);
+    ASSERT_EQ(renamed->GetObjectName(), "counter2");
+    CRaVizControl& kept = editorOf(*renamed);
+    EXPECT_EQ(host::readFile(renamed->GetPathName()), saved);
+    EXPECT_EQ(host::fromWide(kept.GetText()), saved);
+    const QLabel* modified = static_cast<CMRVStatusBar*>(frame->statusBar())->pane(command::kModifiedPane);
+    EXPECT_TRUE(modified->text().isEmpty()) << modified->text().toStdString();
+    EXPECT_TRUE(isEnabled(command::kUndo));
+    EXPECT_TRUE(isEnabled(command::kRedo));
+
+    QTest::keyClick(giveTheKeysTo(*renamed), Qt::Key_Z, Qt::ControlModifier);
+    settle();
+    shoot(*frame, "undo_after_save_as");
+    EXPECT_EQ(host::fromWide(kept.GetText()), original);
+    EXPECT_EQ(modified->text(), "Modified");
+    EXPECT_FALSE(isEnabled(command::kUndo)) << "the text that the window opened with";
+    ASSERT_TRUE(run(command::kRedo));
+    settle();
+    EXPECT_EQ(host::fromWide(kept.GetText()), saved);
+    EXPECT_TRUE(modified->text().isEmpty()) << "back at the saved text";
+    ASSERT_TRUE(run(command::kRedo));
+    settle();
+    EXPECT_EQ(host::fromWide(kept.GetText()), "x" + saved);
+    EXPECT_FALSE(isEnabled(command::kRedo));
+}
+
 } // namespace test
