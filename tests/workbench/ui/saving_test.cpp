@@ -1667,7 +1667,8 @@ TEST_F(Saving, AFileMadeReadOnlyUnderAnEditedWindowKeepsItsUndoButOneReadOnlyWhe
     EXPECT_FALSE(openedReadOnly.paste);
 }
 
-// A save that cannot write the file in place opens Save As, and the status bar says why while Save As is up.
+// A save that cannot write the file in place opens Save As, and the status bar says why while Save As is up; the
+// words go with it, also those that name a source with an umlaut.
 TEST_F(Saving, ASaveThatTurnsIntoSaveAsSaysWhy)
 {
     constexpr std::string_view kText = "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n";
@@ -1679,9 +1680,10 @@ TEST_F(Saving, ASaveThatTurnsIntoSaveAsSaysWhy)
     };
     const Case cases[] = {
         {"pump", true, "pump is read-only on the disk: Save As saves its text under another name."},
+        {"Pumpe N\xF6rd", true, "Pumpe N\u00F6rd is read-only on the disk: Save As saves its text under another name."},
         {"valve", false, "valve is open for writing in another program: Save As saves its text under another name."}};
     for (const Case& saved : cases) {
-        SCOPED_TRACE(saved.name);
+        SCOPED_TRACE(saved.said);
         const HObject source = addSource(saved.name, kText);
         const fs::path file = objapi::fileOf(source);
         CMrvQuelleDoc& document = open(source);
