@@ -781,6 +781,9 @@ constexpr Text kTexts[] = {
     {46801,
      "The name '{0}' cannot be taken: the project cannot store its letter '{1}' (U+{2}) in a name. Type the name "
      "without that letter."},
+    {46802, "The file {0} was not saved: its folder {1} is missing, as when another program has moved or removed the "
+            "project's sources. The window keeps its text: put the folder back and save again, or save it with File > "
+            "Save As into another project."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

@@ -3341,4 +3341,36 @@ TEST_F(Saving, SaveAsKeepsUndoAndRedo)
     EXPECT_FALSE(isEnabled(command::kRedo));
 }
 
+// With the project's folder of sources moved away, the save names the missing folder and the way on, without asking
+// first to write a file again that no answer could write; the window keeps its text, and nothing is made in its place.
+TEST_F(Saving, ASaveIntoAFolderOfSourcesThatIsGoneNamesTheFolderAndTheWayOn)
+{
+    const HObject source = addSource("pump", "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
+    const fs::path file = objapi::fileOf(source);
+    const fs::path folder = file.parent_path();
+    CMrvQuelleDoc& document = openTyped(source, {1, 1}, "x");
+    document.file().ReleaseFileLock();
+    fs::rename(folder, folder.string() + ".away");
+    Told told;
+    answerDialogs({readAlert(told, "save_without_its_folder")});
+    ASSERT_TRUE(run(command::kFileSave));
+    settle();
+    EXPECT_EQ(dialogTitles.size(), 1u) << "one box, and no question before it";
+    EXPECT_EQ(told.text, "The file " + file.string() + " was not saved: its folder " + folder.string() +
+                             " is missing, as when another program has moved or removed the project's sources. The "
+                             "window keeps its text: put the folder back and save again, or save it with File > Save "
+                             "As into another project.");
+    EXPECT_EQ(told.icon, QMessageBox::Critical);
+    EXPECT_TRUE(document.IsModified());
+    EXPECT_FALSE(fs::exists(folder));
+
+    // Done as it says, the save goes through.
+    fs::rename(folder.string() + ".away", folder);
+    answerDialogs({press(QMessageBox::Yes)});
+    ASSERT_TRUE(run(command::kFileSave));
+    settle();
+    EXPECT_FALSE(document.IsModified());
+    EXPECT_EQ(host::readFile(file), "xFUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
+}
+
 } // namespace test
