@@ -784,6 +784,11 @@ constexpr Text kTexts[] = {
     {46802, "The file {0} was not saved: its folder {1} is missing, as when another program has moved or removed the "
             "project's sources. The window keeps its text: put the folder back and save again, or save it with File > "
             "Save As into another project."},
+    {46803, "The file {0} is gone: another program, such as another workbench, has renamed its source to {1}, so the "
+            "window's text is not compiled. Open {1} with File > Open and compile it there, or save this window's text "
+            "with File > Save As, under that name or another, and compile again."},
+    {46804, "{0} of the project {1} has been renamed to {2} by another program, such as another workbench. It is taken "
+            "off the list: File > Open opens it by its new name."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

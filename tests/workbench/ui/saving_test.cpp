@@ -3373,4 +3373,38 @@ TEST_F(Saving, ASaveIntoAFolderOfSourcesThatIsGoneNamesTheFolderAndTheWayOn)
     EXPECT_EQ(host::readFile(file), "xFUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
 }
 
+// Another workbench renamed the source that this one shows read-only: the compile names the new name and the ways
+// that work, not a save that would be refused, and Recent Source names it too.
+TEST_F(Saving, ASourceThatAnotherWorkbenchRenamedIsNamedByItsNewNameAtTheCompileAndInRecentSource)
+{
+    const HObject source = addSource("Pumpe N\xF6rd", "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
+    const fs::path file = objapi::fileOf(source);
+    host::FileDescriptor otherWorkbench = host::lockFile(file, host::LockWait::FailIfHeld);
+    ASSERT_TRUE(otherWorkbench);
+    answerDialogs({press(QMessageBox::Ok)});
+    CMrvQuelleDoc& document = open(source);
+    settle();
+    {
+        const objapi::ScopedSet other;
+        ASSERT_EQ(AUTSetName(other.enter(source), host::SystemString("Pumpe Nord").in()), objapi::kOk);
+        ASSERT_TRUE(other.save());
+    }
+    const Told told = compileReadingItsBox("compile_of_a_renamed_source");
+    EXPECT_EQ(told.text, "The file " + file.string() +
+                             " is gone: another program, such as another workbench, has renamed its source to Pumpe "
+                             "Nord, so the window's text is not compiled. Open Pumpe Nord with File > Open and compile "
+                             "it there, or save this window's text with File > Save As, under that name or another, "
+                             "and compile again.");
+    EXPECT_EQ(told.icon, QMessageBox::Critical);
+
+    document.OnCloseDocument();
+    settle();
+    std::string said;
+    answerDialogs({readBox(said, "recent_source_renamed")});
+    frame->OnRecentObject(0);
+    settle();
+    EXPECT_EQ(said, "Pumpe N\u00F6rd of the project Plant has been renamed to Pumpe Nord by another program, such as "
+                    "another workbench. It is taken off the list: File > Open opens it by its new name.");
+}
+
 } // namespace test

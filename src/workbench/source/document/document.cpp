@@ -520,12 +520,19 @@ bool CMrvQuelleDoc::isStillTheSourcesFile()
 
 bool CMrvQuelleDoc::keepsTheSourcesFile()
 {
+    return !renamedElsewhereTo();
+}
+
+std::optional<std::string> CMrvQuelleDoc::renamedElsewhereTo()
+{
     if (path_.GetIdentity().IsEmpty())
-        return true;
+        return std::nullopt;
     const objapi::ScopedSet now(objapi::set_mode::kRead);
     const HObject source = now.handle() ? path_.GetObject() : 0;
     const std::string kept = source ? objapi::fileOf(source).string() : std::string();
-    return kept.empty() || kept == path_.GetName();
+    if (kept.empty() || kept == path_.GetName())
+        return std::nullopt;
+    return objapi::nameOf(source);
 }
 
 void CMrvQuelleDoc::SetPathName(const std::string& pathName, bool addToRecentList)
