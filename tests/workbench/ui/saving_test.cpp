@@ -3341,6 +3341,32 @@ TEST_F(Saving, SaveAsKeepsUndoAndRedo)
     EXPECT_FALSE(isEnabled(command::kRedo));
 }
 
+// The reason why a key did nothing stays only while it holds: once its command works, the status bar gives it up, and
+// a key that does its work leaves no reason behind.
+TEST_F(Saving, TheReasonWhyUndoWasGreyedGoesOnceThereIsAnEditToUndo)
+{
+    CMrvQuelleDoc& document = open(addSource("conveyor", "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n"));
+    const auto status = [this] { return frame->statusBar()->currentMessage().toStdString(); };
+    const std::string nothingToUndo = "There is no edit to undo.";
+    editorOf(document).SetCaretPos({4, 1});
+    QTest::keyClick(giveTheKeysTo(document), Qt::Key_Z, Qt::ControlModifier);
+    settle();
+    ASSERT_EQ(status(), nothingToUndo);
+
+    test::typeInto(*frame, " A");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+    settle();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+    settle();
+    shoot(*frame, "undo_that_worked");
+    EXPECT_EQ(host::fromWide(editorOf(document).GetText()), "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
+    EXPECT_NE(status(), nothingToUndo);
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+    settle();
+    EXPECT_EQ(status(), nothingToUndo) << "the key that found nothing to undo";
+}
+
 // With the project's folder of sources moved away, the save names the missing folder and the way on, without asking
 // first to write a file again that no answer could write; the window keeps its text, and nothing is made in its place.
 TEST_F(Saving, ASaveIntoAFolderOfSourcesThatIsGoneNamesTheFolderAndTheWayOn)

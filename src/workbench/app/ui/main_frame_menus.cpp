@@ -655,6 +655,7 @@ bool CMrvMainFrame::sayWhyTheKeysCommandIsGreyed(const QKeyEvent& key)
     if (!greyed || greyed->action->statusTip().isEmpty() || greyed->action->statusTip() == greyed->prompt)
         return false;
     statusBar_->showMessage(greyed->action->statusTip());
+    greyedKeyWords_ = GreyedKeyWords{greyed->action->data().toInt(), greyed->action->statusTip()};
     return true;
 }
 
