@@ -789,6 +789,8 @@ constexpr Text kTexts[] = {
             "with File > Save As, under that name or another, and compile again."},
     {46804, "{0} of the project {1} has been renamed to {2} by another program, such as another workbench. It is taken "
             "off the list: File > Open opens it by its new name."},
+    {46805, "The source is open for writing in another program, such as another workbench, so it is read-only here: to "
+            "edit it, close it there, then close this window and open it again."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

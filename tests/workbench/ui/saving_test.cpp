@@ -732,6 +732,10 @@ TEST_F(Saving, ASourceHeldForWritingByAnotherWorkbenchOpensReadOnlyWithItsMessag
     test::typeInto(*frame, "x");
     settle();
     EXPECT_FALSE(document.IsModified());
+    // The key says why, and the way on, as the box did that may have come long before.
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
+              "The source is open for writing in another program, such as another workbench, so it is read-only here: "
+              "to edit it, close it there, then close this window and open it again.");
 
     // The other saves and closes; this window still may not write the file, and takes no lock of it.
     ASSERT_EQ(host::replaceFile(file, "// the other's edit\n"), std::error_code());
