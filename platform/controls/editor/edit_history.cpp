@@ -3,10 +3,11 @@
 // as one.
 #include "controls/editor/edit_history.h"
 
+#include "controls/editor/source_text.h"
+
 #include <QTextCursor>
 #include <QTextDocument>
 
-#include <algorithm>
 #include <optional>
 
 namespace editor {
@@ -15,13 +16,7 @@ namespace {
 /// What lies between the common start and the common end of two texts; none when they are alike.
 std::optional<EditHistory::Step> stepBetween(QStringView before, QStringView after)
 {
-    const qsizetype start = std::ranges::mismatch(before, after).in1 - before.begin();
-    before = before.sliced(start);
-    after = after.sliced(start);
-    const qsizetype end =
-        std::mismatch(before.rbegin(), before.rend(), after.rbegin(), after.rend()).first - before.rbegin();
-    before.chop(end);
-    after.chop(end);
+    const qsizetype start = dropCommonEnds(before, after);
     if (before.empty() && after.empty())
         return std::nullopt;
     return EditHistory::Step{static_cast<int>(start), before.toString(), after.toString()};

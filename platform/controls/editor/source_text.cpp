@@ -27,7 +27,8 @@ int32_t lineEndsIn(QStringView text)
     return static_cast<int32_t>(std::ranges::count(text, kLineEnd));
 }
 
-/// Drops what both have at their start and their end, and gives the length of that start.
+} // namespace
+
 qsizetype dropCommonEnds(QStringView& before, QStringView& after)
 {
     const qsizetype start = std::ranges::mismatch(before, after).in1 - before.begin();
@@ -39,8 +40,6 @@ qsizetype dropCommonEnds(QStringView& before, QStringView& after)
     after.chop(end);
     return start;
 }
-
-} // namespace
 
 SourceText::SourceText(QTextDocument& document, const Styles& styles, std::function<void(const LineEdit&)> onEdit)
     : document_(document), styles_(styles), onEdit_(std::move(onEdit)),

@@ -9,6 +9,9 @@
 
 namespace editor {
 
+/// Drops what both have at their start and their end, and gives the length of that start.
+qsizetype dropCommonEnds(QStringView& before, QStringView& after);
+
 class SourceText {
 public:
     SourceText(QTextDocument& document, const Styles& styles, std::function<void(const LineEdit&)> onEdit);
