@@ -781,6 +781,19 @@ constexpr Text kTexts[] = {
     {46672, "The controller was switched off while the question was open."},
     {46673, "{0} has changed in the station since, by another download: the download line above no longer holds."},
     {46674, "{0} have changed in the station since, by another download: the download line above no longer holds."},
+    {46801,
+     "The name '{0}' cannot be taken: the project cannot store its letter '{1}' (U+{2}) in a name. Type the name "
+     "without that letter."},
+    {46802, "The file {0} was not saved: its folder {1} is missing, as when another program has moved or removed the "
+            "project's sources. The window keeps its text: put the folder back and save again, or save it with File > "
+            "Save As into another project."},
+    {46803, "The file {0} is gone: another program, such as another workbench, has renamed its source to {1}, so the "
+            "window's text is not compiled. Open {1} with File > Open and compile it there, or save this window's text "
+            "with File > Save As, under that name or another, and compile again."},
+    {46804, "{0} of the project {1} has been renamed to {2} by another program, such as another workbench. It is taken "
+            "off the list: File > Open opens it by its new name."},
+    {46805, "The source is open for writing in another program, such as another workbench, so it is read-only here: to "
+            "edit it, close it there, then close this window and open it again."},
     {46821, "The controller of CPU '{0}' was stopped by another program, such as 'tarvo cpu stop', which ended the "
             "halt of the test of {1}: PLC > Operating Mode, Run, starts it again."},
     {46841, "{0} keeps its name: the project did not take the new name {1}: {2}."},

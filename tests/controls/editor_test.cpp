@@ -619,6 +619,63 @@ TEST_F(EditorTest, TheUndoOfARunPutsTheCaretAtItsStartInEitherMode)
     }
 }
 
+/// The texts that Undo and Redo reach, the oldest first; the control ends at the newest.
+std::vector<std::u16string> undoAndRedoTexts(CRaVizControl& control)
+{
+    while (control.CanUndo())
+        control.Undo();
+    std::vector<std::u16string> texts{control.GetText()};
+    while (control.CanRedo()) {
+        control.Redo();
+        texts.push_back(control.GetText());
+    }
+    return texts;
+}
+
+// The history is read without an edit that anybody hears of, and leaves the control as it was: its text, caret,
+// markers and Undo. Another control that shows the same text goes on with it, as a window under a new name does.
+TEST_F(EditorTest, GivesItsUndoAndRedoToAnotherControlOfTheSameText)
+{
+    control.SetText(u"aa\nbb\ncc");
+    const MarkerId marker = markers.AddMarker(markers.CreateMarkerKind(MarkerKind::Breakpoint), {3, 0});
+    control.SetCaretPos({2, 1});
+    control.InsertText(u"new\n");
+    control.SetCaretPos({1, 1});
+    type("zz");
+    control.Undo();
+    control.SetSelection({{2, 2}, {2, 3}});
+    const std::u16string shown = control.GetText();
+    const bool modified = control.GetModified();
+    edits = 0;
+    reported.clear();
+
+    const EditHistory history = control.GetEditHistory();
+    EXPECT_EQ(control.GetText(), shown);
+    EXPECT_EQ(edits, 0);
+    EXPECT_TRUE(reported.empty());
+    EXPECT_EQ(markers.GetMarkerLine(marker).value_or(0), 4);
+    EXPECT_EQ(control.GetSelection(), (Range{{2, 2}, {2, 3}}));
+    EXPECT_EQ(control.GetModified(), modified);
+
+    CRaVizControl other;
+    other.SetText(shown);
+    ASSERT_TRUE(other.TakeEditHistory(history));
+    EXPECT_EQ(other.GetText(), shown);
+    EXPECT_FALSE(other.GetModified());
+    other.Undo();
+    EXPECT_TRUE(other.GetModified());
+    other.Redo();
+    EXPECT_FALSE(other.GetModified()) << "back where it was taken over";
+    const std::vector<std::u16string> expected = {u"aa\nbb\ncc", u"aa\nnew\nbb\ncc", u"zzaa\nnew\nbb\ncc"};
+    EXPECT_EQ(undoAndRedoTexts(other), expected);
+    EXPECT_EQ(undoAndRedoTexts(control), expected);
+
+    CRaVizControl another;
+    another.SetText(u"aa\nbb");
+    EXPECT_FALSE(another.TakeEditHistory(history)) << "a history that does not lead to its text";
+    EXPECT_FALSE(another.CanUndo());
+}
+
 // Alt with a letter that no menu takes typed the letter; AltGr, as X sends it and as Ctrl+Alt, types its character.
 TEST_F(EditorTest, AnAltChordTypesNothingAndAltGrStillTypes)
 {

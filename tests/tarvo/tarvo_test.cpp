@@ -547,6 +547,22 @@ TEST_P(TarvoFailure, EndsWithOneLineAndItsStatus)
 INSTANTIATE_TEST_SUITE_P(, TarvoFailure, testing::ValuesIn(kFailures),
                          [](const auto& info) { return info.param.name; });
 
+// A letter that no name can hold would turn into a '?' on the way in, and so find the source whose name has a '?' in
+// its place: two names would reach one source.
+TEST_F(Tarvo, ASourceNamedWithALetterThatNoNameHoldsIsNotFound)
+{
+    makeProject({write("Band ?ech.mrv", "ORGANIZATION_BLOCK OB1\nBEGIN\n    ;\nEND_ORGANIZATION_BLOCK\n")});
+    for (const std::string name : {"Band \u0158ech", "Band \u010Cech", "Band \u010Cech.mrv"}) {
+        SCOPED_TRACE(name);
+        const test::ProgramResult result = tarvo({"compile", project, name});
+        EXPECT_EQ(result.status, 2);
+        EXPECT_THAT(result.err, HasSubstr("tarvo: the project has no source '" + name +
+                                          "': a source's name holds no letter that Windows-1252 lacks, as '" +
+                                          name.substr(5, 2) + "' does"));
+    }
+    EXPECT_EQ(tarvo({"compile", project, "Band ?ech"}).status, 0);
+}
+
 // A download that leaves out every block that would change the station sends nothing and fails, as the window says
 // "Nothing was downloaded."; one that sends some of them names those on stdout and is done.
 TEST_F(Tarvo, ADownloadFailsWhenItLeavesOutEveryChangedBlockAndNamesWhatWentOtherwise)

@@ -8,6 +8,24 @@
 using namespace objapi;
 
 namespace tarvo {
+namespace {
+
+/// The first character of UTF-8 text that the application code page lacks, in UTF-8.
+std::string firstLostLetter(std::string_view text)
+{
+    for (size_t at = 0; at < text.size();) {
+        size_t length = 1;
+        while (at + length < text.size() && (static_cast<unsigned char>(text[at + length]) & 0xC0) == 0x80)
+            ++length;
+        const std::string_view letter = text.substr(at, length);
+        if (host::toUtf8(host::fromUtf8(letter)) != letter)
+            return std::string(letter);
+        at += length;
+    }
+    return {};
+}
+
+} // namespace
 
 Project::Project(const std::string& folder) : folder_(folder)
 {
@@ -24,6 +42,12 @@ Project::Project(const std::string& folder) : folder_(folder)
 
 HObject Project::source(const std::string& name) const
 {
+    // Such a letter would turn into a '?' and find the source of another name.
+    if (const std::string stored = host::fromUtf8(name); host::toUtf8(stored) != name)
+        throw Failure(ExitStatus::WrongUsage,
+                      fmt::format("the project has no source '{}': a source's name holds no letter that Windows-1252 "
+                                  "lacks, as '{}' does",
+                                  name, firstLostLetter(name)));
     for (ObjectType type : {type::kSource, type::kMakeFile}) {
         if (const HObject found = findNamed(type, sources, host::fromUtf8(name)))
             return found;

@@ -196,6 +196,20 @@ std::u16string CRaVizControl::GetSelectedText() const
     return text_->source().withLineEnds(text_->textCursor().selectedText());
 }
 
+editor::EditHistory CRaVizControl::GetEditHistory()
+{
+    editor::EditHistory history;
+    text_->editUnseen([&] { history = editor::historyOf(*text_->document()); });
+    return history;
+}
+
+bool CRaVizControl::TakeEditHistory(const editor::EditHistory& history)
+{
+    bool isTaken = false;
+    text_->editUnseen([&] { isTaken = editor::takeHistory(*text_->document(), history); });
+    return isTaken;
+}
+
 template <typename Action>
 HRESULT CRaVizControl::edit(Action action)
 {

@@ -1,6 +1,7 @@
 // The source editor as a widget: the text, and in test mode the values beside it.
 #pragma once
 
+#include "controls/editor/edit_history.h"
 #include "controls/editor/interfaces.h"
 
 #include <QSplitter>
@@ -57,6 +58,12 @@ public:
     /// How far the text is scrolled: the places of its vertical and horizontal scroll bars.
     QPoint GetScrollPos() const;
     void SetScrollPos(QPoint position);
+    /// What Undo and Redo can reach from the text as it stands, so that another control that shows the same text can
+    /// go on with it; the text, the caret and Undo stay as they are.
+    editor::EditHistory GetEditHistory();
+    /// Takes the history of another control over, in place of its own empty one; false, with nothing done, when it
+    /// does not lead to the text shown here.
+    bool TakeEditHistory(const editor::EditHistory& history);
 
     HRESULT InsertText(std::u16string_view text) override;
     bool CanUndo() const override;

@@ -27,7 +27,8 @@ int32_t lineEndsIn(QStringView text)
     return static_cast<int32_t>(std::ranges::count(text, kLineEnd));
 }
 
-/// Drops what both have at their start and their end, and gives the length of that start.
+} // namespace
+
 qsizetype dropCommonEnds(QStringView& before, QStringView& after)
 {
     const qsizetype start = std::ranges::mismatch(before, after).in1 - before.begin();
@@ -39,8 +40,6 @@ qsizetype dropCommonEnds(QStringView& before, QStringView& after)
     after.chop(end);
     return start;
 }
-
-} // namespace
 
 SourceText::SourceText(QTextDocument& document, const Styles& styles, std::function<void(const LineEdit&)> onEdit)
     : document_(document), styles_(styles), onEdit_(std::move(onEdit)),
@@ -60,6 +59,12 @@ void SourceText::reset(std::u16string_view text, const std::function<void()>& lo
     original_ = text;
     originalRaw_ = raw_ = document_.toRawText();
     lineEnd_ = firstLineEndOf(text);
+}
+
+void SourceText::followQuietly(const std::function<void()>& work)
+{
+    const host::ScopedValue quiet(isQuiet_, true);
+    work();
 }
 
 std::u16string SourceText::text() const
@@ -97,7 +102,8 @@ void SourceText::onContentsChange(int offset, int removedCount, int addedCount)
 
     raw_.replace(start, removed.size(), added.data(), added.size());
     followStates(edit);
-    onEdit_(edit);
+    if (!isQuiet_)
+        onEdit_(edit);
 }
 
 void SourceText::forgetTokens()

@@ -9,6 +9,9 @@
 
 namespace editor {
 
+/// Drops what both have at their start and their end, and gives the length of that start.
+qsizetype dropCommonEnds(QStringView& before, QStringView& after);
+
 class SourceText {
 public:
     SourceText(QTextDocument& document, const Styles& styles, std::function<void(const LineEdit&)> onEdit);
@@ -18,6 +21,8 @@ public:
 
     /// After `load` has put the text into the document. That is no edit.
     void reset(std::u16string_view text, const std::function<void()>& load);
+    /// The changes that `work` makes are followed, but reported to nobody: it leaves the text as it found it.
+    void followQuietly(const std::function<void()>& work);
     std::u16string text() const;
     std::u16string withLineEnds(QString raw) const;
 
@@ -54,6 +59,7 @@ private:
     QString lineEnd_ = "\n";
     QString raw_;
     bool isLoading_ = false;
+    bool isQuiet_ = false;
     /// At the start of each of the first lines. Those from `knownStates_` on are what they were before the last
     /// edits: those that an edit may have changed are marked, and once a state that is read again is as it was, so
     /// are the unmarked ones behind it, up to the next mark.

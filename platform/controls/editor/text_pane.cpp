@@ -544,6 +544,30 @@ void TextPane::loadText(const QString& text)
     placeGutter();
 }
 
+void TextPane::editUnseen(const std::function<void()>& work)
+{
+    const QTextCursor caret = textCursor();
+    const int anchor = caret.anchor();
+    const int position = caret.position();
+    const QPoint scrolled(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    {
+        const QSignalBlocker quiet(this);
+        source_.followQuietly(work);
+        QTextCursor back(document());
+        back.setPosition(anchor);
+        back.setPosition(position, QTextCursor::KeepAnchor);
+        setTextCursor(back);
+    }
+    horizontalScrollBar()->setValue(scrolled.x());
+    verticalScrollBar()->setValue(scrolled.y());
+    // The lines were made anew on the way.
+    caretLine_ = QTextBlock();
+    followCaretLine();
+    learnStatesLater();
+    colourSoon();
+    viewport()->update();
+}
+
 void TextPane::placeGutter()
 {
     placeGutter(blockCount());

@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include <deque>
+#include <functional>
 #include <optional>
 
 namespace editor {
@@ -32,6 +33,9 @@ public:
 
     /// Replaces the text; that is no edit.
     void loadText(const QString& text);
+    /// Runs `work`, whose edits leave the text as they found it, unseen by the listener and the markers; the caret,
+    /// the selection and the lines in view stay where they were.
+    void editUnseen(const std::function<void()>& work);
     void showLineNumbers(bool on);
     void showMarkerBar(bool on);
 

@@ -34,6 +34,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QKeySequence>
@@ -731,6 +732,10 @@ TEST_F(Saving, ASourceHeldForWritingByAnotherWorkbenchOpensReadOnlyWithItsMessag
     test::typeInto(*frame, "x");
     settle();
     EXPECT_FALSE(document.IsModified());
+    // The key says why, and the way on, as the box did that may have come long before.
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
+              "The source is open for writing in another program, such as another workbench, so it is read-only here: "
+              "to edit it, close it there, then close this window and open it again.");
 
     // The other saves and closes; this window still may not write the file, and takes no lock of it.
     ASSERT_EQ(host::replaceFile(file, "// the other's edit\n"), std::error_code());
@@ -1675,7 +1680,8 @@ TEST_F(Saving, AFileMadeReadOnlyUnderAnEditedWindowKeepsItsUndoButOneReadOnlyWhe
     EXPECT_FALSE(openedReadOnly.paste);
 }
 
-// A save that cannot write the file in place opens Save As, and the status bar says why while Save As is up.
+// A save that cannot write the file in place opens Save As, and the status bar says why while Save As is up; the
+// words go with it, also those that name a source with an umlaut.
 TEST_F(Saving, ASaveThatTurnsIntoSaveAsSaysWhy)
 {
     constexpr std::string_view kText = "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n";
@@ -1687,9 +1693,10 @@ TEST_F(Saving, ASaveThatTurnsIntoSaveAsSaysWhy)
     };
     const Case cases[] = {
         {"pump", true, "pump is read-only on the disk: Save As saves its text under another name."},
+        {"Pumpe N\xF6rd", true, "Pumpe N\u00F6rd is read-only on the disk: Save As saves its text under another name."},
         {"valve", false, "valve is open for writing in another program: Save As saves its text under another name."}};
     for (const Case& saved : cases) {
-        SCOPED_TRACE(saved.name);
+        SCOPED_TRACE(saved.said);
         const HObject source = addSource(saved.name, kText);
         const fs::path file = objapi::fileOf(source);
         CMrvQuelleDoc& document = open(source);
@@ -3245,6 +3252,198 @@ TEST_F(Saving, ACompileSavesCharactersThatTheFileCannotHoldOnlyAsTheUserSays)
     EXPECT_FALSE(document.messages().outcome().failed);
     EXPECT_EQ(host::readFile(file), "FUNCTION FC1 : VOID\r\n// ?\xE9\x80 BEGIN\r\nEND_FUNCTION\r\n");
     EXPECT_FALSE(document.IsModified());
+}
+
+// A letter that the project cannot store in a name would turn into a '?', in the name and in the file's name, which
+// other names then reach too. New, Save As and the properties refuse the name, naming the letter, and stay open for
+// another; nothing is made or renamed.
+TEST_F(Saving, ANameWithALetterThatTheProjectCannotStoreIsRefusedNamingTheLetter)
+{
+    const std::string refused = "The name 'Band \u010Cech' cannot be taken: the project cannot store its letter "
+                                "'\u010C' (U+010C) in a name. Type the name without that letter.";
+    const HObject source = addSource("belt", "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
+    const fs::path folder = objapi::fileOf(source).parent_path();
+    CMrvQuelleDoc& document = open(source);
+    for (const CommandId command : {command::kFileNew, command::kFileSaveAs}) {
+        SCOPED_TRACE(command);
+        std::string told;
+        bool staysOpen = false;
+        answerDialogs({[&](QDialog& dialog) {
+            auto& browser = dynamic_cast<ProjectBrowser&>(dialog);
+            ASSERT_TRUE(browser.selectNamed("Sources"));
+            browser.nameField().setText(QString::fromUtf8("Band \u010Cech"));
+            QTimer::singleShot(0, [&told] {
+                if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                    told = box->text().toStdString();
+                    shoot(*box, "name_with_a_lost_letter");
+                    box->done(QMessageBox::Ok);
+                }
+            });
+            browser.accept();
+            staysOpen = browser.result() != QDialog::Accepted;
+            browser.reject();
+        }});
+        run(command);
+        settle();
+        EXPECT_EQ(told, refused);
+        EXPECT_TRUE(staysOpen);
+    }
+    std::string told;
+    answerDialogs({[](QDialog& dialog) {
+                       dialog.findChild<QLineEdit*>("name")->setText(QString::fromUtf8("Band \u010Cech"));
+                       dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+                       EXPECT_NE(dialog.result(), QDialog::Accepted);
+                       dialog.reject();
+                   },
+                   readBox(told, "properties_name_with_a_lost_letter")});
+    ASSERT_TRUE(run(command::kObjectProperties));
+    EXPECT_EQ(told, refused);
+
+    EXPECT_EQ(theSourceDocuments.size(), 1u);
+    EXPECT_EQ(document.GetObjectName(), "belt");
+    std::vector<std::string> files;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        files.push_back(entry.path().filename().string());
+    EXPECT_THAT(files, testing::ElementsAre("belt.mrv"));
+}
+
+// Save As keeps what Undo and Redo reach, as a save does: the window under its new name goes back over what was typed
+// before, to the text that it had when it opened, and forward again.
+TEST_F(Saving, SaveAsKeepsUndoAndRedo)
+{
+    const std::string original = "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n";
+    CMrvQuelleDoc& document = open(addSource("counter", original));
+    CRaVizControl& editor = editorOf(document);
+    QWidget* text = giveTheKeysTo(document);
+    editor.SetCaretPos({4, 1});
+    test::typeInto(*frame, "// shift 2");
+    editor.SetCaretPos({1, 1});
+    test::typeInto(*frame, "x");
+    QTest::keyClick(text, Qt::Key_Z, Qt::ControlModifier);
+    settle();
+    const std::string saved = original + "// shift 2";
+    ASSERT_EQ(host::fromWide(editor.GetText()), saved);
+
+    answerDialogs({saveAsNew("counter2")});
+    ASSERT_TRUE(run(command::kFileSaveAs));
+    settle();
+    CMrvQuelleDoc* renamed = frame->activeDocument();
+    ASSERT_NE(renamed, nullptr);
+    ASSERT_EQ(renamed->GetObjectName(), "counter2");
+    CRaVizControl& kept = editorOf(*renamed);
+    EXPECT_EQ(host::readFile(renamed->GetPathName()), saved);
+    EXPECT_EQ(host::fromWide(kept.GetText()), saved);
+    const QLabel* modified = static_cast<CMRVStatusBar*>(frame->statusBar())->pane(command::kModifiedPane);
+    EXPECT_TRUE(modified->text().isEmpty()) << modified->text().toStdString();
+    EXPECT_TRUE(isEnabled(command::kUndo));
+    EXPECT_TRUE(isEnabled(command::kRedo));
+
+    QTest::keyClick(giveTheKeysTo(*renamed), Qt::Key_Z, Qt::ControlModifier);
+    settle();
+    shoot(*frame, "undo_after_save_as");
+    EXPECT_EQ(host::fromWide(kept.GetText()), original);
+    EXPECT_EQ(modified->text(), "Modified");
+    EXPECT_FALSE(isEnabled(command::kUndo)) << "the text that the window opened with";
+    ASSERT_TRUE(run(command::kRedo));
+    settle();
+    EXPECT_EQ(host::fromWide(kept.GetText()), saved);
+    EXPECT_TRUE(modified->text().isEmpty()) << "back at the saved text";
+    ASSERT_TRUE(run(command::kRedo));
+    settle();
+    EXPECT_EQ(host::fromWide(kept.GetText()), "x" + saved);
+    EXPECT_FALSE(isEnabled(command::kRedo));
+}
+
+// The reason why a key did nothing stays only while it holds: once its command works, the status bar gives it up, and
+// a key that does its work leaves no reason behind.
+TEST_F(Saving, TheReasonWhyUndoWasGreyedGoesOnceThereIsAnEditToUndo)
+{
+    CMrvQuelleDoc& document = open(addSource("conveyor", "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n"));
+    const auto status = [this] { return frame->statusBar()->currentMessage().toStdString(); };
+    const std::string nothingToUndo = "There is no edit to undo.";
+    editorOf(document).SetCaretPos({4, 1});
+    QTest::keyClick(giveTheKeysTo(document), Qt::Key_Z, Qt::ControlModifier);
+    settle();
+    ASSERT_EQ(status(), nothingToUndo);
+
+    test::typeInto(*frame, " A");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+    settle();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+    settle();
+    shoot(*frame, "undo_that_worked");
+    EXPECT_EQ(host::fromWide(editorOf(document).GetText()), "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
+    EXPECT_NE(status(), nothingToUndo);
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+    settle();
+    EXPECT_EQ(status(), nothingToUndo) << "the key that found nothing to undo";
+}
+
+// With the project's folder of sources moved away, the save names the missing folder and the way on, without asking
+// first to write a file again that no answer could write; the window keeps its text, and nothing is made in its place.
+TEST_F(Saving, ASaveIntoAFolderOfSourcesThatIsGoneNamesTheFolderAndTheWayOn)
+{
+    const HObject source = addSource("pump", "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
+    const fs::path file = objapi::fileOf(source);
+    const fs::path folder = file.parent_path();
+    CMrvQuelleDoc& document = openTyped(source, {1, 1}, "x");
+    document.file().ReleaseFileLock();
+    fs::rename(folder, folder.string() + ".away");
+    Told told;
+    answerDialogs({readAlert(told, "save_without_its_folder")});
+    ASSERT_TRUE(run(command::kFileSave));
+    settle();
+    EXPECT_EQ(dialogTitles.size(), 1u) << "one box, and no question before it";
+    EXPECT_EQ(told.text, "The file " + file.string() + " was not saved: its folder " + folder.string() +
+                             " is missing, as when another program has moved or removed the project's sources. The "
+                             "window keeps its text: put the folder back and save again, or save it with File > Save "
+                             "As into another project.");
+    EXPECT_EQ(told.icon, QMessageBox::Critical);
+    EXPECT_TRUE(document.IsModified());
+    EXPECT_FALSE(fs::exists(folder));
+
+    // Done as it says, the save goes through.
+    fs::rename(folder.string() + ".away", folder);
+    answerDialogs({press(QMessageBox::Yes)});
+    ASSERT_TRUE(run(command::kFileSave));
+    settle();
+    EXPECT_FALSE(document.IsModified());
+    EXPECT_EQ(host::readFile(file), "xFUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
+}
+
+// Another workbench renamed the source that this one shows read-only: the compile names the new name and the ways
+// that work, not a save that would be refused, and Recent Source names it too.
+TEST_F(Saving, ASourceThatAnotherWorkbenchRenamedIsNamedByItsNewNameAtTheCompileAndInRecentSource)
+{
+    const HObject source = addSource("Pumpe N\xF6rd", "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
+    const fs::path file = objapi::fileOf(source);
+    host::FileDescriptor otherWorkbench = host::lockFile(file, host::LockWait::FailIfHeld);
+    ASSERT_TRUE(otherWorkbench);
+    answerDialogs({press(QMessageBox::Ok)});
+    CMrvQuelleDoc& document = open(source);
+    settle();
+    {
+        const objapi::ScopedSet other;
+        ASSERT_EQ(AUTSetName(other.enter(source), host::SystemString("Pumpe Nord").in()), objapi::kOk);
+        ASSERT_TRUE(other.save());
+    }
+    const Told told = compileReadingItsBox("compile_of_a_renamed_source");
+    EXPECT_EQ(told.text, "The file " + file.string() +
+                             " is gone: another program, such as another workbench, has renamed its source to Pumpe "
+                             "Nord, so the window's text is not compiled. Open Pumpe Nord with File > Open and compile "
+                             "it there, or save this window's text with File > Save As, under that name or another, "
+                             "and compile again.");
+    EXPECT_EQ(told.icon, QMessageBox::Critical);
+
+    document.OnCloseDocument();
+    settle();
+    std::string said;
+    answerDialogs({readBox(said, "recent_source_renamed")});
+    frame->OnRecentObject(0);
+    settle();
+    EXPECT_EQ(said, "Pumpe N\u00F6rd of the project Plant has been renamed to Pumpe Nord by another program, such as "
+                    "another workbench. It is taken off the list: File > Open opens it by its new name.");
 }
 
 } // namespace test

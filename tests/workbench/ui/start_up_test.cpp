@@ -168,7 +168,7 @@ TEST_F(StartUp, ARecentMakeFileOfALongNameOpensAgainUnlessItWasRenamed)
         settle();
 
         if (each.renamedTo) {
-            EXPECT_NE(said.indexOf("no longer exists"), -1);
+            EXPECT_NE(said.indexOf(QString("has been renamed to ") + each.renamedTo), -1) << said.toStdString();
             EXPECT_EQ(frame->activeDocument(), nullptr);
             EXPECT_TRUE(recentObjects().entries().empty());
             continue;

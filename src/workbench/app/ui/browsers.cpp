@@ -468,6 +468,12 @@ void ProjectBrowser::accept()
         QDialog::accept();
         return;
     }
+    // A letter that the name cannot keep would turn into a '?', which other names would reach too.
+    if (const QString refusal = refusalOfLostLetter(name_->text().trimmed()); !refusal.isEmpty()) {
+        showMessageBox(this, QMessageBox::Warning, windowTitle(), refusal);
+        name_->setFocus();
+        return;
+    }
     const std::string typed = fromQt(name_->text().trimmed());
     // A new object takes the type that the ending names.
     const ObjectType type =

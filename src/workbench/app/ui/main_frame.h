@@ -12,6 +12,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -163,6 +164,8 @@ private:
     void buildToolBars();
     QAction* makeAction(workbench::CommandId id);
     void addCommands();
+    /// The words that a greyed command's key put on the status line go once they are no longer its reason.
+    void takeBackUntrueGreyedKeyWords();
     /// Each tool bar's command shows and hides it.
     void addToolBarCommands();
     void onSubWindowActivated(CMrvMdiWnd* frame);
@@ -234,6 +237,12 @@ private:
     int commandDepth_ = 0;
     /// Something has happened since the command states were last refreshed that may have changed them.
     bool statesStale_ = true;
+    /// The command whose key was pressed while it was greyed, and the reason that the status bar said for it.
+    struct GreyedKeyWords {
+        workbench::CommandId command = 0;
+        QString text;
+    };
+    std::optional<GreyedKeyWords> greyedKeyWords_;
     std::unique_ptr<QObject> stateWatch_;
     std::string savedHelpPath_;
     bool helpPathSaved_ = false;

@@ -424,7 +424,26 @@ void CMrvMainFrame::refreshCommandStates()
             statusBar_->showMessage(tip);
         made->setStatusTip(tip);
     }
+    takeBackUntrueGreyedKeyWords();
     statusBar_->update(router_, route);
+}
+
+// The reason why a key did nothing holds only while its command stays greyed for it: once the command works, as Undo
+// does after the next edit, the status bar gives it up, whatever the key does next.
+void CMrvMainFrame::takeBackUntrueGreyedKeyWords()
+{
+    if (!greyedKeyWords_)
+        return;
+    if (statusBar_->currentMessage() != greyedKeyWords_->text) {
+        greyedKeyWords_.reset();
+        return;
+    }
+    const auto made = actions_.find(greyedKeyWords_->command);
+    if (made != actions_.end() && !made->second.action->isEnabled() &&
+        made->second.action->statusTip() == greyedKeyWords_->text)
+        return;
+    greyedKeyWords_.reset();
+    statusBar_->clearMessage();
 }
 
 void CMrvMainFrame::addCommands()

@@ -655,6 +655,7 @@ bool CMrvMainFrame::sayWhyTheKeysCommandIsGreyed(const QKeyEvent& key)
     if (!greyed || greyed->action->statusTip().isEmpty() || greyed->action->statusTip() == greyed->prompt)
         return false;
     statusBar_->showMessage(greyed->action->statusTip());
+    greyedKeyWords_ = GreyedKeyWords{greyed->action->data().toInt(), greyed->action->statusTip()};
     return true;
 }
 
@@ -708,6 +709,7 @@ void CMrvMainFrame::chooseWindow()
 void CMrvMainFrame::OnRecentObject(size_t index)
 {
     constexpr langres::TextId kVanished = 32312;
+    constexpr langres::TextId kRenamed = 46804;
     constexpr langres::TextId kUnreachable = 46440;
     RecentObjects& recent = recentObjects();
     if (index >= recent.entries().size())
@@ -720,12 +722,16 @@ void CMrvMainFrame::OnRecentObject(size_t index)
     path.SetParentPath(entry.name);
     path.SetHiddenOpen(false);
     bool vanished = true;
+    std::string renamedTo;
     if (const WaitCursor wait; path.Prepare(&vanished)) {
         const size_t slash = entry.name.rfind('\\');
         const std::string shortName = slash == std::string::npos ? std::string() : entry.name.substr(slash + 1);
         // A name that differs means that the object was renamed behind the workbench's back. The whole name, since the
         // path keeps only the start of a long one, as a make file may have.
-        vanished = shortName != objapi::nameOf(path.GetHObject());
+        const std::string nameNow = objapi::nameOf(path.GetHObject());
+        vanished = shortName != nameNow;
+        if (vanished && !nameNow.empty())
+            renamedTo = nameNow;
         if (!vanished) {
             if (CMrvQuelleDoc* document = theApp.OpenPreparedObject())
                 theApp.GetDocTemplate()->ShowDocument(*document);
@@ -745,7 +751,9 @@ void CMrvMainFrame::OnRecentObject(size_t index)
         user_->tell(langres::text(kApplicationName), langres::format(kUnreachable, name, project, folder.string()));
         return;
     }
-    user_->tell(langres::text(kApplicationName), langres::format(kVanished, name, project));
+    user_->tell(langres::text(kApplicationName), renamedTo.empty()
+                                                     ? langres::format(kVanished, name, project)
+                                                     : langres::format(kRenamed, name, project, renamedTo));
     recent.remove(index);
     recent.save();
     fillRecentMenu();

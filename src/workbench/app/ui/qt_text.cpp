@@ -31,4 +31,20 @@ QString qtCaption(langres::TextId id)
     return caption;
 }
 
+QString refusalOfLostLetter(const QString& name)
+{
+    constexpr langres::TextId kNameLosesLetter = 46801;
+    const std::u16string wide = name.toStdU16String();
+    const size_t lost = host::firstLostCharacter(wide);
+    if (lost == std::u16string::npos)
+        return {};
+    const bool isPair =
+        lost + 1 < wide.size() && QChar::isHighSurrogate(wide[lost]) && QChar::isLowSurrogate(wide[lost + 1]);
+    const char32_t letter = isPair ? QChar::surrogateToUcs4(wide[lost], wide[lost + 1]) : wide[lost];
+    const QString codePoint = QString::number(static_cast<uint32_t>(letter), 16).toUpper().rightJustified(4, u'0');
+    // The name and the letter go in as the toolkit holds them: the code page of the texts has no place for the letter.
+    const std::string words = langres::format(kNameLosesLetter, "%1", "%2", codePoint.toStdString());
+    return toQt(words).arg(name, QString::fromUcs4(&letter, 1));
+}
+
 } // namespace workbench

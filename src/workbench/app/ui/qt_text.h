@@ -13,5 +13,8 @@ std::string fromQt(const QString& text);
 QString qtText(langres::TextId id);
 /// The text of a button or menu entry as the title of the window that it opens: without its mnemonic and ellipsis.
 QString qtCaption(langres::TextId id);
+/// The words that refuse a name with a letter that the application code page lacks, naming the first such letter, so
+/// that no name is stored with a '?' in its place; empty for a name that the code page holds whole.
+QString refusalOfLostLetter(const QString& name);
 
 } // namespace workbench

@@ -29,6 +29,7 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -175,6 +176,12 @@ bool editProperties(QWidget& parent, WindowUser& user, HObject object)
     form->addRow(qtText(kCommentLabel), comment);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&] {
+        if (const QString refusal = refusalOfLostLetter(name->text()); !refusal.isEmpty()) {
+            QMessageBox box(QMessageBox::Warning, qtText(kPropertiesTitle), refusal, QMessageBox::Ok, &dialog);
+            user.execute(box);
+            name->setFocus();
+            return;
+        }
         const std::string newName = namedLikeItsFile(object)
                                         ? withoutFileEnding(fromQt(name->text()), AUTGetObjectType(object))
                                         : fromQt(name->text());

@@ -281,15 +281,17 @@ void WindowUser::setStatusText(std::string_view text)
     mainFrame_.SetStatusText(copy.empty() ? nullptr : copy.c_str());
 }
 
+// Compared as the pane shows them: the pane's text as bytes of the toolkit would never match words of the
+// application code page that hold an umlaut, such as a source's name.
 void WindowUser::clearStatusText(std::string_view text)
 {
-    if (mainFrame_.statusBar()->currentMessage().toStdString() == text)
+    if (mainFrame_.statusBar()->currentMessage() == toQt(text))
         mainFrame_.SetStatusText(nullptr);
 }
 
 void WindowUser::replaceStatusText(std::string_view text, std::string_view note)
 {
-    if (mainFrame_.statusBar()->currentMessage().toStdString() == text)
+    if (mainFrame_.statusBar()->currentMessage() == toQt(text))
         setStatusText(note);
 }
 

@@ -34,6 +34,7 @@ constexpr langres::TextId kCaption = 32207;
 constexpr langres::TextId kSaveBeforeCompileQuestion = 32221;
 constexpr langres::TextId kNoTextNotCompiled = 32226;
 constexpr langres::TextId kFileGoneNotCompiled = 43600;
+constexpr langres::TextId kRenamedNotCompiled = 46803;
 constexpr langres::TextId kNotStoredOnFullDisk = 46254;
 constexpr langres::TextId kUnsavedNotStoredOnFullDisk = 46456;
 constexpr langres::TextId kNoTextKeptNotCompiled = 43742;
@@ -207,8 +208,11 @@ bool SourceCompiler::takeFileOnDisk(bool& reloaded)
     }
     // Unedited, the window holds nothing of its own: with its file removed or renamed by another program, its text
     // may be older than what the project holds now, and is not compiled over it.
+    // Renamed, its file is the new name's, and the way on is there: a save here would be refused.
     if (!document_.IsModified() && document_.file().wasRemovedFromDisk()) {
-        refuse(langres::format(kFileGoneNotCompiled, file));
+        const std::optional<std::string> newName = document_.renamedElsewhereTo();
+        refuse(newName ? langres::format(kRenamedNotCompiled, file, *newName)
+                       : langres::format(kFileGoneNotCompiled, file));
         return false;
     }
     // Edited, the window's text is the user's own: the compile says that the file is gone, as the save does, and

@@ -23,6 +23,7 @@
 #include "workbench/source/print/print_layout.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fmt/format.h>
 
 using namespace workbench;
@@ -38,6 +39,7 @@ constexpr langres::TextId kFileUnreadableBecause = 43451;
 constexpr langres::TextId kFileNotWritten = 32223;
 constexpr langres::TextId kFileNotWrittenAsReadOnly = 46251;
 constexpr langres::TextId kFileNotWrittenOnFullDisk = 46252;
+constexpr langres::TextId kFileNotWrittenFolderMissing = 46802;
 constexpr langres::TextId kFileHeldNotWritten = 43282;
 constexpr langres::TextId kReadOnlySavedElsewhere = 46147;
 constexpr langres::TextId kHeldSavedElsewhere = 46148;
@@ -136,6 +138,16 @@ langres::TextId notSavedTextOf(std::error_code error)
     if (error == std::errc::no_space_on_device || error == std::errc::file_too_large)
         return kFileNotWrittenOnFullDisk;
     return kFileNotWritten;
+}
+
+/// The folder that should hold the file, when it is gone, as when another program moved the project's sources away.
+std::optional<std::filesystem::path> missingFolderOf(const std::string& pathName)
+{
+    const std::filesystem::path folder = std::filesystem::path(pathName).parent_path();
+    std::error_code error;
+    if (folder.empty() || std::filesystem::exists(folder, error) || error)
+        return std::nullopt;
+    return folder;
 }
 
 } // namespace
@@ -308,7 +320,9 @@ Answer CMrvQuelleDoc::askAboutChangesOnDisk()
 {
     // A file that another program removed comes back as the user says; with nobody to ask it does, which loses
     // nothing. A source that the project keeps in another file now is not asked about: the save follows it there.
-    if (file_->wasRemovedFromDisk() && user().personAnswers() && keepsTheSourcesFile())
+    // Nor is one whose folder has gone with it, which no answer could bring back: the save says what to do.
+    if (file_->wasRemovedFromDisk() && user().personAnswers() && keepsTheSourcesFile() &&
+        !missingFolderOf(path_.GetName()))
         return user().ask(langres::text(kCaption), langres::format(kRemovedFromDisk, GetObjectName()), Buttons::YesNo,
                           Severity::Warning) == Answer::Yes
                    ? Answer::Save
@@ -458,6 +472,13 @@ bool CMrvQuelleDoc::DoSave(const std::string& pathName)
     }
     if (!whyNot.empty())
         return tellNotSaved(pathName, whyNot);
+    if (const auto folder = missingFolderOf(pathName); folder && error == std::errc::no_such_file_or_directory) {
+        user().alert(
+            langres::text(kCaption),
+            langres::format(kFileNotWrittenFolderMissing, host::fromUtf8(pathName), host::fromUtf8(folder->string())),
+            Severity::Error, false);
+        return false;
+    }
     user().alert(langres::text(kCaption),
                  langres::format(notSavedTextOf(error), host::fromUtf8(pathName), error.message()), Severity::Error,
                  false);
@@ -499,12 +520,19 @@ bool CMrvQuelleDoc::isStillTheSourcesFile()
 
 bool CMrvQuelleDoc::keepsTheSourcesFile()
 {
+    return !renamedElsewhereTo();
+}
+
+std::optional<std::string> CMrvQuelleDoc::renamedElsewhereTo()
+{
     if (path_.GetIdentity().IsEmpty())
-        return true;
+        return std::nullopt;
     const objapi::ScopedSet now(objapi::set_mode::kRead);
     const HObject source = now.handle() ? path_.GetObject() : 0;
     const std::string kept = source ? objapi::fileOf(source).string() : std::string();
-    return kept.empty() || kept == path_.GetName();
+    if (kept.empty() || kept == path_.GetName())
+        return std::nullopt;
+    return objapi::nameOf(source);
 }
 
 void CMrvQuelleDoc::SetPathName(const std::string& pathName, bool addToRecentList)

@@ -79,6 +79,9 @@ public:
     /// The file's text replaces the document's. False after a message; a file that is no source text, as it holds a
     /// zero byte, is not taken.
     bool Reload();
+    /// The source's name now, when another program, such as another workbench, has renamed it since this window read
+    /// it, so that the project keeps its text in another file; none when it keeps it here, or cannot tell.
+    std::optional<std::string> renamedElsewhereTo();
     /// Another program has put into the file what is no source text, as it holds a zero byte.
     bool FileOnDiskHoldsZeroByte() const;
     /// A text without edits of its own takes what another program has written into its file since it was read, and

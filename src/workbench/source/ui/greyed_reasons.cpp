@@ -41,6 +41,8 @@ enum class Cause {
     TestPaneOpen,
     NoSelection,
     FileNotWritable,
+    /// Another program, such as another workbench, holds the file for writing.
+    HeldByAnother,
     NothingToUndo,
     NothingToRedo,
     NoClipboardText,
@@ -80,6 +82,7 @@ constexpr CauseText kCauseTexts[] = {
     {Cause::CompileMadeNoBlock, 32036},
     {Cause::NoObjectCode, 43722},
     {Cause::FileNotWritable, 32012},
+    {Cause::HeldByAnother, 46805},
     {Cause::NothingToUndo, 44351},
     {Cause::NothingToRedo, 44352},
     {Cause::NoClipboardText, 44353},
@@ -106,24 +109,25 @@ const Reasons kReasons[] = {
       command::kToggleBookmark},
      {NoSource}},
     {{command::kFileSave}, {NoSource, ReadOnly, UnderTest}},
-    {{command::kUndo}, {NoSource, ReadOnly, UnderTest, FileNotWritable, NothingToUndo}},
-    {{command::kRedo}, {NoSource, ReadOnly, UnderTest, FileNotWritable, NothingToRedo}},
-    {{command::kPaste}, {NoSource, ReadOnly, UnderTest, FileNotWritable, NoClipboardText}},
+    {{command::kUndo}, {NoSource, ReadOnly, UnderTest, HeldByAnother, FileNotWritable, NothingToUndo}},
+    {{command::kRedo}, {NoSource, ReadOnly, UnderTest, HeldByAnother, FileNotWritable, NothingToRedo}},
+    {{command::kPaste}, {NoSource, ReadOnly, UnderTest, HeldByAnother, FileNotWritable, NoClipboardText}},
     {{command::kCompile}, {NoSource, ReadOnly, UnderTest, NoCompiler}},
     {{command::kCompileSelection}, {NoSource, ReadOnly, UnderTest, NotASource}},
     {{command::kDownload, command::kDownloadSelection},
      {NoSource, CompileMadeNoBlock, NoObjectCode, NoBlocks, UnderTest}},
     {{command::kCrossReferences, command::kFilterReferences}, {NoSource, TestPaneOpen}},
-    {{command::kCut, command::kDeleteSelection}, {NoSource, ReadOnly, UnderTest, FileNotWritable, NoSelection}},
+    {{command::kCut, command::kDeleteSelection},
+     {NoSource, ReadOnly, UnderTest, HeldByAnother, FileNotWritable, NoSelection}},
     {{command::kCopy, command::kDeselect}, {NoSource, NoSelection}},
     {{command::kPreviousError}, {NoSource, NoMessages, NoErrorListed, NoPreviousError}},
     {{command::kNextError}, {NoSource, NoMessages, NoErrorListed, NoNextError}},
-    {{command::kInsertCall}, {NoSource, NotASource, ReadOnly, UnderTest, FileNotWritable}},
+    {{command::kInsertCall}, {NoSource, NotASource, ReadOnly, UnderTest, HeldByAnother, FileNotWritable}},
     {{command::kInsertOb, command::kInsertFb, command::kInsertFc, command::kInsertDb, command::kInsertInstanceDb,
       command::kInsertUdt, command::kInsertConstants, command::kInsertSourceComment, command::kInsertBlockComment,
       command::kInsertParameters, command::kInsertIf, command::kInsertCase, command::kInsertFor, command::kInsertWhile,
       command::kInsertRepeat},
-     {NoSource, NotASource, NotAnMrvSource, ReadOnly, UnderTest, FileNotWritable}},
+     {NoSource, NotASource, NotAnMrvSource, ReadOnly, UnderTest, HeldByAnother, FileNotWritable}},
     {{command::kMonitor}, {NoSource, NotASource, BreakpointTest, Modified}},
     {{command::kBreakpointTest}, {NoSource, NotASource, ModifiedForBreakpoints, Monitoring}},
     {{command::kToggleBreakpoint}, {NoSource, NotASource, Monitoring}},
@@ -173,6 +177,7 @@ bool holds(Cause cause, const CMrvQuelleDoc* document)
     case NoMessages: return document->messages().shownList().GetEntries().empty();
     case NoErrorListed: return !std::ranges::any_of(document->messages().shownList().GetEntries(), isError);
     case FileNotWritable: return document->file().wasReadOnlyWhenOpened() || document->file().isHeldByAnother();
+    case HeldByAnother: return document->file().isHeldByAnother();
     case NotHalted:
     case NoSelection:
     case NothingToUndo:
@@ -208,7 +213,7 @@ std::optional<std::string> whyGreyed(CommandId id, const CMrvQuelleDoc* active)
 std::optional<std::string> whyNotEditable(const CMrvQuelleDoc& document)
 {
     constexpr langres::TextId kReadOnlyWhileTested = 46452;
-    if (std::optional<std::string> why = firstReason({ReadOnly, FileNotWritable}, &document))
+    if (std::optional<std::string> why = firstReason({ReadOnly, HeldByAnother, FileNotWritable}, &document))
         return why;
     const TestSession& session = document.testSession();
     if (session.GetTestState() != TestState::Off || session.testView())

@@ -139,10 +139,17 @@ void putTextPlace(const CMrvQuelleDoc& document, const TextPlace& place)
     }
 }
 
+editor::EditHistory editHistoryOf(const CMrvQuelleDoc& document)
+{
+    const auto* view = dynamic_cast<const CMrvSourceView*>(document.GetSourceView());
+    return view ? view->editorControl().GetEditHistory() : editor::EditHistory();
+}
+
 /// Opens the object that a save as has made, in the place of the document's window, with the caret and the lines in
-/// view where they were.
+/// view where they were, and with its Undo and Redo, as a save leaves them.
 void takeOverWindow(CMrvQuelleDoc& document, const std::optional<FramePlace>& place,
-                    const std::optional<TextPlace>& textPlace, CMrvQuelleDoc& successor)
+                    const std::optional<TextPlace>& textPlace, const editor::EditHistory& history,
+                    CMrvQuelleDoc& successor)
 {
     successor.file().ReleaseFileLock();
     successor.file().StampSavedFile();
@@ -155,6 +162,8 @@ void takeOverWindow(CMrvQuelleDoc& document, const std::optional<FramePlace>& pl
         placeFrame(*frame, *place);
         frame->activateFrame();
     }
+    if (const auto* view = dynamic_cast<const CMrvSourceView*>(successor.GetSourceView()))
+        view->editorControl().TakeEditHistory(history);
     if (textPlace)
         putTextPlace(successor, *textPlace);
     // The text lives on in the new object, in the set that holds it: the old window goes without a question.
@@ -1205,12 +1214,13 @@ bool OnFileSaveAs(CMrvQuelleDoc& document)
             other->OnCloseDocument();
         const std::optional<FramePlace> place = placeOf(document);
         const std::optional<TextPlace> textPlace = textPlaceOf(document);
+        const editor::EditHistory history = editHistoryOf(document);
         const bool wasUnderTest = document.testSession().testView() != nullptr;
         const std::string oldName = document.GetObjectName();
         CMrvQuelleDoc* successor = theApp.GetDocTemplate()->OpenDocumentFile(current.GetName(), true);
         if (successor) {
             successor->SetAccessToken(token);
-            takeOverWindow(document, place, textPlace, *successor);
+            takeOverWindow(document, place, textPlace, history, *successor);
             // The window stays, and its test goes with the old source: that is said, as the other ends of a test are.
             if (wasUnderTest)
                 successor->messages().addNoteLine(
