@@ -116,14 +116,25 @@ bool CMrvApp::CopyBlockObjects(HObject blockFolder, HObject target, const BlockI
     // Without asking, each replaced block still passes the question's hook, which answers yes for the person and notes
     // which window's download replaced a block under test, for that test's box.
     int32_t mode = copy_mode::kAsk;
-    const host::ScopedValue asksAnew(theApp.state.replacesAllInStation, theSettings.GetOverwrite());
+    const host::ScopedValue asksAnew(theApp.state.replacesAllInStation, false);
     theApp.state.keptInStation.clear();
     const host::ScopedValue counted(theApp.state.blocksInDownload, copied.objects().size());
     if (!copied.objects().empty() && AUTCopyManyObjects(copied.handle(), 0, &mode, target) == kOk)
         return true;
     // A block that the user chose to keep is no failure; the caller says what was not sent.
-    if (theApp.state.keptInStation.empty())
+    if (theApp.state.keptInStation.empty()) {
         showError(catalogue::kDownloadFailed);
+        return false;
+    }
+    // The blocks go together or not at all: a No to one of them keeps every block of the download that the station
+    // holds, and the line names them all, not only the one asked about.
+    std::vector<std::string> kept;
+    for (HObject block : seen) {
+        if (const std::optional<BlockName> name = blockNameOf(block); name && findBlock(target, *name))
+            kept.push_back(nameOf(block));
+    }
+    if (!kept.empty())
+        theApp.state.keptInStation = listOfNames(kept);
     return false;
 }
 

@@ -4607,7 +4607,7 @@ TEST_F(OnlineWithKxcpu, DecliningToReplaceABlockUnderTestSaysNothingWasDownloade
     EXPECT_EQ(told.front(), "The controller holds FB10 already, and FB10 is under test in the window of cycle: that "
                             "test ends when it is replaced. Replace it?");
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
-              "Nothing was downloaded: the controller keeps its FB10, as chosen.");
+              "Nothing was downloaded: the controller keeps its FB10, DB10 and OB1, as chosen.");
     EXPECT_NE(cycle.testSession().testView(), nullptr) << "the test goes on";
     shoot(*frame, "declined_replacement");
 }
@@ -6442,26 +6442,26 @@ TEST_F(OnlineWithKxcpu, TheDownloadsQuestionsNameTheStationWhileNoControllerRuns
          {"The controller holds DB20 already. Replaced, DB20 takes its start values again. Replace it? No downloads "
           "none of the blocks; to keep DB20 and download the others, use PLC > Download Selection.",
           "The controller holds FC2 already. Replace it?"},
-         "Nothing was downloaded: the controller keeps its FC2, as chosen."},
+         "Nothing was downloaded: the controller keeps its DB20, FC2 and OB1, as chosen."},
         {"switched off",
          {"The station holds DB20 already; no controller that this workbench reaches runs it now. Replaced, DB20 takes "
           "its start values again "
           "when a controller loads it. Replace it? No downloads none of the blocks; to keep DB20 and download the "
           "others, use PLC > Download Selection.",
           "The station holds FC2 already; no controller that this workbench reaches runs it now. Replace it?"},
-         "Nothing was downloaded: the station keeps its FC2, as chosen."},
+         "Nothing was downloaded: the station keeps its DB20, FC2 and OB1, as chosen."},
         {"killed",
          {"The station holds DB20 already; no controller that this workbench reaches runs it now. Replaced, DB20 takes "
           "its start values again "
           "when a controller loads it. Replace it? No downloads none of the blocks; to keep DB20 and download the "
           "others, use PLC > Download Selection.",
           "The station holds FC2 already; no controller that this workbench reaches runs it now. Replace it?"},
-         "Nothing was downloaded: the station keeps its FC2, as chosen."},
+         "Nothing was downloaded: the station keeps its DB20, FC2 and OB1, as chosen."},
         // Switched off while the first question is open, which was asked of the controller, and answered No.
         {"switched off at the question",
          {"The controller holds DB20 already. Replaced, DB20 takes its start values again. Replace it? No downloads "
           "none of the blocks; to keep DB20 and download the others, use PLC > Download Selection."},
-         "Nothing was downloaded: the station keeps its DB20, as chosen."},
+         "Nothing was downloaded: the station keeps its DB20, FC2 and OB1, as chosen."},
     };
     for (const Case& each : cases) {
         SCOPED_TRACE(each.how);
@@ -6494,6 +6494,63 @@ TEST_F(OnlineWithKxcpu, TheDownloadsQuestionsNameTheStationWhileNoControllerRuns
         EXPECT_THAT(asked, testing::IsSupersetOf(each.asked));
         EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), each.said);
     }
+}
+
+// A running machine keeps a count in DB10, which the program only reads, and all three blocks are compiled anew.
+// Yes to All at the question about FB10 answers
+// for the code blocks after it, but DB10 is still asked about, with its start values named, and a No there keeps the
+// count; so does a No at the first question. Either No names every block that the controller keeps.
+TEST_F(OnlineWithKxcpu, YesToAllStillAsksAboutEachDataBlockThatWouldTakeItsStartValues)
+{
+    openSource("FUNCTION_BLOCK FB10\nVAR_INPUT x : INT; END_VAR\nVAR kept : INT; END_VAR\nBEGIN\n"
+               "  MW6 := INT_TO_WORD(kept + x);\nEND_FUNCTION_BLOCK\nDATA_BLOCK DB10 FB10\nBEGIN\nEND_DATA_BLOCK\n"
+               "ORGANIZATION_BLOCK OB1\nBEGIN\n  FB10.DB10(x := WORD_TO_INT(MW4));\nEND_ORGANIZATION_BLOCK\n");
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    ASSERT_EQ(tarvo({"set", "DB10.DBW2=16#1234"}).status, 0);
+    answerDialogs({answerYesToAll});
+    ASSERT_TRUE(run(command::kCompile));
+
+    const std::string aboutFB10 = "The controller holds FB10 already. Replace it?";
+    const std::string aboutDB10 = "The controller holds DB10 already. Replaced, DB10 takes its start values again. "
+                                  "Replace it? No downloads none of the blocks; to keep DB10 and download the others, "
+                                  "use PLC > Download Selection.";
+    const std::string kept = "Nothing was downloaded: the controller keeps its FB10, DB10 and OB1, as chosen.";
+    struct Case {
+        const char* how;
+        std::vector<QMessageBox::StandardButton> answers;
+        std::vector<std::string> asked;
+        std::string said;
+        std::string count;
+    };
+    const Case cases[] = {
+        {"No to FB10", {QMessageBox::No}, {aboutFB10}, kept, "DB10.DBW2 = 16#1234\n"},
+        {"Yes to All, then No to DB10", {QMessageBox::YesToAll, QMessageBox::No}, {aboutFB10, aboutDB10}, kept,
+         "DB10.DBW2 = 16#1234\n"},
+        {"Yes to All, then Yes to DB10",
+         {QMessageBox::YesToAll, QMessageBox::Yes},
+         {aboutFB10, aboutDB10},
+         "Downloaded FB10, DB10 and OB1 to CPU 'CPU' in 'Station'; its controller has loaded them. DB10 was loaded "
+         "again: its values are the start values.",
+         "DB10.DBW2 = 16#0000\n"},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.how);
+        std::vector<std::string> asked;
+        std::vector<std::function<void(QDialog&)>> answers;
+        for (const QMessageBox::StandardButton button : each.answers) {
+            answers.push_back([&asked, button](QDialog& dialog) {
+                asked.push_back(boxText(dialog));
+                dialog.done(button);
+            });
+        }
+        answerDialogs(answers);
+        run(command::kDownload);
+        settle();
+        EXPECT_EQ(asked, each.asked);
+        EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), each.said);
+        EXPECT_EQ(tarvo({"get", "DB10.DBW2"}).out, each.count);
+    }
+    shoot(*frame, "yes_to_all_asked_about_the_data_block");
 }
 
 // The controller goes while a window's download question is open, and the lost-controller box of a monitored window
