@@ -2652,6 +2652,132 @@ TEST_P(DownloadWordsUndoneLater, AreNotShownAgain)
 INSTANTIATE_TEST_SUITE_P(OnlineWithKxcpu, DownloadWordsUndoneLater, testing::Bool(),
                          namedByTheCase("AfterASwitchOff", "AfterResetMemory"));
 
+// What another program does to the controller after a download makes the download's words untrue: a reset of its
+// memory, a switch-off, a new controller in its place, or the start of one that loads the blocks that waited for it.
+// The status bar and the output say so below the line, once the window comes to the front again, or as soon as a
+// monitored block shows the new state.
+struct ShellChange {
+    const char* name;
+    std::vector<std::vector<std::string>> commands;
+    bool isMonitored = false;
+    bool isDownloadedWhileOff = false;
+    std::string note;
+};
+
+void PrintTo(const ShellChange& change, std::ostream* stream)
+{
+    *stream << change.name;
+}
+
+class DownloadWordsAfterAnotherProgramsCommand : public OnlineWithKxcpu,
+                                                 public testing::WithParamInterface<ShellChange> {};
+
+TEST_P(DownloadWordsAfterAnotherProgramsCommand, AreTakenBackWithANoteBelowThem)
+{
+    const ShellChange& change = GetParam();
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& other = openSource("FUNCTION FC7 : VOID\nBEGIN\n    MW8 := 16#0001;\nEND_FUNCTION\n", "other");
+    CMrvQuelleDoc& document = openSource(kPlant);
+    if (!change.isDownloadedWhileOff) {
+        pid = controllerOf(project.folder().string());
+        ASSERT_EQ(tarvo({"run"}).status, 0);
+    }
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_TRUE(run(command::kDownload));
+    ASSERT_EQ(frame->statusBar()->currentMessage().toStdString(),
+              std::string("Downloaded FB10, DB10 and OB1 to CPU 'CPU' in 'Station'; its controller ") +
+                  (change.isDownloadedWhileOff ? "loads them when it starts." : "has loaded them."));
+    if (change.isMonitored) {
+        editorOf(document).SetCaretPos({5, 1});
+        ASSERT_TRUE(run(command::kMonitor));
+        ASSERT_TRUE(waitFor([&] { return !valuesAt(document, 5).empty(); }));
+    }
+
+    for (const std::vector<std::string>& command : change.commands) {
+        ASSERT_EQ(tarvo(command).status, 0) << command.front();
+        if (command.front() == "off")
+            pid = 0;
+        if (command.front() == "run")
+            pid = std::stoi(tarvo({"info"}).out);
+    }
+    const auto statusText = [this] { return frame->statusBar()->currentMessage().toStdString(); };
+    if (change.isMonitored) {
+        EXPECT_TRUE(waitFor([&] { return statusText() == change.note; })) << statusText();
+    } else {
+        other.GetSourceView()->frame()->activateFrame();
+        settle();
+        document.GetSourceView()->frame()->activateFrame();
+        settle();
+    }
+    shoot(*frame, change.name);
+    EXPECT_EQ(statusText(), change.note);
+    const CToolError& output = frame->outputBar().messageList();
+    ASSERT_GT(output.count(), 0);
+    EXPECT_EQ(output.item(output.count() - 1)->text().toStdString(), change.note);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OnlineWithKxcpu, DownloadWordsAfterAnotherProgramsCommand,
+    testing::Values(ShellChange{.name = "reset_while_monitored",
+                                .commands = {{"reset"}},
+                                .isMonitored = true,
+                                .note = "The controller's memory has been reset since, by another program: the "
+                                        "download line above no longer holds."},
+                    ShellChange{.name = "reset",
+                                .commands = {{"reset"}},
+                                .note = "The controller's memory has been reset since, by another program: the "
+                                        "download line above no longer holds."},
+                    ShellChange{.name = "switched_off",
+                                .commands = {{"off"}},
+                                .note = "The controller has gone since: it was switched off, or its program ended. "
+                                        "The download line above no longer holds."},
+                    ShellChange{.name = "switched_off_and_on",
+                                .commands = {{"off"}, {"run"}},
+                                .note = "A new controller has started since, by another program: the download line "
+                                        "above no longer holds."},
+                    ShellChange{.name = "started_after_the_download",
+                                .commands = {{"run"}},
+                                .isDownloadedWhileOff = true,
+                                .note = "The controller has started since and loaded the blocks: the download line "
+                                        "above no longer holds."}),
+    [](const testing::TestParamInfo<ShellChange>& info) { return std::string(info.param.name); });
+
+// The controller is switched off and started again by another program while a block is monitored. The box, told while
+// the new one runs, does not send the person to start one; the run-state pane shows UNKNOWN until CPU Status has found
+// the new one, and is empty from then on, as before the first test.
+TEST_F(OnlineWithKxcpu, AControllerThatAnotherProgramStartedAgainIsNamedByTheLossBoxAndFollowedByThePane)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& cycle = openSource(kPlant, "cycle");
+    ASSERT_NO_FATAL_FAILURE(monitorLine5WithInput3(cycle));
+    std::vector<std::string> told;
+    answerDialogs({[&](QDialog& dialog) {
+        told.push_back(boxText(dialog));
+        shoot(*frame, "loss_told_while_a_new_controller_runs");
+        dialog.accept();
+    }});
+    ASSERT_EQ(tarvo({"off"}).status, 0);
+    pid = 0;
+    ASSERT_EQ(tarvo({"run"}).status, 0);
+    pid = std::stoi(tarvo({"info"}).out);
+    ASSERT_TRUE(waitFor([&] { return cycle.testSession().testView() == nullptr; }));
+    EXPECT_EQ(told, std::vector<std::string>{"The connection to the controller was lost: it was switched off, or its "
+                                             "program ended. The test of FB10 has ended. Another program has started "
+                                             "a new controller since, with the blocks of the station: PLC > CPU "
+                                             "Status shows its state."});
+    const QLabel* runState = static_cast<CMRVStatusBar*>(frame->statusBar())->pane(command::kModePane);
+    settle();
+    frame->refreshCommandStates();
+    ASSERT_EQ(runState->text().toStdString(), "UNKNOWN");
+
+    answerDialogs({[](QDialog& dialog) { dialog.reject(); }});
+    ASSERT_TRUE(run(command::kCpuStatus));
+    settle();
+    frame->refreshCommandStates();
+    EXPECT_EQ(runState->text().toStdString(), "");
+    EXPECT_EQ(tarvo({"state"}).out, "run\n") << "the new controller runs on";
+}
+
 // A controller that runs already takes what the workbench downloads at once: the first blocks, and the blocks that
 // replace them after an edit.
 TEST_F(OnlineWithKxcpu, DownloadLoadsTheBlocksIntoTheControllerThatRuns)
@@ -4086,8 +4212,9 @@ TEST_F(OnlineWithKxcpu, ALaterDownloadOfTheBlockTakesBackTheLineThatItWasNotDown
 }
 
 // The same refusal when another program downloads FB10 with main's blocks: conv, brought to the front again, no longer
-// says that FB10 was not downloaded, and its output says below that line that it no longer holds; main's line of its
-// own download, about what the controller loads of the blocks that the other program replaced, goes too.
+// says that FB10 was not downloaded, and its output says below that line that it no longer holds. Main's line of its
+// own download, that the controller loads its blocks when it starts, went once tarvo had started the controller, and
+// does not come back.
 TEST_F(OnlineWithKxcpu, AnotherProgramsDownloadTakesBackTheWordsThatItMadeUntrue)
 {
     CMrvQuelleDoc* conv = nullptr;
@@ -4099,7 +4226,10 @@ TEST_F(OnlineWithKxcpu, AnotherProgramsDownloadTakesBackTheWordsThatItMadeUntrue
     ASSERT_TRUE(run(command::kFileSave));
     main->GetSourceView()->frame()->activateFrame();
     settle();
-    ASSERT_THAT(frame->statusBar()->currentMessage().toStdString(), testing::StartsWith("Downloaded "));
+    // The controller that tarvo started after main's download has loaded main's blocks.
+    const std::string started =
+        "The controller has started since and loaded the blocks: the download line above no longer holds.";
+    ASSERT_EQ(frame->statusBar()->currentMessage().toStdString(), started);
 
     const test::ProgramResult compiled = test::runProgram({"tarvo", "compile", project.folder().string(), "main"});
     ASSERT_EQ(compiled.status, 0) << compiled.err;
@@ -4118,9 +4248,7 @@ TEST_F(OnlineWithKxcpu, AnotherProgramsDownloadTakesBackTheWordsThatItMadeUntrue
     EXPECT_EQ(lastOutputLine(), note);
     main->GetSourceView()->frame()->activateFrame();
     settle();
-    EXPECT_THAT(frame->statusBar()->currentMessage().toStdString(),
-                testing::AllOf(testing::EndsWith("by another download: the download line above no longer holds."),
-                               testing::Not(testing::HasSubstr("loaded"))));
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), started);
 }
 
 /// A test that halted once at its only breakpoint, deleted it (by the same toggle or by Delete All Breakpoints while
@@ -6524,7 +6652,10 @@ TEST_F(OnlineWithKxcpu, YesToAllStillAsksAboutEachDataBlockThatWouldTakeItsStart
     };
     const Case cases[] = {
         {"No to FB10", {QMessageBox::No}, {aboutFB10}, kept, "DB10.DBW2 = 16#1234\n"},
-        {"Yes to All, then No to DB10", {QMessageBox::YesToAll, QMessageBox::No}, {aboutFB10, aboutDB10}, kept,
+        {"Yes to All, then No to DB10",
+         {QMessageBox::YesToAll, QMessageBox::No},
+         {aboutFB10, aboutDB10},
+         kept,
          "DB10.DBW2 = 16#1234\n"},
         {"Yes to All, then Yes to DB10",
          {QMessageBox::YesToAll, QMessageBox::Yes},
