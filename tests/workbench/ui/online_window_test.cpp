@@ -101,6 +101,17 @@ BEGIN
 END_ORGANIZATION_BLOCK
 )";
 
+/// A case of a table of cases prints as its name.
+template <typename Case>
+requires requires(const Case& each)
+{
+    std::string_view(each.name);
+}
+void PrintTo(const Case& each, std::ostream* out)
+{
+    *out << each.name;
+}
+
 /// The names of a suite's two cases, the one of true first.
 std::function<std::string(const testing::TestParamInfo<bool>&)> namedByTheCase(const char* whenTrue,
                                                                                const char* whenFalse)
@@ -1961,6 +1972,30 @@ protected:
         ASSERT_TRUE(waitFor([&] { return marks() == "y = 4     , x = 3     "; })) << marks();
     }
 
+    /// The plant open as "cycle", monitored as above until `lose` takes its controller away: the test ends with a box,
+    /// noted in `told`, and the run-state pane shows UNKNOWN.
+    void loseTheControllerOfTheMonitoredPlant(const std::function<void()>& lose, std::vector<std::string>& told)
+    {
+        theSettings.SetDebugInfo(true);
+        CMrvQuelleDoc& cycle = openSource(kPlant, "cycle");
+        ASSERT_NO_FATAL_FAILURE(monitorLine5WithInput3(cycle));
+        answerDialogs({[&told](QDialog& dialog) {
+            told.push_back(boxText(dialog));
+            dialog.accept();
+        }});
+        lose();
+        ASSERT_TRUE(waitFor([&] { return cycle.testSession().testView() == nullptr; }));
+        ASSERT_EQ(runStateShown(), "UNKNOWN");
+    }
+
+    /// What the run-state pane shows once the command states are brought up to date.
+    std::string runStateShown()
+    {
+        settle();
+        frame->refreshCommandStates();
+        return static_cast<CMRVStatusBar*>(frame->statusBar())->pane(command::kModePane)->text().toStdString();
+    }
+
     /// What the value pane shows beside the line of the source.
     std::string valuesAt(const CMrvQuelleDoc& source, int line) const
     {
@@ -2664,20 +2699,15 @@ struct ShellChange {
     std::string note;
 };
 
-void PrintTo(const ShellChange& change, std::ostream* stream)
-{
-    *stream << change.name;
-}
-
 class DownloadWordsAfterAnotherProgramsCommand : public OnlineWithKxcpu,
                                                  public testing::WithParamInterface<ShellChange> {};
 
 TEST_P(DownloadWordsAfterAnotherProgramsCommand, AreTakenBackWithANoteBelowThem)
 {
-    const ShellChange& change = GetParam();
-    theSettings.SetDebugInfo(true);
     CMrvQuelleDoc& other = openSource("FUNCTION FC7 : VOID\nBEGIN\n    MW8 := 16#0001;\nEND_FUNCTION\n", "other");
+    theSettings.SetDebugInfo(true);
     CMrvQuelleDoc& document = openSource(kPlant);
+    const ShellChange& change = GetParam();
     if (!change.isDownloadedWhileOff) {
         pid = controllerOf(project.folder().string());
         ASSERT_EQ(tarvo({"run"}).status, 0);
@@ -2747,34 +2777,23 @@ INSTANTIATE_TEST_SUITE_P(
 // the new one, and is empty from then on, as before the first test.
 TEST_F(OnlineWithKxcpu, AControllerThatAnotherProgramStartedAgainIsNamedByTheLossBoxAndFollowedByThePane)
 {
-    theSettings.SetDebugInfo(true);
-    CMrvQuelleDoc& cycle = openSource(kPlant, "cycle");
-    ASSERT_NO_FATAL_FAILURE(monitorLine5WithInput3(cycle));
     std::vector<std::string> told;
-    answerDialogs({[&](QDialog& dialog) {
-        told.push_back(boxText(dialog));
-        shoot(*frame, "loss_told_while_a_new_controller_runs");
-        dialog.accept();
-    }});
-    ASSERT_EQ(tarvo({"off"}).status, 0);
-    pid = 0;
-    ASSERT_EQ(tarvo({"run"}).status, 0);
-    pid = std::stoi(tarvo({"info"}).out);
-    ASSERT_TRUE(waitFor([&] { return cycle.testSession().testView() == nullptr; }));
+    ASSERT_NO_FATAL_FAILURE(loseTheControllerOfTheMonitoredPlant(
+        [this] {
+            ASSERT_EQ(tarvo({"off"}).status, 0);
+            pid = 0;
+            ASSERT_EQ(tarvo({"run"}).status, 0);
+            pid = std::stoi(tarvo({"info"}).out);
+        },
+        told));
     EXPECT_EQ(told, std::vector<std::string>{"The connection to the controller was lost: it was switched off, or its "
                                              "program ended. The test of FB10 has ended. Another program has started "
                                              "a new controller since, with the blocks of the station: PLC > CPU "
                                              "Status shows its state."});
-    const QLabel* runState = static_cast<CMRVStatusBar*>(frame->statusBar())->pane(command::kModePane);
-    settle();
-    frame->refreshCommandStates();
-    ASSERT_EQ(runState->text().toStdString(), "UNKNOWN");
 
     answerDialogs({[](QDialog& dialog) { dialog.reject(); }});
     ASSERT_TRUE(run(command::kCpuStatus));
-    settle();
-    frame->refreshCommandStates();
-    EXPECT_EQ(runState->text().toStdString(), "");
+    EXPECT_EQ(runStateShown(), "");
     EXPECT_EQ(tarvo({"state"}).out, "run\n") << "the new controller runs on";
 }
 
@@ -3622,29 +3641,15 @@ TEST_F(OnlineWithKxcpu, AWaitingBreakpointTestEndsWithTheBoxWhenItsBlockIsReplac
 // controller, which no test watches, the pane is empty again as before the first test.
 TEST_F(OnlineWithKxcpu, TheRunStatePaneForgetsTheLostControllerOnceADownloadReachesTheNewOne)
 {
-    theSettings.SetDebugInfo(true);
-    CMrvQuelleDoc& cycle = openSource(kPlant, "cycle");
-    ASSERT_NO_FATAL_FAILURE(monitorLine5WithInput3(cycle));
     std::vector<std::string> told;
-    answerDialogs({[&](QDialog& dialog) {
-        told.push_back(boxText(dialog));
-        dialog.accept();
-    }});
-    ASSERT_TRUE(killController());
-    ASSERT_TRUE(waitFor([&] { return cycle.testSession().testView() == nullptr; }));
-    const QLabel* runState = static_cast<CMRVStatusBar*>(frame->statusBar())->pane(command::kModePane);
-    settle();
-    frame->refreshCommandStates();
-    ASSERT_EQ(runState->text().toStdString(), "UNKNOWN");
+    ASSERT_NO_FATAL_FAILURE(loseTheControllerOfTheMonitoredPlant([this] { ASSERT_TRUE(killController()); }, told));
 
     answerDialogs({[&](QDialog& dialog) {
         told.push_back(boxText(dialog));
         dialog.accept();
     }});
     ASSERT_TRUE(run(command::kDownload));
-    settle();
-    frame->refreshCommandStates();
-    EXPECT_EQ(runState->text().toStdString(), "");
+    EXPECT_EQ(runStateShown(), "");
     EXPECT_EQ(told.back(), "The controller was lost. A new one has started, with the blocks of the station and all "
                            "memory zero; it stands in STOP: PLC > Operating Mode, Run, runs it.");
     pid = std::stoi(tarvo({"info"}).out);
@@ -7162,11 +7167,6 @@ struct CommandAfterOff {
     CommandId command;
     std::string told;
 };
-
-void PrintTo(const CommandAfterOff& after, std::ostream* out)
-{
-    *out << after.name;
-}
 
 class ACommandAfterTheControllerWasSwitchedOff : public OnlineWithKxcpu,
                                                  public testing::WithParamInterface<CommandAfterOff> {};
