@@ -781,6 +781,18 @@ constexpr Text kTexts[] = {
     {46672, "The controller was switched off while the question was open."},
     {46673, "{0} has changed in the station since, by another download: the download line above no longer holds."},
     {46674, "{0} have changed in the station since, by another download: the download line above no longer holds."},
+    {46781, "The connection to the controller was lost: it was switched off, or its program ended. The test of {0} "
+            "has ended. Another program has started a new controller since, with the blocks of the station: PLC > CPU "
+            "Status shows its state."},
+    {46782, "The connection to the controller was lost: it was switched off, or its program ended. The tests of {0} "
+            "have ended. Another program has started a new controller since, with the blocks of the station: PLC > "
+            "CPU Status shows its state."},
+    {46783, "The controller has gone since: it was switched off, or its program ended. The download line above no "
+            "longer holds."},
+    {46784, "A new controller has started since, by another program: the download line above no longer holds."},
+    {46785, "The controller's memory has been reset since, by another program: the download line above no longer "
+            "holds."},
+    {46786, "The controller has started since and loaded the blocks: the download line above no longer holds."},
     {46801,
      "The name '{0}' cannot be taken: the project cannot store its letter '{1}' (U+{2}) in a name. Type the name "
      "without that letter."},

@@ -66,6 +66,18 @@ void forgetLostController(const std::string& path);
 /// switched off, and one that a link starts then is a new one.
 bool controllerWasReached(const std::string& path);
 
+/// One run of a controller: its process, and how often its memory has been reset. What was said of the blocks and the
+/// values that it loaded holds only while both stay.
+struct ControllerLife {
+    int64_t process = 0;
+    uint32_t resets = 0;
+    bool operator==(const ControllerLife&) const = default;
+};
+/// The life of the controller that serves the path now; nothing when none serves it, and none is started.
+std::optional<ControllerLife> controllerLifeOf(const std::string& path);
+/// The same of the controller that a link has reached; nothing when it does not answer.
+std::optional<ControllerLife> controllerLifeOf(uint32_t online);
+
 /// The commands of the controller that have no flat function: "run" (refused with kHalted, and not sent, while a
 /// breakpoint holds the controller: the test that halted it lets it run on), "stop", "reset", "off", "state" (which
 /// gives "stop", "run" or "halted", and the fault after a stop), "info" (its process id), "load" (the blocks of its

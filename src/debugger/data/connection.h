@@ -4,6 +4,9 @@
 #include "debugger/data/block_info.h"
 #include "suite/objapi/object_model.h"
 
+#include <cstdint>
+#include <string>
+
 class CMrvAsWnd;
 
 class CMrvAs {
@@ -61,6 +64,15 @@ public:
     bool IsEnrollCondition() const { return isConditionKnown_; }
     const objapi::Identity& GetProgFileTOD() const { return program_; }
     void SetProgFileTOD(const objapi::Identity& program) { program_ = program; }
+    /// The online path that the connection reached its controller by, and the process of that controller; 0 when it
+    /// did not say.
+    const std::string& onlinePath() const { return path_; }
+    int64_t controllerProcess() const { return process_; }
+    void setController(std::string path, int64_t process)
+    {
+        path_ = std::move(path);
+        process_ = process;
+    }
 
 private:
     CMrvAsWnd* window_ = nullptr;
@@ -76,6 +88,8 @@ private:
     uint32_t enrollJob_;
     bool isConditionKnown_;
     objapi::Identity program_;
+    std::string path_;
+    int64_t process_ = 0;
 };
 
 /// Must outlive the block infos that name it.

@@ -2,6 +2,7 @@
 #include "debugger/library/block_window.h"
 
 #include "langres/langres.h"
+#include "suite/compif/online_link.h"
 
 namespace {
 
@@ -164,12 +165,22 @@ void CMrvAsWnd::linkLost(CMrvFBDebugWindow* heard)
             names.push_back(window->blockName());
         }
     }
+    // Another program may have started a new controller by the time the loss is told: the box then says that one
+    // runs, rather than send the person to start one.
+    const std::optional<compif::ControllerLife> now =
+        connection_.onlinePath().empty() ? std::nullopt : compif::controllerLifeOf(connection_.onlinePath());
+    const bool isServedAgain =
+        now && connection_.controllerProcess() != 0 && now->process != connection_.controllerProcess();
     std::string text;
     if (names.size() == 1) {
-        text = langres::fill(CMRVDebugWindow::textOf(debugger::text::kLinkLost), names);
+        text = langres::fill(
+            CMRVDebugWindow::textOf(isServedAgain ? debugger::text::kLinkLostServedAgain : debugger::text::kLinkLost),
+            names);
     } else {
         const std::string list = langres::listOfNames(names);
-        text = langres::fill(CMRVDebugWindow::textOf(debugger::text::kLinkLostOfSeveral), std::span(&list, 1));
+        text = langres::fill(CMRVDebugWindow::textOf(isServedAgain ? debugger::text::kLinkLostOfSeveralServedAgain
+                                                                   : debugger::text::kLinkLostOfSeveral),
+                             std::span(&list, 1));
     }
     for (CMrvFBDebugWindow* window : tested) {
         if (window != about)

@@ -2,6 +2,7 @@
 // controller and the connections.
 #include "debugger/library/block_window.h"
 #include "langres/langres.h"
+#include "suite/compif/online_link.h"
 #include "suite/objapi/objapi.h"
 #include "suite/objapi/project.h"
 #include "suite/online/h_system.h"
@@ -264,6 +265,8 @@ bool CMRVDebugWindow::connect(const objapi::Identity& program, const objapi::Ide
         connection = new CMrvAs(window.online, job, condition.isKnown);
         connection->SetCondition(condition.state);
         connection->SetProgFileTOD(program);
+        const std::optional<compif::ControllerLife> life = compif::controllerLifeOf(window.online);
+        connection->setController(path + kOnlinePathNameOffset, life ? life->process : 0);
         connections_->Add(connection);
     } else {
         // The condition job reports changes only: a test view that joins would show nothing until the next one.

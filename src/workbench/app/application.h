@@ -4,6 +4,7 @@
 
 #include "host/modules.h"
 #include "host/time_stamp.h"
+#include "suite/compif/online_link.h"
 #include "workbench/app/compile_options.h"
 #include "workbench/app/path.h"
 #include "workbench/app/service_key.h"
@@ -161,6 +162,9 @@ public:
     /// A new controller serves a CPU in place of one that was lost or switched off: the windows whose tests ended with
     /// the old one no longer show its state as unknown.
     void ForgetUnknownRunStates();
+    /// The windows whose tests ended with the loss of the controller at `online` no longer show its state as unknown,
+    /// once a controller serves it again, whichever program started that one.
+    void ForgetRunStatesOfLostController(const std::string& online);
     /// Takes back what downloads said of the controller at `online` holding their blocks, once it was lost, switched
     /// off or reset: a controller that has gone holds nothing, and a reset one none of the values they named.
     void TakeBackWordsOfLostController(const std::string& online);
@@ -219,6 +223,9 @@ public:
             std::map<std::string, std::optional<host::TimeStamp>> held;
             /// Of words that the controller holds blocks: those blocks.
             std::vector<std::string> named;
+            /// The run of the controller that had loaded the blocks, as it was then: a new one, or a reset of its
+            /// memory, by another program too, has made the words untrue since.
+            std::optional<compif::ControllerLife> life;
         };
         std::vector<DownloadWord> loadAtStartWords;
         std::vector<DownloadWord> leftOutWords;
@@ -282,6 +289,15 @@ public:
     /// Takes back, in every window, what downloads said of blocks that the station holds otherwise since, put there
     /// by another download, from another program too; a window whose last word it was says so below it.
     void TakeBackWordsOfChangedStation();
+    /// Notes in the word the run of the controller that serves its CPU now.
+    static void NoteControllerLife(State::DownloadWord& word);
+    /// Takes back, in every window, what downloads said of the controller once it is no longer true, by what another
+    /// program did since: a controller that has started since has loaded the blocks that were to load at its start,
+    /// and one that has gone, been replaced by a new one or had its memory reset no longer holds the blocks and
+    /// values that a download loaded. A window whose last word it was says so below it. A command that reaches the
+    /// controller itself leaves the words of a load at its start to TakeBackWordOfLoadAtStart, which takes them back
+    /// without a note.
+    void TakeBackWordsOfChangedController(bool withLoadAtStart = true);
 
 private:
     void loadFontsLibrary();

@@ -116,14 +116,25 @@ bool CMrvApp::CopyBlockObjects(HObject blockFolder, HObject target, const BlockI
     // Without asking, each replaced block still passes the question's hook, which answers yes for the person and notes
     // which window's download replaced a block under test, for that test's box.
     int32_t mode = copy_mode::kAsk;
-    const host::ScopedValue asksAnew(theApp.state.replacesAllInStation, theSettings.GetOverwrite());
+    const host::ScopedValue asksAnew(theApp.state.replacesAllInStation, false);
     theApp.state.keptInStation.clear();
     const host::ScopedValue counted(theApp.state.blocksInDownload, copied.objects().size());
     if (!copied.objects().empty() && AUTCopyManyObjects(copied.handle(), 0, &mode, target) == kOk)
         return true;
     // A block that the user chose to keep is no failure; the caller says what was not sent.
-    if (theApp.state.keptInStation.empty())
+    if (theApp.state.keptInStation.empty()) {
         showError(catalogue::kDownloadFailed);
+        return false;
+    }
+    // The blocks go together or not at all: a No to one of them keeps every block of the download that the station
+    // holds, and the line names them all, not only the one asked about.
+    std::vector<std::string> kept;
+    for (HObject block : seen) {
+        if (const std::optional<BlockName> name = blockNameOf(block); name && findBlock(target, *name))
+            kept.push_back(nameOf(block));
+    }
+    if (!kept.empty())
+        theApp.state.keptInStation = listOfNames(kept);
     return false;
 }
 
@@ -181,6 +192,12 @@ void CMrvApp::ForgetUnknownRunStates()
         document->testSession().ForgetUnknownRunState();
 }
 
+void CMrvApp::ForgetRunStatesOfLostController(const std::string& online)
+{
+    for (CMrvQuelleDoc* document : theSourceDocuments)
+        document->testSession().ForgetRunStateOfLostController(online);
+}
+
 void CMrvApp::TakeBackWordsOfLeftOut(const std::string& online, const std::vector<std::string>& sent)
 {
     std::erase_if(state.leftOutWords, [&](const State::DownloadWord& word) {
@@ -232,6 +249,31 @@ std::vector<std::string> changedInStation(const CMrvApp::State::DownloadWord& wo
     return changed;
 }
 
+/// Puts the note in the place of the word wherever it is the last word: in the status bar, and in each window whose
+/// last word it was, where the note goes below the line in the output too.
+void noteUntrue(const CMrvApp::State::DownloadWord& word, const std::string& note)
+{
+    for (CMrvQuelleDoc* document : theSourceDocuments) {
+        CErrList& list = document->GetErrorList();
+        if (!list.replaceStatusText(word.text, note))
+            continue;
+        list.AddSysMessage(note, MessageKind::Summary, LineSeverity::Plain);
+        list.ScrollToEnd();
+    }
+    user().replaceStatusText(word.text, note);
+}
+
+/// Why what was said of the controller that had loaded the blocks holds no longer, by the run that serves it now.
+langres::TextId whyUntrue(const std::optional<compif::ControllerLife>& now, const compif::ControllerLife& then)
+{
+    constexpr langres::TextId kGone = 46783;
+    constexpr langres::TextId kStartedAgain = 46784;
+    constexpr langres::TextId kReset = 46785;
+    if (!now)
+        return kGone;
+    return now->process != then.process ? kStartedAgain : kReset;
+}
+
 } // namespace
 
 void CMrvApp::TakeBackWordsOfChangedStation()
@@ -250,15 +292,7 @@ void CMrvApp::TakeBackWordsOfChangedStation()
         const std::vector<std::string> changed = changedInStation(word);
         if (changed.empty())
             return false;
-        const std::string note = langres::format(kChangedSince[changed.size() == 1 ? 0 : 1], listOfNames(changed));
-        for (CMrvQuelleDoc* document : theSourceDocuments) {
-            CErrList& list = document->GetErrorList();
-            if (!list.replaceStatusText(word.text, note))
-                continue;
-            list.AddSysMessage(note, MessageKind::Summary, LineSeverity::Plain);
-            list.ScrollToEnd();
-        }
-        user().replaceStatusText(word.text, note);
+        noteUntrue(word, langres::format(kChangedSince[changed.size() == 1 ? 0 : 1], listOfNames(changed)));
         return true;
     };
     for (std::vector<State::DownloadWord>* words : lists)
@@ -273,6 +307,40 @@ void CMrvApp::TakeBackWordsOfReplacedBlocks(const std::string& online, const std
             }))
             return false;
         takeBackStatusWord(word.text);
+        return true;
+    });
+}
+
+void CMrvApp::NoteControllerLife(State::DownloadWord& word)
+{
+    if (const std::optional<compif::ControllerLife> life = compif::controllerLifeOf(word.online))
+        word.life = *life;
+}
+
+void CMrvApp::TakeBackWordsOfChangedController(bool withLoadAtStart)
+{
+    constexpr langres::TextId kStartedAndLoaded = 46786;
+    if (state.downloadingDocument || state.compileRunning ||
+        (state.loadedWords.empty() && state.loadAtStartWords.empty()))
+        return;
+    // Asked once for each controller.
+    std::map<std::string, std::optional<compif::ControllerLife>> lives;
+    const auto lifeOf = [&lives](const std::string& online) -> const std::optional<compif::ControllerLife>& {
+        const auto found = lives.find(online);
+        return found != lives.end() ? found->second
+                                    : lives.emplace(online, compif::controllerLifeOf(online)).first->second;
+    };
+    std::erase_if(state.loadAtStartWords, [&](const State::DownloadWord& word) {
+        if (!withLoadAtStart || !lifeOf(word.online))
+            return false;
+        noteUntrue(word, langres::text(kStartedAndLoaded));
+        return true;
+    });
+    std::erase_if(state.loadedWords, [&](const State::DownloadWord& word) {
+        const std::optional<compif::ControllerLife>& life = lifeOf(word.online);
+        if (!word.life || life == word.life)
+            return false;
+        noteUntrue(word, langres::text(whyUntrue(life, *word.life)));
         return true;
     });
 }

@@ -338,7 +338,8 @@ TEST_F(Download, ASuccessfulDownloadSaysWhatWasLoadedAndWhere)
     shoot(*frame, "download_confirmed");
 }
 
-// Replacing the blocks that the station holds asks about each, and "Yes to All" answers for the rest of the download.
+// Replacing the blocks that the station holds asks about each, and "Yes to All" answers for the code blocks in the
+// rest of the download; the data block, which would take its start values again, is still asked about.
 TEST_F(Download, YesToAllReplacesTheRestOfTheBlocksWithoutAskingAgain)
 {
     openSource(kCalledInstance);
@@ -360,10 +361,13 @@ TEST_F(Download, YesToAllReplacesTheRestOfTheBlocksWithoutAskingAgain)
     answerDialogs({yesToAll, yesToAll, yesToAll});
     ASSERT_TRUE(run(command::kDownload));
     // No controller runs the station's blocks here: the question names the station.
-    EXPECT_EQ(
-        asked,
-        std::vector<QString>{
-            "The station holds FB10 already; no controller that this workbench reaches runs it now. Replace it?"});
+    EXPECT_EQ(asked, (std::vector<QString>{
+                         "The station holds FB10 already; no controller that this workbench reaches runs it now. "
+                         "Replace it?",
+                         "The station holds DB10 already; no controller that this workbench reaches runs it now. "
+                         "Replaced, DB10 takes its start values again when a controller loads it. Replace it? No "
+                         "downloads none of the blocks; to keep DB10 and download the others, use PLC > Download "
+                         "Selection."}));
     expectSaid(*frame, "Downloaded FB10, DB10 and OB1 to CPU 'CPU' in 'Station'; its controller loads them when it "
                        "starts.");
 

@@ -101,6 +101,17 @@ BEGIN
 END_ORGANIZATION_BLOCK
 )";
 
+/// A case of a table of cases prints as its name.
+template <typename Case>
+requires requires(const Case& each)
+{
+    std::string_view(each.name);
+}
+void PrintTo(const Case& each, std::ostream* out)
+{
+    *out << each.name;
+}
+
 /// The names of a suite's two cases, the one of true first.
 std::function<std::string(const testing::TestParamInfo<bool>&)> namedByTheCase(const char* whenTrue,
                                                                                const char* whenFalse)
@@ -1974,6 +1985,30 @@ protected:
         ASSERT_TRUE(waitFor([&] { return marks() == "y = 4     , x = 3     "; })) << marks();
     }
 
+    /// The plant open as "cycle", monitored as above until `lose` takes its controller away: the test ends with a box,
+    /// noted in `told`, and the run-state pane shows UNKNOWN.
+    void loseTheControllerOfTheMonitoredPlant(const std::function<void()>& lose, std::vector<std::string>& told)
+    {
+        theSettings.SetDebugInfo(true);
+        CMrvQuelleDoc& cycle = openSource(kPlant, "cycle");
+        ASSERT_NO_FATAL_FAILURE(monitorLine5WithInput3(cycle));
+        answerDialogs({[&told](QDialog& dialog) {
+            told.push_back(boxText(dialog));
+            dialog.accept();
+        }});
+        lose();
+        ASSERT_TRUE(waitFor([&] { return cycle.testSession().testView() == nullptr; }));
+        ASSERT_EQ(runStateShown(), "UNKNOWN");
+    }
+
+    /// What the run-state pane shows once the command states are brought up to date.
+    std::string runStateShown()
+    {
+        settle();
+        frame->refreshCommandStates();
+        return static_cast<CMRVStatusBar*>(frame->statusBar())->pane(command::kModePane)->text().toStdString();
+    }
+
     /// What the value pane shows beside the line of the source.
     std::string valuesAt(const CMrvQuelleDoc& source, int line) const
     {
@@ -2664,6 +2699,116 @@ TEST_P(DownloadWordsUndoneLater, AreNotShownAgain)
 
 INSTANTIATE_TEST_SUITE_P(OnlineWithKxcpu, DownloadWordsUndoneLater, testing::Bool(),
                          namedByTheCase("AfterASwitchOff", "AfterResetMemory"));
+
+// What another program does to the controller after a download makes the download's words untrue: a reset of its
+// memory, a switch-off, a new controller in its place, or the start of one that loads the blocks that waited for it.
+// The status bar and the output say so below the line, once the window comes to the front again, or as soon as a
+// monitored block shows the new state.
+struct ShellChange {
+    const char* name;
+    std::vector<std::vector<std::string>> commands;
+    bool isMonitored = false;
+    bool isDownloadedWhileOff = false;
+    std::string note;
+};
+
+class DownloadWordsAfterAnotherProgramsCommand : public OnlineWithKxcpu,
+                                                 public testing::WithParamInterface<ShellChange> {};
+
+TEST_P(DownloadWordsAfterAnotherProgramsCommand, AreTakenBackWithANoteBelowThem)
+{
+    CMrvQuelleDoc& other = openSource("FUNCTION FC7 : VOID\nBEGIN\n    MW8 := 16#0001;\nEND_FUNCTION\n", "other");
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& document = openSource(kPlant);
+    const ShellChange& change = GetParam();
+    if (!change.isDownloadedWhileOff) {
+        pid = controllerOf(project.folder().string());
+        ASSERT_EQ(tarvo({"run"}).status, 0);
+    }
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_TRUE(run(command::kDownload));
+    ASSERT_EQ(frame->statusBar()->currentMessage().toStdString(),
+              std::string("Downloaded FB10, DB10 and OB1 to CPU 'CPU' in 'Station'; its controller ") +
+                  (change.isDownloadedWhileOff ? "loads them when it starts." : "has loaded them."));
+    if (change.isMonitored) {
+        editorOf(document).SetCaretPos({5, 1});
+        ASSERT_TRUE(run(command::kMonitor));
+        ASSERT_TRUE(waitFor([&] { return !valuesAt(document, 5).empty(); }));
+    }
+
+    for (const std::vector<std::string>& command : change.commands) {
+        ASSERT_EQ(tarvo(command).status, 0) << command.front();
+        if (command.front() == "off")
+            pid = 0;
+        if (command.front() == "run")
+            pid = std::stoi(tarvo({"info"}).out);
+    }
+    const auto statusText = [this] { return frame->statusBar()->currentMessage().toStdString(); };
+    if (change.isMonitored) {
+        EXPECT_TRUE(waitFor([&] { return statusText() == change.note; })) << statusText();
+    } else {
+        other.GetSourceView()->frame()->activateFrame();
+        settle();
+        document.GetSourceView()->frame()->activateFrame();
+        settle();
+    }
+    shoot(*frame, change.name);
+    EXPECT_EQ(statusText(), change.note);
+    const CToolError& output = frame->outputBar().messageList();
+    ASSERT_GT(output.count(), 0);
+    EXPECT_EQ(output.item(output.count() - 1)->text().toStdString(), change.note);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OnlineWithKxcpu, DownloadWordsAfterAnotherProgramsCommand,
+    testing::Values(ShellChange{.name = "reset_while_monitored",
+                                .commands = {{"reset"}},
+                                .isMonitored = true,
+                                .note = "The controller's memory has been reset since, by another program: the "
+                                        "download line above no longer holds."},
+                    ShellChange{.name = "reset",
+                                .commands = {{"reset"}},
+                                .note = "The controller's memory has been reset since, by another program: the "
+                                        "download line above no longer holds."},
+                    ShellChange{.name = "switched_off",
+                                .commands = {{"off"}},
+                                .note = "The controller has gone since: it was switched off, or its program ended. "
+                                        "The download line above no longer holds."},
+                    ShellChange{.name = "switched_off_and_on",
+                                .commands = {{"off"}, {"run"}},
+                                .note = "A new controller has started since, by another program: the download line "
+                                        "above no longer holds."},
+                    ShellChange{.name = "started_after_the_download",
+                                .commands = {{"run"}},
+                                .isDownloadedWhileOff = true,
+                                .note = "The controller has started since and loaded the blocks: the download line "
+                                        "above no longer holds."}),
+    [](const testing::TestParamInfo<ShellChange>& info) { return std::string(info.param.name); });
+
+// The controller is switched off and started again by another program while a block is monitored. The box, told while
+// the new one runs, does not send the person to start one; the run-state pane shows UNKNOWN until CPU Status has found
+// the new one, and is empty from then on, as before the first test.
+TEST_F(OnlineWithKxcpu, AControllerThatAnotherProgramStartedAgainIsNamedByTheLossBoxAndFollowedByThePane)
+{
+    std::vector<std::string> told;
+    ASSERT_NO_FATAL_FAILURE(loseTheControllerOfTheMonitoredPlant(
+        [this] {
+            ASSERT_EQ(tarvo({"off"}).status, 0);
+            pid = 0;
+            ASSERT_EQ(tarvo({"run"}).status, 0);
+            pid = std::stoi(tarvo({"info"}).out);
+        },
+        told));
+    EXPECT_EQ(told, std::vector<std::string>{"The connection to the controller was lost: it was switched off, or its "
+                                             "program ended. The test of FB10 has ended. Another program has started "
+                                             "a new controller since, with the blocks of the station: PLC > CPU "
+                                             "Status shows its state."});
+
+    answerDialogs({[](QDialog& dialog) { dialog.reject(); }});
+    ASSERT_TRUE(run(command::kCpuStatus));
+    EXPECT_EQ(runStateShown(), "");
+    EXPECT_EQ(tarvo({"state"}).out, "run\n") << "the new controller runs on";
+}
 
 // A controller that runs already takes what the workbench downloads at once: the first blocks, and the blocks that
 // replace them after an edit.
@@ -3558,29 +3703,15 @@ TEST_F(OnlineWithKxcpu, AWaitingBreakpointTestEndsWithTheBoxWhenItsBlockIsReplac
 // controller, which no test watches, the pane is empty again as before the first test.
 TEST_F(OnlineWithKxcpu, TheRunStatePaneForgetsTheLostControllerOnceADownloadReachesTheNewOne)
 {
-    theSettings.SetDebugInfo(true);
-    CMrvQuelleDoc& cycle = openSource(kPlant, "cycle");
-    ASSERT_NO_FATAL_FAILURE(monitorLine5WithInput3(cycle));
     std::vector<std::string> told;
-    answerDialogs({[&](QDialog& dialog) {
-        told.push_back(boxText(dialog));
-        dialog.accept();
-    }});
-    ASSERT_TRUE(killController());
-    ASSERT_TRUE(waitFor([&] { return cycle.testSession().testView() == nullptr; }));
-    const QLabel* runState = static_cast<CMRVStatusBar*>(frame->statusBar())->pane(command::kModePane);
-    settle();
-    frame->refreshCommandStates();
-    ASSERT_EQ(runState->text().toStdString(), "UNKNOWN");
+    ASSERT_NO_FATAL_FAILURE(loseTheControllerOfTheMonitoredPlant([this] { ASSERT_TRUE(killController()); }, told));
 
     answerDialogs({[&](QDialog& dialog) {
         told.push_back(boxText(dialog));
         dialog.accept();
     }});
     ASSERT_TRUE(run(command::kDownload));
-    settle();
-    frame->refreshCommandStates();
-    EXPECT_EQ(runState->text().toStdString(), "");
+    EXPECT_EQ(runStateShown(), "");
     EXPECT_EQ(told.back(), "The controller was lost. A new one has started, with the blocks of the station and all "
                            "memory zero; it stands in STOP: PLC > Operating Mode, Run, runs it.");
     pid = std::stoi(tarvo({"info"}).out);
@@ -4186,8 +4317,9 @@ TEST_F(OnlineWithKxcpu, ALaterDownloadOfTheBlockTakesBackTheLineThatItWasNotDown
 }
 
 // The same refusal when another program downloads FB10 with main's blocks: conv, brought to the front again, no longer
-// says that FB10 was not downloaded, and its output says below that line that it no longer holds; main's line of its
-// own download, about what the controller loads of the blocks that the other program replaced, goes too.
+// says that FB10 was not downloaded, and its output says below that line that it no longer holds. Main's line of its
+// own download, that the controller loads its blocks when it starts, went once tarvo had started the controller, and
+// does not come back.
 TEST_F(OnlineWithKxcpu, AnotherProgramsDownloadTakesBackTheWordsThatItMadeUntrue)
 {
     CMrvQuelleDoc* conv = nullptr;
@@ -4199,7 +4331,10 @@ TEST_F(OnlineWithKxcpu, AnotherProgramsDownloadTakesBackTheWordsThatItMadeUntrue
     ASSERT_TRUE(run(command::kFileSave));
     main->GetSourceView()->frame()->activateFrame();
     settle();
-    ASSERT_THAT(frame->statusBar()->currentMessage().toStdString(), testing::StartsWith("Downloaded "));
+    // The controller that tarvo started after main's download has loaded main's blocks.
+    const std::string started =
+        "The controller has started since and loaded the blocks: the download line above no longer holds.";
+    ASSERT_EQ(frame->statusBar()->currentMessage().toStdString(), started);
 
     const test::ProgramResult compiled = test::runProgram({"tarvo", "compile", project.folder().string(), "main"});
     ASSERT_EQ(compiled.status, 0) << compiled.err;
@@ -4218,9 +4353,7 @@ TEST_F(OnlineWithKxcpu, AnotherProgramsDownloadTakesBackTheWordsThatItMadeUntrue
     EXPECT_EQ(lastOutputLine(), note);
     main->GetSourceView()->frame()->activateFrame();
     settle();
-    EXPECT_THAT(frame->statusBar()->currentMessage().toStdString(),
-                testing::AllOf(testing::EndsWith("by another download: the download line above no longer holds."),
-                               testing::Not(testing::HasSubstr("loaded"))));
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), started);
 }
 
 /// A test that halted once at its only breakpoint, deleted it (by the same toggle or by Delete All Breakpoints while
@@ -4707,7 +4840,7 @@ TEST_F(OnlineWithKxcpu, DecliningToReplaceABlockUnderTestSaysNothingWasDownloade
     EXPECT_EQ(told.front(), "The controller holds FB10 already, and FB10 is under test in the window of cycle: that "
                             "test ends when it is replaced. Replace it?");
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
-              "Nothing was downloaded: the controller keeps its FB10, as chosen.");
+              "Nothing was downloaded: the controller keeps its FB10, DB10 and OB1, as chosen.");
     EXPECT_NE(cycle.testSession().testView(), nullptr) << "the test goes on";
     shoot(*frame, "declined_replacement");
 }
@@ -6542,26 +6675,26 @@ TEST_F(OnlineWithKxcpu, TheDownloadsQuestionsNameTheStationWhileNoControllerRuns
          {"The controller holds DB20 already. Replaced, DB20 takes its start values again. Replace it? No downloads "
           "none of the blocks; to keep DB20 and download the others, use PLC > Download Selection.",
           "The controller holds FC2 already. Replace it?"},
-         "Nothing was downloaded: the controller keeps its FC2, as chosen."},
+         "Nothing was downloaded: the controller keeps its DB20, FC2 and OB1, as chosen."},
         {"switched off",
          {"The station holds DB20 already; no controller that this workbench reaches runs it now. Replaced, DB20 takes "
           "its start values again "
           "when a controller loads it. Replace it? No downloads none of the blocks; to keep DB20 and download the "
           "others, use PLC > Download Selection.",
           "The station holds FC2 already; no controller that this workbench reaches runs it now. Replace it?"},
-         "Nothing was downloaded: the station keeps its FC2, as chosen."},
+         "Nothing was downloaded: the station keeps its DB20, FC2 and OB1, as chosen."},
         {"killed",
          {"The station holds DB20 already; no controller that this workbench reaches runs it now. Replaced, DB20 takes "
           "its start values again "
           "when a controller loads it. Replace it? No downloads none of the blocks; to keep DB20 and download the "
           "others, use PLC > Download Selection.",
           "The station holds FC2 already; no controller that this workbench reaches runs it now. Replace it?"},
-         "Nothing was downloaded: the station keeps its FC2, as chosen."},
+         "Nothing was downloaded: the station keeps its DB20, FC2 and OB1, as chosen."},
         // Switched off while the first question is open, which was asked of the controller, and answered No.
         {"switched off at the question",
          {"The controller holds DB20 already. Replaced, DB20 takes its start values again. Replace it? No downloads "
           "none of the blocks; to keep DB20 and download the others, use PLC > Download Selection."},
-         "Nothing was downloaded: the station keeps its DB20, as chosen."},
+         "Nothing was downloaded: the station keeps its DB20, FC2 and OB1, as chosen."},
     };
     for (const Case& each : cases) {
         SCOPED_TRACE(each.how);
@@ -6594,6 +6727,66 @@ TEST_F(OnlineWithKxcpu, TheDownloadsQuestionsNameTheStationWhileNoControllerRuns
         EXPECT_THAT(asked, testing::IsSupersetOf(each.asked));
         EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), each.said);
     }
+}
+
+// A running machine keeps a count in DB10, which the program only reads, and all three blocks are compiled anew.
+// Yes to All at the question about FB10 answers
+// for the code blocks after it, but DB10 is still asked about, with its start values named, and a No there keeps the
+// count; so does a No at the first question. Either No names every block that the controller keeps.
+TEST_F(OnlineWithKxcpu, YesToAllStillAsksAboutEachDataBlockThatWouldTakeItsStartValues)
+{
+    openSource("FUNCTION_BLOCK FB10\nVAR_INPUT x : INT; END_VAR\nVAR kept : INT; END_VAR\nBEGIN\n"
+               "  MW6 := INT_TO_WORD(kept + x);\nEND_FUNCTION_BLOCK\nDATA_BLOCK DB10 FB10\nBEGIN\nEND_DATA_BLOCK\n"
+               "ORGANIZATION_BLOCK OB1\nBEGIN\n  FB10.DB10(x := WORD_TO_INT(MW4));\nEND_ORGANIZATION_BLOCK\n");
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    ASSERT_EQ(tarvo({"set", "DB10.DBW2=16#1234"}).status, 0);
+    answerDialogs({answerYesToAll});
+    ASSERT_TRUE(run(command::kCompile));
+
+    const std::string aboutFB10 = "The controller holds FB10 already. Replace it?";
+    const std::string aboutDB10 = "The controller holds DB10 already. Replaced, DB10 takes its start values again. "
+                                  "Replace it? No downloads none of the blocks; to keep DB10 and download the others, "
+                                  "use PLC > Download Selection.";
+    const std::string kept = "Nothing was downloaded: the controller keeps its FB10, DB10 and OB1, as chosen.";
+    struct Case {
+        const char* how;
+        std::vector<QMessageBox::StandardButton> answers;
+        std::vector<std::string> asked;
+        std::string said;
+        std::string count;
+    };
+    const Case cases[] = {
+        {"No to FB10", {QMessageBox::No}, {aboutFB10}, kept, "DB10.DBW2 = 16#1234\n"},
+        {"Yes to All, then No to DB10",
+         {QMessageBox::YesToAll, QMessageBox::No},
+         {aboutFB10, aboutDB10},
+         kept,
+         "DB10.DBW2 = 16#1234\n"},
+        {"Yes to All, then Yes to DB10",
+         {QMessageBox::YesToAll, QMessageBox::Yes},
+         {aboutFB10, aboutDB10},
+         "Downloaded FB10, DB10 and OB1 to CPU 'CPU' in 'Station'; its controller has loaded them. DB10 was loaded "
+         "again: its values are the start values.",
+         "DB10.DBW2 = 16#0000\n"},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.how);
+        std::vector<std::string> asked;
+        std::vector<std::function<void(QDialog&)>> answers;
+        for (const QMessageBox::StandardButton button : each.answers) {
+            answers.push_back([&asked, button](QDialog& dialog) {
+                asked.push_back(boxText(dialog));
+                dialog.done(button);
+            });
+        }
+        answerDialogs(answers);
+        run(command::kDownload);
+        settle();
+        EXPECT_EQ(asked, each.asked);
+        EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), each.said);
+        EXPECT_EQ(tarvo({"get", "DB10.DBW2"}).out, each.count);
+    }
+    shoot(*frame, "yes_to_all_asked_about_the_data_block");
 }
 
 // The controller goes while a window's download question is open, and the lost-controller box of the window that
@@ -7107,11 +7300,6 @@ struct CommandAfterOff {
     CommandId command;
     std::string told;
 };
-
-void PrintTo(const CommandAfterOff& after, std::ostream* out)
-{
-    *out << after.name;
-}
 
 class ACommandAfterTheControllerWasSwitchedOff : public OnlineWithKxcpu,
                                                  public testing::WithParamInterface<CommandAfterOff> {};

@@ -354,6 +354,7 @@ Json ControllerService::reset(ClientId, const Json&)
     for (const auto& [name, content] : held_)
         loadContent(machine_, name, content);
     slotWidths_.clear();
+    ++resets_;
     return reply(kOk);
 }
 
@@ -380,6 +381,7 @@ Json ControllerService::info(ClientId, const Json&)
 {
     Json answer = reply(kOk);
     answer["pid"] = static_cast<int64_t>(getpid());
+    answer["resets"] = resets_;
     return answer;
 }
 

@@ -168,6 +168,8 @@ private:
     int64_t nextCycle_ = 0;
     uint8_t reportedState_ = 0;
     bool isOff_ = false;
+    /// How often the memory was reset: what a client said of the values that it loaded holds only while this stays.
+    uint32_t resets_ = 0;
 };
 
 /// The blocks of a block folder that a controller runs, and its data blocks, with their code or start values as they

@@ -291,6 +291,28 @@ int32_t controllerCommand(uint32_t online, const std::string& command, const std
     return faultOfFirstCycle(online, lines);
 }
 
+std::optional<ControllerLife> controllerLifeOf(uint32_t online)
+{
+    ControllerLife life;
+    const Status status = locked([&]() -> Status {
+        const Json answer = call(online, {{"op", "info"}});
+        if (statusOf(answer) == kOk)
+            life = {.process = answer.at("pid").get<int64_t>(), .resets = answer.value("resets", 0U)};
+        return statusOf(answer);
+    });
+    return status == kOk ? std::optional(life) : std::nullopt;
+}
+
+std::optional<ControllerLife> controllerLifeOf(const std::string& path)
+{
+    uint32_t online = 0;
+    if (controllerPresence(path) != ControllerPresence::Served || tis_connect(path.c_str(), &online, nullptr) != kOk)
+        return std::nullopt;
+    const std::optional<ControllerLife> life = controllerLifeOf(online);
+    tis_disconnect(&online);
+    return life;
+}
+
 HaltHolder haltHolderOf(uint32_t online, std::string* block)
 {
     std::string holder;

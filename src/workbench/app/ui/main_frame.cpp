@@ -11,6 +11,7 @@
 #include "suite/objapi/trace.h"
 #include "suite/objapi/verbs.h"
 #include "workbench/app/application.h"
+#include "workbench/app/settings.h"
 #include "workbench/app/ui/about_box.h"
 #include "workbench/app/ui/browsers.h"
 #include "workbench/app/ui/child_frame.h"
@@ -149,6 +150,13 @@ CMrvApp::State::Replacement replacementBy(const CMrvQuelleDoc& downloading)
             .inserts = {downloading.GetObjectName()}};
 }
 
+/// Whether the block is a data block, whose values go back to their start values when it is replaced.
+bool isDataBlock(HObject block)
+{
+    const std::optional<objapi::BlockName> name = objapi::blockNameOf(block);
+    return name && name->kind == objapi::BlockKind::Db;
+}
+
 /// The question before a copy onto the controller replaces a block there, in the words of what holds the blocks now;
 /// `before` opens it when the controller went while the question was first open.
 Answer askToReplace(HObject existingBlock, std::string_view before)
@@ -162,8 +170,7 @@ Answer askToReplace(HObject existingBlock, std::string_view before)
     constexpr langres::TextId kNoSendsNone = 46532;
     const std::string name = objapi::nameOf(existingBlock);
     // The machine's set points and counts in a data block go back to their start values: the question says so.
-    const std::optional<objapi::BlockName> block = objapi::blockNameOf(existingBlock);
-    const bool isData = block && block->kind == objapi::BlockKind::Db;
+    const bool isData = isDataBlock(existingBlock);
     const CMrvQuelleDoc* testing = TestSession::documentTesting(name, objapi::parentOf(existingBlock));
     const bool unserved = theApp.state.stationUnserved;
     std::string question = testing  ? langres::format(kReplaceBlockUnderTest, name, testing->GetObjectName())
@@ -178,11 +185,22 @@ Answer askToReplace(HObject existingBlock, std::string_view before)
     return user().ask(langres::text(kApplicationName), question, Buttons::YesAllNo);
 }
 
+/// Whether the person has answered for the block already. A Yes to All answers for the code blocks that follow, whose
+/// replacement loses nothing, but not for a data block: its values would go back to their start values, so that one
+/// key given to a code block's question would set back the data of a running machine unseen. Each such data block is
+/// asked about in its own question, which says so.
+bool isAnsweredAlready(HObject existingBlock)
+{
+    if (theSettings.GetOverwrite() || theApp.state.intoHaltedStation)
+        return true;
+    return theApp.state.replacesAllInStation && !isDataBlock(existingBlock);
+}
+
 /// A copy onto the controller asks before it replaces a block there.
 bool askBeforeReplacingBlock(HObject existingBlock)
 {
     const std::string name = objapi::nameOf(existingBlock);
-    bool replaces = theApp.state.replacesAllInStation || theApp.state.intoHaltedStation;
+    bool replaces = isAnsweredAlready(existingBlock);
     if (!replaces) {
         Answer answer = askToReplace(existingBlock, std::exchange(theApp.state.askedAgainBecause, {}));
         // A yes given to words about a controller that has gone since does not send the blocks to the one that a
@@ -193,7 +211,8 @@ bool askBeforeReplacingBlock(HObject existingBlock)
                 answer = askToReplace(existingBlock, went);
             }
         }
-        theApp.state.replacesAllInStation = answer == Answer::YesToAll;
+        if (answer == Answer::YesToAll)
+            theApp.state.replacesAllInStation = true;
         replaces = answer == Answer::Yes || answer == Answer::YesToAll;
     }
     const CMrvQuelleDoc* testing = TestSession::documentTesting(name, objapi::parentOf(existingBlock));

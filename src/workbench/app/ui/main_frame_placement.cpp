@@ -117,6 +117,7 @@ void CMrvMainFrame::changeEvent(QEvent* event)
         if (CMrvQuelleDoc* document = activeDocument())
             document->FollowFileOnDisk();
         theApp.TakeBackWordsOfChangedStation();
+        theApp.TakeBackWordsOfChangedController();
     }
 }
 

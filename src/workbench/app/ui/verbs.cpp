@@ -301,10 +301,16 @@ public:
             // What downloads said of the gone controller holding their blocks is no longer true.
             if (replaced_ != Replaced::No)
                 theApp.TakeBackWordsOfLostController(path_);
+            // Another program may have started, replaced or reset the controller that serves the CPU since.
+            if (presence == compif::ControllerPresence::Served)
+                theApp.TakeBackWordsOfChangedController(false);
             isOpen_ = tis_connect(path_.c_str(), &online_, nullptr) == compif::kOk;
-            // A controller that the link started has loaded the station's blocks.
-            if (isOpen_)
+            // A controller that the link started has loaded the station's blocks; one that serves the CPU, started by
+            // any program, is known again in place of one that was lost.
+            if (isOpen_) {
                 theApp.TakeBackWordOfLoadAtStart();
+                theApp.ForgetRunStatesOfLostController(path_);
+            }
         }
     }
     ControllerLink(const ControllerLink&) = delete;

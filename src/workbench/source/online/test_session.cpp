@@ -303,8 +303,10 @@ void TestSession::SetTestValue(int32_t value)
         user().clearStatusText(langres::text(kResumeInStop));
     testValue_ = value;
     // The test has reached a controller, which loaded the station's blocks when it started.
-    if (value != kUnknownText && value != kNoTestValue)
+    if (value != kUnknownText && value != kNoTestValue) {
+        lostController_.clear();
         theApp.TakeBackWordOfLoadAtStart();
+    }
     document_.UpdateAllViews(nullptr, Hint::TestValueChanged, value);
 }
 
@@ -312,8 +314,15 @@ void TestSession::ForgetUnknownRunState()
 {
     if (testView_ || testValue_ != kUnknownText)
         return;
+    lostController_.clear();
     testValue_ = kNoTestValue;
     document_.UpdateAllViews(nullptr, Hint::TestValueChanged, testValue_);
+}
+
+void TestSession::ForgetRunStateOfLostController(const std::string& online)
+{
+    if (!lostController_.empty() && lostController_ == online)
+        ForgetUnknownRunState();
 }
 
 // The test pane

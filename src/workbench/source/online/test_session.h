@@ -152,6 +152,11 @@ public:
     /// A test that ended with its controller's state unknown no longer shows that in the run-state pane once a new
     /// controller serves the CPU: no test watches that one.
     void ForgetUnknownRunState();
+    /// The test ended with the loss of the controller at `online`, whose state is unknown from then on.
+    void NoteControllerLost(const std::string& online) { lostController_ = online; }
+    /// The same as ForgetUnknownRunState, once a controller serves `online` again, started by any program, as a
+    /// command of the PLC menu or a download finds: the lost one's state is no longer shown as unknown.
+    void ForgetRunStateOfLostController(const std::string& online);
     bool GetRunStateFlag() const { return runState_; }
     void SetRunStateFlag(bool running) { runState_ = running; }
     bool CanUseBreakpoints() const { return state_ != TestState::Monitoring; }
@@ -286,6 +291,8 @@ private:
     TestState state_ = TestState::Off;
     int16_t secondaryState_ = 0;
     int32_t testValue_ = kNoTestValue;
+    /// The online path of the controller whose loss ended the test; empty when the test did not end so.
+    std::string lostController_;
     bool runState_ = false;
     OnlinePosition position_;
     int32_t statusLine_ = 0;

@@ -1038,8 +1038,14 @@ void CMrvTestView::showCpuState(WPARAM shown, bool ofCpu)
     // of it holding their blocks is no longer true.
     if (static_cast<TisState>(shown) == TisState::LinkLost) {
         MarkValuesNotCurrent();
-        if (const std::optional<std::string> online = workbench::onlinePathOfTestedCpu(document_.GetPath()))
+        if (const std::optional<std::string> online = workbench::onlinePathOfTestedCpu(document_.GetPath())) {
             theApp.TakeBackWordsOfLostController(*online);
+            session_.NoteControllerLost(*online);
+        }
+    } else if (static_cast<TisState>(shown) == TisState::Stop || static_cast<TisState>(shown) == TisState::Run) {
+        // A STOP or RUN that another program brought may come with a reset of the memory, or from a new controller
+        // that it started: what downloads said of the blocks and values loaded no longer holds then.
+        theApp.TakeBackWordsOfChangedController();
     }
     // A halt that none of this workbench's tests holds shows no values and no arrow here: the status bar says whose it
     // is and what ends it, once, until the controller leaves it.

@@ -460,6 +460,7 @@ LoadOutcome loadIntoRunningController(HObject cpu, bool isHaltTold)
                            (status = tis_connect(online->c_str(), &link, nullptr)) == compif::kOk) {
         status = compif::controllerCommand(link, "load", {}, lines);
         tis_disconnect(&link);
+        theApp.ForgetRunStatesOfLostController(*online);
         if (wasLost) {
             theApp.ForgetUnknownRunStates();
             user().tell(langres::text(kCaption), langres::text(kStartedInStopAfterLoss));
@@ -853,6 +854,8 @@ void confirmDownload(CMrvQuelleDoc& document, HObject cpu, HObject station, cons
         theApp.TakeBackWordsOfLeftOut(*online, downloaded);
     CMrvApp::State::DownloadWord word{.text = line, .online = online.value_or(std::string())};
     CMrvApp::NoteHeldInStation(word, station, downloaded);
+    if (outcome.loading == Loading::Done && online)
+        CMrvApp::NoteControllerLife(word);
     if (outcome.loading == Loading::AtStart && online)
         theApp.state.loadAtStartWords.push_back(word);
     if (outcome.loading == Loading::Done && online) {
@@ -880,6 +883,7 @@ void tellUnchanged(CMrvQuelleDoc& document, HObject cpu, HObject station, const 
         online && isOnController) {
         CMrvApp::State::DownloadWord word{.text = line, .online = *online, .named = downloaded};
         CMrvApp::NoteHeldInStation(word, station, downloaded);
+        CMrvApp::NoteControllerLife(word);
         theApp.state.loadedWords.push_back(std::move(word));
     }
     document.messages().addDownloadLine(line);

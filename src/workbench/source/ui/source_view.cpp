@@ -458,6 +458,7 @@ void CMrvSourceView::OnActivateView(bool active)
     if (!QApplication::activeModalWidget()) {
         document_->FollowFileOnDisk();
         theApp.TakeBackWordsOfChangedStation();
+        theApp.TakeBackWordsOfChangedController();
     }
 }
 
