@@ -410,9 +410,11 @@ TEST_F(Monitoring, ANewRangeWithoutAJobStopsAnEarlierRetryAndTheNextJobRunsOn)
     send(view.blockWindow, WM_DBG_RESET);
     send(view.blockWindow, WM_DBG_SETRANGE, static_cast<WPARAM>(RangeRequest::Move), packLines(5, 15));
     run(100);
-    clock.advance(1000);
-    run(100);
-    EXPECT_TRUE(host::isAlive(view.blockWindow));
+    for (int second = 0; second < 3; ++second) {
+        clock.advance(1000);
+        run(100);
+    }
+    EXPECT_TRUE(host::isAlive(view.blockWindow)) << "the retry of the job that went has stopped";
     EXPECT_TRUE(userInterface.shown.empty()) << testing::PrintToString(userInterface.shown);
 
     view.messages.clear();

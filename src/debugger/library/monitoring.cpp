@@ -60,6 +60,8 @@ Status CMrvFBDebugWindow::createStatusJob(uint16_t first, uint16_t last, AlistJo
 
 Status CMrvFBDebugWindow::destroyStatusJob()
 {
+    // A job that has gone is not tried again: the retry's timer repeats until it is killed.
+    host::killTimer(handle_, kRetryTimer);
     const Status status = alist_destroy_status_job(&statusJob_);
     statusJob_ = 0;
     return status;

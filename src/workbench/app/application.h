@@ -286,6 +286,9 @@ public:
 
     /// Notes in the word the compiles of the named blocks that the station holds now.
     static void NoteHeldInStation(State::DownloadWord& word, HObject station, const std::vector<std::string>& names);
+    /// Keeps the word of a download in `words`. An earlier word that says the same goes: this download has changed
+    /// the blocks that it noted, and the new word is about them as the station holds them now.
+    void KeepDownloadWord(std::vector<State::DownloadWord>& words, State::DownloadWord word);
     /// Takes back, in every window, what downloads said of blocks that the station holds otherwise since, put there
     /// by another download, from another program too; a window whose last word it was says so below it.
     void TakeBackWordsOfChangedStation();

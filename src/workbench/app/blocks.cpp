@@ -231,6 +231,15 @@ void CMrvApp::NoteHeldInStation(State::DownloadWord& word, HObject station, cons
     }
 }
 
+void CMrvApp::KeepDownloadWord(std::vector<State::DownloadWord>& words, State::DownloadWord word)
+{
+    for (std::vector<State::DownloadWord>* kept : {&state.leftOutWords, &state.loadedWords, &state.loadAtStartWords})
+        std::erase_if(*kept, [&word](const State::DownloadWord& earlier) {
+            return earlier.text == word.text && earlier.online == word.online;
+        });
+    words.push_back(std::move(word));
+}
+
 namespace {
 
 /// The blocks that the words are about that the station holds otherwise now; none when it cannot be read.

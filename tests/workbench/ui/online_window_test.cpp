@@ -4356,6 +4356,34 @@ TEST_F(OnlineWithKxcpu, AnotherProgramsDownloadTakesBackTheWordsThatItMadeUntrue
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), started);
 }
 
+// A window that downloads the same blocks again says what it said before, and its earlier words, which this download
+// made untrue, go with it: its own line does not call itself changed by another download.
+TEST_F(OnlineWithKxcpu, AWindowsOwnDownloadAgainKeepsItsLine)
+{
+    CMrvQuelleDoc& plant = openSource(kPlant);
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    std::vector<std::string> lines;
+    for (int download = 0; download < 2; ++download) {
+        answerDialogs({answerYesToAll, answerYesToAll, answerYesToAll});
+        ASSERT_TRUE(run(command::kCompile));
+        answerDialogs({answerYesToAll, answerYesToAll, answerYesToAll});
+        ASSERT_TRUE(run(command::kDownload));
+        settle();
+        lines.push_back(frame->statusBar()->currentMessage().toStdString());
+    }
+    ASSERT_THAT(lines[0], testing::HasSubstr("its controller has loaded them"));
+    ASSERT_EQ(lines[1], lines[0]);
+    // Away to another window and back, as a person looks elsewhere.
+    openSource("FUNCTION FC7 : VOID\nBEGIN\nEND_FUNCTION\n", "other");
+    settle();
+    plant.GetSourceView()->frame()->activateFrame();
+    settle();
+    const CToolError& output = frame->outputBar().messageList();
+    ASSERT_GT(output.count(), 0);
+    EXPECT_EQ(output.item(output.count() - 1)->text().toStdString(), lines[0]);
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), lines[0]);
+}
+
 /// A test that halted once at its only breakpoint, deleted it (by the same toggle or by Delete All Breakpoints while
 /// halted) and let the controller run on, by Resume or by Stop and Run, waits with no breakpoint: a make's download
 /// that replaces its block ends it.

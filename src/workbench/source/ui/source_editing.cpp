@@ -857,12 +857,12 @@ void confirmDownload(CMrvQuelleDoc& document, HObject cpu, HObject station, cons
     if (outcome.loading == Loading::Done && online)
         CMrvApp::NoteControllerLife(word);
     if (outcome.loading == Loading::AtStart && online)
-        theApp.state.loadAtStartWords.push_back(word);
+        theApp.KeepDownloadWord(theApp.state.loadAtStartWords, word);
     if (outcome.loading == Loading::Done && online) {
         word.named = downloaded;
         word.named.insert(word.named.end(), held.begin(), held.end());
         word.named.insert(word.named.end(), waited.begin(), waited.end());
-        theApp.state.loadedWords.push_back(std::move(word));
+        theApp.KeepDownloadWord(theApp.state.loadedWords, std::move(word));
     }
     document.messages().addDownloadLine(line);
 }
@@ -884,7 +884,7 @@ void tellUnchanged(CMrvQuelleDoc& document, HObject cpu, HObject station, const 
         CMrvApp::State::DownloadWord word{.text = line, .online = *online, .named = downloaded};
         CMrvApp::NoteHeldInStation(word, station, downloaded);
         CMrvApp::NoteControllerLife(word);
-        theApp.state.loadedWords.push_back(std::move(word));
+        theApp.KeepDownloadWord(theApp.state.loadedWords, std::move(word));
     }
     document.messages().addDownloadLine(line);
 }
@@ -1078,7 +1078,7 @@ bool CopyCompiledBlocks(CMrvQuelleDoc& document)
             if (const std::optional<std::string> online = compif::onlinePathOf(cpu)) {
                 CMrvApp::State::DownloadWord word{.text = line, .online = *online, .leftOut = namesLeftOut(leftOut)};
                 CMrvApp::NoteHeldInStation(word, path.GetStationObject(), word.leftOut);
-                theApp.state.leftOutWords.push_back(std::move(word));
+                theApp.KeepDownloadWord(theApp.state.leftOutWords, std::move(word));
             }
         user().tell(langres::text(kCaption), nothing);
         return false;
