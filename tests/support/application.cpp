@@ -33,7 +33,9 @@ WithApplication::WithApplication()
     static char name[] = "test";
     static char* arguments[] = {name, nullptr};
     static int count = 1;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A platform named by the caller is kept, so that the window tests can also run at a real display.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     application = std::make_unique<QApplication>(count, arguments);
     testing::UnitTest::GetInstance()->listeners().Append(new EndsApplication);
 }

@@ -122,18 +122,18 @@ void MainWindowForAutomation::noteActivation()
     notedStatus_ = frame_.statusBar()->currentMessage();
 }
 
-bool MainWindowForAutomation::giveActivationBack()
+bool MainWindowForAutomation::giveActivationBack(const std::string& said)
 {
     CMrvQuelleDoc* const document = std::exchange(notedDocument_, nullptr);
     if (!document || std::ranges::find(theSourceDocuments, document) == theSourceDocuments.end())
         return false;
-    // What the request said on the status line, of its print or of the source that it opened, stays there; where it
-    // left the idle prompt, the line says again what it said before.
+    // The words are the request's own, not what the line shows by now: that may be the printed source's own words,
+    // or what a window that the window system activated late said on it. Where the request said nothing, the line
+    // says again what it said before.
     constexpr langres::TextId kIdlePrompt = 0xE001;
     const QString idle = qtText(kIdlePrompt);
-    const QString said = frame_.statusBar()->currentMessage();
     theApp.GetDocTemplate()->ShowDocument(*document);
-    if (const QString& kept = said != idle ? said : notedStatus_; kept != idle && !kept.isEmpty())
+    if (const QString kept = !said.empty() ? toQt(said) : notedStatus_; kept != idle && !kept.isEmpty())
         frame_.statusBarPanes().showLastingMessage(kept);
     if (const SourceEditor* view = document->GetSourceView())
         host::sendMessage(view->windowHandle(), {.number = host::kSetFocusMessage});
