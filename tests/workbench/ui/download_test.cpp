@@ -1612,6 +1612,9 @@ TEST_P(BlocksThatFitOnlyEachOther, AreSentByTheMakeFileThatTheWordsName)
                                                      "together: make one, compile it (Ctrl+B) and download it "
                                                      "(Ctrl+L)."))
         << "pump";
+    // No advice in front of it that the window cannot follow.
+    EXPECT_THAT(said(), testing::HasSubstr("was compiled against another interface of it. FB10 can go"));
+    EXPECT_THAT(said(), testing::Not(testing::HasSubstr("download it with FB10")));
     compileIn(*windows.at("main"));
     download("main");
     EXPECT_THAT(said(), testing::HasSubstr(hasMake ? "OB1 can go to the controller only in one download with FB10: the "
@@ -1619,6 +1622,8 @@ TEST_P(BlocksThatFitOnlyEachOther, AreSentByTheMakeFileThatTheWordsName)
                                                    : "OB1 can go to the controller only in one download with FB10: a "
                                                      "make file that lists their sources main and pump sends"))
         << "main";
+    EXPECT_THAT(said(), testing::HasSubstr("and would not fit it. OB1 can go"));
+    EXPECT_THAT(said(), testing::Not(testing::HasSubstr("download FB10 first")));
     for (const char* name : {"FB10", "OB1"})
         EXPECT_EQ(stationStamps(project).at(name), stamps.at(name))
             << "the controller keeps the " << name << " that fits";
