@@ -401,6 +401,17 @@ bool showController(QWidget& parent, WindowUser& user, HObject cpu, ControllerVi
     state->setObjectName(QStringLiteral("state"));
     auto* fault = new QLabel;
     fault->setObjectName(QStringLiteral("fault"));
+    // The fault is named by its source line, as the status line and the Run button's box name it; the line is looked
+    // up once for each fault that the controller reports, not at each reading of its state.
+    std::string reported;
+    QString named;
+    const auto faultNamed = [&](const std::string& line) {
+        if (line != reported) {
+            reported = line;
+            named = toQt(faultAtItsLine(cpu, line));
+        }
+        return named;
+    };
     fault->setWordWrap(true);
     form->addRow(qtText(kStateLabel), state);
     form->addRow(qtText(kFaultLabel), fault);
@@ -439,7 +450,7 @@ bool showController(QWidget& parent, WindowUser& user, HObject cpu, ControllerVi
         const QString stateText = presence != compif::ControllerPresence::Served ? stateWithout(presence)
                                   : lines && !lines->empty()                     ? toQt(lines->front())
                                                                                  : QString();
-        const QString faultText = lines && lines->size() > 1 ? toQt((*lines)[1]) : qtText(kNoFault);
+        const QString faultText = lines && lines->size() > 1 ? faultNamed((*lines)[1]) : qtText(kNoFault);
         if (stateText == state->text() && faultText == fault->text())
             return;
         state->setText(stateText);
