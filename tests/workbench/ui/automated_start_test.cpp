@@ -26,6 +26,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTest>
 #include <QTimer>
 #include <gmock/gmock.h>
 
@@ -160,6 +161,9 @@ TEST_F(AutomatedStart, APrintRequestTellsOfUnsavedTextAndLeavesTheKeysInThePerso
             return;
         CMrvMainFrame* frame = mainFrame();
         CMrvQuelleDoc* sound = theSourceDocuments.front();
+        // The person works in the workbench: at a real display its activation arrives in its own time.
+        if (!QTest::qWaitForWindowActive(frame))
+            return;
         dynamic_cast<CMrvSourceView&>(*sound->GetSourceView()).editorControl().setFocus();
         typeInto(*frame, "x");
         if (!serveUntil([sound] { return sound->IsModified(); }) || tarvo({"open", folder, "other"}).status != 0)

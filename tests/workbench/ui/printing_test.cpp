@@ -1258,6 +1258,7 @@ TEST_F(Printing, ARequestsPrintLeavesTheKeysWithThePreviewInFront)
     CMrvQuelleDoc& document = open(source);
     frame->show();
     frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
     settle();
     const QPrintPreviewWidget* pages = openPreview();
     ASSERT_NE(pages, nullptr);
@@ -1278,7 +1279,8 @@ TEST_F(Printing, ARequestsPrintLeavesTheKeysWithThePreviewInFront)
     QObject::disconnect(noting);
     EXPECT_EQ(activated, std::vector<QWindow*>()) << "the print activated another window";
     EXPECT_TRUE(preview->isVisible());
-    EXPECT_EQ(QApplication::activeWindow(), preview);
+    EXPECT_EQ(QApplication::activeWindow(), preview)
+        << (QApplication::activeWindow() ? QApplication::activeWindow()->metaObject()->className() : "none");
     ASSERT_TRUE(preview->isAncestorOf(QApplication::focusWidget()));
 
     const CRaVizControl& editor = editorOf(document);
