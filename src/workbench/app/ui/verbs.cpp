@@ -401,6 +401,7 @@ bool showController(QWidget& parent, WindowUser& user, HObject cpu, ControllerVi
     state->setObjectName(QStringLiteral("state"));
     auto* fault = new QLabel;
     fault->setObjectName(QStringLiteral("fault"));
+    fault->setWordWrap(true);
     // The fault is named by its source line, as the status line and the Run button's box name it; the line is looked
     // up once for each fault that the controller reports, not at each reading of its state.
     std::string reported;
@@ -412,7 +413,6 @@ bool showController(QWidget& parent, WindowUser& user, HObject cpu, ControllerVi
         }
         return named;
     };
-    fault->setWordWrap(true);
     form->addRow(qtText(kStateLabel), state);
     form->addRow(qtText(kFaultLabel), fault);
     if (kind == ControllerView::ModuleState) {

@@ -258,6 +258,7 @@ void WindowUser::raiseMainWindowLeavingKeys()
     mainFrame_.raise();
     if (preview)
         preview->raise();
+    // The keys stay in the program's window that has them; from another program they come to the window in front.
     if (QApplication::activeWindow())
         return;
     if (!preview) {
