@@ -79,7 +79,7 @@ int32_t RequestDocument::printWorker(const Identity& object, std::string_view pa
     }
     setOwnership(false);
     // Another program's print leaves the person where they were: the keys that they type go on into their window.
-    if (!window().giveActivationBack(record.printWord))
+    if (!window().giveActivationBack(record.printWord, !wasOpen))
         host::sendMessage(sourceViewOf(*document), {.number = host::kSetFocusMessage});
     return result::kDone;
 }
