@@ -781,6 +781,14 @@ constexpr Text kTexts[] = {
     {46672, "The controller was switched off while the question was open."},
     {46673, "{0} has changed in the station since, by another download: the download line above no longer holds."},
     {46674, "{0} have changed in the station since, by another download: the download line above no longer holds."},
+    {46751, "{0} was not downloaded: it was compiled against another interface of {1} than the controller holds, and "
+            "would not fit it."},
+    {46752, "{0} was not downloaded: it was compiled against other interfaces of {1} than the controller holds, and "
+            "would not fit them."},
+    {46753, "{0} was not downloaded: {1}, which the controller holds and this download does not send, was compiled "
+            "against another interface of it."},
+    {46754, "{0} was not downloaded: {1}, which the controller holds and this download does not send, were compiled "
+            "against another interface of it."},
     {46781, "The connection to the controller was lost: it was switched off, or its program ended. The test of {0} "
             "has ended. Another program has started a new controller since, with the blocks of the station: PLC > CPU "
             "Status shows its state."},

@@ -33,7 +33,10 @@ WithApplication::WithApplication()
     static char name[] = "test";
     static char* arguments[] = {name, nullptr};
     static int count = 1;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The tests run offscreen whatever the desktop's own platform is, unless MRV_TEST_PLATFORM names one to run them
+    // at a real display.
+    const QByteArray platform = qgetenv("MRV_TEST_PLATFORM");
+    qputenv("QT_QPA_PLATFORM", platform.isEmpty() ? QByteArray("offscreen") : platform);
     application = std::make_unique<QApplication>(count, arguments);
     testing::UnitTest::GetInstance()->listeners().Append(new EndsApplication);
 }

@@ -10,8 +10,8 @@ class QWidget;
 
 namespace test {
 
-/// Makes the process's QApplication, on the offscreen platform, unless there is one. Use it as a fixture's first base
-/// or member.
+/// Makes the process's QApplication, unless there is one: on the offscreen platform, or on the one that
+/// MRV_TEST_PLATFORM names. Use it as a fixture's first base or member.
 struct WithApplication {
     WithApplication();
 };

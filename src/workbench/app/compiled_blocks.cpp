@@ -472,10 +472,22 @@ std::vector<std::string> describeLeftOut(const LeftOut& leftOut)
                 langres::format(other.dataBlocks.size() == 1 ? kOneOfOtherInterfaceFrom : kSomeOfOtherInterfaceFrom,
                                 listOfNames(other.dataBlocks), other.functionBlock, other.source));
     }
+    // A block that goes only in one download with blocks of other sources is told the download that sends them all,
+    // below: the advice to download the others first, or with it, is one that no source's window can follow.
+    const auto goesOnlyTogether = [&leftOut](const std::string& block) {
+        return std::ranges::any_of(leftOut.onlyTogether,
+                                   [&block](const LeftOut::OnlyTogether& together) { return together.block == block; });
+    };
+    const auto tellMisfit = [&](const LeftOut::FitsNoHeld& misfit, const langres::TextId(&advised)[2],
+                                const langres::TextId(&reasonOnly)[2]) {
+        const size_t form = misfit.held.size() == 1 ? 0 : 1;
+        sentences.push_back(langres::format(goesOnlyTogether(misfit.block) ? reasonOnly[form] : advised[form],
+                                            misfit.block, listOfNames(misfit.held)));
+    };
     constexpr langres::TextId kFitsNoHeld[] = {44571, 44572};
+    constexpr langres::TextId kFitsNoHeldOnlyTogether[] = {46751, 46752};
     for (const LeftOut::FitsNoHeld& misfit : leftOut.fitsNoHeld)
-        sentences.push_back(
-            langres::format(kFitsNoHeld[misfit.held.size() == 1 ? 0 : 1], misfit.block, listOfNames(misfit.held)));
+        tellMisfit(misfit, kFitsNoHeld, kFitsNoHeldOnlyTogether);
     constexpr langres::TextId kNeedsUnheld = 44781;
     for (const LeftOut::FitsNoHeld& needing : leftOut.needsUnheld) {
         sentences.push_back(langres::format(kNeedsUnheld, needing.block, listOfNames(needing.held)));
@@ -486,9 +498,9 @@ std::vector<std::string> describeLeftOut(const LeftOut& leftOut)
     for (const LeftOut::FitsNoHeld& misfit : leftOut.fitsNoSent)
         sentences.push_back(langres::format(kFitsNoSent, misfit.block, listOfNames(misfit.held)));
     constexpr langres::TextId kFitsNoHeldUser[] = {44782, 44783};
+    constexpr langres::TextId kFitsNoHeldUserOnlyTogether[] = {46753, 46754};
     for (const LeftOut::FitsNoHeld& misfit : leftOut.fitsNoHeldUser)
-        sentences.push_back(
-            langres::format(kFitsNoHeldUser[misfit.held.size() == 1 ? 0 : 1], misfit.block, listOfNames(misfit.held)));
+        tellMisfit(misfit, kFitsNoHeldUser, kFitsNoHeldUserOnlyTogether);
     // Neither window sends the other's blocks, so the words name the download that sends both.
     constexpr langres::TextId kOnlyTogetherByMake = 46576;
     constexpr langres::TextId kOnlyTogetherNoMake = 46577;

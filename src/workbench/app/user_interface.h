@@ -53,9 +53,11 @@ public:
 
     /// Shows the main window, also a hidden one, in front of all others.
     virtual void raiseMainWindow() {}
-    /// An open print preview, which stands in front of the sources, comes in front with the keys again: keys never
-    /// go to a source that lies hidden behind it.
-    virtual void keysBackToPreview() {}
+    /// As raiseMainWindow, for a request that leaves the keys where they are: while a window of the program has them,
+    /// none is activated, since the window system may deliver that activation after the request and give the keys to
+    /// a window that the person is not in. From another program they go to an open print preview, which stands in
+    /// front of the sources, and never to a source that lies hidden behind it.
+    virtual void raiseMainWindowLeavingKeys() { raiseMainWindow(); }
     /// A box or dialog waits for the person's answer.
     virtual bool isBoxShown() const { return false; }
     /// Shows the output bar with its messages in front.

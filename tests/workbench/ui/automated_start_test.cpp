@@ -27,6 +27,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTest>
 #include <QTimer>
 #include <gmock/gmock.h>
 
@@ -76,10 +77,10 @@ protected:
         return nullptr;
     }
 
-    /// Lets the workbench serve until the condition holds, for at most two seconds.
-    static bool serveUntil(const std::function<bool()>& condition)
+    /// Lets the workbench serve until the condition holds, for at most two seconds, or as many tens of milliseconds.
+    static bool serveUntil(const std::function<bool()>& condition, int rounds = 200)
     {
-        for (int round = 0; round < 200 && !condition(); ++round) {
+        for (int round = 0; round < rounds && !condition(); ++round) {
             QApplication::processEvents();
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
@@ -152,6 +153,8 @@ TEST_F(AutomatedStart, APrintRequestTellsOfUnsavedTextAndLeavesTheKeysInThePerso
     project.save();
     const std::string folder = project.folder().string();
     const std::filesystem::path pdf = project.folder() / "sound.pdf";
+    const std::string printedWords =
+        "sound was printed to " + pdf.string() + ": the page holds the window's text, which is not saved.";
     ProgramResult printed{};
     std::string status;
     bool isOtherActive = false;
@@ -166,6 +169,9 @@ TEST_F(AutomatedStart, APrintRequestTellsOfUnsavedTextAndLeavesTheKeysInThePerso
             return;
         CMrvMainFrame* frame = mainFrame();
         CMrvQuelleDoc* sound = theSourceDocuments.front();
+        // The person works in the workbench: at a real display its activation arrives in its own time.
+        if (!QTest::qWaitForWindowActive(frame))
+            return;
         dynamic_cast<CMrvSourceView&>(*sound->GetSourceView()).editorControl().setFocus();
         typeInto(*frame, "x");
         if (!serveUntil([sound] { return sound->IsModified(); }) || tarvo({"open", folder, "other"}).status != 0)
@@ -174,7 +180,10 @@ TEST_F(AutomatedStart, APrintRequestTellsOfUnsavedTextAndLeavesTheKeysInThePerso
         if (!other || other == sound)
             return;
         printed = tarvo({"print", folder, "sound", "--to", pdf.string()});
-        status = frame->statusBar()->currentMessage().toStdString();
+        // At a real display an activation that the print asked for would arrive late and take the words away.
+        const auto shown = [frame] { return frame->statusBar()->currentMessage().toStdString(); };
+        serveUntil([&] { return shown() != printedWords; }, 30);
+        status = shown();
         isOtherActive = frame->activeDocument() == other;
         typeInto(*frame, "y");
         otherText = textOf(*other);
@@ -185,8 +194,7 @@ TEST_F(AutomatedStart, APrintRequestTellsOfUnsavedTextAndLeavesTheKeysInThePerso
     EXPECT_EQ(printed.status, 0) << printed.err;
     EXPECT_EQ(printed.err, "tarvo: sound was printed from its window in the workbench, whose text is not saved: its "
                            "file holds the text of the last save\n");
-    EXPECT_EQ(status,
-              "sound was printed to " + pdf.string() + ": the page holds the window's text, which is not saved.");
+    EXPECT_EQ(status, printedWords);
     EXPECT_TRUE(isOtherActive) << "the print took the window from the person";
     EXPECT_THAT(otherText, testing::StartsWith("y")) << "the keys went elsewhere";
     EXPECT_THAT(soundText, testing::Not(HasSubstr("y")));

@@ -1456,7 +1456,7 @@ TEST_P(DownloadAfterACalledInterfaceChanged, SendsOnlyBlocksThatFitEachOtherAndT
         EXPECT_EQ(said, "Nothing was downloaded. FB1 was not downloaded: its instance data block DB1 was made for "
                         "another interface of it; compile main, the source that declares DB1, again. OB1 was not "
                         "downloaded: it was compiled against another interface of FB1 than the controller holds, and "
-                        "would not fit it: download FB1 first. OB1 can go to the controller only in one download with "
+                        "would not fit it. OB1 can go to the controller only in one download with "
                         "FB1: a make file that lists their sources main and fbs sends them together: make one, compile "
                         "it (Ctrl+B) and download it (Ctrl+L). DB1 was not downloaded: it is the instance data block "
                         "of a function block that was not downloaded.");
@@ -1559,8 +1559,8 @@ TEST_F(Download, LeavesOutABlockWhoseNewInterfaceAHeldBlockDoesNotFit)
     ASSERT_GT(list.count(), 0);
     EXPECT_EQ(list.item(list.count() - 1)->text().toStdString(),
               "Nothing was downloaded. DB20 was not downloaded: FC1, which the controller holds and this download "
-              "does not send, was compiled against another interface of it: compile FC1 again and download it "
-              "with DB20. DB20 can go to the controller only in one download with FC1: a make file that lists their "
+              "does not send, was compiled against another interface of it. DB20 can go to the controller only in "
+              "one download with FC1: a make file that lists their "
               "sources data and use sends them together: make one, compile it (Ctrl+B) and download it (Ctrl+L).");
     EXPECT_EQ(stationStamps(project), stamps) << "the controller keeps the DB20 that its FC1 fits";
 }
@@ -1616,6 +1616,9 @@ TEST_P(BlocksThatFitOnlyEachOther, AreSentByTheMakeFileThatTheWordsName)
                                                      "together: make one, compile it (Ctrl+B) and download it "
                                                      "(Ctrl+L)."))
         << "pump";
+    // No advice in front of it that the window cannot follow.
+    EXPECT_THAT(said(), testing::HasSubstr("was compiled against another interface of it. FB10 can go"));
+    EXPECT_THAT(said(), testing::Not(testing::HasSubstr("download it with FB10")));
     compileIn(*windows.at("main"));
     download("main");
     EXPECT_THAT(said(), testing::HasSubstr(hasMake ? "OB1 can go to the controller only in one download with FB10: the "
@@ -1623,6 +1626,8 @@ TEST_P(BlocksThatFitOnlyEachOther, AreSentByTheMakeFileThatTheWordsName)
                                                    : "OB1 can go to the controller only in one download with FB10: a "
                                                      "make file that lists their sources main and pump sends"))
         << "main";
+    EXPECT_THAT(said(), testing::HasSubstr("and would not fit it. OB1 can go"));
+    EXPECT_THAT(said(), testing::Not(testing::HasSubstr("download FB10 first")));
     for (const char* name : {"FB10", "OB1"})
         EXPECT_EQ(stationStamps(project).at(name), stamps.at(name))
             << "the controller keeps the " << name << " that fits";

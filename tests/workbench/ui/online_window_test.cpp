@@ -3436,10 +3436,26 @@ TEST_F(OnlineWithKxcpu, AFaultDuringMonitorIsToldByItsSourceLineWithTheNextStep)
     settle();
     shoot(*frame, "fault_during_monitor");
 
+    // The dialogs' last fault names the line that the status line names.
+    std::string lastFault;
+    std::string lastFaultOfMode;
     std::string refusal;
-    answerDialogs({[&](QDialog& dialog) { dialog.findChild<QPushButton*>("run")->click(); },
+    const auto noteFault = [](std::string& into) {
+        return [&into](QDialog& dialog) {
+            into = dialog.findChild<QLabel*>("fault")->text().toStdString();
+            dialog.reject();
+        };
+    };
+    answerDialogs({noteFault(lastFault)});
+    ASSERT_TRUE(run(command::kCpuStatus));
+    answerDialogs({[&](QDialog& dialog) {
+                       lastFaultOfMode = dialog.findChild<QLabel*>("fault")->text().toStdString();
+                       dialog.findChild<QPushButton*>("run")->click();
+                   },
                    [&](QDialog& dialog) { refusal = dynamic_cast<QMessageBox&>(dialog).text().toStdString(); }});
     ASSERT_TRUE(run(command::kCpuMode));
+    EXPECT_EQ(lastFault, "OB1, line 11 of main: " + cause);
+    EXPECT_EQ(lastFaultOfMode, lastFault);
     EXPECT_EQ(refusal, "The controller did not go to RUN: a fault stopped it, and it stays in STOP.\n\nOB1, line 11 "
                        "of main: " +
                            cause + "\n\nMend its cause, then Run again.");

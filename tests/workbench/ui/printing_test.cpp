@@ -46,6 +46,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QWindow>
 
 #include <gmock/gmock.h>
 
@@ -59,6 +60,9 @@ using namespace workbench;
 
 namespace test {
 namespace {
+
+/// Long enough for a window system to report an activation that was asked for.
+constexpr int kLateActivationMs = 300;
 
 class Printing : public WindowTest {
 protected:
@@ -1218,6 +1222,28 @@ TEST_F(Printing, ARequestsPrintBringsItsSourceForwardAndLeavesThePersonsWindowAc
     automation() = {};
 }
 
+// The person's window keeps its own words on the status line after a print that said nothing, not the printed
+// source's, which came forward for the print.
+TEST_F(Printing, ARequestsPrintThatSaysNothingLeavesThePersonsWindowItsOwnWords)
+{
+    MainWindowForAutomation window(*frame);
+    setAutomationWindow(&window);
+    const host::ScopeGuard plainWindow([] { setAutomationWindow(nullptr); });
+    openSource("FUNCTION FC1 : INT\nBEGIN\n    FC1 := missing;\nEND_FUNCTION\n", "faulty");
+    ASSERT_TRUE(run(command::kCompile));
+    const std::string faultyWords = frame->statusBar()->currentMessage().toStdString();
+    ASSERT_THAT(faultyWords, testing::HasSubstr("error(s)"));
+    const HObject faulty = frame->activeDocument()->GetPath().GetObject();
+    openSource("x := 1;\n", "front");
+    const std::string frontWords = frame->statusBar()->currentMessage().toStdString();
+    ASSERT_NE(frontWords, faultyWords);
+
+    EXPECT_THAT(printedByRequest(faulty), testing::HasSubstr("missing"));
+    EXPECT_EQ(frame->activeDocument()->GetObjectName(), "front");
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), frontWords);
+    automation() = {};
+}
+
 // A request's print while the preview holds the keys prints without taking them: the preview stays in front with
 // them, and its keys turn its pages rather than edit the source hidden behind it.
 TEST_F(Printing, ARequestsPrintLeavesTheKeysWithThePreviewInFront)
@@ -1232,16 +1258,29 @@ TEST_F(Printing, ARequestsPrintLeavesTheKeysWithThePreviewInFront)
     CMrvQuelleDoc& document = open(source);
     frame->show();
     frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
     settle();
     const QPrintPreviewWidget* pages = openPreview();
     ASSERT_NE(pages, nullptr);
     ASSERT_GT(pages->pageCount(), 1);
     auto* preview = frame->findChild<QPrintPreviewDialog*>("PrintPreview");
-    ASSERT_EQ(QApplication::activeWindow(), preview);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(preview));
 
+    // At a real display an activation that the request asked for may arrive after it, and after any that was asked
+    // to take it back: the preview keeps the keys throughout.
+    std::vector<QWindow*> activated;
+    const QMetaObject::Connection noting =
+        QObject::connect(qApp, &QGuiApplication::focusWindowChanged, [&activated, preview](QWindow* window) {
+            if (window && window != preview->windowHandle())
+                activated.push_back(window);
+        });
     EXPECT_THAT(printedByRequest(source), testing::HasSubstr("x := 1;"));
+    (void)QTest::qWaitFor([&activated] { return !activated.empty(); }, kLateActivationMs);
+    QObject::disconnect(noting);
+    EXPECT_EQ(activated, std::vector<QWindow*>()) << "the print activated another window";
     EXPECT_TRUE(preview->isVisible());
-    EXPECT_EQ(QApplication::activeWindow(), preview);
+    EXPECT_EQ(QApplication::activeWindow(), preview)
+        << (QApplication::activeWindow() ? QApplication::activeWindow()->metaObject()->className() : "none");
     ASSERT_TRUE(preview->isAncestorOf(QApplication::focusWidget()));
 
     const CRaVizControl& editor = editorOf(document);

@@ -122,18 +122,20 @@ void MainWindowForAutomation::noteActivation()
     notedStatus_ = frame_.statusBar()->currentMessage();
 }
 
-bool MainWindowForAutomation::giveActivationBack()
+bool MainWindowForAutomation::giveActivationBack(const std::string& said, bool openedSource)
 {
     CMrvQuelleDoc* const document = std::exchange(notedDocument_, nullptr);
     if (!document || std::ranges::find(theSourceDocuments, document) == theSourceDocuments.end())
         return false;
-    // What the request said on the status line, of its print or of the source that it opened, stays there; where it
-    // left the idle prompt, the line says again what it said before.
+    // The words are the request's own: its print's, or what the source that it opened said on opening, as that it
+    // opens read-only. A source that was open already shows its own words when it comes forward, and they are no
+    // word of the request. Where the request said nothing, the line says again what it said before.
     constexpr langres::TextId kIdlePrompt = 0xE001;
     const QString idle = qtText(kIdlePrompt);
-    const QString said = frame_.statusBar()->currentMessage();
+    const QString opening = openedSource ? frame_.statusBar()->currentMessage() : QString();
+    const QString requests = !said.empty() ? toQt(said) : opening != idle ? opening : QString();
     theApp.GetDocTemplate()->ShowDocument(*document);
-    if (const QString& kept = said != idle ? said : notedStatus_; kept != idle && !kept.isEmpty())
+    if (const QString kept = !requests.isEmpty() ? requests : notedStatus_; kept != idle && !kept.isEmpty())
         frame_.statusBarPanes().showLastingMessage(kept);
     if (const SourceEditor* view = document->GetSourceView())
         host::sendMessage(view->windowHandle(), {.number = host::kSetFocusMessage});

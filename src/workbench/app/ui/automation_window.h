@@ -30,7 +30,7 @@ public:
     bool printNow(CMrvQuelleDoc& document) override;
     void parametersChanged() override;
     void noteActivation() override;
-    bool giveActivationBack() override;
+    bool giveActivationBack(const std::string& said, bool openedSource) override;
     void setUpPrintServer(CMrvQuelleDoc& document, bool openedNew) override;
     void handOverPrintObject(CMrvQuelleDoc& document, const objapi::Identity& printObject) override;
     bool isPreviewAsked(CMrvQuelleDoc& document) override;

@@ -415,6 +415,17 @@ bool showController(QWidget& parent, WindowUser& user, HObject cpu, ControllerVi
     auto* fault = new QLabel;
     fault->setObjectName(QStringLiteral("fault"));
     fault->setWordWrap(true);
+    // The fault is named by its source line, as the status line and the Run button's box name it; the line is looked
+    // up once for each fault that the controller reports, not at each reading of its state.
+    std::string reported;
+    QString named;
+    const auto faultNamed = [&](const std::string& line) {
+        if (line != reported) {
+            reported = line;
+            named = toQt(faultAtItsLine(cpu, line));
+        }
+        return named;
+    };
     form->addRow(qtText(kStateLabel), state);
     form->addRow(qtText(kFaultLabel), fault);
     if (kind == ControllerView::ModuleState) {
@@ -452,7 +463,7 @@ bool showController(QWidget& parent, WindowUser& user, HObject cpu, ControllerVi
         const QString stateText = presence != compif::ControllerPresence::Served ? stateWithout(presence)
                                   : lines && !lines->empty()                     ? toQt(lines->front())
                                                                                  : QString();
-        const QString faultText = lines && lines->size() > 1 ? toQt((*lines)[1]) : qtText(kNoFault);
+        const QString faultText = lines && lines->size() > 1 ? faultNamed((*lines)[1]) : qtText(kNoFault);
         if (stateText == state->text() && faultText == fault->text())
             return;
         state->setText(stateText);

@@ -249,12 +249,22 @@ void WindowUser::raiseMainWindow()
     mainFrame_.activateWindow();
 }
 
-void WindowUser::keysBackToPreview()
+void WindowUser::raiseMainWindowLeavingKeys()
 {
     auto* preview = mainFrame_.findChild<QPrintPreviewDialog*>(QStringLiteral("PrintPreview"));
-    if (!preview || !preview->isVisible())
+    if (preview && !preview->isVisible())
+        preview = nullptr;
+    mainFrame_.show();
+    mainFrame_.raise();
+    if (preview)
+        preview->raise();
+    // The keys stay in the program's window that has them; from another program they come to the window in front.
+    if (QApplication::activeWindow())
         return;
-    preview->raise();
+    if (!preview) {
+        mainFrame_.activateWindow();
+        return;
+    }
     preview->activateWindow();
     if (auto* pages = preview->findChild<QGraphicsView*>())
         pages->setFocus();

@@ -32,7 +32,7 @@ public:
     bool alert(std::string_view caption, std::string_view text, Severity severity, bool withCancel) override;
     bool saveAs(CMrvQuelleDoc& document) override;
     void raiseMainWindow() override;
-    void keysBackToPreview() override;
+    void raiseMainWindowLeavingKeys() override;
     void showMessagePane() override;
     MessageListBox* messageListBox() override;
     void setStatusText(std::string_view text) override;

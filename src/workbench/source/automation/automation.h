@@ -62,6 +62,8 @@ struct AutomationRecord {
     std::string printFailure;
     /// The last print of a request put a window's text on the page that its file does not hold.
     bool printedUnsavedText = false;
+    /// What the last print of a request said on the status line; empty when it said nothing.
+    std::string printWord;
 };
 
 AutomationRecord& automation();
@@ -80,9 +82,10 @@ public:
     /// Notes the source window that the person works in, and what the status line says, before a request brings
     /// another window forward.
     virtual void noteActivation() {}
-    /// Makes the noted window the active one again, with the focus; the status line keeps what the request said on
-    /// it, or else what it said before. False when no noted window is open, and nothing was done.
-    virtual bool giveActivationBack() { return false; }
+    /// Makes the noted window the active one again, with the focus; the status line then holds what the request's
+    /// print said (`said`, empty when it said nothing), or what the opening of a source that the request opened said,
+    /// or else what it said before. False when no noted window is open, and nothing was done.
+    virtual bool giveActivationBack(const std::string& /*said*/, bool /*openedSource*/) { return false; }
 
     // The print server's part, through the document's source view; without one nothing happens.
     /// Prepares the view for a print that the server drives; `openedNew` when the document was opened for it.

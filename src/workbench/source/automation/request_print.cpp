@@ -38,6 +38,7 @@ int32_t RequestDocument::printWorker(const Identity& object, std::string_view pa
 {
     AutomationRecord& record = automation();
     window().noteActivation();
+    record.printWord.clear();
     setOwnership(!(flags & request_flag::kUserKeepsControl));
     const bool forPrintServer = flags & request_flag::kShowWindow;
     printDescription_.reset();
@@ -47,7 +48,7 @@ int32_t RequestDocument::printWorker(const Identity& object, std::string_view pa
             printDescription_ = readPrintDescription(parameter, currentPrintSettings());
     }
     if (!theApp.state.jobRunning)
-        user().raiseMainWindow();
+        user().raiseMainWindowLeavingKeys();
 
     CMrvQuelleDoc* document = openRequestedObject(object, pathText);
     if (record.automatedRun)
@@ -78,10 +79,8 @@ int32_t RequestDocument::printWorker(const Identity& object, std::string_view pa
     }
     setOwnership(false);
     // Another program's print leaves the person where they were: the keys that they type go on into their window.
-    if (!window().giveActivationBack())
+    if (!window().giveActivationBack(record.printWord, !wasOpen))
         host::sendMessage(sourceViewOf(*document), {.number = host::kSetFocusMessage});
-    // A preview in front of the sources keeps the keys, wherever the focus of the main window went.
-    user().keysBackToPreview();
     return result::kDone;
 }
 

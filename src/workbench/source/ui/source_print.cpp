@@ -257,6 +257,7 @@ bool tellUnwritableFile(const CMrvQuelleDoc& document, const QPrinter& printer, 
                                              document.GetObjectName(), host::fromUtf8(file), *why);
     if (asker == Asker::Request) {
         user().setStatusText(text);
+        automation().printWord = text;
         automation().printFailure = *why;
         return true;
     }
@@ -400,13 +401,16 @@ bool printForRequest(CMrvQuelleDoc& document)
     // After a request whose print failed, the status line says so until a later one prints.
     static bool failureShown = false;
     automation().printedUnsavedText = false;
+    automation().printWord.clear();
     if (!print(document, printer, false, Asker::Request)) {
         failureShown = true;
         return false;
     }
     automation().printedUnsavedText = document.IsModified();
-    if (std::exchange(failureShown, false) || document.IsModified())
+    if (std::exchange(failureShown, false) || document.IsModified()) {
         tellWherePrinted(document, printer);
+        automation().printWord = printedWord;
+    }
     return true;
 }
 
