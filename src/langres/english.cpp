@@ -810,6 +810,8 @@ constexpr Text kTexts[] = {
             "halt of the test of {1}: PLC > Operating Mode, Run, starts it again."},
     {46841, "{0} keeps its name: the project did not take the new name {1}: {2}."},
     {46842, "{0} keeps its name: the project did not take the new name {1}."},
+    {46861, "{0} Nothing was downloaded: the station keeps its blocks, and no controller that this workbench reaches "
+            "runs them."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

@@ -6834,29 +6834,61 @@ void PrintTo(const GoneAtTheQuestion& each, std::ostream* out)
 }
 
 class AControllerGoneAtTheDownloadsQuestion : public OnlineWithKxcpu,
-                                              public testing::WithParamInterface<GoneAtTheQuestion> {};
+                                              public testing::WithParamInterface<GoneAtTheQuestion> {
+protected:
+    /// The plant is monitored, or halted at a breakpoint, in its window; another window has compiled FC7 again after
+    /// a first download of it, and is in front.
+    void compileFC7BesideThePlant()
+    {
+        const GoneAtTheQuestion& each = GetParam();
+        theSettings.SetDebugInfo(true);
+        CMrvQuelleDoc& watched = openSource(kPlant);
+        if (each.isHalted)
+            ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+        else
+            ASSERT_NO_FATAL_FAILURE(monitorLine5WithInput3(watched));
+        downloading_ = &openSource("FUNCTION FC7 : VOID\nBEGIN\n    MW8 := 16#0001;\nEND_FUNCTION\n", "other");
+        ASSERT_TRUE(run(command::kCompile));
+        ASSERT_TRUE(run(command::kDownload));
+        answerDialogs({answerYesToAll});
+        ASSERT_TRUE(run(command::kCompile));
+        if (each.isHalted) {
+            watched.GetSourceView()->frame()->activateFrame();
+            settle();
+            ASSERT_TRUE(haltAtANewBreakpoint(editorOf(watched), watched.testSession(), 5));
+            downloading_->GetSourceView()->frame()->activateFrame();
+            settle();
+        }
+    }
+
+    /// Ends the controller as the case says, while the question is open, and waits for the lost-controller box.
+    void loseTheController(const std::string& lost)
+    {
+        if (GetParam().isKilled)
+            EXPECT_TRUE(killController());
+        else
+            EXPECT_EQ(tarvo({"off"}).status, 0);
+        pid = 0;
+        EXPECT_TRUE(waitFor([&] { return !lost.empty(); }));
+    }
+
+    /// The lost-controller box, accepted.
+    std::function<void(QDialog&)> acceptingTheLoss(std::string& lost)
+    {
+        return [&lost](QDialog& box) {
+            lost = boxText(box);
+            box.accept();
+        };
+    }
+
+    CMrvQuelleDoc* downloading_ = nullptr;
+};
 
 TEST_P(AControllerGoneAtTheDownloadsQuestion, AsksAgainOverItsWindowOfTheStation)
 {
     const GoneAtTheQuestion& each = GetParam();
-    theSettings.SetDebugInfo(true);
-    CMrvQuelleDoc& watched = openSource(kPlant);
-    if (each.isHalted)
-        ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
-    else
-        ASSERT_NO_FATAL_FAILURE(monitorLine5WithInput3(watched));
-    CMrvQuelleDoc& downloading = openSource("FUNCTION FC7 : VOID\nBEGIN\n    MW8 := 16#0001;\nEND_FUNCTION\n", "other");
-    ASSERT_TRUE(run(command::kCompile));
-    ASSERT_TRUE(run(command::kDownload));
-    answerDialogs({answerYesToAll});
-    ASSERT_TRUE(run(command::kCompile));
-    if (each.isHalted) {
-        watched.GetSourceView()->frame()->activateFrame();
-        settle();
-        ASSERT_TRUE(haltAtANewBreakpoint(editorOf(watched), watched.testSession(), 5));
-        downloading.GetSourceView()->frame()->activateFrame();
-        settle();
-    }
+    ASSERT_NO_FATAL_FAILURE(compileFC7BesideThePlant());
+    CMrvQuelleDoc& downloading = *downloading_;
 
     struct Asked {
         std::string text;
@@ -6867,19 +6899,11 @@ TEST_P(AControllerGoneAtTheDownloadsQuestion, AsksAgainOverItsWindowOfTheStation
     const auto note = [&](QDialog& dialog) { asked.push_back({boxText(dialog), frame->activeDocument()}); };
     answerDialogs({[&](QDialog& question) {
                        note(question);
-                       if (each.isKilled)
-                           EXPECT_TRUE(killController());
-                       else
-                           EXPECT_EQ(tarvo({"off"}).status, 0);
-                       pid = 0;
-                       EXPECT_TRUE(waitFor([&] { return !lost.empty(); }));
+                       loseTheController(lost);
                        note(question);
                        question.done(each.isHalted ? QMessageBox::Yes : QMessageBox::YesToAll);
                    },
-                   [&](QDialog& box) {
-                       lost = boxText(box);
-                       box.accept();
-                   },
+                   acceptingTheLoss(lost),
                    [&](QDialog& question) {
                        note(question);
                        shoot(*frame,
@@ -6907,8 +6931,7 @@ TEST_P(AControllerGoneAtTheDownloadsQuestion, AsksAgainOverItsWindowOfTheStation
     ASSERT_EQ(asked.size(), 3U) << "no box after the second question";
     EXPECT_EQ(asked[0].text, first);
     EXPECT_EQ(asked[1].text, first);
-    EXPECT_EQ(asked[1].inFront, &downloading)
-        << "after the lost-controller box over the window of " << watched.GetObjectName();
+    EXPECT_EQ(asked[1].inFront, &downloading) << "after the lost-controller box over the window of main";
     EXPECT_EQ(asked[2].text, again);
     EXPECT_EQ(asked[2].inFront, &downloading);
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
@@ -6916,10 +6939,47 @@ TEST_P(AControllerGoneAtTheDownloadsQuestion, AsksAgainOverItsWindowOfTheStation
     EXPECT_NE(tarvo({"info"}).status, 0) << "no controller was started";
 }
 
+// A No to the question that stands again after the loss keeps everything out of the station; its words say what holds
+// now. Before, the halt's No still said that the controller was halted and kept its blocks.
+TEST_P(AControllerGoneAtTheDownloadsQuestion, ANoToItSaysWhatTheStationKeeps)
+{
+    const GoneAtTheQuestion& each = GetParam();
+    ASSERT_NO_FATAL_FAILURE(compileFC7BesideThePlant());
+    std::string lost;
+    int asked = 0;
+    answerDialogs({[&](QDialog& question) {
+                       ++asked;
+                       loseTheController(lost);
+                       question.done(QMessageBox::No);
+                   },
+                   acceptingTheLoss(lost),
+                   [&](QDialog& box) {
+                       ++asked;
+                       box.accept();
+                   }});
+    run(command::kDownload);
+    settle();
+
+    ASSERT_THAT(lost, testing::StartsWith("The connection to the controller was lost"));
+    EXPECT_EQ(asked, 1) << "no box after the No";
+    const std::string said =
+        each.isHalted ? std::string(each.isKilled ? "The controller was lost while the question was open."
+                                                  : "The controller was switched off while the question was open.") +
+                            " Nothing was downloaded: the station keeps its blocks, and no controller that this "
+                            "workbench reaches runs them."
+                      : "Nothing was downloaded: the station keeps its FC7, as chosen.";
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), said);
+    const CToolError& output = frame->outputBar().messageList();
+    ASSERT_GT(output.count(), 0);
+    EXPECT_EQ(output.item(output.count() - 1)->text().toStdString(), said);
+    EXPECT_NE(tarvo({"info"}).status, 0) << "no controller was started";
+}
+
 INSTANTIATE_TEST_SUITE_P(OnlineWithKxcpu, AControllerGoneAtTheDownloadsQuestion,
                          testing::Values(GoneAtTheQuestion{"Killed", true, false},
                                          GoneAtTheQuestion{"SwitchedOff", false, false},
-                                         GoneAtTheQuestion{"KilledAtAHalt", true, true}),
+                                         GoneAtTheQuestion{"KilledAtAHalt", true, true},
+                                         GoneAtTheQuestion{"SwitchedOffAtAHalt", false, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A second workbench, with a home and so a controller of its own, compiles another source's DB20 and downloads. The

@@ -539,6 +539,7 @@ bool mayGoIntoHaltedStation(CMrvQuelleDoc& document, HObject station, const std:
     constexpr langres::TextId kIntoHaltedStation[] = {46453, 45254};
     constexpr langres::TextId kEndsInStation = 45256;
     constexpr langres::TextId kNothingForHalt = 45255;
+    constexpr langres::TextId kNothingWhereGone = 46861;
     const std::vector<std::string> names = namesOfDownloaded(document.blockInfos());
     std::string question = langres::format(kIntoHaltedStation[names.size() == 1 ? 0 : 1], listOfNames(names));
     for (const std::string& name : names) {
@@ -551,7 +552,12 @@ bool mayGoIntoHaltedStation(CMrvQuelleDoc& document, HObject station, const std:
     }
     if (user().ask(langres::text(kApplicationName), question, Buttons::YesNo) == Answer::Yes)
         return true;
-    // The output bar's line shows in the status bar too: the user chose this, and no box says it again.
+    // The output bar's line shows in the status bar too: the user chose this, and no box says it again. A controller
+    // that went while the question was open holds no halt to end: the station alone keeps the blocks.
+    if (const std::string went = theApp.WhyDownloadAsksAgain(); !went.empty()) {
+        document.messages().addDownloadLine(leftOut + langres::format(kNothingWhereGone, went));
+        return false;
+    }
     theApp.state.haltedDownloadWord = leftOut + langres::text(kNothingForHalt);
     document.messages().addDownloadLine(theApp.state.haltedDownloadWord);
     return false;
