@@ -4150,12 +4150,14 @@ INSTANTIATE_TEST_SUITE_P(OnlineWithKxcpu, ReplacedAfterAStepIntoAnotherSourceTes
 
 // Another program's download that replaces the block under Monitor ends the test with the box in the window; tarvo
 // says so on the shell too, naming the block and the window, and the window's status line no longer says that the
-// controller holds what this window downloaded. Before, tarvo said nothing, and the status line kept the claim.
+// controller holds what this window downloaded. Before, tarvo said nothing, and the status line kept the claim. The
+// source's name is converted for the shell, as tarvo's other lines are.
 TEST_F(OnlineWithKxcpu, AnotherProgramsDownloadThatEndsAMonitorSaysSoOnTheShellAndInTheStatusLine)
 {
     theSettings.SetDebugInfo(true);
     theSettings.SetOverwrite(true);
-    CMrvQuelleDoc& cycle = openSource(kPlant, "cycle");
+    CMrvQuelleDoc& cycle = openSource(kPlant, "Pumpe N\xF6rd");
+    const std::string name = "Pumpe N\u00F6rd";
     ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
     ASSERT_TRUE(run(command::kCompile));
     ASSERT_TRUE(run(command::kDownload));
@@ -4168,21 +4170,23 @@ TEST_F(OnlineWithKxcpu, AnotherProgramsDownloadThatEndsAMonitorSaysSoOnTheShellA
 
     std::vector<std::string> told;
     answerDialogs({yesNoting(told)});
-    ASSERT_EQ(test::runProgram({"tarvo", "compile", "--debug-info", project.folder().string(), "cycle"}).status, 0);
+    ASSERT_EQ(test::runProgram({"tarvo", "compile", "--debug-info", project.folder().string(), name}).status, 0);
     const test::ProgramResult replaced = tarvo({"download"});
     EXPECT_EQ(replaced.status, 0);
     EXPECT_THAT(replaced.err, testing::HasSubstr("tarvo: the download replaced FB10 on the controller, which ended its "
-                                                 "test in the workbench's window of cycle; to test it again, compile "
-                                                 "it there and download it from that window\n"));
+                                                 "test in the workbench's window of " +
+                                                 name +
+                                                 "; to test it again, compile it there and download it from that "
+                                                 "window\n"));
     EXPECT_TRUE(waitFor([&] { return cycle.testSession().testView() == nullptr; }));
-    EXPECT_THAT(told, Contains(testing::HasSubstr("replaced by another program's download of the source cycle")));
+    EXPECT_THAT(told, Contains(testing::HasSubstr("replaced by another program's download of the source " + name)));
     cycle.GetSourceView()->frame()->activateFrame();
     settle();
     EXPECT_NE(frame->statusBar()->currentMessage().toStdString(), downloaded);
     shoot(*frame, "download_words_gone_after_another_programs_download");
 
     // A download that ends no test says nothing of one.
-    ASSERT_EQ(test::runProgram({"tarvo", "compile", "--debug-info", project.folder().string(), "cycle"}).status, 0);
+    ASSERT_EQ(test::runProgram({"tarvo", "compile", "--debug-info", project.folder().string(), name}).status, 0);
     EXPECT_THAT(tarvo({"download"}).err, testing::Not(testing::HasSubstr("ended")));
 }
 
