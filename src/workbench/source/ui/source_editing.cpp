@@ -312,10 +312,16 @@ void doCpuVerb(CMrvQuelleDoc& document, std::string_view verb)
         {.output = &output, .pathId = document.GetPath().GetBrowserState(), .path = parentPathOf(entered)}));
 }
 
-/// The suite's own view of the CPU on which the source's program runs.
+/// The suite's own view of the CPU on which the source's program runs, handed the source's object set; it takes no
+/// path and leaves no text.
 void OnEditCpu(CMrvQuelleDoc& document)
 {
-    doCpuVerb(document, "EDIT");
+    const VerbSet looking;
+    const HObject cpu = cpuOrTell(document);
+    if (!cpu)
+        return;
+    const HObjectSet sourcesSet = document.GetPath().GetObjectSet();
+    logFailedVerb(objapi::doVerb(looking.enter(cpu), "EDIT", {.window = sourcesSet}));
 }
 
 /// The controller's own functions, as verbs of the CPU on which the source's program runs.
