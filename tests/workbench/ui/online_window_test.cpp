@@ -2702,15 +2702,26 @@ INSTANTIATE_TEST_SUITE_P(OnlineWithKxcpu, DownloadWordsUndoneLater, testing::Boo
 
 // What another program does to the controller after a download makes the download's words untrue: a reset of its
 // memory, a switch-off, a new controller in its place, or the start of one that loads the blocks that waited for it.
-// The status bar and the output say so below the line, once the window comes to the front again, or as soon as a
-// monitored block shows the new state.
+// The output says so below the line, and the status bar in words that stand alone, where no line is above, once the
+// window comes to the front again, or as soon as a monitored block shows the new state.
 struct ShellChange {
     const char* name;
     std::vector<std::vector<std::string>> commands;
     bool isMonitored = false;
     bool isDownloadedWhileOff = false;
-    std::string note;
+    /// The reason; the output adds "the download line above no longer holds", the status bar "the download's words no
+    /// longer hold".
+    std::string why;
 };
+
+/// The note of the output, below the line, and that of the status bar, which stands alone.
+std::pair<std::string, std::string> notesOf(const std::string& why)
+{
+    const bool isSentence = why.ends_with('.');
+    return {
+        why + (isSentence ? " The download line above no longer holds." : ": the download line above no longer holds."),
+        why + (isSentence ? " The download's words no longer hold." : ": the download's words no longer hold.")};
+}
 
 class DownloadWordsAfterAnotherProgramsCommand : public OnlineWithKxcpu,
                                                  public testing::WithParamInterface<ShellChange> {};
@@ -2744,8 +2755,9 @@ TEST_P(DownloadWordsAfterAnotherProgramsCommand, AreTakenBackWithANoteBelowThem)
             pid = std::stoi(tarvo({"info"}).out);
     }
     const auto statusText = [this] { return frame->statusBar()->currentMessage().toStdString(); };
+    const auto [belowLine, alone] = notesOf(change.why);
     if (change.isMonitored) {
-        EXPECT_TRUE(waitFor([&] { return statusText() == change.note; })) << statusText();
+        EXPECT_TRUE(waitFor([&] { return statusText() == alone; })) << statusText();
     } else {
         other.GetSourceView()->frame()->activateFrame();
         settle();
@@ -2753,10 +2765,10 @@ TEST_P(DownloadWordsAfterAnotherProgramsCommand, AreTakenBackWithANoteBelowThem)
         settle();
     }
     shoot(*frame, change.name);
-    EXPECT_EQ(statusText(), change.note);
+    EXPECT_EQ(statusText(), alone);
     const CToolError& output = frame->outputBar().messageList();
     ASSERT_GT(output.count(), 0);
-    EXPECT_EQ(output.item(output.count() - 1)->text().toStdString(), change.note);
+    EXPECT_EQ(output.item(output.count() - 1)->text().toStdString(), belowLine);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -2764,25 +2776,20 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(ShellChange{.name = "reset_while_monitored",
                                 .commands = {{"reset"}},
                                 .isMonitored = true,
-                                .note = "The controller's memory has been reset since, by another program: the "
-                                        "download line above no longer holds."},
+                                .why = "The controller's memory has been reset since, by another program"},
                     ShellChange{.name = "reset",
                                 .commands = {{"reset"}},
-                                .note = "The controller's memory has been reset since, by another program: the "
-                                        "download line above no longer holds."},
+                                .why = "The controller's memory has been reset since, by another program"},
                     ShellChange{.name = "switched_off",
                                 .commands = {{"off"}},
-                                .note = "The controller has gone since: it was switched off, or its program ended. "
-                                        "The download line above no longer holds."},
+                                .why = "The controller has gone since: it was switched off, or its program ended."},
                     ShellChange{.name = "switched_off_and_on",
                                 .commands = {{"off"}, {"run"}},
-                                .note = "A new controller has started since, by another program: the download line "
-                                        "above no longer holds."},
+                                .why = "A new controller has started since, by another program"},
                     ShellChange{.name = "started_after_the_download",
                                 .commands = {{"run"}},
                                 .isDownloadedWhileOff = true,
-                                .note = "The controller has started since and loaded the blocks: the download line "
-                                        "above no longer holds."}),
+                                .why = "The controller has started since and loaded the blocks"}),
     [](const testing::TestParamInfo<ShellChange>& info) { return std::string(info.param.name); });
 
 // The controller is switched off and started again by another program while a block is monitored. The box, told while
@@ -4337,7 +4344,7 @@ TEST_F(OnlineWithKxcpu, AnotherProgramsDownloadTakesBackTheWordsThatItMadeUntrue
     settle();
     // The controller that tarvo started after main's download has loaded main's blocks.
     const std::string started =
-        "The controller has started since and loaded the blocks: the download line above no longer holds.";
+        "The controller has started since and loaded the blocks: the download's words no longer hold.";
     ASSERT_EQ(frame->statusBar()->currentMessage().toStdString(), started);
 
     const test::ProgramResult compiled = test::runProgram({"tarvo", "compile", project.folder().string(), "main"});
@@ -4348,13 +4355,12 @@ TEST_F(OnlineWithKxcpu, AnotherProgramsDownloadTakesBackTheWordsThatItMadeUntrue
         const CToolError& list = frame->outputBar().messageList();
         return list.count() > 0 ? list.item(list.count() - 1)->text().toStdString() : std::string();
     };
-    const std::string note = "FB10 has changed in the station since, by another download: the download line above no "
-                             "longer holds.";
+    const std::string changed = "FB10 has changed in the station since, by another download: ";
     conv->GetSourceView()->frame()->activateFrame();
     settle();
     shoot(*frame, "refusal_taken_back_after_another_programs_download");
-    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), note);
-    EXPECT_EQ(lastOutputLine(), note);
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), changed + "the download's words no longer hold.");
+    EXPECT_EQ(lastOutputLine(), changed + "the download line above no longer holds.");
     main->GetSourceView()->frame()->activateFrame();
     settle();
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), started);
