@@ -818,6 +818,15 @@ constexpr Text kTexts[] = {
             "halt of the test of {1}: PLC > Operating Mode, Run, starts it again."},
     {46841, "{0} keeps its name: the project did not take the new name {1}: {2}."},
     {46842, "{0} keeps its name: the project did not take the new name {1}."},
+    {46861, "{0} Nothing was downloaded: the station keeps its blocks, and no controller that this workbench reaches "
+            "runs them."},
+    {46862, "{0} has changed in the station since, by another download: the download's words no longer hold."},
+    {46863, "{0} have changed in the station since, by another download: the download's words no longer hold."},
+    {46864, "The controller has gone since: it was switched off, or its program ended. The download's words no longer "
+            "hold."},
+    {46865, "A new controller has started since, by another program: the download's words no longer hold."},
+    {46866, "The controller's memory has been reset since, by another program: the download's words no longer hold."},
+    {46867, "The controller has started since and loaded the blocks: the download's words no longer hold."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

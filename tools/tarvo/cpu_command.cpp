@@ -103,7 +103,8 @@ void tellEndedTests(const std::vector<std::string>& ended, const std::map<std::s
     }
     for (const auto& [source, names] : bySource) {
         const bool isOne = names.size() == 1;
-        const std::string where = source.empty() ? "a window of the workbench" : "the workbench's window of " + source;
+        const std::string where =
+            source.empty() ? "a window of the workbench" : "the workbench's window of " + host::toUtf8(source);
         fmt::print(stderr,
                    "tarvo: the download replaced {0} on the controller, which ended {1} test in {2}; to test {3} "
                    "again, compile {3} there and download {3} from that window\n",
@@ -289,7 +290,7 @@ class CpuCommand final : public Command {
         const workbench::DownloadChoice choice = chooseBlocks(blocks, project.sources);
         const auto tellLeftOut = [](const workbench::LeftOut& leftOut) {
             for (const std::string& sentence : workbench::describeLeftOut(leftOut))
-                fmt::print(stderr, "tarvo: {}\n", sentence);
+                fmt::print(stderr, "tarvo: {}\n", host::toUtf8(sentence));
         };
         // Of the blocks to send, those that change what the controller is given; the station holds the others already
         // as their compile made them, and a user data type is nothing that the controller loads.

@@ -19,10 +19,12 @@ QTextCharFormat formatOf(Look look)
 {
     QTextCharFormat format;
     format.setForeground(toQColor(look.colour));
-    // A style that is not bold keeps the weight of the font, such as a light or a semibold one.
+    // A style that is not bold keeps the weight of the font, such as a light or a semibold one; one that is not
+    // italic keeps its slant.
     if (look.fontStyle & kFontBold)
         format.setFontWeight(QFont::Bold);
-    format.setFontItalic(look.fontStyle & kFontItalic);
+    if (look.fontStyle & kFontItalic)
+        format.setFontItalic(true);
     return format;
 }
 

@@ -10,9 +10,9 @@
 #include <string>
 
 extern "C" {
-/// Returns 0, or -1 when the verb failed or there is no hook. The other objects and the flags have no effect. A verb
-/// may leave a text in the parameter, which then holds a new one.
-int32_t AUTDoVerb(HObject object, BSTR* verb, HObjectArray others, BSTR* parameter, uint32_t* pathId, BSTR* path,
+/// Returns 0, or -1 when the verb failed or there is no hook. The third argument reaches the verb as its window
+/// argument; the flags have no effect. A verb may leave a text in the parameter, which then holds a new one.
+int32_t AUTDoVerb(HObject object, BSTR* verb, HObjectArray window, BSTR* parameter, uint32_t* pathId, BSTR* path,
                   int32_t flags);
 }
 
@@ -26,6 +26,8 @@ struct VerbArguments {
     uint32_t* pathId = nullptr;
     /// The object's parent path, as the browsers name it.
     std::optional<std::string> path;
+    /// What the caller hands the verb's view of the object, such as its own object set; 0 for nothing.
+    host::Handle window = 0;
 };
 
 /// False for a verb that the object does not have, or that failed.

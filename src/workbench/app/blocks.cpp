@@ -258,26 +258,44 @@ std::vector<std::string> changedInStation(const CMrvApp::State::DownloadWord& wo
     return changed;
 }
 
+/// A note that the download's word holds no longer: as the output says it below the word's line, and as the status bar
+/// says it alone, in the word's place.
+struct Untrue {
+    std::string belowLine;
+    std::string alone;
+};
+
+/// The texts of a note: below the line, then alone.
+struct NoteTexts {
+    langres::TextId belowLine;
+    langres::TextId alone;
+};
+
+Untrue untrue(NoteTexts texts)
+{
+    return {langres::text(texts.belowLine), langres::text(texts.alone)};
+}
+
 /// Puts the note in the place of the word wherever it is the last word: in the status bar, and in each window whose
 /// last word it was, where the note goes below the line in the output too.
-void noteUntrue(const CMrvApp::State::DownloadWord& word, const std::string& note)
+void noteUntrue(const CMrvApp::State::DownloadWord& word, const Untrue& note)
 {
     for (CMrvQuelleDoc* document : theSourceDocuments) {
         CErrList& list = document->GetErrorList();
-        if (!list.replaceStatusText(word.text, note))
+        if (!list.replaceStatusText(word.text, note.alone))
             continue;
-        list.AddSysMessage(note, MessageKind::Summary, LineSeverity::Plain);
+        list.AddSysMessage(note.belowLine, MessageKind::Summary, LineSeverity::Plain);
         list.ScrollToEnd();
     }
-    user().replaceStatusText(word.text, note);
+    user().replaceStatusText(word.text, note.alone);
 }
 
 /// Why what was said of the controller that had loaded the blocks holds no longer, by the run that serves it now.
-langres::TextId whyUntrue(const std::optional<compif::ControllerLife>& now, const compif::ControllerLife& then)
+NoteTexts whyUntrue(const std::optional<compif::ControllerLife>& now, const compif::ControllerLife& then)
 {
-    constexpr langres::TextId kGone = 46783;
-    constexpr langres::TextId kStartedAgain = 46784;
-    constexpr langres::TextId kReset = 46785;
+    constexpr NoteTexts kGone{46783, 46864};
+    constexpr NoteTexts kStartedAgain{46784, 46865};
+    constexpr NoteTexts kReset{46785, 46866};
     if (!now)
         return kGone;
     return now->process != then.process ? kStartedAgain : kReset;
@@ -288,7 +306,7 @@ langres::TextId whyUntrue(const std::optional<compif::ControllerLife>& now, cons
 void CMrvApp::TakeBackWordsOfChangedStation()
 {
     // Texts for one block, then for several.
-    constexpr langres::TextId kChangedSince[] = {46673, 46674};
+    constexpr NoteTexts kChangedSince[] = {{46673, 46862}, {46674, 46863}};
     // A download under way reads the station in its own set.
     if (state.downloadingDocument || state.compileRunning)
         return;
@@ -301,7 +319,9 @@ void CMrvApp::TakeBackWordsOfChangedStation()
         const std::vector<std::string> changed = changedInStation(word);
         if (changed.empty())
             return false;
-        noteUntrue(word, langres::format(kChangedSince[changed.size() == 1 ? 0 : 1], listOfNames(changed)));
+        const NoteTexts& texts = kChangedSince[changed.size() == 1 ? 0 : 1];
+        const std::string names = listOfNames(changed);
+        noteUntrue(word, {langres::format(texts.belowLine, names), langres::format(texts.alone, names)});
         return true;
     };
     for (std::vector<State::DownloadWord>* words : lists)
@@ -328,7 +348,7 @@ void CMrvApp::NoteControllerLife(State::DownloadWord& word)
 
 void CMrvApp::TakeBackWordsOfChangedController(bool withLoadAtStart)
 {
-    constexpr langres::TextId kStartedAndLoaded = 46786;
+    constexpr NoteTexts kStartedAndLoaded{46786, 46867};
     if (state.downloadingDocument || state.compileRunning ||
         (state.loadedWords.empty() && state.loadAtStartWords.empty()))
         return;
@@ -342,14 +362,14 @@ void CMrvApp::TakeBackWordsOfChangedController(bool withLoadAtStart)
     std::erase_if(state.loadAtStartWords, [&](const State::DownloadWord& word) {
         if (!withLoadAtStart || !lifeOf(word.online))
             return false;
-        noteUntrue(word, langres::text(kStartedAndLoaded));
+        noteUntrue(word, untrue(kStartedAndLoaded));
         return true;
     });
     std::erase_if(state.loadedWords, [&](const State::DownloadWord& word) {
         const std::optional<compif::ControllerLife>& life = lifeOf(word.online);
         if (!word.life || life == word.life)
             return false;
-        noteUntrue(word, langres::text(whyUntrue(life, *word.life)));
+        noteUntrue(word, untrue(whyUntrue(life, *word.life)));
         return true;
     });
 }

@@ -30,6 +30,7 @@
 #include <QToolBar>
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <thread>
 #include <tuple>
 
@@ -307,9 +308,17 @@ TEST_F(Automation, AMakeFileBesideTheUsersUnsavedSourceShowsItsMessagesInTheOutp
     std::vector<std::string> lines;
     for (int row = 0; row < list.count(); ++row)
         lines.push_back(list.item(row)->text().toStdString());
-    EXPECT_THAT(lines, testing::Contains("Compiling " + objapi::nameOf(makeFile)));
-    EXPECT_THAT(lines, testing::Contains("Line 3, column 5: 'pace' is not declared"));
-    EXPECT_THAT(lines, testing::Contains("pump was compiled last by the make file all: 2 error(s), 0 warning(s)."));
+    // In this order, each after the one before; what the window said before the make may stand above its heading.
+    const std::vector<std::string> inOrder = {"Compiling " + objapi::nameOf(makeFile), "MRV source: pump",
+                                              "Line 3, column 5: 'pace' is not declared",
+                                              "pump was compiled last by the make file all: 2 error(s), 0 warning(s)."};
+    auto after = lines.begin();
+    for (const std::string& expected : inOrder) {
+        const auto found = std::find(after, lines.end(), expected);
+        ASSERT_NE(found, lines.end()) << "no '" << expected
+                                      << "' after the lines before it in: " << testing::PrintToString(lines);
+        after = found + 1;
+    }
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
               "pump was compiled last by the make file all: 2 error(s), 0 warning(s).");
 

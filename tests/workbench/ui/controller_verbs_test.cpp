@@ -229,17 +229,23 @@ TEST_F(ControllerVerbs, ResetAsksFirstAndTheControllerProgramIsStartedWhenNeeded
     tis_disconnect(&online);
 }
 
-// The CPU's verbs are given its parent path, a text to leave and what the source's browsers and verbs remember, which
-// the source keeps; the reference verbs the parent path of the program's block folder alone.
+// The CPU's functions are given its parent path, a text to leave and what the source's browsers and verbs remember,
+// which the source keeps; the reference verbs the parent path of the program's block folder alone; and the CPU's EDIT
+// the source's object set as its window, and nothing else.
 TEST_F(ControllerVerbs, EachVerbIsGivenItsObjectsParentPath)
 {
     CMrvQuelleDoc& document = openSource(kCounter);
-    // Each as "verb, parent path, with a text to leave, with what is remembered".
+    const HObjectSet sourcesSet = document.GetPath().GetObjectSet();
+    ASSERT_NE(sourcesSet, 0u);
+    // Each as "verb, parent path, with a text to leave, with what is remembered, window".
     std::vector<std::string> given;
     const objapi::VerbHook kept =
         objapi::setVerbHook([&](HObject, std::string_view verb, const objapi::VerbArguments& arguments) {
-            given.push_back(fmt::format("{}, {}, {}, {}", verb, arguments.path.value_or("none"),
-                                        arguments.output != nullptr, arguments.pathId != nullptr));
+            const char* window = arguments.window == 0            ? "no window"
+                                 : arguments.window == sourcesSet ? "the source's set"
+                                                                  : "another window";
+            given.push_back(fmt::format("{}, {}, {}, {}, {}", verb, arguments.path.value_or("none"),
+                                        arguments.output != nullptr, arguments.pathId != nullptr, window));
             if (arguments.pathId)
                 *arguments.pathId = 7;
             return true;
@@ -248,9 +254,10 @@ TEST_F(ControllerVerbs, EachVerbIsGivenItsObjectsParentPath)
          {command::kEditCpu, command::kCpuStatus, command::kCrossReferences, command::kFilterReferences})
         run(id);
     objapi::setVerbHook(kept);
-    EXPECT_EQ(given, (std::vector<std::string>{R"(EDIT, Plant\CPU, true, true)", R"(KX-Status, Plant\CPU, true, true)",
-                                               R"(XREF, Plant\Program\Blocks, false, false)",
-                                               R"(FILTER, Plant\Program\Blocks, false, false)"}));
+    EXPECT_EQ(given, (std::vector<std::string>{"EDIT, none, false, false, the source's set",
+                                               R"(KX-Status, Plant\CPU, true, true, no window)",
+                                               R"(XREF, Plant\Program\Blocks, false, false, no window)",
+                                               R"(FILTER, Plant\Program\Blocks, false, false, no window)"}));
     EXPECT_EQ(*document.GetPath().GetBrowserState(), 7u);
 }
 

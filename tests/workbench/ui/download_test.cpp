@@ -908,10 +908,12 @@ TEST_F(Download, NamesTheBlocksOfTwoChangedSourcesAsOfTwo)
 }
 
 // A block compiled from a window's unsaved text is code that no file holds: tarvo's download leaves it out, in the
-// words of the window's own Monitor refusal, and fails with nothing else to send.
+// words of the window's own Monitor refusal, and fails with nothing else to send. The source's name is converted for
+// the shell.
 TEST_F(Download, TarvoLeavesOutABlockCompiledFromAWindowsUnsavedText)
 {
-    CMrvQuelleDoc& counter = openSource("FUNCTION FC1 : VOID\nBEGIN\n    MW0 := 16#0001;\nEND_FUNCTION\n", "counter");
+    CMrvQuelleDoc& counter =
+        openSource("FUNCTION FC1 : VOID\nBEGIN\n    MW0 := 16#0001;\nEND_FUNCTION\n", "Pumpe N\xF6rd");
     CRaVizControl& editor = editorOf(counter);
     editor.SetSelection({{3, 20}, {3, 20}});
     QTest::keyClicks(editor.focusProxy(), " // not saved");
@@ -922,8 +924,8 @@ TEST_F(Download, TarvoLeavesOutABlockCompiledFromAWindowsUnsavedText)
     const ProgramResult byTarvo = runProgram({"tarvo", "cpu", project.folder().string(), "download"});
     EXPECT_EQ(byTarvo.status, 1);
     EXPECT_THAT(byTarvo.err, testing::HasSubstr("tarvo: FC1 was not downloaded: its compile read the unsaved text of "
-                                                "the window of counter in the workbench, which no file holds. Monitor "
-                                                "needs the source saved: save, compile and download it.\n"));
+                                                "the window of Pumpe N\u00F6rd in the workbench, which no file holds. "
+                                                "Monitor needs the source saved: save, compile and download it.\n"));
     EXPECT_EQ(stationBlocks(project), std::vector<std::string>());
 
     ASSERT_TRUE(run(command::kFileSave));

@@ -2702,15 +2702,26 @@ INSTANTIATE_TEST_SUITE_P(OnlineWithKxcpu, DownloadWordsUndoneLater, testing::Boo
 
 // What another program does to the controller after a download makes the download's words untrue: a reset of its
 // memory, a switch-off, a new controller in its place, or the start of one that loads the blocks that waited for it.
-// The status bar and the output say so below the line, once the window comes to the front again, or as soon as a
-// monitored block shows the new state.
+// The output says so below the line, and the status bar in words that stand alone, where no line is above, once the
+// window comes to the front again, or as soon as a monitored block shows the new state.
 struct ShellChange {
     const char* name;
     std::vector<std::vector<std::string>> commands;
     bool isMonitored = false;
     bool isDownloadedWhileOff = false;
-    std::string note;
+    /// The reason; the output adds "the download line above no longer holds", the status bar "the download's words no
+    /// longer hold".
+    std::string why;
 };
+
+/// The note of the output, below the line, and that of the status bar, which stands alone.
+std::pair<std::string, std::string> notesOf(const std::string& why)
+{
+    const bool isSentence = why.ends_with('.');
+    return {
+        why + (isSentence ? " The download line above no longer holds." : ": the download line above no longer holds."),
+        why + (isSentence ? " The download's words no longer hold." : ": the download's words no longer hold.")};
+}
 
 class DownloadWordsAfterAnotherProgramsCommand : public OnlineWithKxcpu,
                                                  public testing::WithParamInterface<ShellChange> {};
@@ -2744,8 +2755,9 @@ TEST_P(DownloadWordsAfterAnotherProgramsCommand, AreTakenBackWithANoteBelowThem)
             pid = std::stoi(tarvo({"info"}).out);
     }
     const auto statusText = [this] { return frame->statusBar()->currentMessage().toStdString(); };
+    const auto [belowLine, alone] = notesOf(change.why);
     if (change.isMonitored) {
-        EXPECT_TRUE(waitFor([&] { return statusText() == change.note; })) << statusText();
+        EXPECT_TRUE(waitFor([&] { return statusText() == alone; })) << statusText();
     } else {
         other.GetSourceView()->frame()->activateFrame();
         settle();
@@ -2753,10 +2765,10 @@ TEST_P(DownloadWordsAfterAnotherProgramsCommand, AreTakenBackWithANoteBelowThem)
         settle();
     }
     shoot(*frame, change.name);
-    EXPECT_EQ(statusText(), change.note);
+    EXPECT_EQ(statusText(), alone);
     const CToolError& output = frame->outputBar().messageList();
     ASSERT_GT(output.count(), 0);
-    EXPECT_EQ(output.item(output.count() - 1)->text().toStdString(), change.note);
+    EXPECT_EQ(output.item(output.count() - 1)->text().toStdString(), belowLine);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -2764,25 +2776,20 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(ShellChange{.name = "reset_while_monitored",
                                 .commands = {{"reset"}},
                                 .isMonitored = true,
-                                .note = "The controller's memory has been reset since, by another program: the "
-                                        "download line above no longer holds."},
+                                .why = "The controller's memory has been reset since, by another program"},
                     ShellChange{.name = "reset",
                                 .commands = {{"reset"}},
-                                .note = "The controller's memory has been reset since, by another program: the "
-                                        "download line above no longer holds."},
+                                .why = "The controller's memory has been reset since, by another program"},
                     ShellChange{.name = "switched_off",
                                 .commands = {{"off"}},
-                                .note = "The controller has gone since: it was switched off, or its program ended. "
-                                        "The download line above no longer holds."},
+                                .why = "The controller has gone since: it was switched off, or its program ended."},
                     ShellChange{.name = "switched_off_and_on",
                                 .commands = {{"off"}, {"run"}},
-                                .note = "A new controller has started since, by another program: the download line "
-                                        "above no longer holds."},
+                                .why = "A new controller has started since, by another program"},
                     ShellChange{.name = "started_after_the_download",
                                 .commands = {{"run"}},
                                 .isDownloadedWhileOff = true,
-                                .note = "The controller has started since and loaded the blocks: the download line "
-                                        "above no longer holds."}),
+                                .why = "The controller has started since and loaded the blocks"}),
     [](const testing::TestParamInfo<ShellChange>& info) { return std::string(info.param.name); });
 
 // The controller is switched off and started again by another program while a block is monitored. The box, told while
@@ -4166,12 +4173,14 @@ INSTANTIATE_TEST_SUITE_P(OnlineWithKxcpu, ReplacedAfterAStepIntoAnotherSourceTes
 
 // Another program's download that replaces the block under Monitor ends the test with the box in the window; tarvo
 // says so on the shell too, naming the block and the window, and the window's status line no longer says that the
-// controller holds what this window downloaded. Before, tarvo said nothing, and the status line kept the claim.
+// controller holds what this window downloaded. Before, tarvo said nothing, and the status line kept the claim. The
+// source's name is converted for the shell, as tarvo's other lines are.
 TEST_F(OnlineWithKxcpu, AnotherProgramsDownloadThatEndsAMonitorSaysSoOnTheShellAndInTheStatusLine)
 {
     theSettings.SetDebugInfo(true);
     theSettings.SetOverwrite(true);
-    CMrvQuelleDoc& cycle = openSource(kPlant, "cycle");
+    CMrvQuelleDoc& cycle = openSource(kPlant, "Pumpe N\xF6rd");
+    const std::string name = "Pumpe N\u00F6rd";
     ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
     ASSERT_TRUE(run(command::kCompile));
     ASSERT_TRUE(run(command::kDownload));
@@ -4184,21 +4193,23 @@ TEST_F(OnlineWithKxcpu, AnotherProgramsDownloadThatEndsAMonitorSaysSoOnTheShellA
 
     std::vector<std::string> told;
     answerDialogs({yesNoting(told)});
-    ASSERT_EQ(test::runProgram({"tarvo", "compile", "--debug-info", project.folder().string(), "cycle"}).status, 0);
+    ASSERT_EQ(test::runProgram({"tarvo", "compile", "--debug-info", project.folder().string(), name}).status, 0);
     const test::ProgramResult replaced = tarvo({"download"});
     EXPECT_EQ(replaced.status, 0);
     EXPECT_THAT(replaced.err, testing::HasSubstr("tarvo: the download replaced FB10 on the controller, which ended its "
-                                                 "test in the workbench's window of cycle; to test it again, compile "
-                                                 "it there and download it from that window\n"));
+                                                 "test in the workbench's window of " +
+                                                 name +
+                                                 "; to test it again, compile it there and download it from that "
+                                                 "window\n"));
     EXPECT_TRUE(waitFor([&] { return cycle.testSession().testView() == nullptr; }));
-    EXPECT_THAT(told, Contains(testing::HasSubstr("replaced by another program's download of the source cycle")));
+    EXPECT_THAT(told, Contains(testing::HasSubstr("replaced by another program's download of the source " + name)));
     cycle.GetSourceView()->frame()->activateFrame();
     settle();
     EXPECT_NE(frame->statusBar()->currentMessage().toStdString(), downloaded);
     shoot(*frame, "download_words_gone_after_another_programs_download");
 
     // A download that ends no test says nothing of one.
-    ASSERT_EQ(test::runProgram({"tarvo", "compile", "--debug-info", project.folder().string(), "cycle"}).status, 0);
+    ASSERT_EQ(test::runProgram({"tarvo", "compile", "--debug-info", project.folder().string(), name}).status, 0);
     EXPECT_THAT(tarvo({"download"}).err, testing::Not(testing::HasSubstr("ended")));
 }
 
@@ -4349,7 +4360,7 @@ TEST_F(OnlineWithKxcpu, AnotherProgramsDownloadTakesBackTheWordsThatItMadeUntrue
     settle();
     // The controller that tarvo started after main's download has loaded main's blocks.
     const std::string started =
-        "The controller has started since and loaded the blocks: the download line above no longer holds.";
+        "The controller has started since and loaded the blocks: the download's words no longer hold.";
     ASSERT_EQ(frame->statusBar()->currentMessage().toStdString(), started);
 
     const test::ProgramResult compiled = test::runProgram({"tarvo", "compile", project.folder().string(), "main"});
@@ -4360,13 +4371,12 @@ TEST_F(OnlineWithKxcpu, AnotherProgramsDownloadTakesBackTheWordsThatItMadeUntrue
         const CToolError& list = frame->outputBar().messageList();
         return list.count() > 0 ? list.item(list.count() - 1)->text().toStdString() : std::string();
     };
-    const std::string note = "FB10 has changed in the station since, by another download: the download line above no "
-                             "longer holds.";
+    const std::string changed = "FB10 has changed in the station since, by another download: ";
     conv->GetSourceView()->frame()->activateFrame();
     settle();
     shoot(*frame, "refusal_taken_back_after_another_programs_download");
-    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), note);
-    EXPECT_EQ(lastOutputLine(), note);
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), changed + "the download's words no longer hold.");
+    EXPECT_EQ(lastOutputLine(), changed + "the download line above no longer holds.");
     main->GetSourceView()->frame()->activateFrame();
     settle();
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), started);
@@ -6850,29 +6860,61 @@ void PrintTo(const GoneAtTheQuestion& each, std::ostream* out)
 }
 
 class AControllerGoneAtTheDownloadsQuestion : public OnlineWithKxcpu,
-                                              public testing::WithParamInterface<GoneAtTheQuestion> {};
+                                              public testing::WithParamInterface<GoneAtTheQuestion> {
+protected:
+    /// The plant is monitored, or halted at a breakpoint, in its window; another window has compiled FC7 again after
+    /// a first download of it, and is in front.
+    void compileFC7BesideThePlant()
+    {
+        const GoneAtTheQuestion& each = GetParam();
+        theSettings.SetDebugInfo(true);
+        CMrvQuelleDoc& watched = openSource(kPlant);
+        if (each.isHalted)
+            ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+        else
+            ASSERT_NO_FATAL_FAILURE(monitorLine5WithInput3(watched));
+        downloading_ = &openSource("FUNCTION FC7 : VOID\nBEGIN\n    MW8 := 16#0001;\nEND_FUNCTION\n", "other");
+        ASSERT_TRUE(run(command::kCompile));
+        ASSERT_TRUE(run(command::kDownload));
+        answerDialogs({answerYesToAll});
+        ASSERT_TRUE(run(command::kCompile));
+        if (each.isHalted) {
+            watched.GetSourceView()->frame()->activateFrame();
+            settle();
+            ASSERT_TRUE(haltAtANewBreakpoint(editorOf(watched), watched.testSession(), 5));
+            downloading_->GetSourceView()->frame()->activateFrame();
+            settle();
+        }
+    }
+
+    /// Ends the controller as the case says, while the question is open, and waits for the lost-controller box.
+    void loseTheController(const std::string& lost)
+    {
+        if (GetParam().isKilled)
+            EXPECT_TRUE(killController());
+        else
+            EXPECT_EQ(tarvo({"off"}).status, 0);
+        pid = 0;
+        EXPECT_TRUE(waitFor([&] { return !lost.empty(); }));
+    }
+
+    /// The lost-controller box, accepted.
+    std::function<void(QDialog&)> acceptingTheLoss(std::string& lost)
+    {
+        return [&lost](QDialog& box) {
+            lost = boxText(box);
+            box.accept();
+        };
+    }
+
+    CMrvQuelleDoc* downloading_ = nullptr;
+};
 
 TEST_P(AControllerGoneAtTheDownloadsQuestion, AsksAgainOverItsWindowOfTheStation)
 {
     const GoneAtTheQuestion& each = GetParam();
-    theSettings.SetDebugInfo(true);
-    CMrvQuelleDoc& watched = openSource(kPlant);
-    if (each.isHalted)
-        ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
-    else
-        ASSERT_NO_FATAL_FAILURE(monitorLine5WithInput3(watched));
-    CMrvQuelleDoc& downloading = openSource("FUNCTION FC7 : VOID\nBEGIN\n    MW8 := 16#0001;\nEND_FUNCTION\n", "other");
-    ASSERT_TRUE(run(command::kCompile));
-    ASSERT_TRUE(run(command::kDownload));
-    answerDialogs({answerYesToAll});
-    ASSERT_TRUE(run(command::kCompile));
-    if (each.isHalted) {
-        watched.GetSourceView()->frame()->activateFrame();
-        settle();
-        ASSERT_TRUE(haltAtANewBreakpoint(editorOf(watched), watched.testSession(), 5));
-        downloading.GetSourceView()->frame()->activateFrame();
-        settle();
-    }
+    ASSERT_NO_FATAL_FAILURE(compileFC7BesideThePlant());
+    CMrvQuelleDoc& downloading = *downloading_;
 
     struct Asked {
         std::string text;
@@ -6883,19 +6925,11 @@ TEST_P(AControllerGoneAtTheDownloadsQuestion, AsksAgainOverItsWindowOfTheStation
     const auto note = [&](QDialog& dialog) { asked.push_back({boxText(dialog), frame->activeDocument()}); };
     answerDialogs({[&](QDialog& question) {
                        note(question);
-                       if (each.isKilled)
-                           EXPECT_TRUE(killController());
-                       else
-                           EXPECT_EQ(tarvo({"off"}).status, 0);
-                       pid = 0;
-                       EXPECT_TRUE(waitFor([&] { return !lost.empty(); }));
+                       loseTheController(lost);
                        note(question);
                        question.done(each.isHalted ? QMessageBox::Yes : QMessageBox::YesToAll);
                    },
-                   [&](QDialog& box) {
-                       lost = boxText(box);
-                       box.accept();
-                   },
+                   acceptingTheLoss(lost),
                    [&](QDialog& question) {
                        note(question);
                        shoot(*frame,
@@ -6923,8 +6957,7 @@ TEST_P(AControllerGoneAtTheDownloadsQuestion, AsksAgainOverItsWindowOfTheStation
     ASSERT_EQ(asked.size(), 3U) << "no box after the second question";
     EXPECT_EQ(asked[0].text, first);
     EXPECT_EQ(asked[1].text, first);
-    EXPECT_EQ(asked[1].inFront, &downloading)
-        << "after the lost-controller box over the window of " << watched.GetObjectName();
+    EXPECT_EQ(asked[1].inFront, &downloading) << "after the lost-controller box over the window of main";
     EXPECT_EQ(asked[2].text, again);
     EXPECT_EQ(asked[2].inFront, &downloading);
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
@@ -6932,10 +6965,47 @@ TEST_P(AControllerGoneAtTheDownloadsQuestion, AsksAgainOverItsWindowOfTheStation
     EXPECT_NE(tarvo({"info"}).status, 0) << "no controller was started";
 }
 
+// A No to the question that stands again after the loss keeps everything out of the station; its words say what holds
+// now. Before, the halt's No still said that the controller was halted and kept its blocks.
+TEST_P(AControllerGoneAtTheDownloadsQuestion, ANoToItSaysWhatTheStationKeeps)
+{
+    const GoneAtTheQuestion& each = GetParam();
+    ASSERT_NO_FATAL_FAILURE(compileFC7BesideThePlant());
+    std::string lost;
+    int asked = 0;
+    answerDialogs({[&](QDialog& question) {
+                       ++asked;
+                       loseTheController(lost);
+                       question.done(QMessageBox::No);
+                   },
+                   acceptingTheLoss(lost),
+                   [&](QDialog& box) {
+                       ++asked;
+                       box.accept();
+                   }});
+    run(command::kDownload);
+    settle();
+
+    ASSERT_THAT(lost, testing::StartsWith("The connection to the controller was lost"));
+    EXPECT_EQ(asked, 1) << "no box after the No";
+    const std::string said =
+        each.isHalted ? std::string(each.isKilled ? "The controller was lost while the question was open."
+                                                  : "The controller was switched off while the question was open.") +
+                            " Nothing was downloaded: the station keeps its blocks, and no controller that this "
+                            "workbench reaches runs them."
+                      : "Nothing was downloaded: the station keeps its FC7, as chosen.";
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), said);
+    const CToolError& output = frame->outputBar().messageList();
+    ASSERT_GT(output.count(), 0);
+    EXPECT_EQ(output.item(output.count() - 1)->text().toStdString(), said);
+    EXPECT_NE(tarvo({"info"}).status, 0) << "no controller was started";
+}
+
 INSTANTIATE_TEST_SUITE_P(OnlineWithKxcpu, AControllerGoneAtTheDownloadsQuestion,
                          testing::Values(GoneAtTheQuestion{"Killed", true, false},
                                          GoneAtTheQuestion{"SwitchedOff", false, false},
-                                         GoneAtTheQuestion{"KilledAtAHalt", true, true}),
+                                         GoneAtTheQuestion{"KilledAtAHalt", true, true},
+                                         GoneAtTheQuestion{"SwitchedOffAtAHalt", false, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A second workbench, with a home and so a controller of its own, compiles another source's DB20 and downloads. The

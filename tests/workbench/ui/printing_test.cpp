@@ -55,6 +55,7 @@
 #include <csignal>
 #include <regex>
 #include <sstream>
+#include <tuple>
 
 using namespace workbench;
 
@@ -902,29 +903,36 @@ TEST_F(Printing, AMakeFilePrintsItsCommentsInTheirPrintColourAndStyle)
     }
 }
 
-// The print font keeps its stored height to the hundredth of a point and its weight, as the editor's does, from the
-// set-up and after a change of the options; only a bold style makes its text bold.
+// The print font keeps its stored height to the hundredth of a point, its weight and its slant, as the editor's does,
+// from the set-up and after a change of the options; only a bold style makes its text bold, and a style that is not
+// italic leaves an italic font slanted.
 TEST_F(Printing, ThePrintFontKeepsTheStoredHeightAndWeight)
 {
     ASSERT_EQ(pixelsPerInch(), 96);
     ASSERT_TRUE(theSettings.print.syntaxStyles);
     theSettings.printStyles[category::Keywords] = style::kBold;
-    const auto storePrintFont = [](LONG pixels, LONG weight) {
+    const auto storePrintFont = [](LONG pixels, LONG weight, bool italic = false) {
         LOGFONT font = theSettings.GetPrintFont();
         font.lfHeight = -pixels;
         font.lfWeight = weight;
+        font.lfItalic = italic;
         theSettings.SetPrintFont(font);
     };
-    const auto looks = [](const QFont& font) { return std::pair{font.pointSizeF(), font.weight()}; };
-    using Look = std::pair<qreal, QFont::Weight>;
+    const auto looks = [](const QFont& font) { return std::tuple{font.pointSizeF(), font.weight(), font.italic()}; };
+    using Look = std::tuple<qreal, QFont::Weight, bool>;
     storePrintFont(13, 300);
     CMrvQuelleDoc& document = openSource("speed := 1;\nRETURN;\n", "fonts");
-    EXPECT_EQ(looks(printedLook(editorOf(document), "speed").second), Look(9.75, QFont::Light));
+    EXPECT_EQ(looks(printedLook(editorOf(document), "speed").second), Look(9.75, QFont::Light, false));
     EXPECT_EQ(printedLook(editorOf(document), "RETURN").second.weight(), QFont::Bold);
 
     storePrintFont(14, 600);
     frame->broadcastParametersChanged();
-    EXPECT_EQ(looks(printedLook(editorOf(document), "speed").second), Look(10.5, QFont::DemiBold));
+    EXPECT_EQ(looks(printedLook(editorOf(document), "speed").second), Look(10.5, QFont::DemiBold, false));
+
+    storePrintFont(14, 400, true);
+    frame->broadcastParametersChanged();
+    EXPECT_EQ(looks(printedLook(editorOf(document), "speed").second), Look(10.5, QFont::Normal, true));
+    EXPECT_EQ(looks(printedLook(editorOf(document), "RETURN").second), Look(10.5, QFont::Bold, true));
 }
 
 std::string lineHolding(const std::string& text, std::string_view part)

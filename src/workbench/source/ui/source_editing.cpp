@@ -312,10 +312,16 @@ void doCpuVerb(CMrvQuelleDoc& document, std::string_view verb)
         {.output = &output, .pathId = document.GetPath().GetBrowserState(), .path = parentPathOf(entered)}));
 }
 
-/// The suite's own view of the CPU on which the source's program runs.
+/// The suite's own view of the CPU on which the source's program runs, handed the source's object set; it takes no
+/// path and leaves no text.
 void OnEditCpu(CMrvQuelleDoc& document)
 {
-    doCpuVerb(document, "EDIT");
+    const VerbSet looking;
+    const HObject cpu = cpuOrTell(document);
+    if (!cpu)
+        return;
+    const HObjectSet sourcesSet = document.GetPath().GetObjectSet();
+    logFailedVerb(objapi::doVerb(looking.enter(cpu), "EDIT", {.window = sourcesSet}));
 }
 
 /// The controller's own functions, as verbs of the CPU on which the source's program runs.
@@ -539,6 +545,7 @@ bool mayGoIntoHaltedStation(CMrvQuelleDoc& document, HObject station, const std:
     constexpr langres::TextId kIntoHaltedStation[] = {46453, 45254};
     constexpr langres::TextId kEndsInStation = 45256;
     constexpr langres::TextId kNothingForHalt = 45255;
+    constexpr langres::TextId kNothingWhereGone = 46861;
     const std::vector<std::string> names = namesOfDownloaded(document.blockInfos());
     std::string question = langres::format(kIntoHaltedStation[names.size() == 1 ? 0 : 1], listOfNames(names));
     for (const std::string& name : names) {
@@ -551,7 +558,12 @@ bool mayGoIntoHaltedStation(CMrvQuelleDoc& document, HObject station, const std:
     }
     if (user().ask(langres::text(kApplicationName), question, Buttons::YesNo) == Answer::Yes)
         return true;
-    // The output bar's line shows in the status bar too: the user chose this, and no box says it again.
+    // The output bar's line shows in the status bar too: the user chose this, and no box says it again. A controller
+    // that went while the question was open holds no halt to end: the station alone keeps the blocks.
+    if (const std::string went = theApp.WhyDownloadAsksAgain(); !went.empty()) {
+        document.messages().addDownloadLine(leftOut + langres::format(kNothingWhereGone, went));
+        return false;
+    }
     theApp.state.haltedDownloadWord = leftOut + langres::text(kNothingForHalt);
     document.messages().addDownloadLine(theApp.state.haltedDownloadWord);
     return false;
