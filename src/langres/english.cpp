@@ -810,6 +810,9 @@ constexpr Text kTexts[] = {
             "halt of the test of {1}: PLC > Operating Mode, Run, starts it again."},
     {46841, "{0} keeps its name: the project did not take the new name {1}: {2}."},
     {46842, "{0} keeps its name: the project did not take the new name {1}."},
+    {46875, "{0} has been renamed to {1} by another program, such as another workbench, so this window's text is "
+            "neither saved nor compiled. Open {1} with File > Open and work on it there, or save this window's text "
+            "with File > Save As, under that name or another."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},
