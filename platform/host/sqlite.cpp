@@ -138,6 +138,7 @@ int waitForLock(void* connection, int attempt)
 
 SqliteError errorOf(sqlite3* connection)
 {
+    const int errorOfLastCall = errno;
     const int code = sqlite3_errcode(connection) & 0xFF;
     std::string text = sqlite3_errmsg(connection);
     if (code == SQLITE_BUSY) {
@@ -145,8 +146,10 @@ SqliteError errorOf(sqlite3* connection)
             text += " by " + writer;
     }
     // A full disk often shows as an input or output error of the shared-memory index or the log; a file that may
-    // grow no larger is as full.
-    const int systemError = sqlite3_system_errno(connection);
+    // grow no larger is as full. SQLite does not keep the system's error of every write that failed, as of a write
+    // of the log past the largest file allowed; right after the call errno still holds it.
+    const int kept = sqlite3_system_errno(connection);
+    const int systemError = kept == 0 && code == SQLITE_IOERR ? errorOfLastCall : kept;
     if (code != SQLITE_FULL && (systemError == ENOSPC || systemError == EDQUOT || systemError == EFBIG))
         text += fmt::format(": the {}", kFullDiskWords);
     return {code, text};

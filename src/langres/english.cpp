@@ -827,6 +827,20 @@ constexpr Text kTexts[] = {
     {46865, "A new controller has started since, by another program: the download's words no longer hold."},
     {46866, "The controller's memory has been reset since, by another program: the download's words no longer hold."},
     {46867, "The controller has started since and loaded the blocks: the download's words no longer hold."},
+    {46871,
+     "The comment '{0}' cannot be taken: the project cannot store its letter '{1}' (U+{2}) in a comment. Type the "
+     "comment without that letter."},
+    {46872, "The comment of {0} was not stored: the project did not take it: {1}."},
+    {46873, "The comment of {0} was not stored: the project did not take it."},
+    {46874, "File > Properties shows the comment as you typed it: choose OK there again to store it once the project "
+            "can take it."},
+    {46875, "{0} has been renamed to {1} by another program, such as another workbench, so this window's text is "
+            "neither saved nor compiled. Open {1} with File > Open and work on it there, or save this window's text "
+            "with File > Save As, under that name or another."},
+    {46876, "Make room on that disk, then choose File > Properties again."},
+    {46877,
+     "File > Properties shows the comment as you typed it: make room on that disk, then choose OK there again to "
+     "store it."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

@@ -563,6 +563,34 @@ TEST_F(Tarvo, ASourceNamedWithALetterThatNoNameHoldsIsNotFound)
     EXPECT_EQ(tarvo({"compile", project, "Band ?ech"}).status, 0);
 }
 
+// So with a symbol: "Band Čech" would reach the symbol "Band ?ech", and a new symbol of that name would be stored
+// as that one; both are refused, and the symbol stays where it was.
+TEST_F(Tarvo, ASymbolNamedWithALetterThatNoNameHoldsIsRefused)
+{
+    makeProject({write("pump.mrv", "FUNCTION_BLOCK FB10\nBEGIN\n    ;\nEND_FUNCTION_BLOCK\n")});
+    ASSERT_EQ(tarvo({"symbol", project, "Band ?ech", "FB10"}).status, 0);
+    ASSERT_EQ(tarvo({"compile", project, "pump"}).status, 0);
+    const std::string lacking = "'s name holds no letter that Windows-1252 lacks, as '\u010C' does";
+    const struct {
+        Words arguments;
+        std::string refusal;
+    } cases[] = {
+        {{"show", project, "Band \u010Cech"}, "tarvo: the project has no block 'Band \u010Cech': a symbol" + lacking},
+        {{"symbol", project, "Band \u010Cech", "FB10"},
+         "tarvo: 'Band \u010Cech' cannot be a symbol's name: a symbol" + lacking},
+        {{"symbol", project, "Band \u010Cech", "FB20"},
+         "tarvo: 'Band \u010Cech' cannot be a symbol's name: a symbol" + lacking},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.arguments[2]);
+        const test::ProgramResult result = tarvo(each.arguments);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_THAT(result.err, HasSubstr(each.refusal));
+    }
+    EXPECT_THAT(tarvo({"list", project}).out, testing::EndsWith("Symbols\n  Band ?ech                    FB10\n"));
+    EXPECT_EQ(tarvo({"show", project, "Band ?ech"}).status, 0);
+}
+
 // A download that leaves out every block that would change the station sends nothing and fails, as the window says
 // "Nothing was downloaded."; one that sends some of them names those on stdout and is done.
 TEST_F(Tarvo, ADownloadFailsWhenItLeavesOutEveryChangedBlockAndNamesWhatWentOtherwise)

@@ -27,6 +27,15 @@ std::string firstLostLetter(std::string_view text)
 
 } // namespace
 
+void refuseLostLetter(const std::string& name, std::string_view refusal, std::string_view holder)
+{
+    // Such a letter would turn into a '?' and reach what another name names.
+    if (host::toUtf8(host::fromUtf8(name)) != name)
+        throw Failure(ExitStatus::WrongUsage,
+                      fmt::format("{}: {}'s name holds no letter that Windows-1252 lacks, as '{}' does", refusal,
+                                  holder, firstLostLetter(name)));
+}
+
 Project::Project(const std::string& folder) : folder_(folder)
 {
     std::error_code ignored;
@@ -42,12 +51,7 @@ Project::Project(const std::string& folder) : folder_(folder)
 
 HObject Project::source(const std::string& name) const
 {
-    // Such a letter would turn into a '?' and find the source of another name.
-    if (const std::string stored = host::fromUtf8(name); host::toUtf8(stored) != name)
-        throw Failure(ExitStatus::WrongUsage,
-                      fmt::format("the project has no source '{}': a source's name holds no letter that Windows-1252 "
-                                  "lacks, as '{}' does",
-                                  name, firstLostLetter(name)));
+    refuseLostLetter(name, fmt::format("the project has no source '{}'", name), "a source");
     for (ObjectType type : {type::kSource, type::kMakeFile}) {
         if (const HObject found = findNamed(type, sources, host::fromUtf8(name)))
             return found;
@@ -62,6 +66,7 @@ HObject Project::source(const std::string& name) const
 
 HObject Project::block(const std::string& name) const
 {
+    refuseLostLetter(name, fmt::format("the project has no block '{}'", name), "a symbol");
     const HObject symbol = findSymbolByName(symbols, host::fromUtf8(name));
     const auto address = parseBlockName(symbol ? textAttribute(symbol, attribute::kSymbolAddress) : name);
     if (const HObject found = address ? findBlock(blocks, *address) : 0)

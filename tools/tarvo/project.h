@@ -31,6 +31,10 @@ private:
 /// Source or make file, by the extension; kAny for every other file.
 objapi::ObjectType sourceTypeOf(const std::filesystem::path& file);
 
+/// Throws WrongUsage, with the refusal and the first letter, for a name with a letter that the application code page
+/// lacks: stored, it would be a '?', and so reach what another name names. The holder is the kind of thing named.
+void refuseLostLetter(const std::string& name, std::string_view refusal, std::string_view holder);
+
 /// Throws the reason why the latest call of the object API failed.
 [[noreturn]] void failWithStoreReason(ExitStatus status = ExitStatus::Failed);
 

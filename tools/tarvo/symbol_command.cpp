@@ -46,6 +46,7 @@ class SymbolCommand final : public Command {
             throw Failure(ExitStatus::WrongUsage,
                           fmt::format("the name is not UTF-8 text: its byte {} (16#{:02X}) is part of no character",
                                       *at, static_cast<uint8_t>(name_[*at - 1])));
+        refuseLostLetter(name_, fmt::format("'{}' cannot be a symbol's name", name_), "a symbol");
         // A longer one could never be written in a source.
         if (host::fromUtf8(name_).size() > kLongestName)
             throw Failure(ExitStatus::WrongUsage,

@@ -3446,4 +3446,36 @@ TEST_F(Saving, ASourceThatAnotherWorkbenchRenamedIsNamedByItsNewNameAtTheCompile
                     "another workbench. It is taken off the list: File > Open opens it by its new name.");
 }
 
+// Another workbench renamed the source that this one shows: when its window comes to the front, the status line and
+// the output window say so with the new name and the ways on, once, not at each time that it comes to the front.
+TEST_F(Saving, AWindowWhoseSourceAnotherWorkbenchRenamedSaysSoWhenItComesToTheFront)
+{
+    const HObject source = addSource("Pumpe N\xF6rd", "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
+    host::FileDescriptor otherWorkbench = host::lockFile(objapi::fileOf(source), host::LockWait::FailIfHeld);
+    ASSERT_TRUE(otherWorkbench);
+    answerDialogs({press(QMessageBox::Ok)});
+    CMrvQuelleDoc& document = open(source);
+    CMrvQuelleDoc& beside = open(addSource("beside", "FUNCTION FC2 : VOID\nBEGIN\nEND_FUNCTION\n"));
+    settle();
+    {
+        const objapi::ScopedSet other;
+        ASSERT_EQ(AUTSetName(other.enter(source), host::SystemString("Pumpe Nord").in()), objapi::kOk);
+        ASSERT_TRUE(other.save());
+    }
+    const std::string said = "Pumpe N\u00F6rd has been renamed to Pumpe Nord by another program, such as another "
+                             "workbench, so this window's text is neither saved nor compiled. Open Pumpe Nord with "
+                             "File > Open and work on it there, or save this window's text with File > Save As, under "
+                             "that name or another.";
+    for (int time = 0; time < 2; ++time) {
+        SCOPED_TRACE(time);
+        viewOf(beside).frame()->activateFrame();
+        settle();
+        viewOf(document).frame()->activateFrame();
+        settle();
+        EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), said);
+        EXPECT_EQ(std::ranges::count(outputLines(), said), 1);
+    }
+    shoot(*frame, "window_of_a_renamed_source");
+}
+
 } // namespace test

@@ -219,8 +219,11 @@ TEST_F(Verbs, ARenameThatTheProjectCannotStoreLeavesTheOldNameEverywhere)
     full.reset();
     settle();
 
-    EXPECT_THAT(told, testing::ElementsAre(
-                          testing::StartsWith("pump keeps its name: the project did not take the new name gate: ")));
+    // The disk that takes no more is named, with the way on.
+    EXPECT_THAT(told, testing::ElementsAre(testing::AllOf(
+                          testing::StartsWith("pump keeps its name: the project did not take the new name gate: "),
+                          testing::EndsWith(": the disk is full. Make room on that disk, then choose File > Properties "
+                                            "again."))));
     EXPECT_TRUE(document.GetTitle().starts_with("pump")) << document.GetTitle();
     EXPECT_TRUE(exists(file));
     EXPECT_FALSE(exists(file.parent_path() / "gate.mrv"));
@@ -228,6 +231,83 @@ TEST_F(Verbs, ARenameThatTheProjectCannotStoreLeavesTheOldNameEverywhere)
     EXPECT_TRUE(recentObjects().entries().front().name.ends_with("\\pump")) << recentObjects().entries().front().name;
     const objapi::ScopedSet fresh(objapi::set_mode::kRead);
     EXPECT_EQ(objapi::nameOf(fresh.enter(document.GetPath().GetObject())), "pump");
+}
+
+// A letter that the project cannot store in a comment would turn into a '?' without a word: the comment is refused,
+// naming the letter, and the dialog stays open with what was typed; nothing is stored.
+TEST_F(Verbs, ACommentWithALetterThatTheProjectCannotStoreIsRefusedNamingTheLetter)
+{
+    CMrvQuelleDoc& document = openSource("// pump\n", "pump");
+    std::string told;
+    QString kept;
+    bool staysOpen = false;
+    answerDialogs({[&](QDialog& dialog) {
+                       auto* comment = dialog.findChild<QLineEdit*>("comment");
+                       comment->setText(QString::fromUtf8("Schicht \u010Cech"));
+                       dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+                       staysOpen = dialog.isVisible() && dialog.result() != QDialog::Accepted;
+                       kept = comment->text();
+                       dialog.reject();
+                   },
+                   [&told](QDialog& box) {
+                       told = dynamic_cast<QMessageBox&>(box).text().toStdString();
+                       shoot(box, "properties_comment_with_a_lost_letter");
+                       box.accept();
+                   }});
+    ASSERT_TRUE(run(command::kObjectProperties));
+    settle();
+
+    EXPECT_EQ(told, "The comment 'Schicht \u010Cech' cannot be taken: the project cannot store its letter '\u010C' "
+                    "(U+010C) in a comment. Type the comment without that letter.");
+    EXPECT_TRUE(staysOpen);
+    EXPECT_EQ(kept.toStdString(), "Schicht \u010Cech");
+    const objapi::ScopedSet fresh(objapi::set_mode::kRead);
+    EXPECT_EQ(objapi::textAttribute(fresh.enter(document.GetPath().GetObject()), objapi::attribute::kComment), "");
+}
+
+// A comment that the project cannot store, as on a full disk, is said to be lost, as a rename is; the dialog opened
+// again shows it as it was typed, and its OK then stores it.
+TEST_F(Verbs, ACommentThatTheProjectCannotStoreIsToldOfAndKeptForTheDialog)
+{
+    CMrvQuelleDoc& document = openSource("// pump\n", "pump");
+    const HObject source = document.GetPath().GetObject();
+    std::optional<FileSizeLimit> full;
+    std::vector<std::string> told;
+    const auto readAll = [&told](QDialog& box) {
+        told.push_back(dynamic_cast<QMessageBox&>(box).text().toStdString());
+        shoot(box, "properties_comment_not_stored");
+        box.accept();
+    };
+    answerDialogs({[&](QDialog& dialog) {
+                       dialog.findChild<QLineEdit*>("comment")->setText("second shift");
+                       full.emplace(16);
+                       dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+                   },
+                   readAll});
+    run(command::kObjectProperties);
+    full.reset();
+    settle();
+
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_THAT(told[0], testing::StartsWith("The comment of pump was not stored: the project did not take it: "));
+    EXPECT_THAT(told[0], testing::EndsWith(": the disk is full. File > Properties shows the comment as you typed it: "
+                                           "make room on that disk, then choose OK there again to store it."));
+    {
+        const objapi::ScopedSet fresh(objapi::set_mode::kRead);
+        EXPECT_EQ(objapi::textAttribute(fresh.enter(source), objapi::attribute::kComment), "");
+    }
+
+    QString shown;
+    answerDialogs({[&shown](QDialog& dialog) {
+        shown = dialog.findChild<QLineEdit*>("comment")->text();
+        dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    }});
+    ASSERT_TRUE(run(command::kObjectProperties));
+    settle();
+    EXPECT_EQ(shown.toStdString(), "second shift");
+    EXPECT_EQ(told.size(), 1u);
+    const objapi::ScopedSet fresh(objapi::set_mode::kRead);
+    EXPECT_EQ(objapi::textAttribute(fresh.enter(source), objapi::attribute::kComment), "second shift");
 }
 
 // A name typed in the properties with the ending of the source's file, in any case, names the source without it, as

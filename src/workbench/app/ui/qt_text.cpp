@@ -31,10 +31,12 @@ QString qtCaption(langres::TextId id)
     return caption;
 }
 
-QString refusalOfLostLetter(const QString& name)
+namespace {
+
+/// The words, given the text and its first letter that the application code page lacks, with its code point.
+QString refusalOfLostLetter(const QString& text, langres::TextId words)
 {
-    constexpr langres::TextId kNameLosesLetter = 46801;
-    const std::u16string wide = name.toStdU16String();
+    const std::u16string wide = text.toStdU16String();
     const size_t lost = host::firstLostCharacter(wide);
     if (lost == std::u16string::npos)
         return {};
@@ -42,9 +44,23 @@ QString refusalOfLostLetter(const QString& name)
         lost + 1 < wide.size() && QChar::isHighSurrogate(wide[lost]) && QChar::isLowSurrogate(wide[lost + 1]);
     const char32_t letter = isPair ? QChar::surrogateToUcs4(wide[lost], wide[lost + 1]) : wide[lost];
     const QString codePoint = QString::number(static_cast<uint32_t>(letter), 16).toUpper().rightJustified(4, u'0');
-    // The name and the letter go in as the toolkit holds them: the code page of the texts has no place for the letter.
-    const std::string words = langres::format(kNameLosesLetter, "%1", "%2", codePoint.toStdString());
-    return toQt(words).arg(name, QString::fromUcs4(&letter, 1));
+    // The text and the letter go in as the toolkit holds them: the code page of the texts has no place for the letter.
+    const std::string formatted = langres::format(words, "%1", "%2", codePoint.toStdString());
+    return toQt(formatted).arg(text, QString::fromUcs4(&letter, 1));
+}
+
+} // namespace
+
+QString refusalOfLostLetter(const QString& name)
+{
+    constexpr langres::TextId kNameLosesLetter = 46801;
+    return refusalOfLostLetter(name, kNameLosesLetter);
+}
+
+QString refusalOfLostLetterInComment(const QString& comment)
+{
+    constexpr langres::TextId kCommentLosesLetter = 46871;
+    return refusalOfLostLetter(comment, kCommentLosesLetter);
 }
 
 } // namespace workbench

@@ -16,5 +16,7 @@ QString qtCaption(langres::TextId id);
 /// The words that refuse a name with a letter that the application code page lacks, naming the first such letter, so
 /// that no name is stored with a '?' in its place; empty for a name that the code page holds whole.
 QString refusalOfLostLetter(const QString& name);
+/// The same for a comment, which would lose the letter as a name does.
+QString refusalOfLostLetterInComment(const QString& comment);
 
 } // namespace workbench

@@ -182,6 +182,12 @@ bool editProperties(QWidget& parent, WindowUser& user, HObject object)
             name->setFocus();
             return;
         }
+        if (const QString refusal = refusalOfLostLetterInComment(comment->text()); !refusal.isEmpty()) {
+            QMessageBox box(QMessageBox::Warning, qtText(kPropertiesTitle), refusal, QMessageBox::Ok, &dialog);
+            user.execute(box);
+            comment->setFocus();
+            return;
+        }
         const std::string newName = namedLikeItsFile(object)
                                         ? withoutFileEnding(fromQt(name->text()), AUTGetObjectType(object))
                                         : fromQt(name->text());

@@ -48,6 +48,7 @@ constexpr langres::TextId kRemovedFromDisk = 43521;
 constexpr langres::TextId kReloadedFromDisk = 43540;
 constexpr langres::TextId kNoTextKeptAtTheFront = 43741;
 constexpr langres::TextId kNoTextNotReloaded = 43743;
+constexpr langres::TextId kRenamedElsewhere = 46875;
 constexpr langres::TextId kLostCharactersQuestion = 43295;
 constexpr langres::TextId kLostCharactersNotSaved = 43296;
 constexpr langres::TextId kSourceRenamedNotSaved = 43410;
@@ -405,6 +406,17 @@ bool CMrvQuelleDoc::FollowFileOnDisk()
         return false;
     tellReloaded(messages(), false);
     return true;
+}
+
+void CMrvQuelleDoc::TellRenamedElsewhere()
+{
+    if (openedHidden_ || !file_->wasRemovedFromDisk())
+        return;
+    const std::optional<std::string> newName = renamedElsewhereTo();
+    if (!newName || *newName == toldRenamedTo_)
+        return;
+    toldRenamedTo_ = *newName;
+    messages().addNoteToShownList(langres::format(kRenamedElsewhere, GetObjectName(), *newName));
 }
 
 void CMrvQuelleDoc::tellReloaded(CompileMessages& messages, bool beforeItsCompile) const

@@ -88,6 +88,9 @@ public:
     /// says so in the output window. False when it took nothing: the file is as read, cannot be read or holds no
     /// source text (which the output window is told once), or the text is edited, under test or a make's.
     bool FollowFileOnDisk();
+    /// When another program, such as another workbench, has renamed the source since this window read it, the output
+    /// window and the status line say so once for each new name, with the new name and the ways on.
+    void TellRenamedElsewhere();
     /// Those messages say that the text is the file's again, as another program wrote it: before the messages of its
     /// compile that follow, or below those that stand.
     void tellReloaded(workbench::CompileMessages& messages, bool beforeItsCompile = true) const;
@@ -178,6 +181,8 @@ private:
     bool holdsZeroByte_ = false;
     /// The file's content that was told to be no source text when the window came to the front.
     std::optional<size_t> refusedContent_;
+    /// The name that another program gave the source, as told when the window came to the front.
+    std::string toldRenamedTo_;
     bool openedHidden_ = false;
     bool requestDocument_ = false;
 

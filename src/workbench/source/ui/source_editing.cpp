@@ -6,6 +6,7 @@
 #include "host/com/activation.h"
 #include "host/message_port.h"
 #include "host/scope_guard.h"
+#include "host/sqlite.h"
 #include "host/system_string.h"
 #include "langres/langres.h"
 #include "suite/browser/parent_path.h"
@@ -218,6 +219,11 @@ void OnObjectProperties(CMrvQuelleDoc& document)
     constexpr langres::TextId kHeldNotChanged = 43412;
     constexpr langres::TextId kRenameNotStoredBecause = 46841;
     constexpr langres::TextId kRenameNotStored = 46842;
+    constexpr langres::TextId kCommentNotStoredBecause = 46872;
+    constexpr langres::TextId kCommentNotStored = 46873;
+    constexpr langres::TextId kCommentKept = 46874;
+    constexpr langres::TextId kFullDiskNextStep = 46876;
+    constexpr langres::TextId kCommentKeptOnFullDisk = 46877;
     // A rename would move the file away from under the program that holds it, whose next save would then write a
     // file that no source is.
     SourceFile& file = document.file();
@@ -232,20 +238,33 @@ void OnObjectProperties(CMrvQuelleDoc& document)
     if (!object)
         return;
     const std::string oldName = objapi::nameOf(object);
+    const std::string oldComment = objapi::textAttribute(object, objapi::attribute::kComment);
     if (objapi::doVerb(object, "EDITATTR") != objapi::kOk)
         user().tell(langres::text(kCaption), langres::text(kPropertiesFailed));
     std::string newName = objapi::nameOf(object);
+    const bool isCommentChanged = objapi::textAttribute(object, objapi::attribute::kComment) != oldComment;
     objapi::forgetLastFailure();
-    if (!path.SaveObjectSet() && newName != oldName) {
-        // A rename that could not be stored is taken back, and the file keeps its name; the person is told why, since
-        // the dialog closed as after a rename.
+    if (!path.SaveObjectSet() && (newName != oldName || isCommentChanged)) {
         const std::string why = host::fromUtf8(objapi::lastFailure());
-        AUTSetName(object, host::SystemString(oldName).in());
-        user().alert(langres::text(kCaption),
-                     why.empty() ? langres::format(kRenameNotStored, oldName, newName)
-                                 : langres::format(kRenameNotStoredBecause, oldName, newName, why),
-                     Severity::Error, false);
-        newName = oldName;
+        std::string told;
+        if (newName != oldName) {
+            // A rename that could not be stored is taken back, and the file keeps its name; the person is told why,
+            // since the dialog closed as after a rename.
+            AUTSetName(object, host::SystemString(oldName).in());
+            told = why.empty() ? langres::format(kRenameNotStored, oldName, newName)
+                               : langres::format(kRenameNotStoredBecause, oldName, newName, why);
+            newName = oldName;
+        } else {
+            told = why.empty() ? langres::format(kCommentNotStored, oldName)
+                               : langres::format(kCommentNotStoredBecause, oldName, why);
+        }
+        // The comment stays in the window's set, so that the dialog shows it again as it was typed.
+        const bool isOnFullDisk = why.find(host::kFullDiskWords) != std::string::npos;
+        if (isCommentChanged)
+            told += " " + langres::text(isOnFullDisk ? kCommentKeptOnFullDisk : kCommentKept);
+        else if (isOnFullDisk)
+            told += " " + langres::text(kFullDiskNextStep);
+        user().alert(langres::text(kCaption), told, Severity::Error, false);
     }
     if (newName == oldName)
         return;

@@ -457,6 +457,7 @@ void CMrvSourceView::OnActivateView(bool active)
     // Behind a box the text stays as the command that asks has read it, and the station as the download read it.
     if (!QApplication::activeModalWidget()) {
         document_->FollowFileOnDisk();
+        document_->TellRenamedElsewhere();
         theApp.TakeBackWordsOfChangedStation();
         theApp.TakeBackWordsOfChangedController();
     }
