@@ -230,7 +230,8 @@ TEST_F(ControllerVerbs, ResetAsksFirstAndTheControllerProgramIsStartedWhenNeeded
 }
 
 // The CPU's verbs are given its parent path, a text to leave and what the source's browsers and verbs remember, which
-// the source keeps; the reference verbs the parent path of the program's block folder alone.
+// the source keeps; the reference verbs the parent path of the program's block folder alone; the source's properties
+// its own path, a text to leave and what is remembered.
 TEST_F(ControllerVerbs, EachVerbIsGivenItsObjectsParentPath)
 {
     CMrvQuelleDoc& document = openSource(kCounter);
@@ -244,13 +245,14 @@ TEST_F(ControllerVerbs, EachVerbIsGivenItsObjectsParentPath)
                 *arguments.pathId = 7;
             return true;
         });
-    for (const CommandId id :
-         {command::kEditCpu, command::kCpuStatus, command::kCrossReferences, command::kFilterReferences})
+    for (const CommandId id : {command::kEditCpu, command::kCpuStatus, command::kCrossReferences,
+                               command::kFilterReferences, command::kObjectProperties})
         run(id);
     objapi::setVerbHook(kept);
     EXPECT_EQ(given, (std::vector<std::string>{R"(EDIT, Plant\CPU, true, true)", R"(KX-Status, Plant\CPU, true, true)",
                                                R"(XREF, Plant\Program\Blocks, false, false)",
-                                               R"(FILTER, Plant\Program\Blocks, false, false)"}));
+                                               R"(FILTER, Plant\Program\Blocks, false, false)",
+                                               R"(EDITATTR, Plant\Program\Sources\main, true, true)"}));
     EXPECT_EQ(*document.GetPath().GetBrowserState(), 7u);
 }
 

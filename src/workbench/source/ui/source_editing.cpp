@@ -232,7 +232,10 @@ void OnObjectProperties(CMrvQuelleDoc& document)
     if (!object)
         return;
     const std::string oldName = objapi::nameOf(object);
-    if (objapi::doVerb(object, "EDITATTR") != objapi::kOk)
+    std::string output;
+    if (objapi::doVerb(object, "EDITATTR",
+                       {.output = &output, .pathId = path.GetBrowserState(), .path = path.GetParentPath()}) !=
+        objapi::kOk)
         user().tell(langres::text(kCaption), langres::text(kPropertiesFailed));
     std::string newName = objapi::nameOf(object);
     objapi::forgetLastFailure();
