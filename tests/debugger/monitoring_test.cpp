@@ -998,9 +998,11 @@ END_FUNCTION_BLOCK
 namespace test {
 namespace {
 
-// A loop whose head has no operand of its own: the range that begins there holds the operands of the statements
-// within, up to its last line.
-constexpr std::string_view kLoop = R"(FUNCTION_BLOCK FB10
+// A loop whose head has no operand of its own stands before the block's first operand; OB1 calls it as it calls the
+// block of the other tests.
+std::string loopProgram()
+{
+    constexpr std::string_view kLoop = R"(FUNCTION_BLOCK FB10
 VAR_INPUT x : INT; END_VAR
 VAR y : INT; END_VAR
 BEGIN
@@ -1010,17 +1012,15 @@ BEGIN
   UNTIL TRUE
   END_REPEAT;
 END_FUNCTION_BLOCK
-ORGANIZATION_BLOCK OB1
-BEGIN
-  FB10.DB10(x := WORD_TO_INT(MW4));
-END_ORGANIZATION_BLOCK
 )";
+    return std::string(kLoop) + std::string(kValues.substr(kValues.find("ORGANIZATION_BLOCK OB1")));
+}
 
 class LoopMonitoring : public DebuggerTest {
 protected:
     void SetUp() override
     {
-        start(kLoop);
+        start(loopProgram());
         describe(block, "FB10", TCSRV_FB);
     }
 
