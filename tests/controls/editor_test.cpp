@@ -757,6 +757,19 @@ TEST_F(EditorTest, MarkersFollowTheirLinesAndVanishWithThem)
     EXPECT_EQ(markers.AddMarker(kind, {0, 0}), 0U);
 }
 
+// A range that ends before it starts marks its first line alone, as a range of one line does: the monitored range of
+// a single line comes so.
+TEST_F(EditorTest, ARangeMarkerThatEndsBeforeItStartsMarksItsFirstLine)
+{
+    control.SetText(u"aa\nbb\ncc\ndd");
+    const auto& shown = dynamic_cast<const Markers&>(markers);
+    ASSERT_NE(markers.AddRangeMarker(markers.CreateMarkerKind(MarkerKind::MonitoredRange), {{3, 0}, {2, 0}}), 0U);
+    std::vector<size_t> counts;
+    for (int32_t line = 1; line <= 4; ++line)
+        counts.push_back(shown.onLine(line).size());
+    EXPECT_EQ(counts, (std::vector<size_t>{0, 0, 1, 0}));
+}
+
 TEST_F(EditorTest, FindsByItsFlags)
 {
     control.SetText(u"Pump pumps\n\u00C4 pump");

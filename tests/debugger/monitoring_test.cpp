@@ -994,3 +994,55 @@ END_FUNCTION_BLOCK
 
 } // namespace
 } // namespace test
+
+namespace test {
+namespace {
+
+// A loop whose head has no operand of its own stands before the block's first operand; OB1 calls it as it calls the
+// block of the other tests.
+std::string loopProgram()
+{
+    constexpr std::string_view kLoop = R"(FUNCTION_BLOCK FB10
+VAR_INPUT x : INT; END_VAR
+VAR y : INT; END_VAR
+BEGIN
+  REPEAT
+    y :=
+      x;
+  UNTIL TRUE
+  END_REPEAT;
+END_FUNCTION_BLOCK
+)";
+    return std::string(kLoop) + std::string(kValues.substr(kValues.find("ORGANIZATION_BLOCK OB1")));
+}
+
+class LoopMonitoring : public DebuggerTest {
+protected:
+    void SetUp() override
+    {
+        start(loopProgram());
+        describe(block, "FB10", TCSRV_FB);
+    }
+
+    CBlkInfo block{&connections()};
+    TestView view;
+};
+
+// A range whose only operand before its last line is the block's first, below the range's first line, monitors
+// nothing, and says so with the count 0.
+TEST_F(LoopMonitoring, ARangeWhoseOnlyOperandIsTheFirstBelowItsStartMonitorsNothing)
+{
+    ASSERT_EQ(load(block, view), 1);
+    monitor(view.blockWindow, 5, 9);
+    run(100);
+    std::vector<WPARAM> counts;
+    for (const host::Message& message : view.all(WM_DBG_VALUECOUNT))
+        counts.push_back(message.wParam);
+    EXPECT_EQ(counts, std::vector<WPARAM>{0});
+    EXPECT_TRUE(view.all(WM_DBG_VALUES).empty());
+    EXPECT_EQ(controller->service().jobCount(), 0U);
+    EXPECT_TRUE(host::isAlive(view.blockWindow));
+}
+
+} // namespace
+} // namespace test

@@ -53,6 +53,9 @@ struct TIResultElem {
     uint32_t offset = 0;
     int32_t operandIndex = 0;
     bool isValid = false;
+    /// A monitored value is never a message entry; the flag goes out with it as it stands.
+    bool isMessage = false;
+    /// Its parts, outermost first; their number is the path's size.
     std::vector<NamePart> namePath;
 
     /// "a[3].x"
@@ -189,6 +192,9 @@ private:
     compif::Status destroyStatusJob();
     void note(uint32_t textId, int line = 0);
     void postValues(std::vector<DBG_VALUE_ENTRY> entries);
+    void postBlock(std::shared_ptr<DBG_VALUE_BLOCK> block);
+    /// A value block with room for `count` entries, or none when there is no memory for it.
+    static std::shared_ptr<DBG_VALUE_BLOCK> valueBlockFor(size_t count);
     DBG_VALUE_ENTRY entryOf(const TIResultElem& element, bool isValid, int line) const;
 
     // Breakpoints.

@@ -159,10 +159,10 @@ void CMrvFBDebugWindow::computeRange()
     alist_info(addressList_, &info);
     AlistJobInfo job;
     const uint16_t end = last != 0 ? last : static_cast<uint16_t>(info.itemCount - 1);
-    if (first == 0 || createStatusJob(first, end, job) != compif::kOk) {
+    if (createStatusJob(first, end, job) != compif::kOk) {
         lastLine_ = firstLine_ + 1;
         // A controller that cannot even take the probe back leaves nothing to monitor with.
-        if (statusJob_ && destroyStatusJob() == kFailed)
+        if (destroyStatusJob() == kFailed)
             resetAndClose(0);
         return;
     }
@@ -214,8 +214,12 @@ bool CMrvFBDebugWindow::prepareValues()
     }
     results_.clear();
     firstOperand_ = lastOperand_ = 0;
-    if (first < 0 || (last == 0 && firstLine_ < lineOf(0)) || last < 0)
+    if (first < 0 || last < 0)
         return false;
+    if (last == 0 && firstLine_ < lineOf(0)) {
+        host::postMessage(testView_, {.number = WM_DBG_VALUECOUNT, .wParam = 0});
+        return false;
+    }
     if (last < first) {
         note(debugger::text::kNoOperands, firstLine_);
         return false;
@@ -292,8 +296,8 @@ void CMrvFBDebugWindow::rebuildAndStart()
         last = std::max(last, item);
     }
     AlistJobInfo info;
-    const Status created = first == 0 ? compif::kOk : createStatusJob(first, last, info);
-    if (first == 0 || created != compif::kOk) {
+    const Status created = createStatusJob(first, last, info);
+    if (created != compif::kOk) {
         // A creation that answers -1 has already been told of; only another refusal brings the box.
         resetAndClose(created == kFailed ? 0 : debugger::text::kNoStatusJob);
         return;
@@ -371,12 +375,18 @@ void CMrvFBDebugWindow::statusResult(uint32_t job)
         return;
     }
     if (result.count > 0) {
+        std::shared_ptr<DBG_VALUE_BLOCK> block = valueBlockFor(results_.size());
+        if (!block) {
+            resetAndClose(debugger::text::kNoMemory);
+            return;
+        }
         const std::span<const AlistStatusItem> items(result.items, result.count);
         const auto itemOf = [&](uint32_t index) {
             return std::ranges::find(items, static_cast<uint16_t>(index), &AlistStatusItem::index);
         };
-        std::vector<DBG_VALUE_ENTRY> entries;
+        std::vector<DBG_VALUE_ENTRY>& entries = block->entries;
         for (TIResultElem& element : results_) {
+            element.isMessage = false;
             uint8_t validity = kAlistItemNotReached;
             if (const auto item = itemOf(element.addressListIndex); item != items.end()) {
                 validity = item->valid;
@@ -410,7 +420,7 @@ void CMrvFBDebugWindow::statusResult(uint32_t job)
             }
             entries.push_back(entryOf(element, element.isValid, element.line));
         }
-        postValues(std::move(entries));
+        postBlock(std::move(block));
     }
     isReleasePending_ = true;
 }
@@ -631,14 +641,34 @@ DBG_VALUE_ENTRY CMrvFBDebugWindow::entryOf(const TIResultElem& element, bool isV
     entry.offset = element.offset;
     entry.operandIndex = element.operandIndex;
     entry.isValid = element.isValid;
+    entry.isMessage = element.isMessage;
     return entry;
+}
+
+std::shared_ptr<DBG_VALUE_BLOCK> CMrvFBDebugWindow::valueBlockFor(size_t count)
+{
+    try {
+        auto block = std::make_shared<DBG_VALUE_BLOCK>();
+        block->entries.reserve(count);
+        return block;
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
 }
 
 void CMrvFBDebugWindow::postValues(std::vector<DBG_VALUE_ENTRY> entries)
 {
-    // The block belongs to the message, so nothing that happens before it is handled can change it.
-    auto block = std::make_shared<DBG_VALUE_BLOCK>();
+    // Without the memory for a block nothing goes out; the entries stay the caller's to drop.
+    std::shared_ptr<DBG_VALUE_BLOCK> block = valueBlockFor(0);
+    if (!block)
+        return;
     block->entries = std::move(entries);
+    postBlock(std::move(block));
+}
+
+void CMrvFBDebugWindow::postBlock(std::shared_ptr<DBG_VALUE_BLOCK> block)
+{
+    // The block belongs to the message, so nothing that happens before it is handled can change it.
     host::postMessage(testView_, {.number = WM_DBG_VALUES,
                                   .wParam = reinterpret_cast<WPARAM>(blockInfo_),
                                   .payload = std::shared_ptr<const DBG_VALUE_BLOCK>(std::move(block))});

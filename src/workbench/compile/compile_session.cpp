@@ -41,8 +41,11 @@ bool CompileSession::InitCompile(CMrvQuelleDoc& document)
     compiler_->SetCompileServices(com::make<CMRVCopileServices>(document.compiler().blocks()).get());
     putEnvironment();
     const auto context = document.compiler().GetCompileContext();
-    return context && SUCCEEDED(context->put_Quelle(document.GetPath().GetObject())) &&
-           SUCCEEDED(compiler_->InitCompile(context.get()));
+    if (!context || FAILED(context->put_Quelle(document.GetPath().GetObject())))
+        return false;
+    // Symbols are made only for a session that has a source to make them in.
+    compiler_->put_AutoSymbol(theSettings.GetAutoSymbol());
+    return SUCCEEDED(compiler_->InitCompile(context.get()));
 }
 
 void CompileSession::putEnvironment() const
@@ -53,7 +56,6 @@ void CompileSession::putEnvironment() const
     compiler_->put_MnemonicSet(theSettings.GetMnemonicSet() == MnemonicSet::Quillon ? TCSRV_MNEMONIC_QUILLON
                                                                                     : TCSRV_MNEMONIC_IEC);
     compiler_->put_QuillonLC(host::SystemString(std::u16string(1, letterOf(theSettings.GetLanguage()))).get());
-    compiler_->put_AutoSymbol(theSettings.GetAutoSymbol());
 }
 
 CompileWork::CompileWork()

@@ -230,8 +230,9 @@ TEST_F(ControllerVerbs, ResetAsksFirstAndTheControllerProgramIsStartedWhenNeeded
 }
 
 // The CPU's functions are given its parent path, a text to leave and what the source's browsers and verbs remember,
-// which the source keeps; the reference verbs the parent path of the program's block folder alone; and the CPU's EDIT
-// the source's object set as its window, and nothing else.
+// which the source keeps; the reference verbs the parent path of the program's block folder alone; the CPU's EDIT the
+// source's object set as its window, and nothing else; the source's properties its own path, a text to leave and what
+// is remembered.
 TEST_F(ControllerVerbs, EachVerbIsGivenItsObjectsParentPath)
 {
     CMrvQuelleDoc& document = openSource(kCounter);
@@ -250,14 +251,15 @@ TEST_F(ControllerVerbs, EachVerbIsGivenItsObjectsParentPath)
                 *arguments.pathId = 7;
             return true;
         });
-    for (const CommandId id :
-         {command::kEditCpu, command::kCpuStatus, command::kCrossReferences, command::kFilterReferences})
+    for (const CommandId id : {command::kEditCpu, command::kCpuStatus, command::kCrossReferences,
+                               command::kFilterReferences, command::kObjectProperties})
         run(id);
     objapi::setVerbHook(kept);
     EXPECT_EQ(given, (std::vector<std::string>{"EDIT, none, false, false, the source's set",
                                                R"(KX-Status, Plant\CPU, true, true, no window)",
                                                R"(XREF, Plant\Program\Blocks, false, false, no window)",
-                                               R"(FILTER, Plant\Program\Blocks, false, false, no window)"}));
+                                               R"(FILTER, Plant\Program\Blocks, false, false, no window)",
+                                               R"(EDITATTR, Plant\Program\Sources\main, true, true, no window)"}));
     EXPECT_EQ(*document.GetPath().GetBrowserState(), 7u);
 }
 

@@ -1143,6 +1143,8 @@ TEST_F(Printing, APrintServersPrintGoesToTheRequestsFileAndLeavesTheNextPrintToT
         SCOPED_TRACE(wasOpen ? "open before" : "opened for the print");
         const std::string name = wasOpen ? "open" : "closed";
         const HObject source = addSource(name, "x := 1; (* " + name + " *)\n");
+        // The user prints without line numbers, the request with them.
+        theSettings.print.lineNumbers = false;
         if (wasOpen)
             open(source);
         const std::filesystem::path pdf = scratchFolder() / (name + ".pdf");
@@ -1167,6 +1169,13 @@ TEST_F(Printing, APrintServersPrintGoesToTheRequestsFileAndLeavesTheNextPrintToT
         settle();
         EXPECT_EQ(theApp.FindDocumentOf(objapi::identityOf(source)) != nullptr, wasOpen);
         if (wasOpen) {
+            // The window prints with the user's options again, not with the request's line numbers, though the
+            // windows were not told of the options put back.
+            ASSERT_FALSE(theSettings.print.lineNumbers);
+            const std::filesystem::path own = scratchFolder() / "own.pdf";
+            printInto([&document](QPrinter& printer) { printSource(document, printer); }, own);
+            EXPECT_THAT(pdfText(own), testing::Not(testing::HasSubstr("1   x := 1;")));
+            EXPECT_THAT(pdfText(own), testing::HasSubstr("x := 1; (* open *)"));
             // The user's own print asks for the printer again.
             bool askedForPrinter = false;
             answerDialogs({[&askedForPrinter](QDialog& dialog) {

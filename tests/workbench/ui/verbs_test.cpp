@@ -16,6 +16,7 @@
 #include "workbench/source/compile/compile_messages.h"
 #include "workbench/source/document/document.h"
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 
 #include <QDialog>
@@ -511,25 +512,38 @@ TEST_F(Verbs, TheSuitesBoxesNameTheCommandThatRunsNotTheDownloadBefore)
     EXPECT_THAT(dialogTitles, testing::ElementsAre("Properties", "File Properties", "MRV"));
 }
 
-// A verb of Edit CPU that the suite refuses leaves a line in the log, as the controller's other verbs do.
-TEST_F(Verbs, ARefusedEditCpuIsLogged)
+// A verb of Edit CPU that the suite refuses leaves a line in the log, as the controller's other verbs do; so does a
+// set of the verb's own that cannot be closed after it, and the set current before is current again.
+TEST_F(Verbs, ARefusedEditCpuAndASetThatCannotBeClosedAfterItAreLogged)
 {
     openSource(kFunction);
-    const objapi::VerbHook kept =
-        objapi::setVerbHook([](HObject, std::string_view, const objapi::VerbArguments&) { return false; });
-    const HTraceBuffer buffer = AUTCreateTraceBuffer(20, objapi::kTraceBufferNormal);
-    const HTraceBuffer before = AUTSetActiveTraceBuffer(buffer);
-    ASSERT_TRUE(run(command::kEditCpu));
-    AUTSetActiveTraceBuffer(before);
-    objapi::setVerbHook(kept);
-    std::vector<int32_t> logged;
-    for (int32_t i = 0; i < AUTGetNumberOfTraceEntries(buffer); ++i) {
-        const HTraceEntry entry = AUTGetTraceEntry(buffer, i);
-        logged.push_back(AUTGetTraceErrorID(entry));
-        AUTReleaseTraceEntry(entry);
+    struct Case {
+        bool isAccepted;
+        bool closesItsSet;
+    };
+    for (const Case& verb : {Case{false, false}, Case{true, true}}) {
+        SCOPED_TRACE(fmt::format("accepted {}, closes its set {}", verb.isAccepted, verb.closesItsSet));
+        const objapi::VerbHook kept = objapi::setVerbHook([&](HObject, std::string_view, const objapi::VerbArguments&) {
+            if (verb.closesItsSet)
+                AUTOSCloseObjectSet(AUTGetCurrentObjectSet());
+            return verb.isAccepted;
+        });
+        const HObjectSet current = AUTGetCurrentObjectSet();
+        const HTraceBuffer buffer = AUTCreateTraceBuffer(20, objapi::kTraceBufferNormal);
+        const HTraceBuffer before = AUTSetActiveTraceBuffer(buffer);
+        ASSERT_TRUE(run(command::kEditCpu));
+        AUTSetActiveTraceBuffer(before);
+        objapi::setVerbHook(kept);
+        std::vector<int32_t> logged;
+        for (int32_t i = 0; i < AUTGetNumberOfTraceEntries(buffer); ++i) {
+            const HTraceEntry entry = AUTGetTraceEntry(buffer, i);
+            logged.push_back(AUTGetTraceErrorID(entry));
+            AUTReleaseTraceEntry(entry);
+        }
+        AUTDeleteTraceBuffer(buffer);
+        EXPECT_THAT(logged, testing::ElementsAre(8448));
+        EXPECT_EQ(AUTGetCurrentObjectSet(), current);
     }
-    AUTDeleteTraceBuffer(buffer);
-    EXPECT_THAT(logged, testing::ElementsAre(8448));
 }
 
 } // namespace

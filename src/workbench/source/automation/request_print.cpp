@@ -109,7 +109,6 @@ int32_t RequestDocument::printStep(const Identity& printObject)
         host::sendMessage(sourceViewOf(*document), commandMessage(command::kPrint));
     }
     applyPrintSettings(saved);
-    window().parametersChanged();
     if (!preview && !document->GetPath().IsAlreadyOpen()) {
         closeLater(*document);
         theApp.state.automationState = AutomationState::Idle;

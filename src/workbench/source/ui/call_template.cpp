@@ -222,12 +222,13 @@ std::optional<std::string> BuildCallTemplate(CMrvQuelleDoc& document, int32_t co
     last.pathId = static_cast<uint32_t>(pathId);
     const std::string text = FormatCallTemplate(block, std::string(static_cast<size_t>(std::max(column - 1, 0)), ' '));
 
-    // The program gets its own copy of a block from elsewhere, once; one that it holds stays as it is.
+    // The program gets its own copy of a block from elsewhere, once; one that it holds stays as it is. Whether it holds
+    // it is read in a set of its own, and the copy made in a further one.
     CPath& path = document.GetPath();
-    const ScopedSet copying(set_mode::kWrite);
-    const HObject source = copying.enter(block);
-    const HObject folder = copying.enter(path.GetProgramLink30Object() ? path.GetProgramLink30Object() : 0);
-    const HObject symbols = path.GetProgramLink24Object() ? copying.enter(path.GetProgramLink24Object()) : 0;
+    const ScopedSet checking(set_mode::kRead);
+    const HObject source = checking.enter(block);
+    const HObject folder = checking.enter(path.GetProgramLink30Object() ? path.GetProgramLink30Object() : 0);
+    const HObject symbols = path.GetProgramLink24Object() ? checking.enter(path.GetProgramLink24Object()) : 0;
     const std::string symbol = nameOf(findSymbolByAddress(programObjectsOf(source).symbols, nameOf(source)));
     // The program's symbol table knows the block by that symbol, or gives its number a symbol of its own.
     const bool isHeld = (symbols && !symbol.empty() &&
@@ -236,7 +237,8 @@ std::optional<std::string> BuildCallTemplate(CMrvQuelleDoc& document, int32_t co
     if (folder && !isHeld) {
         // The copy's own messages stay out of a trace file that automation set.
         const ScopedTraceBuffer quiet(kQuietCapacity, kTraceBufferSilent);
-        if (AUTCopyObject(source, 0, folder))
+        const ScopedSet copying(set_mode::kWrite);
+        if (AUTCopyObject(copying.enter(source), 0, copying.enter(folder)))
             (void)copying.save();
     }
     // The call names a block of another project by its symbol there. Where this program holds a block of that number

@@ -239,7 +239,10 @@ void OnObjectProperties(CMrvQuelleDoc& document)
         return;
     const std::string oldName = objapi::nameOf(object);
     const std::string oldComment = objapi::textAttribute(object, objapi::attribute::kComment);
-    if (objapi::doVerb(object, "EDITATTR") != objapi::kOk)
+    std::string output;
+    if (objapi::doVerb(object, "EDITATTR",
+                       {.output = &output, .pathId = path.GetBrowserState(), .path = path.GetParentPath()}) !=
+        objapi::kOk)
         user().tell(langres::text(kCaption), langres::text(kPropertiesFailed));
     std::string newName = objapi::nameOf(object);
     const bool isCommentChanged = objapi::textAttribute(object, objapi::attribute::kComment) != oldComment;
@@ -273,22 +276,39 @@ void OnObjectProperties(CMrvQuelleDoc& document)
         view->setFocus();
 }
 
-/// A set of the command's own in which a verb sees the CPU. One that cannot be opened is told of, and the command goes
-/// on without it: its verb then fails. The verb reaches the controller first, so the wait cursor stands meanwhile.
+/// A verb that failed has told the user why; it is noted in the log as well, as is each step around it that failed.
+void logFailedVerb(int32_t result)
+{
+    if (result < 0)
+        AUTLogError("MRV", 8448, 8448, 3, nullptr);
+}
+
+/// A set of the command's own in which a verb sees the CPU, current while it lives; at its end the set current before
+/// is current again and this one is closed. One that cannot be opened is told of, and the command goes on without it:
+/// its verb then fails. The verb reaches the controller first, so the wait cursor stands meanwhile.
 class VerbSet {
 public:
     VerbSet()
     {
         constexpr langres::TextId kNoObjectSet = 32303;
-        if (!set_.handle())
+        if (!set_)
             tellUser(kNoObjectSet);
+        logFailedVerb(AUTSetCurrentObjectSet(set_));
+    }
+    VerbSet(const VerbSet&) = delete;
+    VerbSet& operator=(const VerbSet&) = delete;
+    ~VerbSet()
+    {
+        logFailedVerb(AUTSetCurrentObjectSet(previous_));
+        logFailedVerb(AUTOSCloseObjectSet(set_));
     }
 
-    HObject enter(HObject object) const { return set_.enter(object); }
+    HObject enter(HObject object) const { return AUTOSEnterObjectSet(set_, object); }
 
 private:
     WaitCursor wait_;
-    objapi::ScopedSet set_{objapi::set_mode::kRead};
+    HObjectSet previous_ = AUTGetCurrentObjectSet();
+    HObjectSet set_ = AUTOpenObjectSet(objapi::set_mode::kRead);
 };
 
 /// The CPU on which the source's program runs; without one the user is told and gets nothing.
@@ -299,13 +319,6 @@ HObject cpuOrTell(CMrvQuelleDoc& document)
     if (!cpu)
         user().tell(langres::text(kCaption), langres::format(kNoCpu, document.GetObjectName()));
     return cpu;
-}
-
-/// A verb that failed has told the user why; it is noted in the log as well.
-void logFailedVerb(int32_t result)
-{
-    if (result < 0)
-        AUTLogError("MRV", 8448, 8448, 3, nullptr);
 }
 
 /// The object's parent path, as the suite's browsers name it.

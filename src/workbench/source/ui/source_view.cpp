@@ -361,11 +361,10 @@ void CMrvSourceView::ShowMonitoredRange()
     const OnlinePosition& position = session.onlinePosition();
     if (session.GetTestState() != TestState::Monitoring || position.firstLine < 1)
         return;
-    // The debugger names the line behind the range.
+    // The debugger names the line behind the range; a range that ends before it starts marks its first line.
     constexpr size_t kMonitoredRange = static_cast<size_t>(editor::MarkerKind::MonitoredRange) - 1;
-    const int32_t lastLine = std::max(position.firstLine, position.lastLine - 1);
     monitorMarker_ = control_->GetMarkerView().AddRangeMarker(markerKinds_[kMonitoredRange],
-                                                              {{position.firstLine, 0}, {lastLine, 0}});
+                                                              {{position.firstLine, 0}, {position.lastLine - 1, 0}});
 }
 
 void CMrvSourceView::RemoveMonitorMarker()
