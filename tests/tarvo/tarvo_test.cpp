@@ -692,4 +692,26 @@ TEST_F(Tarvo, EachCommandExplainsItself)
     EXPECT_THAT(tarvo({"--help"}).out, HasSubstr("Exit status: 0 done"));
 }
 
+// A command line that tarvo advises is one that a person can copy into a shell: the project's folder in it, which may
+// hold a space or a quote, comes back from the shell as the one word it is.
+TEST_F(Tarvo, TheAdvisedCommandLineGivesAShellTheProjectAsOneWord)
+{
+    const std::pair<const char*, const char*> kFolders[] = {
+        {"plant", ""}, {"Anlage S\u00fcd", "\""}, {"Tom's $plant", "'"}, {"a\"b", "'"}};
+    for (const auto& [name, quote] : kFolders) {
+        SCOPED_TRACE(name);
+        const std::string folder = (test::scratchFolder() / name).string();
+        ASSERT_EQ(tarvo({"new", folder}).status, 0);
+        const test::ProgramResult asked = tarvo({"cpu", folder, "get", "MW0"});
+        EXPECT_EQ(asked.status, 1);
+        const std::string before = "'tarvo cpu ";
+        const size_t start = asked.err.find(before);
+        const size_t end = asked.err.find(" run' or 'download'", start);
+        ASSERT_NE(end, std::string::npos) << asked.err;
+        const std::string word = asked.err.substr(start + before.size(), end - start - before.size());
+        EXPECT_EQ(word.substr(0, std::string_view(quote).size()), quote) << word;
+        EXPECT_EQ(test::runProgram({"/bin/sh", "-c", "printf %s " + word}).out, folder) << word;
+    }
+}
+
 } // namespace

@@ -59,4 +59,9 @@ public:
     virtual ExitStatus run(const std::string& projectFolder) = 0;
 };
 
+/// A word of a command line that tarvo advises, such as a project's folder, written so that a shell takes it back as
+/// it is: bare where no letter of it means anything to a shell, else in double quotes, or in single quotes where
+/// even those would change it.
+std::string shellWord(const std::string& word);
+
 } // namespace tarvo

@@ -5,6 +5,9 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
+#include <string_view>
+
 namespace tarvo {
 namespace {
 
@@ -23,7 +26,30 @@ constexpr const char* kFooter = "'tarvo COMMAND --help' explains a command.\n"
     throw Failure(ExitStatus::WrongUsage, fault + "; see 'tarvo --help'");
 }
 
+bool isPlainForAShell(char letter)
+{
+    const auto code = static_cast<unsigned char>(letter);
+    // The bytes of a letter beyond ASCII mean nothing to a shell.
+    const bool isAsciiLetterOrDigit =
+        (code >= 'a' && code <= 'z') || (code >= 'A' && code <= 'Z') || (code >= '0' && code <= '9');
+    return code >= 0x80 || isAsciiLetterOrDigit ||
+           std::string_view("%+,-./:=@_").find(letter) != std::string_view::npos;
+}
+
 } // namespace
+
+std::string shellWord(const std::string& word)
+{
+    if (!word.empty() && std::ranges::all_of(word, isPlainForAShell))
+        return word;
+    // Inside double quotes these still mean something; "!" only to an interactive shell, which is where it goes.
+    if (word.find_first_of("$`\\\"!") == std::string::npos)
+        return '"' + word + '"';
+    std::string quoted = "'";
+    for (const char letter : word)
+        quoted += letter == '\'' ? std::string("'\\''") : std::string(1, letter);
+    return quoted + "'";
+}
 
 void Arguments::text(const char* name, std::string& value, const char* help, Need need)
 {

@@ -51,7 +51,7 @@ std::string wayOutOfHalt(const std::string& projectFolder)
 {
     return fmt::format(
         "the test that halted it lets it run on with Resume or End Test, and 'tarvo cpu {} stop' stops it",
-        projectFolder);
+        shellWord(projectFolder));
 }
 
 std::vector<std::string> namesOf(const std::vector<HObject>& blocks)
@@ -180,7 +180,7 @@ class CpuCommand final : public Command {
     {
         return fmt::format("no controller runs: it was switched off, or none has started yet; 'tarvo cpu {} run' or "
                            "'download' starts one, with the blocks of the station and all memory zero",
-                           projectFolder);
+                           shellWord(projectFolder));
     }
 
     static std::string lostState(const std::string& projectFolder)
@@ -188,7 +188,7 @@ class CpuCommand final : public Command {
         return fmt::format("the controller cannot be reached: it was switched off without 'off', or its program "
                            "ended, and its state is unknown; 'tarvo cpu {} run' or 'download' starts a new one, with "
                            "the blocks of the station and all memory zero",
-                           projectFolder);
+                           shellWord(projectFolder));
     }
 
     std::string onlinePath(HObject cpu) const
@@ -276,7 +276,8 @@ class CpuCommand final : public Command {
                         block.empty() ? "" : " in " + block, test, action_);
         if (action_ == "off")
             return halt + (isTestGone ? "" : ", and that test with it");
-        return halt + fmt::format(", and the controller is in STOP; 'tarvo cpu {} run' runs it", projectFolder);
+        return halt +
+               fmt::format(", and the controller is in STOP; 'tarvo cpu {} run' runs it", shellWord(projectFolder));
     }
 
     /// The rule of the workbench's download picks the blocks: a block whose last compile failed, or that its source
