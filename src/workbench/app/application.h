@@ -165,9 +165,12 @@ public:
     /// The windows whose tests ended with the loss of the controller at `online` no longer show its state as unknown,
     /// once a controller serves it again, whichever program started that one.
     void ForgetRunStatesOfLostController(const std::string& online);
-    /// Takes back what downloads said of the controller at `online` holding their blocks, once it was lost, switched
-    /// off or reset: a controller that has gone holds nothing, and a reset one none of the values they named.
+    /// Takes back what downloads said of the controller at `online` holding their blocks, once it was lost or
+    /// switched off: a controller that has gone holds nothing. The output says so below each download's line.
     void TakeBackWordsOfLostController(const std::string& online);
+    /// The same once this workbench's Reset Memory has reset it: a reset controller holds none of the values they
+    /// named. The reset's own words stand in their place.
+    void TakeBackWordsOfResetController(const std::string& online);
     /// Takes back what downloads said of the controller at `online` holding any of the blocks, once a download that
     /// this workbench did not make replaced them there.
     void TakeBackWordsOfReplacedBlocks(const std::string& online, const std::vector<std::string>& replaced);

@@ -209,7 +209,7 @@ void CMrvApp::TakeBackWordsOfLeftOut(const std::string& online, const std::vecto
     });
 }
 
-void CMrvApp::TakeBackWordsOfLostController(const std::string& online)
+void CMrvApp::TakeBackWordsOfResetController(const std::string& online)
 {
     std::erase_if(state.loadedWords, [&](const State::DownloadWord& word) {
         if (word.online != online)
@@ -290,18 +290,29 @@ void noteUntrue(const CMrvApp::State::DownloadWord& word, const Untrue& note)
     user().replaceStatusText(word.text, note.alone);
 }
 
+constexpr NoteTexts kControllerGone{46783, 46864};
+
 /// Why what was said of the controller that had loaded the blocks holds no longer, by the run that serves it now.
 NoteTexts whyUntrue(const std::optional<compif::ControllerLife>& now, const compif::ControllerLife& then)
 {
-    constexpr NoteTexts kGone{46783, 46864};
     constexpr NoteTexts kStartedAgain{46784, 46865};
     constexpr NoteTexts kReset{46785, 46866};
     if (!now)
-        return kGone;
+        return kControllerGone;
     return now->process != then.process ? kStartedAgain : kReset;
 }
 
 } // namespace
+
+void CMrvApp::TakeBackWordsOfLostController(const std::string& online)
+{
+    std::erase_if(state.loadedWords, [&](const State::DownloadWord& word) {
+        if (word.online != online)
+            return false;
+        noteUntrue(word, untrue(kControllerGone));
+        return true;
+    });
+}
 
 void CMrvApp::TakeBackWordsOfChangedStation()
 {

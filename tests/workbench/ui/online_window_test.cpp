@@ -2792,6 +2792,44 @@ INSTANTIATE_TEST_SUITE_P(
                                 .why = "The controller has started since and loaded the blocks"}),
     [](const testing::TestParamInfo<ShellChange>& info) { return std::string(info.param.name); });
 
+// A switch-off by another program that ends a monitored test is seen by the test first: the output says below the
+// download's line that it holds no longer, as when the workbench finds the controller gone later, and the status bar
+// no longer says that the controller has loaded the blocks.
+TEST_F(OnlineWithKxcpu, ASwitchOffThatEndsAMonitoredTestIsNotedBelowTheDownloadsLine)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& document = openSource(kPlant);
+    pid = controllerOf(project.folder().string());
+    ASSERT_EQ(tarvo({"run"}).status, 0);
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_TRUE(run(command::kDownload));
+    const std::string loaded =
+        "Downloaded FB10, DB10 and OB1 to CPU 'CPU' in 'Station'; its controller has loaded them.";
+    const auto statusText = [this] { return frame->statusBar()->currentMessage().toStdString(); };
+    ASSERT_EQ(statusText(), loaded);
+    editorOf(document).SetCaretPos({5, 1});
+    ASSERT_TRUE(run(command::kMonitor));
+    ASSERT_TRUE(waitFor([&] { return !valuesAt(document, 5).empty(); }));
+
+    answerDialogs({[](QDialog& dialog) { dialog.accept(); }});
+    ASSERT_EQ(tarvo({"off"}).status, 0);
+    pid = 0;
+    ASSERT_TRUE(waitFor([&] { return document.testSession().testView() == nullptr; }));
+    settle();
+    shoot(*frame, "switched_off_while_monitored");
+
+    std::vector<std::string> lines;
+    const CToolError& output = frame->outputBar().messageList();
+    for (int i = 0; i < output.count(); ++i)
+        lines.push_back(output.item(i)->text().toStdString());
+    const auto line = std::ranges::find(lines, loaded);
+    ASSERT_NE(line, lines.end()) << testing::PrintToString(lines);
+    ASSERT_NE(line + 1, lines.end()) << "no note below the download's line";
+    EXPECT_EQ(line[1], "The controller has gone since: it was switched off, or its program ended. The download line "
+                       "above no longer holds.");
+    EXPECT_NE(statusText(), loaded);
+}
+
 // The controller is switched off and started again by another program while a block is monitored. The box, told while
 // the new one runs, does not send the person to start one; the run-state pane shows UNKNOWN until CPU Status has found
 // the new one, and is empty from then on, as before the first test.

@@ -536,7 +536,7 @@ bool resetController(WindowUser& user, HObject cpu)
     else if (link.command(user, "reset")) {
         // The reset undid what downloads said of the blocks that the controller loaded and of their values.
         if (online)
-            theApp.TakeBackWordsOfLostController(*online);
+            theApp.TakeBackWordsOfResetController(*online);
         constexpr langres::TextId kResetDoneOf = 46644;
         const std::string project = projectOfNamesakeCpu(cpu);
         user.setStateStatusText(project.empty() ? langres::format(kResetDone, nameOf(cpu))
