@@ -841,6 +841,7 @@ constexpr Text kTexts[] = {
     {46877,
      "File > Properties shows the comment as you typed it: make room on that disk, then choose OK there again to "
      "store it."},
+    {46951, "The controller is halted at a breakpoint. End the test and let the controller run?"},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

@@ -559,8 +559,8 @@ TEST_F(OnlineWindow, TheProgramRefusesToCloseOverABreakpointAndAsksBeforeItLetsA
         }});
         window->close();
         settle();
-        EXPECT_EQ(asked, "The controller is halted at a breakpoint. End the test, delete the breakpoints and let the "
-                         "controller run?");
+        EXPECT_EQ(asked, "The controller is halted at a breakpoint. End the test and let the controller run?")
+            << "no breakpoint is left to delete";
         EXPECT_TRUE(window->isVisible());
         EXPECT_TRUE(document.testSession().testView() && document.testSession().testView()->isHalted());
     }
@@ -680,8 +680,7 @@ TEST_F(OnlineWindow, SaveAsToAnotherNameAsksAsTheWindowsCloseBeforeItEndsAHalted
     EXPECT_EQ(host::readFile(objapi::fileOf(notes)), "FUNCTION FC5 : INT\nBEGIN\n  FC5 := 1;\nEND_FUNCTION\n");
 
     ASSERT_TRUE(run(command::kToggleBreakpoint));
-    const std::string halted =
-        "The controller is halted at a breakpoint. End the test, delete the breakpoints and let the controller run?";
+    const std::string halted = "The controller is halted at a breakpoint. End the test and let the controller run?";
     EXPECT_EQ(saveAsCopyAnswering(QMessageBox::No), halted);
     ASSERT_NO_FATAL_FAILURE(expectTheHaltKept(0));
 
@@ -750,8 +749,7 @@ TEST_F(OnlineWindow, SaveAsOntoASourceHaltedInItsWindowAsksAsThatWindowsClose)
     viewOf(notes).frame()->activateFrame();
     settle();
     const std::string question = "main is open in another window, which closes when it is replaced. That window says: "
-                                 "The controller is halted at a breakpoint. End the test, delete the breakpoints and "
-                                 "let the controller run?";
+                                 "The controller is halted at a breakpoint. End the test and let the controller run?";
     EXPECT_EQ(saveAsMainAnswering(QMessageBox::No), question);
     ASSERT_NO_FATAL_FAILURE(expectTheHaltKept());
 
@@ -6492,13 +6490,15 @@ TEST_P(EndTestOverAHaltInAnotherSource, AsksFirstAndNoKeepsTheHalt)
     editorOf(tested).SetCaretPos({stepsOut ? 5 : 4, 1});
     ASSERT_TRUE(run(command::kToggleBreakpoint));
     ASSERT_EQ(tested.testSession().GetBreakPointCount(), 0);
+    const std::string withoutBreakpoints =
+        "The controller is halted at a breakpoint. End the test and let the controller run?";
     asked.clear();
     answerDialogs({no});
     auto* window = dynamic_cast<QMdiSubWindow*>(viewOf(tested).frame());
     ASSERT_NE(window, nullptr);
     window->close();
     settle();
-    EXPECT_EQ(asked, std::vector<std::string>{question});
+    EXPECT_EQ(asked, std::vector<std::string>{withoutBreakpoints});
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(tarvo({"state"}).out, "halted\n");
 
@@ -6510,7 +6510,7 @@ TEST_P(EndTestOverAHaltInAnotherSource, AsksFirstAndNoKeepsTheHalt)
         box.done(QMessageBox::Yes);
     }});
     ASSERT_TRUE(run(command::kEndTest));
-    EXPECT_EQ(asked, std::vector<std::string>{question});
+    EXPECT_EQ(asked, std::vector<std::string>{withoutBreakpoints});
     EXPECT_TRUE(waitFor([&] { return tarvo({"state"}).out == "run\n"; }));
     EXPECT_TRUE(waitFor([&] { return !tested.testSession().testView() && !halted.testSession().testView(); }));
 }

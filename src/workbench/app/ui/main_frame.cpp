@@ -100,6 +100,7 @@ constexpr langres::TextId kIdlePrompt = 0xE001;
 constexpr langres::TextId kBreakpointsHold = 40061;
 constexpr langres::TextId kDebuggerCaption = 40057;
 constexpr langres::TextId kHaltedQuestion = 40060;
+constexpr langres::TextId kHaltedWithoutBreakpoints = 46951;
 
 constexpr const char* kDebuggerMissing = "Debugger library not Loaded!";
 constexpr const char* kInitialCallMissing = "Initial call not found in libray";
@@ -595,8 +596,12 @@ bool CMrvMainFrame::refusesToClose(const std::vector<CMrvQuelleDoc*>& documents,
     if (holding == documents.end())
         return false;
     // A window that closes alone ends its own test only: the words say whether another test's breakpoints stay.
-    const std::string question = windowAlone && extensions_.haltedQuestion ? extensions_.haltedQuestion(**holding)
-                                                                           : langres::text(kHaltedQuestion);
+    // Otherwise every window goes, and the words name the breakpoints only where some window has any to delete.
+    const bool deletesBreakpoints = std::ranges::any_of(
+        theSourceDocuments, [](const CMrvQuelleDoc* document) { return document->testSession().hasBreakpoints(); });
+    const std::string question = windowAlone && extensions_.haltedQuestion
+                                     ? extensions_.haltedQuestion(**holding)
+                                     : langres::text(deletesBreakpoints ? kHaltedQuestion : kHaltedWithoutBreakpoints);
     return user_->ask(langres::text(kDebuggerCaption), preface + question, Buttons::YesNo, Severity::Warning) !=
            Answer::Yes;
 }

@@ -14,6 +14,7 @@ namespace workbench {
 namespace {
 
 constexpr langres::TextId kHaltedQuestion = 40060;
+constexpr langres::TextId kHaltedWithoutBreakpoints = 46951;
 constexpr langres::TextId kHaltedUnderAnotherTest = 45223;
 constexpr langres::TextId kHaltedBesideAnotherTest = 46371;
 constexpr langres::TextId kDebuggerCaption = 40057;
@@ -358,7 +359,7 @@ std::string TestSession::haltedQuestion() const
     }
     // With breakpoints of its own, only this window's go; the other test's still halt the controller.
     if (!holder)
-        return langres::text(kHaltedQuestion);
+        return langres::text(hasBreakpoints() ? kHaltedQuestion : kHaltedWithoutBreakpoints);
     return langres::format(hasBreakpoints() ? kHaltedBesideAnotherTest : kHaltedUnderAnotherTest,
                            holder->GetObjectName());
 }
