@@ -471,8 +471,8 @@ TEST(FailingWritesOfNew, LeaveAWholeProjectOrNone)
 }
 
 // Each write of a `tarvo new` in turn finds the disk full, as the data of a file does where a rename still goes
-// through: the command names the full disk, not a damaged project, and leaves nothing behind; or it has made a whole
-// project.
+// through: the command names the full disk, not a damaged project, with the way on, and leaves nothing behind; or it
+// has made a whole project.
 TEST(FailingWritesOfNew, AFullDiskIsNamedSoAndLeavesNothing)
 {
     ASSERT_TRUE(fs::exists(failingWritesLibrary())) << failingWritesLibrary();
@@ -500,7 +500,11 @@ TEST(FailingWritesOfNew, AFullDiskIsNamedSoAndLeavesNothing)
         EXPECT_EQ(made.status, 1) << step;
         EXPECT_EQ(made.err.find("damaged"), std::string::npos) << step;
         EXPECT_FALSE(fs::exists(project)) << step;
-        namedFull += made.err.find("disk is full") != std::string::npos;
+        const bool isFull = made.err.find("disk is full") != std::string::npos;
+        if (isFull) {
+            EXPECT_TRUE(made.err.ends_with("; make room on that disk, then run the command again\n")) << step;
+        }
+        namedFull += isFull;
     }
     EXPECT_GT(namedFull, 0);
 }

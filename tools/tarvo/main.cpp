@@ -4,8 +4,12 @@
 #include "workbench/app/user_interface.h"
 
 #include "host/code_page.h"
+#include "host/sqlite.h"
 
 #include <fmt/core.h>
+
+#include <string>
+#include <string_view>
 
 using namespace tarvo;
 
@@ -25,11 +29,20 @@ constexpr CommandEntry kCommands[] = {
     {"print", "Print a source into a PDF file through the workbench's automation", makePrintCommand},
 };
 
+/// A full disk is named with the way on, unless the words give one already.
+std::string withWayOn(std::string_view text)
+{
+    const bool isFullDisk = text.find(host::kFullDiskWords) != std::string_view::npos;
+    if (!isFullDisk || text.find("ake room on") != std::string_view::npos)
+        return std::string(text);
+    return std::string(text) + "; make room on that disk, then run the command again";
+}
+
 // The status stands even when the message cannot be written, as on a full disk.
 int fail(ExitStatus status, const char* text) noexcept
 {
     try {
-        fmt::print(stderr, "tarvo: {}\n", text);
+        fmt::print(stderr, "tarvo: {}\n", withWayOn(text));
     } catch (const std::exception&) {
     }
     return static_cast<int>(status);
