@@ -1239,6 +1239,45 @@ TEST_F(Printing, ARequestsPrintBringsItsSourceForwardAndLeavesThePersonsWindowAc
     automation() = {};
 }
 
+// A print at once that the client owns closes the source that it opened, and leaves the main window where it was;
+// one that leaves the control with the person, or a source that the person had open, stays open, and only the
+// person's print brings the main window to the front.
+TEST_F(Printing, ARequestsPrintClosesTheSourceItOpenedAndRaisesTheWindowOnlyForThePerson)
+{
+    MainWindowForAutomation window(*frame);
+    setAutomationWindow(&window);
+    const host::ScopeGuard plainWindow([] {
+        setAutomationWindow(nullptr);
+        automation() = {};
+    });
+    const struct {
+        const char* name;
+        int32_t flags;
+        bool wasOpen;
+        bool staysOpen;
+    } cases[] = {
+        {"owned", request_flag::kSilent, false, false},
+        {"persons", request_flag::kSilent | request_flag::kUserKeepsControl, false, true},
+        {"open", request_flag::kSilent, true, true},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.name);
+        const HObject source = addSource(item.name, "x := 1;\n");
+        if (item.wasOpen)
+            open(source);
+        settle();
+        const size_t openBefore = theSourceDocuments.size();
+        automation().printFile = (scratchFolder() / (std::string(item.name) + ".pdf")).string();
+        const RaiseCounter mainWindowRaised(*frame);
+        RequestDocument client;
+        ASSERT_EQ(client.SetParam(objapi::identityOf(source), "PRINT", 0, "", objapi::nameOf(source), item.flags),
+                  request_result::kDone);
+        settle();
+        EXPECT_EQ(theSourceDocuments.size(), openBefore + (item.staysOpen && !item.wasOpen));
+        EXPECT_EQ(mainWindowRaised > 0, (item.flags & request_flag::kUserKeepsControl) != 0);
+    }
+}
+
 // The person's window keeps its own words on the status line after a print that said nothing, not the printed
 // source's, which came forward for the print.
 TEST_F(Printing, ARequestsPrintThatSaysNothingLeavesThePersonsWindowItsOwnWords)
