@@ -6,6 +6,7 @@
 #include "controls/editor/control.h"
 #include "controls/editor/formats.h"
 #include "support/child_process.h"
+#include "support/message_log.h"
 #include "support/test_home.h"
 #include "workbench/app/ui/log_font.h"
 #include "workbench/app/ui/output_bar.h"
@@ -268,10 +269,18 @@ TEST_F(Printing, TheChosenLayoutTurnsThePagesAndACancelKeepsIt)
     EXPECT_EQ(document.printLayout().number, 2);
     EXPECT_TRUE(printsInLandscape(document, scratchFolder() / "landscape.pdf"));
 
-    // Unanswered, the dialog is cancelled.
+    // Unanswered, the dialog is cancelled: the layout stays, and the log notes the empty answer without a box.
+    const objapi::ScopedTraceBuffer log(20, objapi::kTraceBufferNormal);
+    dialogTitles.clear();
     EXPECT_TRUE(run(command::kPrintLayout));
+    settle();
     EXPECT_EQ(document.printLayout().number, 2);
     EXPECT_NE(document.printLayout().object, 0u);
+    std::vector<int32_t> logged;
+    for (const LoggedMessage& message : messagesOf(log.handle()))
+        logged.push_back(message.number);
+    EXPECT_THAT(logged, testing::ElementsAre(8448));
+    EXPECT_EQ(dialogTitles, std::vector<std::string>{"Print Layout"});
 }
 
 // The layout's own object set is made current for the choice; a set that has gone is said with the box of a failed
