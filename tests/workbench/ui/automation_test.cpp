@@ -363,6 +363,29 @@ TEST_F(Automation, TheMainWindowStaysMaximizedThroughAMakeAndTheNextRequest)
     settle();
 }
 
+// A make minimizes the main window; a client that owns the run keeps it so, and one that leaves the control with the
+// person brings it to the front.
+TEST_F(Automation, AMakeBringsTheMainWindowForwardOnlyWhenThePersonKeepsControl)
+{
+    MainWindowForAutomation window(*frame);
+    setAutomationWindow(&window);
+    const host::ScopeGuard again([] { setAutomationWindow(nullptr); });
+    const HObject made = addSource("made", "FUNCTION FC2 : VOID\nBEGIN ;\nEND_FUNCTION\n");
+    for (const int32_t flags : {0, request_flag::kUserKeepsControl}) {
+        SCOPED_TRACE(testing::Message() << "flags " << flags);
+        frame->showNormal();
+        settle();
+        const RaiseCounter mainWindowRaised(*frame);
+        EXPECT_EQ(client.SetParam(objapi::identityOf(made), "MAKE", 0, "", objapi::nameOf(made), flags),
+                  request_result::kMadeClean);
+        settle();
+        EXPECT_EQ(mainWindowRaised > 0, flags != 0);
+        EXPECT_TRUE(frame->isMinimized());
+    }
+    frame->showNormal();
+    settle();
+}
+
 // The source that a compile request opens lists its messages in the output window, silent or not.
 TEST_F(Automation, ACompileRequestListsItsMessagesInTheOutputWindow)
 {

@@ -1759,24 +1759,6 @@ TEST_F(MainWindow, ACancelClickedDuringACompileIsTakenAtTheNextUpdate)
     EXPECT_FALSE(dialog->isVisible());
 }
 
-/// Counts how often a window is brought to the top.
-class RaiseCounter final : public QObject {
-public:
-    explicit RaiseCounter(QWidget& window) : window_(window) { window.installEventFilter(this); }
-    ~RaiseCounter() override { window_.removeEventFilter(this); }
-    operator int() const { return count_; }
-
-private:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        count_ += watched == &window_ && event->type() == QEvent::ZOrderChange;
-        return false;
-    }
-
-    QWidget& window_;
-    int count_ = 0;
-};
-
 // Shown again, a make's dialog came up alone and left the main window under the window that covered it.
 TEST_F(MainWindow, AMakeDialogShownAgainBringsTheMainWindowUpWithIt)
 {

@@ -6,6 +6,7 @@
 #include "controls/editor/control.h"
 #include "controls/editor/formats.h"
 #include "support/child_process.h"
+#include "support/message_log.h"
 #include "support/test_home.h"
 #include "workbench/app/ui/log_font.h"
 #include "workbench/app/ui/output_bar.h"
@@ -268,10 +269,18 @@ TEST_F(Printing, TheChosenLayoutTurnsThePagesAndACancelKeepsIt)
     EXPECT_EQ(document.printLayout().number, 2);
     EXPECT_TRUE(printsInLandscape(document, scratchFolder() / "landscape.pdf"));
 
-    // Unanswered, the dialog is cancelled.
+    // Unanswered, the dialog is cancelled: the layout stays, and the log notes the empty answer without a box.
+    const objapi::ScopedTraceBuffer log(20, objapi::kTraceBufferNormal);
+    dialogTitles.clear();
     EXPECT_TRUE(run(command::kPrintLayout));
+    settle();
     EXPECT_EQ(document.printLayout().number, 2);
     EXPECT_NE(document.printLayout().object, 0u);
+    std::vector<int32_t> logged;
+    for (const LoggedMessage& message : messagesOf(log.handle()))
+        logged.push_back(message.number);
+    EXPECT_THAT(logged, testing::ElementsAre(8448));
+    EXPECT_EQ(dialogTitles, std::vector<std::string>{"Print Layout"});
 }
 
 // The layout's own object set is made current for the choice; a set that has gone is said with the box of a failed
@@ -1237,6 +1246,45 @@ TEST_F(Printing, ARequestsPrintBringsItsSourceForwardAndLeavesThePersonsWindowAc
     EXPECT_FALSE(behindFrame->isMinimized());
     EXPECT_TRUE(viewOf(behindDocument).isVisible());
     automation() = {};
+}
+
+// A print at once that the client owns closes the source that it opened, and leaves the main window where it was;
+// one that leaves the control with the person, or a source that the person had open, stays open, and only the
+// person's print brings the main window to the front.
+TEST_F(Printing, ARequestsPrintClosesTheSourceItOpenedAndRaisesTheWindowOnlyForThePerson)
+{
+    MainWindowForAutomation window(*frame);
+    setAutomationWindow(&window);
+    const host::ScopeGuard plainWindow([] {
+        setAutomationWindow(nullptr);
+        automation() = {};
+    });
+    const struct {
+        const char* name;
+        int32_t flags;
+        bool wasOpen;
+        bool staysOpen;
+    } cases[] = {
+        {"owned", request_flag::kSilent, false, false},
+        {"persons", request_flag::kSilent | request_flag::kUserKeepsControl, false, true},
+        {"open", request_flag::kSilent, true, true},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.name);
+        const HObject source = addSource(item.name, "x := 1;\n");
+        if (item.wasOpen)
+            open(source);
+        settle();
+        const size_t openBefore = theSourceDocuments.size();
+        automation().printFile = (scratchFolder() / (std::string(item.name) + ".pdf")).string();
+        const RaiseCounter mainWindowRaised(*frame);
+        RequestDocument client;
+        ASSERT_EQ(client.SetParam(objapi::identityOf(source), "PRINT", 0, "", objapi::nameOf(source), item.flags),
+                  request_result::kDone);
+        settle();
+        EXPECT_EQ(theSourceDocuments.size(), openBefore + (item.staysOpen && !item.wasOpen));
+        EXPECT_EQ(mainWindowRaised > 0, (item.flags & request_flag::kUserKeepsControl) != 0);
+    }
 }
 
 // The person's window keeps its own words on the status line after a print that said nothing, not the printed

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QEvent>
+#include <QWidget>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -28,6 +31,24 @@ QAction* actionTitled(const QWidget& owner, const QString& text);
 
 /// Drags the tool bar by its handle out of the main window, as a person floats it.
 void floatByItsHandle(QToolBar& bar);
+
+/// Counts how often a window is brought to the top.
+class RaiseCounter final : public QObject {
+public:
+    explicit RaiseCounter(QWidget& window) : window_(window) { window.installEventFilter(this); }
+    ~RaiseCounter() override { window_.removeEventFilter(this); }
+    operator int() const { return count_; }
+
+private:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        count_ += watched == &window_ && event->type() == QEvent::ZOrderChange;
+        return false;
+    }
+
+    QWidget& window_;
+    int count_ = 0;
+};
 
 class WindowTest : public testing::Test, WithApplication {
 public:

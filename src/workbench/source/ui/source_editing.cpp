@@ -244,11 +244,13 @@ void OnObjectProperties(CMrvQuelleDoc& document)
                        {.output = &output, .pathId = path.GetBrowserState(), .path = path.GetParentPath()}) !=
         objapi::kOk)
         user().tell(langres::text(kCaption), langres::text(kPropertiesFailed));
+    objapi::forgetLastFailure();
+    const bool isSaved = path.SaveObjectSet();
+    const std::string why = isSaved ? std::string() : host::fromUtf8(objapi::lastFailure());
+    // A set that could not be saved still holds what the dialog changed.
     std::string newName = objapi::nameOf(object);
     const bool isCommentChanged = objapi::textAttribute(object, objapi::attribute::kComment) != oldComment;
-    objapi::forgetLastFailure();
-    if (!path.SaveObjectSet() && (newName != oldName || isCommentChanged)) {
-        const std::string why = host::fromUtf8(objapi::lastFailure());
+    if (!isSaved && (newName != oldName || isCommentChanged)) {
         std::string told;
         if (newName != oldName) {
             // A rename that could not be stored is taken back, and the file keeps its name; the person is told why,

@@ -335,8 +335,12 @@ void OnPrintLayout(CMrvQuelleDoc& document)
         logFailure();
     const printobj::LayoutDialogHook previous = printobj::setLayoutDialogHook(askForLayout);
     const host::ScopeGuard restore([&previous] { printobj::setLayoutDialogHook(previous); });
+    // No answer, cancelled or failed, keeps the layout: a print without one would have no page frame. It is noted
+    // in the log only, since a cancel is no failure to show.
     if (const HObject chosen = AUTExtSelectLayoutDialog(shown))
         printLayout.take(chosen);
+    else
+        objapi::logMessage(objapi::kServiceMrv, catalogue::kInternalError, objapi::kSeverityLog);
 }
 
 namespace {
