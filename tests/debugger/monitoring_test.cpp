@@ -493,7 +493,7 @@ TEST_F(Monitoring, LoadRefusalsCloseTheWindow)
 }
 
 // The window reads the project through a set of its own, kept while it lives: it sees what is saved, not what the
-// set that is current holds unsaved, and leaves that set current.
+// set that is current holds unsaved, and leaves that set current. So does the look-up of the program's CPU.
 TEST_F(Monitoring, TheWindowReadsTheSavedBlockThroughASetOfItsOwn)
 {
     const size_t openSets = objapi::openSetCount();
@@ -502,6 +502,7 @@ TEST_F(Monitoring, TheWindowReadsTheSavedBlockThroughASetOfItsOwn)
     unsaved.bytes = {1, 2, 3, 4, 5, 6};
     const HObject station = objapi::findBlock(compiler.project.station, {objapi::BlockKind::Fb, 10});
     ASSERT_EQ(objapi::setBlockStamps(station, objapi::HeaderField::CodeStamp, unsaved), objapi::kOk);
+    ASSERT_EQ(AUTDeleteObject(AUTEnterObjectSet(compiler.project.program)), objapi::kOk);
 
     ASSERT_EQ(load(block, view), 1) << testing::PrintToString(userInterface.shown);
     EXPECT_EQ(objapi::openSetCount(), openSets + 1);

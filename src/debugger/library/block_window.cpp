@@ -237,7 +237,7 @@ LRESULT CMrvFBDebugWindow::loadBlock(BlockKind kind, uint16_t number)
         return 0;
     // What the project alone refuses, such as a source changed since the compile, is refused before the controller is
     // reached: a lost one is started anew only for a test that goes on.
-    if (!CMRVDebugWindow::hasOnlinePath(request->ProgramObject, request->CpuObject)) {
+    if (!CMRVDebugWindow::hasOnlinePath(request->ProgramObject, request->CpuObject, objectSet_)) {
         resetAndClose(debugger::text::kNotConnected);
         return 0;
     }

@@ -71,6 +71,8 @@ public:
     HWND handle() const { return handle_; }
     CBlkInfo* blockInfo() const { return blockInfo_; }
     HWND testView() const { return testView_; }
+    /// The set that the window reads the project in; 0 until the first load.
+    HObjectSet objectSet() const { return objectSet_; }
     void setTestView(HWND testView) { testView_ = testView; }
     DebugMode mode() const { return mode_; }
     bool isWatchedByStatusJob() const { return isStatusJobActive_; }

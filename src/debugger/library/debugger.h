@@ -84,8 +84,9 @@ public:
     CMrvAsArray* connections() const { return connections_; }
     const std::vector<CMrvFBDebugWindow*>& windows() const { return windows_; }
 
-    /// The project names the CPU of the program and its online path; no controller is reached.
-    static bool hasOnlinePath(const objapi::Identity& program, const objapi::Identity& cpu);
+    /// The project names the CPU of the program, as the window's set sees it, and its online path; no controller is
+    /// reached.
+    static bool hasOnlinePath(const objapi::Identity& program, const objapi::Identity& cpu, HObjectSet windowSet);
     /// Connects the window to the controller of the program's CPU, sharing a connection per controller.
     bool connect(const objapi::Identity& program, const objapi::Identity& cpu, CMrvFBDebugWindow& window);
     /// True when every online call succeeded.

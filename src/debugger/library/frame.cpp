@@ -204,11 +204,13 @@ void CMRVDebugWindow::conditionChanged(uint32_t job)
 
 namespace {
 
-/// The CPU that the identity names, or else that of the program that holds the block folder.
-HObject cpuOf(const objapi::Identity& program, const objapi::Identity& cpu)
+/// The CPU that the identity names, or else that of the program that holds the block folder, which is looked for in
+/// the block window's set, as the window reads the project; the workbench's set is current again afterwards.
+HObject cpuOf(const objapi::Identity& program, const objapi::Identity& cpu, HObjectSet windowSet)
 {
     if (cpu.ObjType != 0 && cpu.EnvType != 0)
         return objapi::objectOf(cpu);
+    const objapi::CurrentSetGuard inWindowSet(windowSet);
     const HObject folder = objapi::objectOf(program);
     if (!folder)
         return 0;
@@ -225,9 +227,10 @@ HObject cpuOf(const objapi::Identity& program, const objapi::Identity& cpu)
 }
 
 /// The online path of the CPU, whose name begins at kOnlinePathNameOffset; false when the project names none.
-bool readOnlinePath(const objapi::Identity& program, const objapi::Identity& cpuIdentity, char (&path)[kOnlinePathSize])
+bool readOnlinePath(const objapi::Identity& program, const objapi::Identity& cpuIdentity, HObjectSet windowSet,
+                    char (&path)[kOnlinePathSize])
 {
-    const HObject cpu = cpuOf(program, cpuIdentity);
+    const HObject cpu = cpuOf(program, cpuIdentity, windowSet);
     if (!cpu)
         return false;
     path[0] = 1;
@@ -237,17 +240,17 @@ bool readOnlinePath(const objapi::Identity& program, const objapi::Identity& cpu
 
 } // namespace
 
-bool CMRVDebugWindow::hasOnlinePath(const objapi::Identity& program, const objapi::Identity& cpu)
+bool CMRVDebugWindow::hasOnlinePath(const objapi::Identity& program, const objapi::Identity& cpu, HObjectSet windowSet)
 {
     char path[kOnlinePathSize] = {};
-    return readOnlinePath(program, cpu, path);
+    return readOnlinePath(program, cpu, windowSet, path);
 }
 
 bool CMRVDebugWindow::connect(const objapi::Identity& program, const objapi::Identity& cpuIdentity,
                               CMrvFBDebugWindow& window)
 {
     char path[kOnlinePathSize] = {};
-    if (!readOnlinePath(program, cpuIdentity, path))
+    if (!readOnlinePath(program, cpuIdentity, window.objectSet(), path))
         return false;
     if (window.online == 0 && tis_connect(path + kOnlinePathNameOffset, &window.online, nullptr) != compif::kOk)
         return false;

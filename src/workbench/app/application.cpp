@@ -46,10 +46,11 @@ void CMrvApp::ExitCore()
     template_->CloseAllDocuments();
     template_.reset();
 
-    // The other two paths only share the sets of documents. A path that takes the current one over closes its sets.
-    CPath().CopyFrom(currentPath_);
-    for (CPath* path : {&currentPath_, &lastOpenedPath_, &makePath_})
+    // The paths' sets are forgotten, not closed: those of documents have closed with them.
+    for (CPath* path : {&currentPath_, &lastOpenedPath_, &makePath_}) {
+        path->ForgetHandles();
         CPath().CopyTo(*path);
+    }
 
     compileComponent_ = {};
     compileComponentFailed_ = false;

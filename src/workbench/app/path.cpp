@@ -67,16 +67,45 @@ bool isAcceptedBySuite(int32_t projectId)
 
 int32_t readOnlyStateOf(HObject object)
 {
-    const HObject project = AUTGetEnvObject(object);
+    const HObject project = AUTGetObjectType(object) == type::kProject
+                                ? object
+                                : AUTGetObject(AUTGetEnvType(object), AUTGetEnvID(object), 0, 0, 0, 0);
     const std::optional<int32_t> access = longAttribute(project, attribute::kProjectAccess);
     if (!access)
         return kAccessUnknown;
     if (*access != kProjectWritable)
         return TRUE;
-    if (isSameObject(object, project))
+    if (project == object)
         return kWritable;
     return longAttribute(object, attribute::kReadOnly).value_or(kAccessUnknown);
 }
+
+/// The set that the check reads in: the object's own, unless it has none or one that writes, when a set of the
+/// check's own is opened and closed again.
+class CheckSet {
+public:
+    explicit CheckSet(HObject object) : own_(AUTGetObjectsObjectSet(object))
+    {
+        uint16_t mode = set_mode::kWrite;
+        if (!own_ || AUTGetObjectSetMode(own_, &mode) != kOk || mode == set_mode::kWrite)
+            temporary_ = AUTOpenObjectSet(set_mode::kRead);
+        else
+            AUTSetCurrentObjectSet(own_);
+    }
+    CheckSet(const CheckSet&) = delete;
+    CheckSet& operator=(const CheckSet&) = delete;
+    ~CheckSet()
+    {
+        if (temporary_ && AUTSetCurrentObjectSet(temporary_) == kOk)
+            AUTCloseObjectSet();
+        if (own_)
+            AUTSetCurrentObjectSet(own_);
+    }
+
+private:
+    HObjectSet own_;
+    HObjectSet temporary_ = 0;
+};
 
 } // namespace
 
@@ -305,10 +334,10 @@ int32_t CPath::IsObjectReadOnly(bool silent, HObject object) const
     if (!object)
         return kAccessUnknown;
 
-    // The store reads through a handle in its own set, so the check needs no set of its own.
-    const int32_t state = readOnlyStateOf(object);
-    if (const HObjectSet own = AUTGetObjectsObjectSet(object))
-        AUTSetCurrentObjectSet(own);
+    const int32_t state = [object] {
+        const CheckSet set(object);
+        return readOnlyStateOf(object);
+    }();
     if (state != kWritable && state != kAccessUnknown && !silent)
         showErrorCode(kObjectIsReadOnly);
     return state;

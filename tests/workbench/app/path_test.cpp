@@ -32,6 +32,14 @@ struct FailingCalls {
 };
 FailingCalls failing;
 
+/// The modes of the sets opened, and how many the current one was closed of.
+struct SetCalls {
+    bool isRecording = false;
+    std::vector<uint16_t> openedModes;
+    int closed = 0;
+};
+SetCalls setCalls;
+
 /// Ends the failures with the scope.
 struct Failing {
     explicit Failing(FailingCalls calls) { failing = calls; }
@@ -62,6 +70,22 @@ extern "C" int32_t AUTSetCurrentObjectSet(HObjectSet set)
 {
     static auto* const own = libraryOwn<decltype(AUTSetCurrentObjectSet)>("AUTSetCurrentObjectSet");
     return std::exchange(failing.nextSetSwitch, false) ? objapi::kFailed : own(set);
+}
+
+extern "C" HObjectSet AUTOpenObjectSet(uint16_t mode)
+{
+    static auto* const own = libraryOwn<decltype(AUTOpenObjectSet)>("AUTOpenObjectSet");
+    if (setCalls.isRecording)
+        setCalls.openedModes.push_back(mode);
+    return own(mode);
+}
+
+extern "C" int32_t AUTCloseObjectSet()
+{
+    static auto* const own = libraryOwn<decltype(AUTCloseObjectSet)>("AUTCloseObjectSet");
+    if (setCalls.isRecording)
+        ++setCalls.closed;
+    return own();
 }
 
 namespace {
@@ -309,6 +333,57 @@ TEST_F(Path, AnObjectIsReadOnlyByItsOwnMarkInAWritableProject)
     EXPECT_EQ(CPath().IsObjectReadOnly(true, source), kWritable);
     ASSERT_GE(AUTSetLongAttribute(source, objapi::attribute::kReadOnly, 2), 0);
     EXPECT_EQ(CPath().IsObjectReadOnly(true, source), 2);
+}
+
+// The check reads in a set of its own, opened for reading and closed again, unless the object's own set reads; the
+// object's own set is current afterwards, or, for an object without one, the set that was current before.
+TEST_F(Path, TheReadOnlyCheckOfAnObjectInASetThatWritesOpensOneOfItsOwn)
+{
+    project.save();
+    const objapi::ScopedSet reading(objapi::set_mode::kRead);
+    const HObject inReadingSet = AUTEnterObjectSet(source);
+    AUTSetCurrentObjectSet(0);
+    const HObject inNoSet = AUTGetObject(objapi::type::kProject, objapi::identityOf(source).EnvID, 0, 0, 0, 0);
+    ASSERT_EQ(AUTGetObjectsObjectSet(inNoSet), 0u);
+    const struct {
+        const char* name;
+        HObject object;
+        HObjectSet currentAfterwards;
+        std::vector<uint16_t> opened;
+    } cases[] = {
+        {"in a set that writes", source, project.set(), {objapi::set_mode::kRead}},
+        {"in a set that reads", inReadingSet, reading.handle(), {}},
+        {"in no set", inNoSet, 0, {objapi::set_mode::kRead}},
+    };
+    for (const auto& check : cases) {
+        SCOPED_TRACE(check.name);
+        AUTSetCurrentObjectSet(0);
+        const size_t openSets = objapi::openSetCount();
+        setCalls = {.isRecording = true};
+        EXPECT_EQ(CPath().IsObjectReadOnly(true, check.object), kWritable);
+        setCalls.isRecording = false;
+        EXPECT_EQ(setCalls.openedModes, check.opened);
+        EXPECT_EQ(setCalls.closed, static_cast<int>(check.opened.size()));
+        EXPECT_EQ(objapi::openSetCount(), openSets);
+        EXPECT_EQ(AUTGetCurrentObjectSet(), check.currentAfterwards);
+    }
+}
+
+// At exit the application forgets its paths' sets without closing them, and the paths name nothing any more.
+TEST_F(Path, AtExitTheApplicationForgetsTheSetsOfItsPaths)
+{
+    project.save();
+    CPath& current = *theApp.GetCurrentPath();
+    current.SetIdentityFromObject(source);
+    ASSERT_TRUE(current.Activate());
+    const HObjectSet set = current.GetObjectSet();
+    const size_t openSets = objapi::openSetCount();
+    theApp.ExitCore();
+    uint16_t mode = 0;
+    EXPECT_EQ(AUTGetObjectSetMode(set, &mode), objapi::kOk);
+    EXPECT_EQ(objapi::openSetCount(), openSets);
+    EXPECT_TRUE(current.GetIdentity().IsEmpty());
+    AUTOSCloseObjectSet(set);
 }
 
 // The CPU is the one that the program names, and its station the one object linked to it: a CPU with a second one
