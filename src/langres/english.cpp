@@ -531,7 +531,7 @@ constexpr Text kTexts[] = {
     {44355, "No error follows the current message; double-click a message to make it current."},
     {44356,
      "The controller had been switched off. A new one has started, with the blocks of the station and all memory "
-     "zero."},
+     "zero; it stands in STOP: PLC > Operating Mode, Run, runs it."},
     {44461, "No statement of its block runs at or after line {0}: Run to Cursor had nothing to run to and left the "
             "controller halted where it was."},
     {44571, "{0} was not downloaded: it was compiled against another interface of {1} than the controller holds, and "
@@ -666,8 +666,8 @@ constexpr Text kTexts[] = {
     {46204, "Reduces the window to an icon"},
     {46205, "Enlarges the window to fill the area"},
     {46206, "Closes the window"},
-    {46211, "The controller of CPU '{0}' is halted at a breakpoint of the test of {1}. Reset it? Its memory is cleared "
-            "and it stops, which ends that halt."},
+    {46211, "The controller of CPU '{0}' is halted at a breakpoint of the test of {1}. Reset it? Its memory is cleared, "
+            "its inputs too, and it stops, which ends that halt."},
     {46231, "{0} was compiled last from the source {1}: download it from the window of {1} first."},
     {46232, "{0} were compiled last from the source {1}: download them from the window of {1} first."},
     {46233, "Check it too, or use Download, which sends the blocks of this window's compile together."},

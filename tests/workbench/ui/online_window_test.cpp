@@ -7261,7 +7261,7 @@ TEST_F(OnlineWithKxcpu, ResetMemoryAtAHaltNamesTheTestWhoseHaltItEnds)
     ASSERT_TRUE(haltAtANewBreakpoint(editorOf(cycle), cycle.testSession(), 5));
     const std::string question = "The controller of CPU 'CPU' is halted at a breakpoint of the test of " +
                                  cycle.GetObjectName() +
-                                 ". Reset it? Its memory is cleared and it stops, which ends that halt.";
+                                 ". Reset it? Its memory is cleared, its inputs too, and it stops, which ends that halt.";
     for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
         std::string asked;
         answerDialogs({[&](QDialog& dialog) {
@@ -7478,13 +7478,13 @@ INSTANTIATE_TEST_SUITE_P(
                         "runs it."},
         CommandAfterOff{"CpuStatus", command::kCpuStatus,
                         "The controller had been switched off. A new one has started, with the blocks of the station "
-                        "and all memory zero."},
+                        "and all memory zero; it stands in STOP: PLC > Operating Mode, Run, runs it."},
         CommandAfterOff{"Monitor", command::kMonitor,
                         "The controller had been switched off. A new one has started, with the blocks of the station "
-                        "and all memory zero."},
+                        "and all memory zero; it stands in STOP: PLC > Operating Mode, Run, runs it."},
         CommandAfterOff{"BreakpointsActive", command::kBreakpointTest,
                         "The controller had been switched off. A new one has started, with the blocks of the station "
-                        "and all memory zero."}),
+                        "and all memory zero; it stands in STOP: PLC > Operating Mode, Run, runs it."}),
     [](const testing::TestParamInfo<CommandAfterOff>& info) { return std::string(info.param.name); });
 
 // Behind the box of a monitor's lost link the open Operating Mode dialog no longer says run.
