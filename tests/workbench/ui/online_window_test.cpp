@@ -6843,6 +6843,48 @@ TEST_F(OnlineWithKxcpu, YesToAllStillAsksAboutEachDataBlockThatWouldTakeItsStart
     shoot(*frame, "yes_to_all_asked_about_the_data_block");
 }
 
+// FC2 and FB10 of valve, called by main's OB1, run while valve's window monitors FB10, and a make file downloads both
+// sources again. Yes to All at the question about FC2 answers for the code blocks after it, but not for FB10, whose
+// replacement would end the test in valve's window: its own question names that test, and a No there keeps it.
+TEST_F(OnlineWithKxcpu, YesToAllStillAsksAboutEachBlockWhoseReplacementEndsATestInAnotherWindow)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& valve = open(addSource("valve", "FUNCTION FC2 : VOID\nBEGIN\n  MW8 := MW4;\nEND_FUNCTION\n"
+                                                   "FUNCTION_BLOCK FB10\nVAR_INPUT x : INT; END_VAR\nVAR n : INT; "
+                                                   "END_VAR\nBEGIN\n  n := n + x;\nEND_FUNCTION_BLOCK\n"));
+    ASSERT_TRUE(run(command::kCompile));
+    openSource("DATA_BLOCK DB10 FB10\nBEGIN\nEND_DATA_BLOCK\nORGANIZATION_BLOCK OB1\nBEGIN\n  FC2();\n"
+               "  FB10.DB10(x := WORD_TO_INT(MW4));\nEND_ORGANIZATION_BLOCK\n",
+               "main");
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    valve.GetSourceView()->frame()->activateFrame();
+    editorOf(valve).SetCaretPos({9, 1});
+    ASSERT_TRUE(run(command::kMonitor));
+    ASSERT_TRUE(waitFor([&] { return !valuesAt(valve, 9).empty(); }));
+
+    std::vector<std::string> told;
+    answerDialogs(std::vector(6, yesNoting(told)));
+    open(addMakeFile("valve\nmain\n"));
+    ASSERT_TRUE(run(command::kCompile));
+    std::vector<std::string> asked;
+    const auto noting = [&asked](QMessageBox::StandardButton button) {
+        return [&asked, button](QDialog& dialog) {
+            asked.push_back(boxText(dialog));
+            dialog.done(button);
+        };
+    };
+    answerDialogs({noting(QMessageBox::YesToAll), noting(QMessageBox::No)});
+    run(command::kDownload);
+    settle();
+    EXPECT_EQ(asked, (std::vector<std::string>{"The controller holds FC2 already. Replace it?",
+                                               "The controller holds FB10 already, and FB10 is under test in the "
+                                               "window of valve: that test ends when it is replaced. Replace it?"}));
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
+              "Nothing was downloaded: the controller keeps its FC2, FB10, DB10 and OB1, as chosen.");
+    EXPECT_NE(valve.testSession().testView(), nullptr) << "the test goes on";
+    shoot(*frame, "yes_to_all_asked_about_the_block_under_test");
+}
+
 // The controller goes while a window's download question is open, and the lost-controller box of the window that
 // watches the plant comes over it. The question then stands over its own window again, and a yes given to its words
 // about the gone controller sends nothing: it is asked again of the station, whose No keeps every block there and
@@ -7259,9 +7301,9 @@ TEST_F(OnlineWithKxcpu, ResetMemoryAtAHaltNamesTheTestWhoseHaltItEnds)
     CMrvQuelleDoc& cycle = openSource(kPlant);
     ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
     ASSERT_TRUE(haltAtANewBreakpoint(editorOf(cycle), cycle.testSession(), 5));
-    const std::string question = "The controller of CPU 'CPU' is halted at a breakpoint of the test of " +
-                                 cycle.GetObjectName() +
-                                 ". Reset it? Its memory is cleared, its inputs too, and it stops, which ends that halt.";
+    const std::string question =
+        "The controller of CPU 'CPU' is halted at a breakpoint of the test of " + cycle.GetObjectName() +
+        ". Reset it? Its memory is cleared, its inputs too, and it stops, which ends that halt.";
     for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
         std::string asked;
         answerDialogs({[&](QDialog& dialog) {
