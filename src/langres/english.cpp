@@ -666,8 +666,9 @@ constexpr Text kTexts[] = {
     {46204, "Reduces the window to an icon"},
     {46205, "Enlarges the window to fill the area"},
     {46206, "Closes the window"},
-    {46211, "The controller of CPU '{0}' is halted at a breakpoint of the test of {1}. Reset it? Its memory is cleared, "
-            "its inputs too, and it stops, which ends that halt."},
+    {46211,
+     "The controller of CPU '{0}' is halted at a breakpoint of the test of {1}. Reset it? Its memory is cleared, "
+     "its inputs too, and it stops, which ends that halt."},
     {46231, "{0} was compiled last from the source {1}: download it from the window of {1} first."},
     {46232, "{0} were compiled last from the source {1}: download them from the window of {1} first."},
     {46233, "Check it too, or use Download, which sends the blocks of this window's compile together."},
@@ -841,6 +842,8 @@ constexpr Text kTexts[] = {
     {46877,
      "File > Properties shows the comment as you typed it: make room on that disk, then choose OK there again to "
      "store it."},
+    {46911, "The breakpoint on line {1} in {0} is to keep to a call path, but none is chosen: in the tree, click "
+            "{0} at the end of the path that it is to keep to, or uncheck Use the call path."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},
