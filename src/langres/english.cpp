@@ -844,6 +844,11 @@ constexpr Text kTexts[] = {
      "store it."},
     {46911, "The breakpoint on line {1} in {0} is to keep to a call path, but none is chosen: in the tree, click "
             "{0} at the end of the path that it is to keep to, or uncheck Use the call path."},
+    {46912, "CPU '{0}' is halted at a breakpoint of the test of {1}: Debug > Resume or End Test in the window of {1} "
+            "lets it run on, and Monitor here shows values again."},
+    {46913,
+     "The controller is halted at a breakpoint of the test of {0}: Debug > Resume or End Test in its window lets "
+     "it run on."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

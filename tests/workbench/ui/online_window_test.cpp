@@ -3325,6 +3325,53 @@ TEST_F(OnlineWithKxcpu, AHaltWhoseTestHasGoneIsNamedAsSuchByMonitorAndByRun)
     EXPECT_TRUE(waitFor([&] { return valuesAt(motor, 4).starts_with("MW2 = "); })) << valuesAt(motor, 4);
 }
 
+// valve's breakpoint test holds the controller halted while main is monitored: main's status bar and its greyed
+// Resume say whose halt it is and what ends it. End Test in valve's window lets the controller run on; the word goes,
+// and main shows values again.
+TEST_F(OnlineWithKxcpu, MonitorAtAHaltOfAnotherWindowsTestSaysWhoseHaltItIs)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& valve = open(addSource("valve", "FUNCTION_BLOCK FB10\nVAR_INPUT x : INT; END_VAR\nVAR n : INT; "
+                                                   "END_VAR\nBEGIN\n  n := n + x;\nEND_FUNCTION_BLOCK\n"));
+    ASSERT_TRUE(run(command::kCompile));
+    CMrvQuelleDoc& main = openSource("DATA_BLOCK DB10 FB10\nBEGIN\nEND_DATA_BLOCK\nORGANIZATION_BLOCK OB1\nBEGIN\n"
+                                     "  FB10.DB10(x := WORD_TO_INT(MW4));\n  MW2 := MW4;\nEND_ORGANIZATION_BLOCK\n",
+                                     "main");
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    valve.GetSourceView()->frame()->activateFrame();
+    ASSERT_TRUE(haltAtANewBreakpoint(editorOf(valve), valve.testSession(), 5));
+
+    main.GetSourceView()->frame()->activateFrame();
+    editorOf(main).SetCaretPos({7, 1});
+    ASSERT_TRUE(run(command::kMonitor));
+    const std::string word = "CPU 'CPU' is halted at a breakpoint of the test of valve: Debug > Resume or End Test in "
+                             "the window of valve lets it run on, and Monitor here shows values again.";
+    const auto status = [this] { return frame->statusBar()->currentMessage().toStdString(); };
+    EXPECT_TRUE(waitFor([&] { return status() == word; })) << status();
+    frame->refreshCommandStates();
+    EXPECT_FALSE(isEnabled(command::kResume));
+    EXPECT_EQ(frame->action(command::kResume)->statusTip().toStdString(),
+              "The controller is halted at a breakpoint of the test of valve: Debug > Resume or End Test in its window "
+              "lets it run on.");
+    shoot(*frame, "monitor_at_a_halt_of_another_window");
+
+    valve.GetSourceView()->frame()->activateFrame();
+    answerDialogs({[](QDialog& dialog) { dialog.done(QMessageBox::Yes); }});
+    ASSERT_TRUE(run(command::kEndTest));
+    main.GetSourceView()->frame()->activateFrame();
+    EXPECT_TRUE(waitFor([&] { return valuesAt(main, 7).starts_with("MW2 = "); })) << valuesAt(main, 7);
+    EXPECT_NE(status(), word) << "the word goes with the halt";
+
+    // A halt that comes while main is monitored is told alike, once main's window is in front: the halted window's
+    // status bar does not speak of main.
+    valve.GetSourceView()->frame()->activateFrame();
+    ASSERT_TRUE(haltAtANewBreakpoint(editorOf(valve), valve.testSession(), 5));
+    settle();
+    EXPECT_NE(status(), word);
+    main.GetSourceView()->frame()->activateFrame();
+    EXPECT_TRUE(waitFor([&] { return status() == word; })) << status();
+}
+
 /// The start of the status bar's message that is drawn: what fits left of the first pane in sight.
 std::string shownMessage(const QStatusBar& bar)
 {

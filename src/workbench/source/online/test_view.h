@@ -183,6 +183,9 @@ public:
     void OnDestroy();
 
     bool isHalted() const { return halted_; }
+    /// Says again on the status bar, as the window comes to the front, whose halt holds the controller while another
+    /// test than this one's holds it.
+    void TellForeignHaltAgain() const;
     bool isReleased() const { return released_; }
     bool isStatusOn() const { return statusOn_; }
     CBlkInfo* activeBlock() const { return activeBlock_; }
