@@ -8,6 +8,7 @@
 #include "workbench/source/document/source_file.h"
 #include "workbench/source/online/block_infos.h"
 #include "workbench/source/online/test_session.h"
+#include "workbench/source/online/test_view.h"
 #include "workbench/source/ui/source_editing.h"
 
 #include <algorithm>
@@ -151,6 +152,13 @@ bool isError(const std::unique_ptr<CErrEntry>& entry)
 /// The other window whose test holds the halt of the document's controller, if any.
 const CMrvQuelleDoc* otherWindowHalted(const CMrvQuelleDoc& document)
 {
+    // Asked for the station only at a halt: a program without a CPU would say so at every look.
+    const bool isAnyHalted = std::ranges::any_of(theSourceDocuments, [](const CMrvQuelleDoc* open) {
+        const CMrvTestView* view = open->testSession().testView();
+        return view && view->isHalted();
+    });
+    if (!isAnyHalted)
+        return nullptr;
     const CMrvQuelleDoc* halted = TestSession::documentHaltedOn(document.GetPath().GetStationObject());
     return halted != &document ? halted : nullptr;
 }
