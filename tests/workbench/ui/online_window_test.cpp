@@ -7478,10 +7478,11 @@ TEST_P(ATestAfterTheControllerWasLost, SaysOnceThatANewOneStartedInStop)
         ASSERT_EQ(info.status, 0) << "no controller runs after the loss: " << info.err;
         pid = std::stoi(info.out);
         EXPECT_NE(pid, lost);
-        const std::string gone = isSwitchedOff ? "The controller had been switched off." : "The controller was lost.";
-        EXPECT_EQ(told, (std::vector<std::string>{gone + " A new one has started, with the blocks of the station and "
-                                                         "all memory zero."}))
-            << "the loss was told as: " << lossTold;
+        const std::string started = "A new one has started, with the blocks of the station and all memory zero";
+        const std::string said = isSwitchedOff ? "The controller had been switched off. " + started +
+                                                     "; it stands in STOP: PLC > Operating Mode, Run, runs it."
+                                               : "The controller was lost. " + started + ".";
+        EXPECT_EQ(told, std::vector<std::string>{said}) << "the loss was told as: " << lossTold;
         EXPECT_TRUE(waitFor([&] { return runState.text() == "STOP"; })) << runState.text().toStdString();
         EXPECT_EQ(tarvo({"state"}).out, "stop\n");
         EXPECT_FALSE(isEnabled(command::kStepOver)) << "not halted";
