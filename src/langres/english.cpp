@@ -849,6 +849,8 @@ constexpr Text kTexts[] = {
     {46913,
      "The controller is halted at a breakpoint of the test of {0}: Debug > Resume or End Test in its window lets "
      "it run on."},
+    {46914, "The memory of CPU '{0}' was reset by another program, its inputs too, which left its controller in STOP: "
+            "the values beside the lines went with it. PLC > Operating Mode, Run, runs it."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

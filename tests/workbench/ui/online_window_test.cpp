@@ -7340,6 +7340,47 @@ TEST_F(OnlineWithKxcpu, ResetMemorySaysWhatBecameOfTheController)
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), "Ready");
 }
 
+// A reset of the monitored controller's memory, by another program or by Reset Memory here, takes the values beside
+// the lines away, greyed or not: the memory no longer holds them. Another program's reset is told on the status bar
+// with the next step; Reset Memory says its own words. Run shows the values that the program makes anew.
+TEST_F(OnlineWithKxcpu, AResetDuringMonitorTakesTheValuesAwayAndIsToldWhenAnotherProgramDidIt)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& cycle = openSource(kPlant, "cycle");
+    ASSERT_NO_FATAL_FAILURE(monitorLine5WithInput3(cycle));
+    const auto status = [this] { return frame->statusBar()->currentMessage().toStdString(); };
+    struct Case {
+        const char* how;
+        std::function<void()> reset;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"tarvo cpu reset", [this] { ASSERT_EQ(tarvo({"reset"}).status, 0); },
+         "The memory of CPU 'CPU' was reset by another program, its inputs too, which left its controller in STOP: "
+         "the values beside the lines went with it. PLC > Operating Mode, Run, runs it."},
+        {"Reset Memory",
+         [this] {
+             answerDialogs({[](QDialog& dialog) { dialog.done(QMessageBox::Yes); }});
+             ASSERT_TRUE(run(command::kCpuReset));
+         },
+         "The memory of CPU 'CPU' was reset, its inputs too, which left its controller in STOP: PLC > Operating Mode, "
+         "Run, runs it."},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.how);
+        ASSERT_TRUE(waitFor([&] { return valuesAt(cycle, 5).starts_with("y = "); })) << valuesAt(cycle, 5);
+        each.reset();
+        EXPECT_TRUE(waitFor([&] { return runStateShown() == "STOP" && valuesAt(cycle, 5).empty(); }))
+            << runStateShown() << ": " << valuesAt(cycle, 5);
+        EXPECT_TRUE(waitFor([&] { return status() == each.said; })) << status();
+        shoot(*frame, "monitor_after_a_reset");
+        ASSERT_EQ(tarvo({"set", "MW4=3"}).status, 0);
+        ASSERT_EQ(tarvo({"run"}).status, 0);
+        EXPECT_TRUE(waitFor([&] { return valuesAt(cycle, 5) == "y = 4     , x = 3     "; })) << valuesAt(cycle, 5);
+        EXPECT_NE(status(), each.said) << "the word goes once the controller runs";
+    }
+}
+
 // At a halt, Reset Memory names the test that holds it, so that its question says what Yes ends: No keeps the halt, and
 // Yes ends it with the controller in STOP.
 TEST_F(OnlineWithKxcpu, ResetMemoryAtAHaltNamesTheTestWhoseHaltItEnds)

@@ -41,6 +41,7 @@ constexpr langres::TextId kNothingToRunTo = 44461;
 constexpr langres::TextId kHeldByEndedTest = 46143;
 constexpr langres::TextId kHeldElsewhere = 46144;
 constexpr langres::TextId kHeldByAnotherWindow = 46912;
+constexpr langres::TextId kResetElsewhere = 46914;
 constexpr langres::TextId kStartedAfterLoss = 43254;
 constexpr langres::TextId kStartedAfterOff = 44356;
 constexpr langres::TextId kHaltStoppedElsewhere = 46821;
@@ -900,6 +901,7 @@ void CMrvTestView::OnClose(bool postCloses)
     takeBack(haltWord_);
     takeBack(refusalWord_);
     takeBack(foreignHaltWord_);
+    takeBack(resetWord_);
     takeBack(notCalledWord_);
     takeBack(stopWord_);
     takeBackDownloadWordOfHalt();
@@ -919,6 +921,7 @@ void CMrvTestView::OnDestroy()
     takeBack(haltWord_);
     takeBack(refusalWord_);
     takeBack(foreignHaltWord_);
+    takeBack(resetWord_);
     takeBack(notCalledWord_);
     takeBack(stopWord_);
     takeBackDownloadWordOfHalt();
@@ -1033,6 +1036,31 @@ void CMrvTestView::MarkValuesNotCurrent()
     }
 }
 
+void CMrvTestView::FollowReset()
+{
+    CPath& path = document_.GetPath();
+    const std::optional<std::string> online = workbench::onlinePathOfTestedCpu(path);
+    const std::optional<compif::ControllerLife> life = online ? compif::controllerLifeOf(*online) : std::nullopt;
+    if (!life)
+        return;
+    const bool isReset =
+        controllerLife_ && controllerLife_->process == life->process && controllerLife_->resets != life->resets;
+    controllerLife_ = life;
+    if (!isReset)
+        return;
+    for (const auto& line : results_)
+        document_.UpdateAllViews(this, Hint::StaleValueUpdated, line->rect());
+    results_.clear();
+    invalidate(canvas_ ? canvas_->clientRect() : ValueRect{});
+    // The window's own Reset Memory says so itself.
+    const auto here = theApp.state.livesResetHere.find(*online);
+    if (here != theApp.state.livesResetHere.end() && here->second == *life)
+        return;
+    const workbench::ObjectSetBracket inPathSet(path);
+    const HObject cpu = path.HasSelectedCpu() ? path.GetSelectedCpuObject() : path.GetCpuObject();
+    tell(resetWord_, langres::format(kResetElsewhere, cpu ? objapi::nameOf(cpu) : std::string()));
+}
+
 void CMrvTestView::Draw(ValueCanvas& canvas)
 {
     scrollWidth_ = extent_.right + 10;
@@ -1065,6 +1093,9 @@ void CMrvTestView::showCpuState(WPARAM shown, bool ofCpu)
         // A STOP or RUN that another program brought may come with a reset of the memory, or from a new controller
         // that it started: what downloads said of the blocks and values loaded no longer holds then.
         theApp.TakeBackWordsOfChangedController();
+        FollowReset();
+        if (static_cast<TisState>(shown) == TisState::Run)
+            takeBack(resetWord_);
     }
     // A halt that none of this workbench's tests holds shows no values and no arrow here: the status bar says whose it
     // is and what ends it, once, until the controller leaves it.
