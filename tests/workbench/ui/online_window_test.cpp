@@ -2712,6 +2712,8 @@ struct ShellChange {
     /// The reason; the output adds "the download line above no longer holds", the status bar "the download's words no
     /// longer hold".
     std::string why;
+    /// What the status bar says instead, when the monitor's own word of the change says more.
+    std::string saidByTheMonitor;
 };
 
 /// The note of the output, below the line, and that of the status bar, which stands alone.
@@ -2755,7 +2757,9 @@ TEST_P(DownloadWordsAfterAnotherProgramsCommand, AreTakenBackWithANoteBelowThem)
             pid = std::stoi(tarvo({"info"}).out);
     }
     const auto statusText = [this] { return frame->statusBar()->currentMessage().toStdString(); };
-    const auto [belowLine, alone] = notesOf(change.why);
+    auto [belowLine, alone] = notesOf(change.why);
+    if (!change.saidByTheMonitor.empty())
+        alone = change.saidByTheMonitor;
     if (change.isMonitored) {
         EXPECT_TRUE(waitFor([&] { return statusText() == alone; })) << statusText();
     } else {
@@ -2776,7 +2780,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(ShellChange{.name = "reset_while_monitored",
                                 .commands = {{"reset"}},
                                 .isMonitored = true,
-                                .why = "The controller's memory has been reset since, by another program"},
+                                .why = "The controller's memory has been reset since, by another program",
+                                .saidByTheMonitor = "The memory of CPU 'CPU' was reset by another program, its inputs "
+                                                    "too, which left its controller in STOP: the values beside the "
+                                                    "lines went with it. PLC > Operating Mode, Run, runs it."},
                     ShellChange{.name = "reset",
                                 .commands = {{"reset"}},
                                 .why = "The controller's memory has been reset since, by another program"},
