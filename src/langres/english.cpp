@@ -531,7 +531,7 @@ constexpr Text kTexts[] = {
     {44355, "No error follows the current message; double-click a message to make it current."},
     {44356,
      "The controller had been switched off. A new one has started, with the blocks of the station and all memory "
-     "zero."},
+     "zero; it stands in STOP: PLC > Operating Mode, Run, runs it."},
     {44461, "No statement of its block runs at or after line {0}: Run to Cursor had nothing to run to and left the "
             "controller halted where it was."},
     {44571, "{0} was not downloaded: it was compiled against another interface of {1} than the controller holds, and "
@@ -666,8 +666,9 @@ constexpr Text kTexts[] = {
     {46204, "Reduces the window to an icon"},
     {46205, "Enlarges the window to fill the area"},
     {46206, "Closes the window"},
-    {46211, "The controller of CPU '{0}' is halted at a breakpoint of the test of {1}. Reset it? Its memory is cleared "
-            "and it stops, which ends that halt."},
+    {46211,
+     "The controller of CPU '{0}' is halted at a breakpoint of the test of {1}. Reset it? Its memory is cleared, "
+     "its inputs too, and it stops, which ends that halt."},
     {46231, "{0} was compiled last from the source {1}: download it from the window of {1} first."},
     {46232, "{0} were compiled last from the source {1}: download them from the window of {1} first."},
     {46233, "Check it too, or use Download, which sends the blocks of this window's compile together."},
@@ -841,6 +842,15 @@ constexpr Text kTexts[] = {
     {46877,
      "File > Properties shows the comment as you typed it: make room on that disk, then choose OK there again to "
      "store it."},
+    {46911, "The breakpoint on line {1} in {0} is to keep to a call path, but none is chosen: in the tree, click "
+            "{0} at the end of the path that it is to keep to, or uncheck Use the call path."},
+    {46912, "CPU '{0}' is halted at a breakpoint of the test of {1}: Debug > Resume or End Test in the window of {1} "
+            "lets it run on, and Monitor here shows values again."},
+    {46913,
+     "The controller is halted at a breakpoint of the test of {0}: Debug > Resume or End Test in its window lets "
+     "it run on."},
+    {46914, "The memory of CPU '{0}' was reset by another program, its inputs too, which left its controller in STOP: "
+            "the values beside the lines went with it. PLC > Operating Mode, Run, runs it."},
     {46951, "The controller is halted at a breakpoint. End the test and let the controller run?"},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},

@@ -214,6 +214,9 @@ public:
         /// The online paths of the controllers that PLC > Operating Mode, Stop, stopped at the halt of a test here: the
         /// test that sees that STOP end its halt knows that the person did it, and names no other program.
         std::set<std::string> haltsStoppedHere;
+        /// The online paths of the controllers that PLC > Reset Memory reset here, each with the controller's life
+        /// after it: a test that sees that reset knows that the person did it, and names no other program.
+        std::map<std::string, compif::ControllerLife> livesResetHere;
         /// What downloads said in the status bar when no controller served their CPU, each with the online path of
         /// that CPU; and what downloads said of blocks that they left out, each with the names of those blocks.
         struct DownloadWord {

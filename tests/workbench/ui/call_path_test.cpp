@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -335,8 +336,8 @@ TEST_F(CallPath, TheBreakpointPageShowsNoEnvironmentOnceItsLastEntryIsDeleted)
     }
 }
 
-// OK switches a checked breakpoint on, and on and changed where a call path was or is set, even one just cleared; a
-// path without a chosen caller is no path.
+// OK switches a checked breakpoint on, and on and changed where a call path was or is set, even one just cleared. A
+// checked path without a chosen caller is refused at OK; unchecked again, it leaves the breakpoint as it was.
 TEST_F(CallPath, TheBreakpointPageMarksABreakpointChangedWhoseEnvironmentWasOrIsSet)
 {
     CMrvQuelleDoc& document = withTwoBreakpoints();
@@ -354,12 +355,79 @@ TEST_F(CallPath, TheBreakpointPageMarksABreakpointChangedWhoseEnvironmentWasOrIs
     page.editor().pathBox().click();
     page.list().setCurrentRow(1);
     page.editor().pathBox().click();
+    dialogTitles.clear();
+    answerDialogs({[](QDialog& box) { box.accept(); }});
+    page.okButton().click();
+    EXPECT_THAT(dialogTitles, ElementsAre("Call environment"));
+    EXPECT_NE(page.result(), QDialog::Accepted);
+    page.editor().pathBox().click();
     page.okButton().click();
     ASSERT_EQ(page.result(), QDialog::Accepted);
     EXPECT_TRUE(inFc1->IsActiveandChanged()) << "its path was cleared";
     EXPECT_FALSE(inFc1->environment.isPathUsed);
     EXPECT_TRUE(inFb1->IsActive()) << "no caller was chosen";
     EXPECT_FALSE(inFb1->environment.isPathUsed);
+}
+
+// The tree chooses a path by the block's own entry at its end. Debug > Edit Breakpoints with the call path checked
+// and nothing clicked, or a caller's entry clicked, is refused at OK with a word that names the entry to click, over
+// the page that stays open; with the block's entry under FB2 clicked OK keeps that path, and the page shows it again
+// when it is opened anew.
+TEST_F(CallPath, TheBreakpointPageRefusesACheckedCallPathWithNoneChosen)
+{
+    CMrvQuelleDoc& document = compiled();
+    editorOf(document).SetCaretPos({3, 1});
+    ASSERT_TRUE(run(command::kToggleBreakpoint));
+    CMrvBrkPointInfo* breakpoint = document.testSession().GetBreakPoint(0, false);
+    ASSERT_NE(breakpoint, nullptr);
+    const auto click = [](controls::CKXXRefTree& tree, QTreeWidgetItem* item) {
+        ASSERT_NE(item, nullptr);
+        QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualItemRect(item).center());
+    };
+    for (const bool clicksTheCaller : {false, true}) {
+        SCOPED_TRACE(clicksTheCaller ? "the caller FB2 clicked" : "nothing clicked");
+        breakpoint->environment = {};
+        std::vector<std::string> told;
+        bool stillOpen = false;
+        answerDialogs({[&](QDialog& dialog) {
+                           auto& page = dynamic_cast<CMrvDlgBrkpCode&>(dialog);
+                           controls::CKXXRefTree& tree = page.editor().tree();
+                           page.editor().pathBox().click();
+                           if (clicksTheCaller)
+                               click(tree, leafVia(tree, "FB2")->parent());
+                           page.okButton().click();
+                           stillOpen = page.isVisible();
+                           shoot(page, "breakpoint_page_no_path_chosen");
+                           click(tree, leafVia(tree, "FB2"));
+                           page.okButton().click();
+                       },
+                       [&](QDialog& box) {
+                           told.push_back(qobject_cast<QMessageBox*>(&box)->text().toStdString());
+                           box.accept();
+                       }});
+        ASSERT_TRUE(run(command::kEditBreakpoints));
+        EXPECT_THAT(told, ElementsAre("The breakpoint on line 3 in FC1 is to keep to a call path, but none is chosen: "
+                                      "in the tree, click FC1 at the end of the path that it is to keep to, or "
+                                      "uncheck Use the call path."));
+        EXPECT_TRUE(stillOpen);
+
+        bool checked = false;
+        int32_t caller = 0;
+        answerDialogs({[&](QDialog& dialog) {
+            auto& page = dynamic_cast<CMrvDlgBrkpCode&>(dialog);
+            const controls::CKXXRefTree& tree = page.editor().tree();
+            checked = page.editor().pathBox().isChecked();
+            int32_t type = 0;
+            std::string text;
+            tree.GetItemInfo(tree.GetParentItem(tree.model().selection()), caller, type, text);
+            page.reject();
+        }});
+        ASSERT_TRUE(run(command::kEditBreakpoints));
+        EXPECT_TRUE(checked) << "the path is kept";
+        EXPECT_EQ(caller, 2) << "through FB2";
+        EXPECT_TRUE(breakpoint->environment.isPathUsed);
+        EXPECT_EQ(breakpoint->environment.path.length, 3);
+    }
 }
 
 // A refused number leaves the page open, with everything else that was typed, until it is mended or cancelled.

@@ -2710,6 +2710,8 @@ struct ShellChange {
     /// The reason; the output adds "the download line above no longer holds", the status bar "the download's words no
     /// longer hold".
     std::string why;
+    /// What the status bar says instead, when the monitor's own word of the change says more.
+    std::string saidByTheMonitor;
 };
 
 /// The note of the output, below the line, and that of the status bar, which stands alone.
@@ -2753,7 +2755,9 @@ TEST_P(DownloadWordsAfterAnotherProgramsCommand, AreTakenBackWithANoteBelowThem)
             pid = std::stoi(tarvo({"info"}).out);
     }
     const auto statusText = [this] { return frame->statusBar()->currentMessage().toStdString(); };
-    const auto [belowLine, alone] = notesOf(change.why);
+    auto [belowLine, alone] = notesOf(change.why);
+    if (!change.saidByTheMonitor.empty())
+        alone = change.saidByTheMonitor;
     if (change.isMonitored) {
         EXPECT_TRUE(waitFor([&] { return statusText() == alone; })) << statusText();
     } else {
@@ -2774,7 +2778,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(ShellChange{.name = "reset_while_monitored",
                                 .commands = {{"reset"}},
                                 .isMonitored = true,
-                                .why = "The controller's memory has been reset since, by another program"},
+                                .why = "The controller's memory has been reset since, by another program",
+                                .saidByTheMonitor = "The memory of CPU 'CPU' was reset by another program, its inputs "
+                                                    "too, which left its controller in STOP: the values beside the "
+                                                    "lines went with it. PLC > Operating Mode, Run, runs it."},
                     ShellChange{.name = "reset",
                                 .commands = {{"reset"}},
                                 .why = "The controller's memory has been reset since, by another program"},
@@ -3359,6 +3366,53 @@ TEST_F(OnlineWithKxcpu, AHaltWhoseTestHasGoneIsNamedAsSuchByMonitorAndByRun)
     ASSERT_EQ(tarvo({"run"}).status, 0);
     EXPECT_TRUE(waitFor([&] { return status() != ended; })) << "the word goes with the halt";
     EXPECT_TRUE(waitFor([&] { return valuesAt(motor, 4).starts_with("MW2 = "); })) << valuesAt(motor, 4);
+}
+
+// valve's breakpoint test holds the controller halted while main is monitored: main's status bar and its greyed
+// Resume say whose halt it is and what ends it. End Test in valve's window lets the controller run on; the word goes,
+// and main shows values again.
+TEST_F(OnlineWithKxcpu, MonitorAtAHaltOfAnotherWindowsTestSaysWhoseHaltItIs)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& valve = open(addSource("valve", "FUNCTION_BLOCK FB10\nVAR_INPUT x : INT; END_VAR\nVAR n : INT; "
+                                                   "END_VAR\nBEGIN\n  n := n + x;\nEND_FUNCTION_BLOCK\n"));
+    ASSERT_TRUE(run(command::kCompile));
+    CMrvQuelleDoc& main = openSource("DATA_BLOCK DB10 FB10\nBEGIN\nEND_DATA_BLOCK\nORGANIZATION_BLOCK OB1\nBEGIN\n"
+                                     "  FB10.DB10(x := WORD_TO_INT(MW4));\n  MW2 := MW4;\nEND_ORGANIZATION_BLOCK\n",
+                                     "main");
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    valve.GetSourceView()->frame()->activateFrame();
+    ASSERT_TRUE(haltAtANewBreakpoint(editorOf(valve), valve.testSession(), 5));
+
+    main.GetSourceView()->frame()->activateFrame();
+    editorOf(main).SetCaretPos({7, 1});
+    ASSERT_TRUE(run(command::kMonitor));
+    const std::string word = "CPU 'CPU' is halted at a breakpoint of the test of valve: Debug > Resume or End Test in "
+                             "the window of valve lets it run on, and Monitor here shows values again.";
+    const auto status = [this] { return frame->statusBar()->currentMessage().toStdString(); };
+    EXPECT_TRUE(waitFor([&] { return status() == word; })) << status();
+    frame->refreshCommandStates();
+    EXPECT_FALSE(isEnabled(command::kResume));
+    EXPECT_EQ(frame->action(command::kResume)->statusTip().toStdString(),
+              "The controller is halted at a breakpoint of the test of valve: Debug > Resume or End Test in its window "
+              "lets it run on.");
+    shoot(*frame, "monitor_at_a_halt_of_another_window");
+
+    valve.GetSourceView()->frame()->activateFrame();
+    answerDialogs({[](QDialog& dialog) { dialog.done(QMessageBox::Yes); }});
+    ASSERT_TRUE(run(command::kEndTest));
+    main.GetSourceView()->frame()->activateFrame();
+    EXPECT_TRUE(waitFor([&] { return valuesAt(main, 7).starts_with("MW2 = "); })) << valuesAt(main, 7);
+    EXPECT_NE(status(), word) << "the word goes with the halt";
+
+    // A halt that comes while main is monitored is told alike, once main's window is in front: the halted window's
+    // status bar does not speak of main.
+    valve.GetSourceView()->frame()->activateFrame();
+    ASSERT_TRUE(haltAtANewBreakpoint(editorOf(valve), valve.testSession(), 5));
+    settle();
+    EXPECT_NE(status(), word);
+    main.GetSourceView()->frame()->activateFrame();
+    EXPECT_TRUE(waitFor([&] { return status() == word; })) << status();
 }
 
 /// The start of the status bar's message that is drawn: what fits left of the first pane in sight.
@@ -6881,6 +6935,48 @@ TEST_F(OnlineWithKxcpu, YesToAllStillAsksAboutEachDataBlockThatWouldTakeItsStart
     shoot(*frame, "yes_to_all_asked_about_the_data_block");
 }
 
+// FC2 and FB10 of valve, called by main's OB1, run while valve's window monitors FB10, and a make file downloads both
+// sources again. Yes to All at the question about FC2 answers for the code blocks after it, but not for FB10, whose
+// replacement would end the test in valve's window: its own question names that test, and a No there keeps it.
+TEST_F(OnlineWithKxcpu, YesToAllStillAsksAboutEachBlockWhoseReplacementEndsATestInAnotherWindow)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& valve = open(addSource("valve", "FUNCTION FC2 : VOID\nBEGIN\n  MW8 := MW4;\nEND_FUNCTION\n"
+                                                   "FUNCTION_BLOCK FB10\nVAR_INPUT x : INT; END_VAR\nVAR n : INT; "
+                                                   "END_VAR\nBEGIN\n  n := n + x;\nEND_FUNCTION_BLOCK\n"));
+    ASSERT_TRUE(run(command::kCompile));
+    openSource("DATA_BLOCK DB10 FB10\nBEGIN\nEND_DATA_BLOCK\nORGANIZATION_BLOCK OB1\nBEGIN\n  FC2();\n"
+               "  FB10.DB10(x := WORD_TO_INT(MW4));\nEND_ORGANIZATION_BLOCK\n",
+               "main");
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    valve.GetSourceView()->frame()->activateFrame();
+    editorOf(valve).SetCaretPos({9, 1});
+    ASSERT_TRUE(run(command::kMonitor));
+    ASSERT_TRUE(waitFor([&] { return !valuesAt(valve, 9).empty(); }));
+
+    std::vector<std::string> told;
+    answerDialogs(std::vector(6, yesNoting(told)));
+    open(addMakeFile("valve\nmain\n"));
+    ASSERT_TRUE(run(command::kCompile));
+    std::vector<std::string> asked;
+    const auto noting = [&asked](QMessageBox::StandardButton button) {
+        return [&asked, button](QDialog& dialog) {
+            asked.push_back(boxText(dialog));
+            dialog.done(button);
+        };
+    };
+    answerDialogs({noting(QMessageBox::YesToAll), noting(QMessageBox::No)});
+    run(command::kDownload);
+    settle();
+    EXPECT_EQ(asked, (std::vector<std::string>{"The controller holds FC2 already. Replace it?",
+                                               "The controller holds FB10 already, and FB10 is under test in the "
+                                               "window of valve: that test ends when it is replaced. Replace it?"}));
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
+              "Nothing was downloaded: the controller keeps its FC2, FB10, DB10 and OB1, as chosen.");
+    EXPECT_NE(valve.testSession().testView(), nullptr) << "the test goes on";
+    shoot(*frame, "yes_to_all_asked_about_the_block_under_test");
+}
+
 // The controller goes while a window's download question is open, and the lost-controller box of the window that
 // watches the plant comes over it. The question then stands over its own window again, and a yes given to its words
 // about the gone controller sends nothing: it is asked again of the station, whose No keeps every block there and
@@ -7289,6 +7385,47 @@ TEST_F(OnlineWithKxcpu, ResetMemorySaysWhatBecameOfTheController)
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), "Ready");
 }
 
+// A reset of the monitored controller's memory, by another program or by Reset Memory here, takes the values beside
+// the lines away, greyed or not: the memory no longer holds them. Another program's reset is told on the status bar
+// with the next step; Reset Memory says its own words. Run shows the values that the program makes anew.
+TEST_F(OnlineWithKxcpu, AResetDuringMonitorTakesTheValuesAwayAndIsToldWhenAnotherProgramDidIt)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& cycle = openSource(kPlant, "cycle");
+    ASSERT_NO_FATAL_FAILURE(monitorLine5WithInput3(cycle));
+    const auto status = [this] { return frame->statusBar()->currentMessage().toStdString(); };
+    struct Case {
+        const char* how;
+        std::function<void()> reset;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"tarvo cpu reset", [this] { ASSERT_EQ(tarvo({"reset"}).status, 0); },
+         "The memory of CPU 'CPU' was reset by another program, its inputs too, which left its controller in STOP: "
+         "the values beside the lines went with it. PLC > Operating Mode, Run, runs it."},
+        {"Reset Memory",
+         [this] {
+             answerDialogs({[](QDialog& dialog) { dialog.done(QMessageBox::Yes); }});
+             ASSERT_TRUE(run(command::kCpuReset));
+         },
+         "The memory of CPU 'CPU' was reset, its inputs too, which left its controller in STOP: PLC > Operating Mode, "
+         "Run, runs it."},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.how);
+        ASSERT_TRUE(waitFor([&] { return valuesAt(cycle, 5).starts_with("y = "); })) << valuesAt(cycle, 5);
+        each.reset();
+        EXPECT_TRUE(waitFor([&] { return runStateShown() == "STOP" && valuesAt(cycle, 5).empty(); }))
+            << runStateShown() << ": " << valuesAt(cycle, 5);
+        EXPECT_TRUE(waitFor([&] { return status() == each.said; })) << status();
+        shoot(*frame, "monitor_after_a_reset");
+        ASSERT_EQ(tarvo({"set", "MW4=3"}).status, 0);
+        ASSERT_EQ(tarvo({"run"}).status, 0);
+        EXPECT_TRUE(waitFor([&] { return valuesAt(cycle, 5) == "y = 4     , x = 3     "; })) << valuesAt(cycle, 5);
+        EXPECT_NE(status(), each.said) << "the word goes once the controller runs";
+    }
+}
+
 // At a halt, Reset Memory names the test that holds it, so that its question says what Yes ends: No keeps the halt, and
 // Yes ends it with the controller in STOP.
 TEST_F(OnlineWithKxcpu, ResetMemoryAtAHaltNamesTheTestWhoseHaltItEnds)
@@ -7297,9 +7434,9 @@ TEST_F(OnlineWithKxcpu, ResetMemoryAtAHaltNamesTheTestWhoseHaltItEnds)
     CMrvQuelleDoc& cycle = openSource(kPlant);
     ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
     ASSERT_TRUE(haltAtANewBreakpoint(editorOf(cycle), cycle.testSession(), 5));
-    const std::string question = "The controller of CPU 'CPU' is halted at a breakpoint of the test of " +
-                                 cycle.GetObjectName() +
-                                 ". Reset it? Its memory is cleared and it stops, which ends that halt.";
+    const std::string question =
+        "The controller of CPU 'CPU' is halted at a breakpoint of the test of " + cycle.GetObjectName() +
+        ". Reset it? Its memory is cleared, its inputs too, and it stops, which ends that halt.";
     for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
         std::string asked;
         answerDialogs({[&](QDialog& dialog) {
@@ -7427,10 +7564,11 @@ TEST_P(ATestAfterTheControllerWasLost, SaysOnceThatANewOneStartedInStop)
         ASSERT_EQ(info.status, 0) << "no controller runs after the loss: " << info.err;
         pid = std::stoi(info.out);
         EXPECT_NE(pid, lost);
-        const std::string gone = isSwitchedOff ? "The controller had been switched off." : "The controller was lost.";
-        EXPECT_EQ(told, (std::vector<std::string>{gone + " A new one has started, with the blocks of the station and "
-                                                         "all memory zero."}))
-            << "the loss was told as: " << lossTold;
+        const std::string started = "A new one has started, with the blocks of the station and all memory zero";
+        const std::string said = isSwitchedOff ? "The controller had been switched off. " + started +
+                                                     "; it stands in STOP: PLC > Operating Mode, Run, runs it."
+                                               : "The controller was lost. " + started + ".";
+        EXPECT_EQ(told, std::vector<std::string>{said}) << "the loss was told as: " << lossTold;
         EXPECT_TRUE(waitFor([&] { return runState.text() == "STOP"; })) << runState.text().toStdString();
         EXPECT_EQ(tarvo({"state"}).out, "stop\n");
         EXPECT_FALSE(isEnabled(command::kStepOver)) << "not halted";
@@ -7516,13 +7654,13 @@ INSTANTIATE_TEST_SUITE_P(
                         "runs it."},
         CommandAfterOff{"CpuStatus", command::kCpuStatus,
                         "The controller had been switched off. A new one has started, with the blocks of the station "
-                        "and all memory zero."},
+                        "and all memory zero; it stands in STOP: PLC > Operating Mode, Run, runs it."},
         CommandAfterOff{"Monitor", command::kMonitor,
                         "The controller had been switched off. A new one has started, with the blocks of the station "
-                        "and all memory zero."},
+                        "and all memory zero; it stands in STOP: PLC > Operating Mode, Run, runs it."},
         CommandAfterOff{"BreakpointsActive", command::kBreakpointTest,
                         "The controller had been switched off. A new one has started, with the blocks of the station "
-                        "and all memory zero."}),
+                        "and all memory zero; it stands in STOP: PLC > Operating Mode, Run, runs it."}),
     [](const testing::TestParamInfo<CommandAfterOff>& info) { return std::string(info.param.name); });
 
 // Behind the box of a monitor's lost link the open Operating Mode dialog no longer says run.

@@ -355,6 +355,8 @@ void CMrvMdiWnd::OnMDIActivate(bool active)
     if (sourceView_)
         sourceView_->OnActivateView(true);
     showStatusOfList();
+    if (const CMrvTestView* testView = document_->testSession().testView())
+        testView->TellForeignHaltAgain();
 }
 
 void CMrvMdiWnd::showOwnList()

@@ -188,13 +188,16 @@ Answer askToReplace(HObject existingBlock, std::string_view before)
 
 /// Whether the person has answered for the block already. A Yes to All answers for the code blocks that follow, whose
 /// replacement loses nothing, but not for a data block: its values would go back to their start values, so that one
-/// key given to a code block's question would set back the data of a running machine unseen. Each such data block is
-/// asked about in its own question, which says so.
+/// key given to a code block's question would set back the data of a running machine unseen. Nor does it answer for a
+/// block under test, whose replacement ends that test in its window. Each such block is asked about in its own
+/// question, which says so.
 bool isAnsweredAlready(HObject existingBlock)
 {
     if (theSettings.GetOverwrite() || theApp.state.intoHaltedStation)
         return true;
-    return theApp.state.replacesAllInStation && !isDataBlock(existingBlock);
+    const bool underTest =
+        TestSession::documentTesting(objapi::nameOf(existingBlock), objapi::parentOf(existingBlock)) != nullptr;
+    return theApp.state.replacesAllInStation && !isDataBlock(existingBlock) && !underTest;
 }
 
 /// A copy onto the controller asks before it replaces a block there.

@@ -535,8 +535,11 @@ bool resetController(WindowUser& user, HObject cpu)
         user.tell(langres::text(kControllerTitle), langres::text(kOffBeforeReset));
     else if (link.command(user, "reset")) {
         // The reset undid what downloads said of the blocks that the controller loaded and of their values.
-        if (online)
+        if (online) {
             theApp.TakeBackWordsOfResetController(*online);
+            if (const std::optional<compif::ControllerLife> life = compif::controllerLifeOf(*online))
+                theApp.state.livesResetHere[*online] = *life;
+        }
         constexpr langres::TextId kResetDoneOf = 46644;
         const std::string project = projectOfNamesakeCpu(cpu);
         user.setStateStatusText(project.empty() ? langres::format(kResetDone, nameOf(cpu))

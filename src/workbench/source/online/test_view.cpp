@@ -40,6 +40,8 @@ constexpr langres::TextId kNoStatementAfterLine = 40067;
 constexpr langres::TextId kNothingToRunTo = 44461;
 constexpr langres::TextId kHeldByEndedTest = 46143;
 constexpr langres::TextId kHeldElsewhere = 46144;
+constexpr langres::TextId kHeldByAnotherWindow = 46912;
+constexpr langres::TextId kResetElsewhere = 46914;
 constexpr langres::TextId kStartedAfterLoss = 43254;
 constexpr langres::TextId kStartedAfterOff = 44356;
 constexpr langres::TextId kHaltStoppedElsewhere = 46821;
@@ -156,14 +158,32 @@ std::string askServingController(CPath& path, const std::function<std::string(ui
     return word;
 }
 
-/// What the status bar says of a halt of the path's controller that no test of this workbench holds, and what lets it
-/// go on; nothing when a test here holds it, or the controller no longer halts.
-std::string foreignHaltWord(CPath& path)
+/// What the status bar of a window that does not hold the halt says of one that the test of another of this
+/// workbench's windows holds, and what lets it go on; nothing when no other window's test holds it. The window whose
+/// test halted may hear of the halt after this one, so a test of the halted block names it too.
+std::string haltOfAnotherWindowWord(const CMrvQuelleDoc& document, HObject cpu, const std::string& block)
 {
-    return askServingController(path, [](uint32_t link, HObject cpu) -> std::string {
-        switch (compif::haltHolderOf(link)) {
+    const HObject station = document.GetPath().GetStationObject();
+    const CMrvQuelleDoc* halted = TestSession::documentHaltedOn(station);
+    if (!halted && !block.empty())
+        halted = TestSession::documentTesting(block, station);
+    if (!halted || halted == &document)
+        return {};
+    return langres::format(kHeldByAnotherWindow, objapi::nameOf(cpu), halted->GetObjectName());
+}
+
+/// What the status bar says of a halt of the document's controller that its own test does not hold, and what lets it
+/// go on; nothing when its test holds it, or the controller no longer halts. `ofAnotherWindow` tells whether the test
+/// of another window here holds it.
+std::string foreignHaltWord(CMrvQuelleDoc& document, bool& ofAnotherWindow)
+{
+    ofAnotherWindow = false;
+    return askServingController(document.GetPath(), [&](uint32_t link, HObject cpu) -> std::string {
+        std::string block;
+        switch (compif::haltHolderOf(link, &block)) {
         case compif::HaltHolder::Gone: return langres::format(kHeldByEndedTest, objapi::nameOf(cpu));
         case compif::HaltHolder::OtherLink: return langres::format(kHeldElsewhere, objapi::nameOf(cpu));
+        case compif::HaltHolder::ThisLink: ofAnotherWindow = true; return haltOfAnotherWindowWord(document, cpu, block);
         default: return {};
         }
     });
@@ -881,6 +901,7 @@ void CMrvTestView::OnClose(bool postCloses)
     takeBack(haltWord_);
     takeBack(refusalWord_);
     takeBack(foreignHaltWord_);
+    takeBack(resetWord_);
     takeBack(notCalledWord_);
     takeBack(stopWord_);
     takeBackDownloadWordOfHalt();
@@ -900,6 +921,7 @@ void CMrvTestView::OnDestroy()
     takeBack(haltWord_);
     takeBack(refusalWord_);
     takeBack(foreignHaltWord_);
+    takeBack(resetWord_);
     takeBack(notCalledWord_);
     takeBack(stopWord_);
     takeBackDownloadWordOfHalt();
@@ -1014,6 +1036,31 @@ void CMrvTestView::MarkValuesNotCurrent()
     }
 }
 
+void CMrvTestView::FollowReset()
+{
+    CPath& path = document_.GetPath();
+    const std::optional<std::string> online = workbench::onlinePathOfTestedCpu(path);
+    const std::optional<compif::ControllerLife> life = online ? compif::controllerLifeOf(*online) : std::nullopt;
+    if (!life)
+        return;
+    const bool isReset =
+        controllerLife_ && controllerLife_->process == life->process && controllerLife_->resets != life->resets;
+    controllerLife_ = life;
+    if (!isReset)
+        return;
+    for (const auto& line : results_)
+        document_.UpdateAllViews(this, Hint::StaleValueUpdated, line->rect());
+    results_.clear();
+    invalidate(canvas_ ? canvas_->clientRect() : ValueRect{});
+    // The window's own Reset Memory says so itself.
+    const auto here = theApp.state.livesResetHere.find(*online);
+    if (here != theApp.state.livesResetHere.end() && here->second == *life)
+        return;
+    const workbench::ObjectSetBracket inPathSet(path);
+    const HObject cpu = path.HasSelectedCpu() ? path.GetSelectedCpuObject() : path.GetCpuObject();
+    tell(resetWord_, langres::format(kResetElsewhere, cpu ? objapi::nameOf(cpu) : std::string()));
+}
+
 void CMrvTestView::Draw(ValueCanvas& canvas)
 {
     scrollWidth_ = extent_.right + 10;
@@ -1046,6 +1093,9 @@ void CMrvTestView::showCpuState(WPARAM shown, bool ofCpu)
         // A STOP or RUN that another program brought may come with a reset of the memory, or from a new controller
         // that it started: what downloads said of the blocks and values loaded no longer holds then.
         theApp.TakeBackWordsOfChangedController();
+        FollowReset();
+        if (static_cast<TisState>(shown) == TisState::Run)
+            takeBack(resetWord_);
     }
     // A halt that none of this workbench's tests holds shows no values and no arrow here: the status bar says whose it
     // is and what ends it, once, until the controller leaves it.
@@ -1059,9 +1109,21 @@ void CMrvTestView::showCpuState(WPARAM shown, bool ofCpu)
     if (static_cast<TisState>(shown) != TisState::Halted)
         takeBack(foreignHaltWord_);
     else if (!halted_ && foreignHaltWord_.empty()) {
-        if (std::string word = foreignHaltWord(document_.GetPath()); !word.empty())
+        bool ofAnotherWindow = false;
+        std::string word = foreignHaltWord(document_, ofAnotherWindow);
+        // The halted window, which is brought to the front, says its own words there; this one's are said when it
+        // comes to the front itself.
+        if (ofAnotherWindow && !session_.IsActiveTestDocument())
+            foreignHaltWord_ = std::move(word);
+        else if (!word.empty())
             tell(foreignHaltWord_, std::move(word));
     }
+}
+
+void CMrvTestView::TellForeignHaltAgain() const
+{
+    if (!foreignHaltWord_.empty())
+        workbench::user().setStatusText(foreignHaltWord_);
 }
 
 LRESULT CMrvTestView::handle(const host::Message& message)

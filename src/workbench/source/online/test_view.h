@@ -5,6 +5,7 @@
 
 #include "controls/editor/interfaces.h"
 #include "debugger/data/protocol.h"
+#include "suite/compif/online_link.h"
 #include "workbench/source/document/views.h"
 
 #include <memory>
@@ -183,6 +184,9 @@ public:
     void OnDestroy();
 
     bool isHalted() const { return halted_; }
+    /// Says again on the status bar, as the window comes to the front, whose halt holds the controller while another
+    /// test than this one's holds it.
+    void TellForeignHaltAgain() const;
     bool isReleased() const { return released_; }
     bool isStatusOn() const { return statusOn_; }
     CBlkInfo* activeBlock() const { return activeBlock_; }
@@ -190,6 +194,9 @@ public:
     void ClearResults() { results_.clear(); }
     /// Nothing watches the controller any more: every value shown keeps its text, greyed.
     void MarkValuesNotCurrent();
+    /// A reset of the memory since the last state that the controller showed takes the values beside the lines away:
+    /// the memory no longer holds them. Another program's reset is told.
+    void FollowReset();
     /// The editor has gone before the view.
     void detachEditor();
     /// What measures and draws the values; null for none.
@@ -255,8 +262,12 @@ private:
     /// what it speaks of is over, unless another message has replaced it meanwhile.
     std::string haltWord_;
     std::string refusalWord_;
-    /// What it said of a halt that no test of this workbench holds.
+    /// What it said of a halt that the test of this window does not hold.
     std::string foreignHaltWord_;
+    /// What it said of another program's reset of the controller's memory.
+    std::string resetWord_;
+    /// The controller that the test last saw, and how often its memory had been reset then.
+    std::optional<compif::ControllerLife> controllerLife_;
     /// What it said of a fault that stopped the controller.
     std::string faultWord_;
     /// What it said of another program's stop that ended the test's halt.

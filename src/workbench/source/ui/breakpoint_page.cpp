@@ -1,9 +1,11 @@
 #include "workbench/source/ui/breakpoint_page.h"
 
+#include "controls/calltree/call_tree.h"
 #include "controls/calltree/call_tree_model.h"
 #include "debugger/data/block_info.h"
 #include "debugger/data/breakpoint.h"
 #include "debugger/data/placed_breakpoint.h"
+#include "langres/langres.h"
 #include "suite/objapi/objapi.h"
 #include "workbench/app/ui/check_list_box.h"
 #include "workbench/app/ui/options_sheet.h"
@@ -25,6 +27,8 @@ namespace {
 
 constexpr langres::TextId kCaption = 32238;
 constexpr langres::TextId kPageTitle = 43273;
+constexpr langres::TextId kNoPathChosen = 46911;
+constexpr langres::TextId kEnvironmentCaption = 40054;
 // The sheet's help context is that of its page's template: 0x20000 alone is the help's contents.
 constexpr uint32_t kDialogContexts = 0x20000;
 constexpr uint32_t kPageTemplate = 149;
@@ -167,9 +171,29 @@ void CMrvDlgBrkpCode::goToBreakpoint()
     row.document->UpdateAllViews(nullptr, workbench::Hint::MarkLine, row.breakpoint->GetLine());
 }
 
+// The tree chooses a path by its innermost entry, the block itself; a caller's entry chooses none. A checked call
+// path without a chosen one would be stored as none, and the breakpoint would halt in every call unseen.
+bool CMrvDlgBrkpCode::refusesPathNotChosen()
+{
+    for (size_t entry = 0; entry < entries_.size(); ++entry) {
+        const CMrvBrkp& row = rows_[entries_[entry]];
+        if (!row.environment.isPathUsed || row.environment.path.length > 1)
+            continue;
+        list_->setCurrentRow(static_cast<int>(entry));
+        const char* block = row.breakpoint->GetBlockName();
+        workbench::user().tell(langres::text(kEnvironmentCaption),
+                               langres::format(kNoPathChosen, block ? block : "", row.breakpoint->GetLine()));
+        editor_->tree().setFocus();
+        return true;
+    }
+    return false;
+}
+
 bool CMrvDlgBrkpCode::OnOK()
 {
     if (current_ >= 0 && !editor_->storeCondition())
+        return false;
+    if (refusesPathNotChosen())
         return false;
     for (size_t entry = 0; entry < entries_.size(); ++entry) {
         CMrvBrkp& row = rows_[entries_[entry]];

@@ -48,7 +48,9 @@ private:
     void showRow(int entry);
     void remove(bool all);
     void goToBreakpoint();
-    /// False, and nothing applied, when a condition number was refused.
+    /// Tells of the first entry whose call path is checked with no path chosen, and makes it the current one.
+    bool refusesPathNotChosen();
+    /// False, and nothing applied, when a condition number was refused or a checked call path has none chosen.
     bool OnOK();
 
     std::vector<CMrvQuelleDoc*> documents_;

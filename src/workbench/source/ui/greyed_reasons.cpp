@@ -8,6 +8,7 @@
 #include "workbench/source/document/source_file.h"
 #include "workbench/source/online/block_infos.h"
 #include "workbench/source/online/test_session.h"
+#include "workbench/source/online/test_view.h"
 #include "workbench/source/ui/source_editing.h"
 
 #include <algorithm>
@@ -35,6 +36,8 @@ enum class Cause {
     BreakpointTest,
     Monitoring,
     NoTest,
+    /// The test of another window holds the halt of the controller; its text names that window's source.
+    HaltedInAnotherWindow,
     NotHalted,
     CaretOutsideHalt,
     NoBreakpoints,
@@ -73,6 +76,7 @@ constexpr CauseText kCauseTexts[] = {
     {Cause::ModifiedForBreakpoints, 32026},
     {Cause::ModifiedForSteps, 45251},
     {Cause::NoTest, 32015},
+    {Cause::HaltedInAnotherWindow, 46913},
     {Cause::NotHalted, 32016},
     {Cause::NoBreakpoints, 32017},
     {Cause::TestPaneOpen, 32019},
@@ -133,8 +137,9 @@ const Reasons kReasons[] = {
     {{command::kToggleBreakpoint}, {NoSource, NotASource, Monitoring}},
     {{command::kDeleteAllBreakpoints}, {NoSource, NoBreakpoints}},
     {{command::kEndTest}, {NoSource, NoTest}},
-    {{command::kResume, command::kStepOver, command::kStepInto}, {NoSource, ModifiedForSteps, NotHalted}},
-    {{command::kRunToCaret}, {NoSource, CaretOutsideHalt, NotHalted}},
+    {{command::kResume, command::kStepOver, command::kStepInto},
+     {NoSource, ModifiedForSteps, HaltedInAnotherWindow, NotHalted}},
+    {{command::kRunToCaret}, {NoSource, CaretOutsideHalt, HaltedInAnotherWindow, NotHalted}},
     {{command::kCallEnvironment}, {NoSource, UnderBreakpointTest, NoBlockAtCaret}},
     {{command::kNextBookmark, command::kPreviousBookmark, command::kRemoveAllBookmarks}, {NoSource, NoBookmarks}},
 };
@@ -142,6 +147,20 @@ const Reasons kReasons[] = {
 bool isError(const std::unique_ptr<CErrEntry>& entry)
 {
     return entry->GetKind() == MessageKind::Error;
+}
+
+/// The other window whose test holds the halt of the document's controller, if any.
+const CMrvQuelleDoc* otherWindowHalted(const CMrvQuelleDoc& document)
+{
+    // Asked for the station only at a halt: a program without a CPU would say so at every look.
+    const bool isAnyHalted = std::ranges::any_of(theSourceDocuments, [](const CMrvQuelleDoc* open) {
+        const CMrvTestView* view = open->testSession().testView();
+        return view && view->isHalted();
+    });
+    if (!isAnyHalted)
+        return nullptr;
+    const CMrvQuelleDoc* halted = TestSession::documentHaltedOn(document.GetPath().GetStationObject());
+    return halted != &document ? halted : nullptr;
 }
 
 /// A cause that only ever ends a list holds whenever those before it do not.
@@ -178,6 +197,7 @@ bool holds(Cause cause, const CMrvQuelleDoc* document)
     case NoErrorListed: return !std::ranges::any_of(document->messages().shownList().GetEntries(), isError);
     case FileNotWritable: return document->file().wasReadOnlyWhenOpened() || document->file().isHeldByAnother();
     case HeldByAnother: return document->file().isHeldByAnother();
+    case HaltedInAnotherWindow: return otherWindowHalted(*document) != nullptr;
     case NotHalted:
     case NoSelection:
     case NothingToUndo:
@@ -193,9 +213,14 @@ bool holds(Cause cause, const CMrvQuelleDoc* document)
 
 std::optional<std::string> firstReason(std::initializer_list<Cause> causes, const CMrvQuelleDoc* active)
 {
-    for (const Cause cause : causes)
-        if (holds(cause, active))
-            return langres::text(std::ranges::find(kCauseTexts, cause, &CauseText::cause)->text);
+    for (const Cause cause : causes) {
+        if (!holds(cause, active))
+            continue;
+        const langres::TextId text = std::ranges::find(kCauseTexts, cause, &CauseText::cause)->text;
+        if (cause == HaltedInAnotherWindow)
+            return langres::format(text, otherWindowHalted(*active)->GetObjectName());
+        return langres::text(text);
+    }
     return std::nullopt;
 }
 
