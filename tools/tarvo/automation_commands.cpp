@@ -263,10 +263,10 @@ class MakeCommand final : public Command {
         std::string endTests;
         if (const std::vector<std::string>& testing = open.underBreakpointTest; !testing.empty()) {
             const bool isOneTest = testing.size() == 1;
-            endTests = fmt::format("{} {} under a breakpoint test, and {} window closes only once that test has "
-                                   "ended: end it there first (Debug > End Test); then ",
-                                   langres::listOfNames(testing), isOneTest ? "is" : "are",
-                                   isOneTest ? "its" : "each one's");
+            endTests =
+                fmt::format("{} {} under a breakpoint test, and {} window closes only once that test has "
+                            "ended: end it there first (Debug > End Test); then ",
+                            langres::listOfNames(testing), isOneTest ? "is" : "are", isOneTest ? "its" : "each one's");
         }
         return fmt::format("the workbench has {}{}; a make runs beside one open source at most: {}close {} in the "
                            "workbench (saving first what is to be kept), then make again",

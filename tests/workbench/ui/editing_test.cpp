@@ -435,10 +435,7 @@ TEST_F(Editing, ACommandBetweenTwoRunsOfTypingPartsTheirUndo)
         std::function<void()> command;
     };
     const Case cases[] = {
-        {"a compile by its key",
-         [] {
-             QTest::keyClick(QApplication::focusWidget(), Qt::Key_B, Qt::ControlModifier);
-         }},
+        {"a compile by its key", [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_B, Qt::ControlModifier); }},
         {"a print preview, closed by Escape",
          [this] {
              ASSERT_TRUE(run(command::kPrintPreview));

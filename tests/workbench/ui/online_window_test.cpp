@@ -30,11 +30,11 @@
 
 #include <csignal>
 #include <fcntl.h>
-#include <unistd.h>
 #include <fstream>
 #include <functional>
 #include <sstream>
 #include <thread>
+#include <unistd.h>
 
 #include "controller/address_text.h"
 #include "controller/machine/machine.h"
@@ -44,8 +44,6 @@
 #include "host/code_page.h"
 #include "host/files.h"
 #include "host/local_socket.h"
-#include "support/child_process.h"
-#include "workbench/app/ui/single_instance.h"
 #include "suite/compif/online/controller_service.h"
 #include "suite/compif/online_link.h"
 #include "suite/compif/status.h"
@@ -58,6 +56,7 @@
 #include "workbench/app/ui/child_frame.h"
 #include "workbench/app/ui/log_font.h"
 #include "workbench/app/ui/output_bar.h"
+#include "workbench/app/ui/single_instance.h"
 #include "workbench/app/ui/status_bar.h"
 #include "workbench/app/ui/view_window.h"
 #include "workbench/app/ui/window_user.h"
