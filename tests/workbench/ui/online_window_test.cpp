@@ -3298,6 +3298,32 @@ TEST_F(OnlineWithKxcpu, StopOrOffAtAHaltEndsItAndBothSidesSayWhoseHaltItWas)
     EXPECT_THAT(told, testing::HasSubstr("The test of OB1 has ended"));
 }
 
+// Off during a Monitor says in the shell whose test it ended, as off at a halt does; before, it ended with no word.
+TEST_F(OnlineWithKxcpu, OffDuringAMonitorSaysWhoseTestItEnded)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& motor = openSource("ORGANIZATION_BLOCK OB1\nBEGIN\n  MW0 := INT_TO_WORD(WORD_TO_INT(MW0) + 1);\n"
+                                      "  MW2 := MW0;\nEND_ORGANIZATION_BLOCK\n",
+                                      "motor");
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    editorOf(motor).SetCaretPos({3, 1});
+    ASSERT_TRUE(run(command::kMonitor));
+    ASSERT_TRUE(waitFor([&] { return !host::fromWide(editorOf(motor).GetDebugView().GetLineText(3)).empty(); }));
+
+    std::string told;
+    answerDialogs({[&told](QDialog& dialog) {
+        told = boxText(dialog);
+        dialog.accept();
+    }});
+    const test::ProgramResult off = tarvo({"off"});
+    pid = 0;
+    EXPECT_EQ(off.status, 0);
+    EXPECT_EQ(off.err, "tarvo: the controller was switched off, which ended the test of OB1 in the workbench's window "
+                       "of motor\n");
+    EXPECT_TRUE(waitFor([&] { return motor.testSession().testView() == nullptr; }));
+    EXPECT_THAT(told, testing::HasSubstr("The test of OB1 has ended"));
+}
+
 // tarvo make beside a window that a breakpoint test holds puts the way that lets that window close first: End Test
 // there. Before, it said only to close the windows, and the halted one refused to close.
 TEST_F(OnlineWithKxcpu, AMakeBesideAHaltedTestNamesEndTestBeforeTheClose)
