@@ -1849,6 +1849,10 @@ BEGIN
 END_ORGANIZATION_BLOCK
 )";
 
+/// An OB1 that counts MW0 up on line 3 and copies it on line 4.
+constexpr const char* kMotor = "ORGANIZATION_BLOCK OB1\nBEGIN\n  MW0 := INT_TO_WORD(WORD_TO_INT(MW0) + 1);\n"
+                               "  MW2 := MW0;\nEND_ORGANIZATION_BLOCK\n";
+
 class OnlineWithKxcpu : public test::WindowTest {
 protected:
     void TearDown() override
@@ -1915,14 +1919,25 @@ protected:
         ASSERT_EQ(tarvo({"run"}).status, 0);
     }
 
+    /// tarvo cpu off; the box of the lost controller, which comes once the window hears of it, is read into `told`
+    /// and closed.
+    test::ProgramResult switchOff(std::string& told)
+    {
+        answerDialogs({[&told](QDialog& dialog) {
+            told = boxText(dialog);
+            dialog.accept();
+        }});
+        test::ProgramResult off = tarvo({"off"});
+        pid = 0;
+        return off;
+    }
+
     /// The source motor, whose OB1 counts MW0 up, compiled with debug information and running as above, halted by its
     /// breakpoint test at line 4; in `motor_`.
     void haltMotorAtItsBreakpoint()
     {
         theSettings.SetDebugInfo(true);
-        motor_ = &openSource("ORGANIZATION_BLOCK OB1\nBEGIN\n  MW0 := INT_TO_WORD(WORD_TO_INT(MW0) + 1);\n"
-                             "  MW2 := MW0;\nEND_ORGANIZATION_BLOCK\n",
-                             "motor");
+        motor_ = &openSource(kMotor, "motor");
         ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
         ASSERT_TRUE(haltAtANewBreakpoint(editorOf(*motor_), motor_->testSession(), 4));
     }
@@ -3286,12 +3301,7 @@ TEST_F(OnlineWithKxcpu, StopOrOffAtAHaltEndsItAndBothSidesSayWhoseHaltItWas)
     ASSERT_TRUE(haltsAt(motor.testSession(), 4));
 
     std::string told;
-    answerDialogs({[&told](QDialog& dialog) {
-        told = boxText(dialog);
-        dialog.accept();
-    }});
-    const test::ProgramResult off = tarvo({"off"});
-    pid = 0;
+    const test::ProgramResult off = switchOff(told);
     EXPECT_EQ(off.status, 0);
     EXPECT_EQ(off.err, heldByTheWorkbench + "off has ended that halt, and that test with it\n");
     EXPECT_TRUE(waitFor([&] { return motor.testSession().testView() == nullptr; }));
@@ -3302,21 +3312,14 @@ TEST_F(OnlineWithKxcpu, StopOrOffAtAHaltEndsItAndBothSidesSayWhoseHaltItWas)
 TEST_F(OnlineWithKxcpu, OffDuringAMonitorSaysWhoseTestItEnded)
 {
     theSettings.SetDebugInfo(true);
-    CMrvQuelleDoc& motor = openSource("ORGANIZATION_BLOCK OB1\nBEGIN\n  MW0 := INT_TO_WORD(WORD_TO_INT(MW0) + 1);\n"
-                                      "  MW2 := MW0;\nEND_ORGANIZATION_BLOCK\n",
-                                      "motor");
+    CMrvQuelleDoc& motor = openSource(kMotor, "motor");
     ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
     editorOf(motor).SetCaretPos({3, 1});
     ASSERT_TRUE(run(command::kMonitor));
     ASSERT_TRUE(waitFor([&] { return !host::fromWide(editorOf(motor).GetDebugView().GetLineText(3)).empty(); }));
 
     std::string told;
-    answerDialogs({[&told](QDialog& dialog) {
-        told = boxText(dialog);
-        dialog.accept();
-    }});
-    const test::ProgramResult off = tarvo({"off"});
-    pid = 0;
+    const test::ProgramResult off = switchOff(told);
     EXPECT_EQ(off.status, 0);
     EXPECT_EQ(off.err, "tarvo: the controller was switched off, which ended the test of OB1 in the workbench's window "
                        "of motor\n");
@@ -3369,9 +3372,7 @@ TEST_F(OnlineWithKxcpu, AHaltWhoseTestHasGoneIsNamedAsSuchByMonitorAndByRun)
 {
     using compif::online::Json;
     theSettings.SetDebugInfo(true);
-    CMrvQuelleDoc& motor = openSource("ORGANIZATION_BLOCK OB1\nBEGIN\n  MW0 := INT_TO_WORD(WORD_TO_INT(MW0) + 1);\n"
-                                      "  MW2 := MW0;\nEND_ORGANIZATION_BLOCK\n",
-                                      "motor");
+    CMrvQuelleDoc& motor = openSource(kMotor, "motor");
     ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
     auto other = std::make_unique<host::LineConnection>(host::LineConnection::connect(controllerSocketOf(motor)));
     const auto answerOf = [&](const Json& request) {
