@@ -253,7 +253,8 @@ constexpr Text kTexts[] = {
     {40059, "The controller refused the breakpoint."},
     {40060,
      "The controller is halted at a breakpoint. End the test, delete the breakpoints and let the controller run?"},
-    {40061, "A test with breakpoints is running. End the test first."},
+    {40061, "A test with breakpoints is running in the window of {0}. End the test first: Debug > End Test there, "
+            "then close."},
     {40062, "MRV"},
     {40063, "The connection to the controller was lost: it was switched off, or its program ended. The test of {0} "
             "has ended, and the controller's state is unknown. A command of the PLC menu, such as CPU Status, starts a "
@@ -851,6 +852,10 @@ constexpr Text kTexts[] = {
      "it run on."},
     {46914, "The memory of CPU '{0}' was reset by another program, its inputs too, which left its controller in STOP: "
             "the values beside the lines went with it. PLC > Operating Mode, Run, runs it."},
+    {46931, "The controller is in STOP, so there is no halt to step from: PLC > Operating Mode, Run, starts it, and a "
+            "breakpoint then halts it again."},
+    {46932, "No message is current yet: double-click a message, or pick one with F6 and Enter, and F4 or Shift+F4 goes "
+            "on from it."},
     {46951, "The controller is halted at a breakpoint. End the test and let the controller run?"},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},

@@ -232,7 +232,7 @@ class MakeCommand final : public Command {
         const Project project(projectFolder);
         const RequestedObject object = requestedObject(project.source(name_));
         const ResultFile resultFile;
-        std::vector<std::string> othersOpen;
+        AutomationClient::OpenSourceNames othersOpen;
         const int32_t answer = withWorkbench([&](AutomationClient& client) {
             patience_.applyTo(client, "makes " + object.name);
             // The user's own workbench stays when this client goes.
@@ -240,7 +240,7 @@ class MakeCommand final : public Command {
             const std::optional<int32_t> made =
                 client.SetParam(object.identity, "MAKE", 0, resultFile.path(), object.pathText, flags);
             if (made == result::kBusy)
-                othersOpen = client.OpenSources(object.identity).value_or(std::vector<std::string>());
+                othersOpen = client.OpenSources(object.identity).value_or(AutomationClient::OpenSourceNames());
             return made;
         });
         const bool hasError = resultFile.printLines();
@@ -253,14 +253,25 @@ class MakeCommand final : public Command {
         return ExitStatus::Failed;
     }
 
-    /// A make runs beside one open source at most.
-    static std::string othersOpenWords(const std::vector<std::string>& names)
+    /// A make runs beside one open source at most. A window under a breakpoint test closes only once that test has
+    /// ended, so that comes first.
+    static std::string othersOpenWords(const AutomationClient::OpenSourceNames& open)
     {
+        const std::vector<std::string>& names = open.names;
         const bool isOne = names.size() == 1;
         const std::string which = names.empty() ? std::string() : ": " + langres::listOfNames(names);
-        return fmt::format("the workbench has {}{}; a make runs beside one open source at most: close {} in the "
+        std::string endTests;
+        if (const std::vector<std::string>& testing = open.underBreakpointTest; !testing.empty()) {
+            const bool isOneTest = testing.size() == 1;
+            endTests =
+                fmt::format("{} {} under a breakpoint test, and {} window closes only once that test has "
+                            "ended: end it there first (Debug > End Test); then ",
+                            langres::listOfNames(testing), isOneTest ? "is" : "are", isOneTest ? "its" : "each one's");
+        }
+        return fmt::format("the workbench has {}{}; a make runs beside one open source at most: {}close {} in the "
                            "workbench (saving first what is to be kept), then make again",
-                           isOne ? "another source open" : "other sources open", which, isOne ? "it" : "them");
+                           isOne ? "another source open" : "other sources open", which, endTests,
+                           isOne ? "it" : "them");
     }
 
     std::string name_;

@@ -228,8 +228,9 @@ class CpuCommand final : public Command {
         // stopped or went.
         const bool touchesHalt = action_ == "reset" || action_ == "stop" || action_ == "off";
         std::string haltedBlock;
+        std::vector<std::string> tested;
         const compif::HaltHolder holder =
-            touchesHalt ? compif::haltHolderOf(online, &haltedBlock) : compif::HaltHolder::Unknown;
+            touchesHalt ? compif::haltHolderOf(online, &haltedBlock, &tested) : compif::HaltHolder::Unknown;
         const bool wasHalted = holder != compif::HaltHolder::Unknown;
         if (wasHalted && action_ == "reset")
             throw Failure(ExitStatus::Failed,
@@ -252,6 +253,8 @@ class CpuCommand final : public Command {
             throw Failure(ExitStatus::Failed, lines.empty() ? describe(status) : lines.front());
         if (wasHalted)
             fmt::print(stderr, "tarvo: {}\n", endedHalt(holder, haltedBlock, project, projectFolder));
+        else if (action_ == "off" && !tested.empty())
+            fmt::print(stderr, "tarvo: {}\n", endedTests(tested, project));
         for (const std::string& line : lines)
             fmt::print("{}\n", line);
         return action_ == "state" && lines.size() > 1 ? ExitStatus::ControllerFault : ExitStatus::Done;
@@ -278,6 +281,32 @@ class CpuCommand final : public Command {
             return halt + (isTestGone ? "" : ", and that test with it");
         return halt +
                fmt::format(", and the controller is in STOP; 'tarvo cpu {} run' runs it", shellWord(projectFolder));
+    }
+
+    /// What off did to the tests, such as a Monitor, that watched blocks of the controller that it switched off; the
+    /// person at the window is told in a box, the one at the shell would learn nothing. Each test is named by the
+    /// source of its blocks, as that of a halt is.
+    static std::string endedTests(const std::vector<std::string>& tested, const Project& project)
+    {
+        std::vector<std::pair<std::string, std::vector<std::string>>> bySource;
+        for (const std::string& block : tested) {
+            const std::optional<objapi::BlockName> name = objapi::parseBlockName(block);
+            std::string source = name ? sourceNameOf(objapi::findBlock(project.station, *name)) : std::string();
+            if (source.empty() && name)
+                source = sourceNameOf(objapi::findBlock(project.blocks, *name));
+            const auto group =
+                std::ranges::find_if(bySource, [&source](const auto& each) { return each.first == source; });
+            if (group == bySource.end())
+                bySource.push_back({source, {block}});
+            else
+                group->second.push_back(block);
+        }
+        std::vector<std::string> tests;
+        for (const auto& [source, blocks] : bySource)
+            tests.push_back(fmt::format("the test of {} in {}", workbench::listOfNames(blocks),
+                                        source.empty() ? "another program, such as the workbench"
+                                                       : "the workbench's window of " + host::toUtf8(source)));
+        return "the controller was switched off, which ended " + workbench::listOfNames(tests);
     }
 
     /// The rule of the workbench's download picks the blocks: a block whose last compile failed, or that its source

@@ -210,6 +210,11 @@ bool CRaVizControl::TakeEditHistory(const editor::EditHistory& history)
     return isTaken;
 }
 
+void CRaVizControl::EndTypingRun()
+{
+    text_->endTypingRun();
+}
+
 template <typename Action>
 HRESULT CRaVizControl::edit(Action action)
 {

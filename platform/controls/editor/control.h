@@ -64,6 +64,8 @@ public:
     /// Takes the history of another control over, in place of its own empty one; false, with nothing done, when it
     /// does not lead to the text shown here.
     bool TakeEditHistory(const editor::EditHistory& history);
+    /// A command given between two runs of typing parts them: Undo then takes back only what was typed after it.
+    void EndTypingRun();
 
     HRESULT InsertText(std::u16string_view text) override;
     bool CanUndo() const override;

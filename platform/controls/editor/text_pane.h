@@ -38,6 +38,8 @@ public:
     void editUnseen(const std::function<void()>& work);
     void showLineNumbers(bool on);
     void showMarkerBar(bool on);
+    /// What is typed next begins a step of Undo of its own, as after a save.
+    void endTypingRun() { typingRunEnd_ = kNoTypingRun; }
 
     /// Takes up changed styles, options and fonts.
     void refresh();

@@ -100,8 +100,9 @@ enum class HaltHolder {
     /// None: the link whose job halted it has gone, so no test lets it run on and only Stop ends the halt.
     Gone,
 };
-/// With `block`, also the name of the block where the halt stands, such as "OB1" (empty when it is not halted).
-HaltHolder haltHolderOf(uint32_t online, std::string* block = nullptr);
+/// With `block`, also the name of the block where the halt stands, such as "OB1" (empty when it is not halted); with
+/// `tested`, the blocks that the tests of other links watch, by Monitor or by breakpoints, whatever the state.
+HaltHolder haltHolderOf(uint32_t online, std::string* block = nullptr, std::vector<std::string>* tested = nullptr);
 
 /// The blocks into the CPU's station, replacing those of the same name, and the station saved. Then the controller
 /// that runs, if any, loads them. 0, or a status of the online functions; a failure may come with its reason in

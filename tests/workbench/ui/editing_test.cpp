@@ -425,6 +425,50 @@ TEST_F(Editing, UndoTakesBackAKeyTypedOverASelectionWithTheSelectionInOneStep)
     }
 }
 
+// A command between two runs of typing parts them, as a save does: the first Undo after it takes back only what was
+// typed since. Before, one Undo took "// noteQ" whole, though only the Q followed the compile or the preview.
+TEST_F(Editing, ACommandBetweenTwoRunsOfTypingPartsTheirUndo)
+{
+    const std::string original = "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n";
+    struct Case {
+        const char* what;
+        std::function<void()> command;
+    };
+    const Case cases[] = {
+        {"a compile by its key", [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_B, Qt::ControlModifier); }},
+        {"a print preview, closed by Escape",
+         [this] {
+             ASSERT_TRUE(run(command::kPrintPreview));
+             auto* preview = frame->findChild<QDialog*>("", Qt::FindDirectChildrenOnly);
+             if (preview)
+                 QTest::keyClick(preview, Qt::Key_Escape);
+             settle();
+         }},
+    };
+    int opened = 0;
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        CMrvQuelleDoc& document = openSource(original, "runs" + std::to_string(++opened));
+        CRaVizControl& editor = editorOf(document);
+        QApplication::setActiveWindow(frame.get());
+        editor.setFocus();
+        editor.SetCaretPos({4, 1});
+        test::typeInto(*frame, "// note");
+        test.command();
+        QApplication::setActiveWindow(frame.get());
+        editor.setFocus();
+        settle();
+        test::typeInto(*frame, "Q");
+        ASSERT_EQ(host::fromWide(editor.GetText()), original + "// noteQ");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+        settle();
+        EXPECT_EQ(host::fromWide(editor.GetText()), original + "// note");
+        answerDialogs({[](QDialog& dialog) { dialog.done(QMessageBox::No); }});
+        ASSERT_TRUE(run(command::kFileClose));
+        settle();
+    }
+}
+
 // Lines selected whole stay selected whole when Tab or Shift+Tab moves them, so that a second key or a cut takes the
 // whole lines, their new indent with them.
 TEST_F(Editing, BlockIndentKeepsTheWholeLinesSelected)

@@ -2709,7 +2709,7 @@ TEST_F(MainWindow, GreyedEditEntriesSayWhatTheyLack)
     edit->close();
 
     // The moves from error to error say what the output bar holds: no error after a clean compile, and after one with
-    // errors, that a message must be picked first.
+    // errors, that a message must be picked first; before, F4 then said that no error followed, with errors listed.
     const auto errorMoves = [this] {
         settle();
         return std::pair(frame->action(command::kPreviousError)->statusTip(),
@@ -2721,10 +2721,13 @@ TEST_F(MainWindow, GreyedEditEntriesSayWhatTheyLack)
     editorOf(document).SetCaretPos({2, 6});
     test::typeInto(*frame, "\nx := 1;");
     run(command::kCompile);
-    EXPECT_EQ(
-        errorMoves(),
-        std::pair(QString("No error comes before the current message; double-click a message to make it current."),
-                  QString("No error follows the current message; double-click a message to make it current.")));
+    const QString noneCurrent = "No message is current yet: double-click a message, or pick one with F6 and Enter, "
+                                "and F4 or Shift+F4 goes on from it.";
+    EXPECT_EQ(errorMoves(), std::pair(noneCurrent, noneCurrent));
+    frame->statusBar()->clearMessage();
+    QTest::keyClick(giveTheKeysTo(document), Qt::Key_F4);
+    settle();
+    EXPECT_EQ(frame->statusBar()->currentMessage(), noneCurrent) << "F4 by its key";
     shoot(*frame, "error_moves_greyed_why");
 
     // Once there is something to take back, Undo has its prompt again and Redo still says why it is greyed.

@@ -29,10 +29,12 @@
 #include <QTreeWidgetItemIterator>
 
 #include <csignal>
+#include <fcntl.h>
 #include <fstream>
 #include <functional>
 #include <sstream>
 #include <thread>
+#include <unistd.h>
 
 #include "controller/address_text.h"
 #include "controller/machine/machine.h"
@@ -54,6 +56,7 @@
 #include "workbench/app/ui/child_frame.h"
 #include "workbench/app/ui/log_font.h"
 #include "workbench/app/ui/output_bar.h"
+#include "workbench/app/ui/single_instance.h"
 #include "workbench/app/ui/status_bar.h"
 #include "workbench/app/ui/view_window.h"
 #include "workbench/app/ui/window_user.h"
@@ -171,6 +174,10 @@ private:
     QPainter painter_;
 };
 
+/// The refusal to close over a breakpoint test names the window whose test holds it and the way to end it.
+const std::string kBreakpointsHoldMain =
+    "A test with breakpoints is running in the window of main. End the test first: Debug > End Test there, then close.";
+
 class OnlineWindow : public test::OnlineTest {
 protected:
     /// The plant compiled with test information and running in the controller, the caret on line 5 of its source.
@@ -226,7 +233,7 @@ protected:
         closing();
         settle();
         EXPECT_EQ(dialogTitles, std::vector<std::string>{"MRV debugger"});
-        EXPECT_EQ(text, "A test with breakpoints is running. End the test first.");
+        EXPECT_EQ(text, kBreakpointsHoldMain);
         EXPECT_EQ(icon, QMessageBox::Warning);
     }
 };
@@ -251,6 +258,32 @@ TEST_F(OnlineWindow, TheWordsOfALoadAtStartGoOnceATestReachesTheStartedControlle
     ASSERT_TRUE(run(command::kEndTest));
     advance(100);
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), "Ready") << "the window's own line is gone too";
+}
+
+// Under test a greyed Download gives the reason that holds then: a window that compiled nothing itself would otherwise
+// send the person to a compile that is greyed too.
+TEST_F(OnlineWindow, UnderTestTheGreyedDownloadAsksFirstToEndTheTest)
+{
+    theSettings.SetDebugInfo(true);
+    const HObject source = openSource(kPlant).GetPath().GetObject();
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_NO_FATAL_FAILURE(downloadToController());
+    controller->service().handle(0, {{"op", "run"}});
+    ASSERT_TRUE(run(command::kFileClose));
+    CMrvQuelleDoc& reopened = open(source);
+    const auto downloadWhy = [this] { return frame->action(command::kDownload)->statusTip().toStdString(); };
+    ASSERT_FALSE(isEnabled(command::kDownload));
+    EXPECT_EQ(downloadWhy(),
+              "Download sends the blocks that a compile in this window made: compile the source here first.");
+
+    editorOf(reopened).SetCaretPos({5, 1});
+    ASSERT_TRUE(run(command::kMonitor));
+    advance(300);
+    ASSERT_EQ(reopened.testSession().GetTestState(), TestState::Monitoring);
+    const std::string underTest = "The source is under test: end the test first.";
+    EXPECT_EQ(frame->action(command::kCompile)->statusTip().toStdString(), underTest);
+    EXPECT_EQ(downloadWhy(), underTest);
+    EXPECT_EQ(frame->action(command::kDownloadSelection)->statusTip().toStdString(), underTest);
 }
 
 TEST_F(OnlineWindow, TheTestMenuMonitorsHaltsAndEndsWithTheControllerRunning)
@@ -591,7 +624,7 @@ TEST_F(OnlineWindow, ExitRefusedOverAHaltShowsTheMinimizedWindowThatHoldsIt)
     }});
     EXPECT_FALSE(frame->close());
     settle();
-    EXPECT_EQ(text, "A test with breakpoints is running. End the test first.");
+    EXPECT_EQ(text, kBreakpointsHoldMain);
     EXPECT_EQ(front, &halted);
     EXPECT_FALSE(isMinimized);
     EXPECT_NE(document.testSession().testView(), nullptr) << "the test goes on";
@@ -652,7 +685,7 @@ TEST_F(OnlineWindow, SaveAsToAnotherNameAsksAsTheWindowsCloseBeforeItEndsAHalted
         return told;
     };
 
-    EXPECT_EQ(saveAsCopyAnswering(QMessageBox::Ok), "A test with breakpoints is running. End the test first.");
+    EXPECT_EQ(saveAsCopyAnswering(QMessageBox::Ok), kBreakpointsHoldMain);
     ASSERT_NO_FATAL_FAILURE(expectTheHaltKept(1));
 
     // Onto a source that is there, the refusal comes first: nothing asks whether to replace that source.
@@ -674,7 +707,7 @@ TEST_F(OnlineWindow, SaveAsToAnotherNameAsksAsTheWindowsCloseBeforeItEndsAHalted
     ASSERT_TRUE(run(command::kFileSaveAs));
     settle();
     replaceWatch.stop();
-    EXPECT_EQ(told, "A test with breakpoints is running. End the test first.");
+    EXPECT_EQ(told, kBreakpointsHoldMain);
     EXPECT_EQ(replaceAsked, "");
     ASSERT_NO_FATAL_FAILURE(expectTheHaltKept(1));
     EXPECT_EQ(host::readFile(objapi::fileOf(notes)), "FUNCTION FC5 : INT\nBEGIN\n  FC5 := 1;\nEND_FUNCTION\n");
@@ -738,8 +771,8 @@ TEST_F(OnlineWindow, SaveAsOntoASourceHaltedInItsWindowAsksAsThatWindowsClose)
     };
 
     EXPECT_EQ(saveAsMainAnswering(QMessageBox::Ok),
-              "main is open in another window, which closes when it is replaced. That window says: A test with "
-              "breakpoints is running. End the test first.");
+              "main is open in another window, which closes when it is replaced. That window says: " +
+                  kBreakpointsHoldMain);
     ASSERT_NO_FATAL_FAILURE(expectTheHaltKept());
 
     viewOf(halted).frame()->activateFrame();
@@ -1814,6 +1847,10 @@ BEGIN
 END_ORGANIZATION_BLOCK
 )";
 
+/// An OB1 that counts MW0 up on line 3 and copies it on line 4.
+constexpr const char* kMotor = "ORGANIZATION_BLOCK OB1\nBEGIN\n  MW0 := INT_TO_WORD(WORD_TO_INT(MW0) + 1);\n"
+                               "  MW2 := MW0;\nEND_ORGANIZATION_BLOCK\n";
+
 class OnlineWithKxcpu : public test::WindowTest {
 protected:
     void TearDown() override
@@ -1880,14 +1917,25 @@ protected:
         ASSERT_EQ(tarvo({"run"}).status, 0);
     }
 
+    /// tarvo cpu off; the box of the lost controller, which comes once the window hears of it, is read into `told`
+    /// and closed.
+    test::ProgramResult switchOff(std::string& told)
+    {
+        answerDialogs({[&told](QDialog& dialog) {
+            told = boxText(dialog);
+            dialog.accept();
+        }});
+        test::ProgramResult off = tarvo({"off"});
+        pid = 0;
+        return off;
+    }
+
     /// The source motor, whose OB1 counts MW0 up, compiled with debug information and running as above, halted by its
     /// breakpoint test at line 4; in `motor_`.
     void haltMotorAtItsBreakpoint()
     {
         theSettings.SetDebugInfo(true);
-        motor_ = &openSource("ORGANIZATION_BLOCK OB1\nBEGIN\n  MW0 := INT_TO_WORD(WORD_TO_INT(MW0) + 1);\n"
-                             "  MW2 := MW0;\nEND_ORGANIZATION_BLOCK\n",
-                             "motor");
+        motor_ = &openSource(kMotor, "motor");
         ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
         ASSERT_TRUE(haltAtANewBreakpoint(editorOf(*motor_), motor_->testSession(), 4));
     }
@@ -3269,6 +3317,17 @@ TEST_F(OnlineWithKxcpu, StopOrOffAtAHaltEndsItAndBothSidesSayWhoseHaltItWas)
     settle();
     shoot(*frame, "tarvo_stop_at_a_halt");
 
+    // The step keys give the reason that Resume gives: the controller is in STOP, not halted in another source.
+    const std::string stepsInStop = "The controller is in STOP, so there is no halt to step from: PLC > Operating "
+                                    "Mode, Run, starts it, and a breakpoint then halts it again.";
+    for (const auto& [key, modifiers] : {std::pair(Qt::Key_F10, Qt::NoModifier), std::pair(Qt::Key_F11, Qt::NoModifier),
+                                         std::pair(Qt::Key_F10, Qt::ControlModifier)}) {
+        frame->statusBar()->clearMessage();
+        QTest::keyClick(giveTheKeysTo(motor), key, modifiers);
+        settle();
+        EXPECT_EQ(status(), stepsInStop) << QKeySequence(key | modifiers).toString().toStdString();
+    }
+
     // Run again, the breakpoint halts it again, and the words of the stop are over.
     ASSERT_EQ(tarvo({"run"}).status, 0);
     ASSERT_TRUE(haltsAt(motor.testSession(), 4));
@@ -3285,16 +3344,59 @@ TEST_F(OnlineWithKxcpu, StopOrOffAtAHaltEndsItAndBothSidesSayWhoseHaltItWas)
     ASSERT_TRUE(haltsAt(motor.testSession(), 4));
 
     std::string told;
-    answerDialogs({[&told](QDialog& dialog) {
-        told = boxText(dialog);
-        dialog.accept();
-    }});
-    const test::ProgramResult off = tarvo({"off"});
-    pid = 0;
+    const test::ProgramResult off = switchOff(told);
     EXPECT_EQ(off.status, 0);
     EXPECT_EQ(off.err, heldByTheWorkbench + "off has ended that halt, and that test with it\n");
     EXPECT_TRUE(waitFor([&] { return motor.testSession().testView() == nullptr; }));
     EXPECT_THAT(told, testing::HasSubstr("The test of OB1 has ended"));
+}
+
+// Off during a Monitor says in the shell whose test it ended, as off at a halt does; before, it ended with no word.
+TEST_F(OnlineWithKxcpu, OffDuringAMonitorSaysWhoseTestItEnded)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& motor = openSource(kMotor, "motor");
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    editorOf(motor).SetCaretPos({3, 1});
+    ASSERT_TRUE(run(command::kMonitor));
+    ASSERT_TRUE(waitFor([&] { return !host::fromWide(editorOf(motor).GetDebugView().GetLineText(3)).empty(); }));
+
+    std::string told;
+    const test::ProgramResult off = switchOff(told);
+    EXPECT_EQ(off.status, 0);
+    EXPECT_EQ(off.err, "tarvo: the controller was switched off, which ended the test of OB1 in the workbench's window "
+                       "of motor\n");
+    EXPECT_TRUE(waitFor([&] { return motor.testSession().testView() == nullptr; }));
+    EXPECT_THAT(told, testing::HasSubstr("The test of OB1 has ended"));
+}
+
+// tarvo make beside a window that a breakpoint test holds puts the way that lets that window close first: End Test
+// there. Before, it said only to close the windows, and the halted one refused to close.
+TEST_F(OnlineWithKxcpu, AMakeBesideAHaltedTestNamesEndTestBeforeTheClose)
+{
+    ASSERT_NO_FATAL_FAILURE(haltMotorAtItsBreakpoint());
+    open(addSource("valve", "FUNCTION FC5 : INT\nBEGIN\n  FC5 := 5;\nEND_FUNCTION\n"));
+    addSource("pump", "FUNCTION FC6 : INT\nBEGIN\n  FC6 := 6;\nEND_FUNCTION\n");
+    project.save();
+    SingleInstance automation;
+    ASSERT_TRUE(automation.acquire());
+    automation.listen([] {});
+
+    const std::filesystem::path errors = std::filesystem::temp_directory_path() / fmt::format("make-{}.err", getpid());
+    test::ChildProcess making([&] {
+        const int file = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(file, STDERR_FILENO);
+        return test::becomeProgram({test::programPath("tarvo"), "make", project.folder().string(), "pump"});
+    });
+    ASSERT_TRUE(waitFor([&] { return making.hasEnded(); }));
+    EXPECT_EQ(making.wait(), 1);
+    EXPECT_EQ(host::readFile(errors).value_or(""),
+              "tarvo: the workbench has other sources open: motor and valve; a make runs beside one open source at "
+              "most: motor is under a breakpoint test, and its window closes only once that test has ended: end it "
+              "there first (Debug > End Test); then close them in the workbench (saving first what is to be kept), "
+              "then make again\n");
+    std::filesystem::remove(errors);
+    EXPECT_TRUE(isEnabled(command::kStepOver) || motor_->testSession().testView()) << "the test goes on";
 }
 
 /// The name of the socket of the source's controller, for a client of its own, as another workbench is.
@@ -3313,9 +3415,7 @@ TEST_F(OnlineWithKxcpu, AHaltWhoseTestHasGoneIsNamedAsSuchByMonitorAndByRun)
 {
     using compif::online::Json;
     theSettings.SetDebugInfo(true);
-    CMrvQuelleDoc& motor = openSource("ORGANIZATION_BLOCK OB1\nBEGIN\n  MW0 := INT_TO_WORD(WORD_TO_INT(MW0) + 1);\n"
-                                      "  MW2 := MW0;\nEND_ORGANIZATION_BLOCK\n",
-                                      "motor");
+    CMrvQuelleDoc& motor = openSource(kMotor, "motor");
     ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
     auto other = std::make_unique<host::LineConnection>(host::LineConnection::connect(controllerSocketOf(motor)));
     const auto answerOf = [&](const Json& request) {

@@ -315,6 +315,22 @@ Json ControllerService::answerState(ClientId client, const Json&)
     }
     if (machine_.fault())
         answer["fault"] = describe(*machine_.fault());
+    // The blocks that the tests of other clients watch: a switch-off ends those tests, which the asker may tell.
+    Json tested = Json::array();
+    const auto addTested = [&](ClientId owner, BlockId block) {
+        const std::string name = objapi::toText(projectBlockOf(block));
+        if (owner != client && clients_.contains(owner) && std::ranges::find(tested, Json(name)) == tested.end())
+            tested.push_back(name);
+    };
+    for (const auto& [id, job] : statusJobs_) {
+        if (job.isInstalled)
+            addTested(job.client, job.block);
+    }
+    for (const auto& [id, breakpoint] : breakpoints_) {
+        if (breakpoint.isInstalled)
+            addTested(breakpoint.client, breakpoint.position.block);
+    }
+    answer["tested"] = std::move(tested);
     return answer;
 }
 

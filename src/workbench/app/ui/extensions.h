@@ -42,6 +42,8 @@ struct Extensions {
     std::function<bool(CMrvQuelleDoc&)> isOnline;
     /// An automation request holds the document, and the close command leaves it alone.
     std::function<bool(CMrvQuelleDoc&)> isHeldByRequest;
+    /// Each is called with the source in front before a command given in the window runs.
+    std::vector<std::function<void(CMrvQuelleDoc&)>> commandGiven;
     /// Each is called when a frame is about to go, while its views are still there.
     std::vector<std::function<void(CMrvQuelleDoc&)>> frameClosing;
     /// Each is called once the main window stands; in the reverse order, before it goes.

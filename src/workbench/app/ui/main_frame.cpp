@@ -585,7 +585,8 @@ bool CMrvMainFrame::refusesToClose(const std::vector<CMrvQuelleDoc*>& documents,
         // is read beside it.
         if (const DocumentView* view = (*holding)->GetSourceView(); view && view->frame())
             view->frame()->activateFrame();
-        user_->alert(langres::text(kDebuggerCaption), preface + langres::text(kBreakpointsHold), Severity::Warning,
+        user_->alert(langres::text(kDebuggerCaption),
+                     preface + langres::format(kBreakpointsHold, (*holding)->GetObjectName()), Severity::Warning,
                      false);
         return true;
     }

@@ -376,6 +376,10 @@ bool CMrvMainFrame::runCommand(CommandId id)
         QWidget* last = window->widget()->focusWidget();
         (last ? last : window->widget())->setFocus(Qt::OtherFocusReason);
     }
+    if (CMrvQuelleDoc* active = activeDocument(); isOutermost && active) {
+        for (const auto& given : extensions_.commandGiven)
+            given(*active);
+    }
     const bool done = router_.execute(id);
     refreshCommandStates();
     return done;

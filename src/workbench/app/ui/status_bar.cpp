@@ -79,6 +79,18 @@ void CMRVStatusBar::showLastingMessage(const QString& text)
     showMessage(text);
 }
 
+void CMRVStatusBar::takeBackLastingMessage(const QString& text, const QString& idle)
+{
+    if (lastingMessage_ != text)
+        return;
+    if (currentMessage() == text) {
+        showLastingMessage(idle);
+        return;
+    }
+    stateMessage_.reset();
+    lastingMessage_ = idle;
+}
+
 void CMRVStatusBar::showStateMessage(const QString& text, int32_t modeId)
 {
     StateMessage state{modeId, false, lastingMessage_};

@@ -20,6 +20,9 @@ public:
     /// Shows the text in the message pane and keeps it there: a menu's prompt stands in for it only while the pointer
     /// is on the entry.
     void showLastingMessage(const QString& text);
+    /// A lasting message that is no longer true gives way to `idle`, also while a prompt or a key's reason covers it,
+    /// so that it does not come back when they go.
+    void takeBackLastingMessage(const QString& text, const QString& idle);
     /// Shows a lasting message that holds only while the controller is in the mode of `modeId`: it gives way to the
     /// message before it once the mode pane, having shown that mode, shows another, or when `controllerStateChanged`.
     void showStateMessage(const QString& text, int32_t modeId);

@@ -9,6 +9,7 @@
 #include "workbench/app/ui/own_events.h"
 #include "workbench/app/ui/progress_dialog.h"
 #include "workbench/app/ui/qt_text.h"
+#include "workbench/app/ui/status_bar.h"
 #include "workbench/compile/progress.h"
 #include "workbench/source/automation/attendance.h"
 #include "workbench/source/document/document.h"
@@ -295,8 +296,13 @@ void WindowUser::setStatusText(std::string_view text)
 // application code page that hold an umlaut, such as a source's name.
 void WindowUser::clearStatusText(std::string_view text)
 {
-    if (mainFrame_.statusBar()->currentMessage() == toQt(text))
+    if (mainFrame_.statusBar()->currentMessage() == toQt(text)) {
         mainFrame_.SetStatusText(nullptr);
+        return;
+    }
+    constexpr langres::TextId kIdlePrompt = 0xE001;
+    if (auto* bar = dynamic_cast<CMRVStatusBar*>(mainFrame_.statusBar()))
+        bar->takeBackLastingMessage(toQt(text), qtText(kIdlePrompt));
 }
 
 void WindowUser::replaceStatusText(std::string_view text, std::string_view note)

@@ -184,18 +184,30 @@ std::optional<AutomationClient::PrintReport> AutomationClient::PrintFailure()
     return PrintReport{.failure = answer["text"].get<std::string>(), .isUnsavedText = unsaved.is_boolean() && unsaved};
 }
 
-std::optional<std::vector<std::string>> AutomationClient::OpenSources(const objapi::Identity& besides)
+namespace {
+
+std::vector<std::string> namesIn(const json& answer, const char* key)
+{
+    std::vector<std::string> names;
+    if (!answer.contains(key) || !answer[key].is_array())
+        return names;
+    for (const json& name : answer[key]) {
+        if (name.is_string())
+            names.push_back(name.get<std::string>());
+    }
+    return names;
+}
+
+} // namespace
+
+std::optional<AutomationClient::OpenSourceNames> AutomationClient::OpenSources(const objapi::Identity& besides)
 {
     const std::optional<std::string> reply = exchange(requestLine("OpenSources", identityOf(besides)));
     const json answer = reply ? json::parse(*reply, nullptr, false) : json();
     if (!answer.is_object() || !answer.contains("names") || !answer["names"].is_array())
         return std::nullopt;
-    std::vector<std::string> names;
-    for (const json& name : answer["names"]) {
-        if (name.is_string())
-            names.push_back(name.get<std::string>());
-    }
-    return names;
+    return OpenSourceNames{.names = namesIn(answer, "names"),
+                           .underBreakpointTest = namesIn(answer, "underBreakpointTest")};
 }
 
 } // namespace workbench

@@ -45,9 +45,13 @@ public:
         bool isUnsavedText = false;
     };
     std::optional<PrintReport> PrintFailure();
-    /// The names of the sources that the workbench has open, but for the object given, in UTF-8. Nothing when it has
-    /// gone.
-    std::optional<std::vector<std::string>> OpenSources(const objapi::Identity& besides);
+    /// The names of the sources that the workbench has open, but for the object given, in UTF-8, and among them those
+    /// whose breakpoint test keeps their window from closing until it ends. Nothing when the workbench has gone.
+    struct OpenSourceNames {
+        std::vector<std::string> names;
+        std::vector<std::string> underBreakpointTest;
+    };
+    std::optional<OpenSourceNames> OpenSources(const objapi::Identity& besides);
 
     /// A line of JSON, answered by a line.
     std::optional<std::string> exchange(const std::string& line);

@@ -4,6 +4,7 @@
 #include "host/code_page.h"
 #include "workbench/app/application.h"
 #include "workbench/source/document/document.h"
+#include "workbench/source/online/test_session.h"
 
 #include <nlohmann/json.hpp>
 
@@ -73,6 +74,21 @@ json namesOfOpenSources(const objapi::Identity& besides)
     return names;
 }
 
+/// Those whose window refuses to close, or asks first, because its breakpoint test holds breakpoints or a halt: End
+/// Test in that window comes before closing it.
+json namesUnderBreakpointTest(const objapi::Identity& besides)
+{
+    json names = json::array();
+    for (CMrvQuelleDoc* document : theSourceDocuments) {
+        const TestSession& session = document->testSession();
+        const bool holdsTheClose =
+            (session.GetTestState() == TestState::BreakpointTest && session.hasBreakpoints()) || session.holdsTheHalt();
+        if (holdsTheClose && !(besides == document->GetPath().GetIdentity()))
+            names.push_back(host::toUtf8(document->GetObjectName()));
+    }
+    return names;
+}
+
 /// Also for a text that is not UTF-8.
 std::string lineOf(const json& reply)
 {
@@ -127,7 +143,9 @@ std::string AutomationConnection::answer(std::string_view line)
             }
         } else if (method == "OpenSources") {
             Arguments arguments(values, kIdentityLength);
-            reply["names"] = namesOfOpenSources(arguments.identity());
+            const objapi::Identity besides = arguments.identity();
+            reply["names"] = namesOfOpenSources(besides);
+            reply["underBreakpointTest"] = namesUnderBreakpointTest(besides);
         } else if (method == "PrintFailure") {
             Arguments(values, 0);
             reply["text"] = automation().printFailure;

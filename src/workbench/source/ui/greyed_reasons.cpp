@@ -36,6 +36,8 @@ enum class Cause {
     BreakpointTest,
     Monitoring,
     NoTest,
+    /// Another program stopped the controller at a halt: no step goes on until it runs again.
+    ControllerStopped,
     /// The test of another window holds the halt of the controller; its text names that window's source.
     HaltedInAnotherWindow,
     NotHalted,
@@ -51,6 +53,8 @@ enum class Cause {
     NoClipboardText,
     NoMessages,
     NoErrorListed,
+    /// The moves from error to error go on from the current message.
+    NoCurrentMessage,
     NoPreviousError,
     NoNextError,
     NoBlockAtCaret,
@@ -76,6 +80,7 @@ constexpr CauseText kCauseTexts[] = {
     {Cause::ModifiedForBreakpoints, 32026},
     {Cause::ModifiedForSteps, 45251},
     {Cause::NoTest, 32015},
+    {Cause::ControllerStopped, 46931},
     {Cause::HaltedInAnotherWindow, 46913},
     {Cause::NotHalted, 32016},
     {Cause::NoBreakpoints, 32017},
@@ -90,6 +95,7 @@ constexpr CauseText kCauseTexts[] = {
     {Cause::NothingToUndo, 44351},
     {Cause::NothingToRedo, 44352},
     {Cause::NoClipboardText, 44353},
+    {Cause::NoCurrentMessage, 46932},
     {Cause::NoPreviousError, 44354},
     {Cause::NoNextError, 44355},
     {Cause::NoMessages, 44601},
@@ -119,13 +125,13 @@ const Reasons kReasons[] = {
     {{command::kCompile}, {NoSource, ReadOnly, UnderTest, NoCompiler}},
     {{command::kCompileSelection}, {NoSource, ReadOnly, UnderTest, NotASource}},
     {{command::kDownload, command::kDownloadSelection},
-     {NoSource, CompileMadeNoBlock, NoObjectCode, NoBlocks, UnderTest}},
+     {NoSource, UnderTest, CompileMadeNoBlock, NoObjectCode, NoBlocks}},
     {{command::kCrossReferences, command::kFilterReferences}, {NoSource, TestPaneOpen}},
     {{command::kCut, command::kDeleteSelection},
      {NoSource, ReadOnly, UnderTest, HeldByAnother, FileNotWritable, NoSelection}},
     {{command::kCopy, command::kDeselect}, {NoSource, NoSelection}},
-    {{command::kPreviousError}, {NoSource, NoMessages, NoErrorListed, NoPreviousError}},
-    {{command::kNextError}, {NoSource, NoMessages, NoErrorListed, NoNextError}},
+    {{command::kPreviousError}, {NoSource, NoMessages, NoErrorListed, NoCurrentMessage, NoPreviousError}},
+    {{command::kNextError}, {NoSource, NoMessages, NoErrorListed, NoCurrentMessage, NoNextError}},
     {{command::kInsertCall}, {NoSource, NotASource, ReadOnly, UnderTest, HeldByAnother, FileNotWritable}},
     {{command::kInsertOb, command::kInsertFb, command::kInsertFc, command::kInsertDb, command::kInsertInstanceDb,
       command::kInsertUdt, command::kInsertConstants, command::kInsertSourceComment, command::kInsertBlockComment,
@@ -138,8 +144,8 @@ const Reasons kReasons[] = {
     {{command::kDeleteAllBreakpoints}, {NoSource, NoBreakpoints}},
     {{command::kEndTest}, {NoSource, NoTest}},
     {{command::kResume, command::kStepOver, command::kStepInto},
-     {NoSource, ModifiedForSteps, HaltedInAnotherWindow, NotHalted}},
-    {{command::kRunToCaret}, {NoSource, CaretOutsideHalt, HaltedInAnotherWindow, NotHalted}},
+     {NoSource, ModifiedForSteps, ControllerStopped, HaltedInAnotherWindow, NotHalted}},
+    {{command::kRunToCaret}, {NoSource, CaretOutsideHalt, ControllerStopped, HaltedInAnotherWindow, NotHalted}},
     {{command::kCallEnvironment}, {NoSource, UnderBreakpointTest, NoBlockAtCaret}},
     {{command::kNextBookmark, command::kPreviousBookmark, command::kRemoveAllBookmarks}, {NoSource, NoBookmarks}},
 };
@@ -193,6 +199,8 @@ bool holds(Cause cause, const CMrvQuelleDoc* document)
     case NoBreakpoints: return !session.hasBreakpoints();
     case TestPaneOpen: return isAnyTestPaneOpen();
     case CaretOutsideHalt: return session.isHaltedHere();
+    case ControllerStopped: return session.testView() && session.GetTestValue() == TestSession::kStopText;
+    case NoCurrentMessage: return document->messages().shownList().GetCurrentEntry() == nullptr;
     case NoMessages: return document->messages().shownList().GetEntries().empty();
     case NoErrorListed: return !std::ranges::any_of(document->messages().shownList().GetEntries(), isError);
     case FileNotWritable: return document->file().wasReadOnlyWhenOpened() || document->file().isHeldByAnother();

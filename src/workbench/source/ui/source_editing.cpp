@@ -1292,6 +1292,11 @@ void addSourceEditing(Extensions& extensions)
     };
     extensions.saveAs = OnFileSaveAs;
     extensions.whyGreyed = whyGreyed;
+    // A compile, a download or a preview between two runs of typing ends the first, as a save does.
+    extensions.commandGiven.push_back([](CMrvQuelleDoc& document) {
+        if (const auto* view = dynamic_cast<const CMrvSourceView*>(document.GetSourceView()))
+            view->editorControl().EndTypingRun();
+    });
     extensions.initNewSource = InitNewSource;
     extensions.applicationCommands.on(command::kPrintSetup, OnPrintSetup);
     extensions.ending.push_back(forgetApplicationPrinter);
