@@ -451,10 +451,10 @@ TEST_F(FailingWrites, EachWritingCommandOnAFullDiskFailsWithTheWayOn)
         std::vector<std::string> more;
     };
     const Case cases[] = {
-        {"compile", {"new", "--debug-info"}},
-        {"compile", {"old"}},
-        {"import", {added.string()}},
-        {"import", {replacement.string()}},
+        {"compile", {"new", "--debug-info"}}, // blocks that change
+        {"compile", {"old"}},                 // the text that the stored blocks were compiled from
+        {"import", {added.string()}},         // a new source
+        {"import", {replacement.string()}},   // a source replaced
         {"symbol", {"Pump", "FC2"}},
         {"new", {}},
     };

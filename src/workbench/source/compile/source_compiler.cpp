@@ -279,10 +279,11 @@ void SourceCompiler::runAndReport(const std::function<bool()>& run, const std::f
         messages.addAbortLine(whyStopped());
     } else if (std::ranges::any_of(messages.counted(), isRefusedByFullDisk)) {
         // The same disk may have refused the save too: the line says which text the compile took.
+        // Without menus, as from a shell, the way on is to run the command again.
+        const langres::TextId notStored = user().hasMenus() ? kNotStoredOnFullDisk : kNotStoredOnFullDiskRunAgain;
         messages.addAbortLine(document_.IsModified() ? langres::format(kUnsavedNotStoredOnFullDisk,
                                                                        host::fromUtf8(document_.GetPathName()))
-                                                     : langres::text(user().hasMenus() ? kNotStoredOnFullDisk
-                                                                                       : kNotStoredOnFullDiskRunAgain));
+                                                     : langres::text(notStored));
     }
     messages.addSummary();
     recordOutcome();
