@@ -857,6 +857,9 @@ constexpr Text kTexts[] = {
     {46932, "No message is current yet: double-click a message, or pick one with F6 and Enter, and F4 or Shift+F4 goes "
             "on from it."},
     {46951, "The controller is halted at a breakpoint. End the test and let the controller run?"},
+    {47001, "{0}; make room on that disk, then run the command again"},
+    {47002, "The project's disk is full, so the project did not take every block of this compile: make room on that "
+            "disk, then run the command again."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

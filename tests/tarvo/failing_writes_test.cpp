@@ -432,6 +432,71 @@ TEST_F(FailingWrites, AFailedImportOfANewSourceLeavesTheProjectAsItWas)
     std::cout << "failed each of " << number - 2 << " writes of the import in turn\n";
 }
 
+// Each command that writes to the project, with each of its writes in turn finding the disk full: a command that
+// names the full disk ends with 1 and gives the shell's way on, never a window's command; one that ends with 0 names
+// no full disk. Every command finds the disk full at least once.
+TEST_F(FailingWrites, EachWritingCommandOnAFullDiskFailsWithTheWayOn)
+{
+    const fs::path added = scratchFolder() / "added.mrv";
+    std::ofstream(added) << plantSource(kNew);
+    const fs::path replacement = scratchFolder() / "replacement" / "old.mrv";
+    fs::create_directories(replacement.parent_path());
+    std::ofstream(replacement) << plantSource(kNew);
+    ASSERT_EQ(compile("old").status, 0);
+    const fs::path copy = scratchFolder() / "copy";
+    fs::copy(project, copy, fs::copy_options::recursive);
+
+    struct Case {
+        const char* command;
+        std::vector<std::string> more;
+    };
+    const Case cases[] = {
+        {"compile", {"new", "--debug-info"}}, // blocks that change
+        {"compile", {"old"}},                 // the text that the stored blocks were compiled from
+        {"import", {added.string()}},         // a new source
+        {"import", {replacement.string()}},   // a source replaced
+        {"symbol", {"Pump", "FC2"}},
+        {"new", {}},
+    };
+    const std::string wayOn = "make room on that disk, then run the command again";
+    for (const Case& each : cases) {
+        if (testing::Test::HasFailure())
+            break;
+        const fs::path target = each.command == std::string("new") ? scratchFolder() / "made" : project;
+        int namedFull = 0;
+        for (int number = 1; !testing::Test::HasFailure(); ++number) {
+            SCOPED_TRACE(fmt::format("tarvo {} {}, write {} finds the disk full", each.command,
+                                     fmt::join(each.more, " "), number));
+            ASSERT_LT(number, kMostWrites);
+            fs::remove_all(project);
+            fs::copy(copy, project, fs::copy_options::recursive);
+            fs::remove_all(scratchFolder() / "made");
+            fs::remove(mark());
+            const fs::path watched = each.command == std::string("new") ? scratchFolder() : project;
+            const ProgramResult result = withFailingWrite(
+                watched, number, mark(),
+                [&] {
+                    std::vector<std::string> words{"tarvo", each.command, target.string()};
+                    words.insert(words.end(), each.more.begin(), each.more.end());
+                    return runProgram(words);
+                },
+                ENOSPC);
+            if (!fs::exists(mark()))
+                break;
+            const bool isFull = result.err.find("disk is full") != std::string::npos;
+            namedFull += isFull;
+            if (isFull) {
+                EXPECT_EQ(result.status, 1) << result.err;
+                EXPECT_NE(result.err.find(wayOn), std::string::npos) << result.err;
+            } else if (result.status != 0) {
+                EXPECT_EQ(result.status, 1) << result.err;
+            }
+            EXPECT_EQ(result.err.find("File >"), std::string::npos) << result.err;
+        }
+        EXPECT_GT(namedFull, 0) << each.command;
+    }
+}
+
 // A `tarvo new` whose Nth write to the project's folder or to the home fails either says so and leaves nothing
 // behind, so that the same command can be given again once the disk is sound, or has made a whole project (the
 // store lets a failed sync of a folder pass).

@@ -1,6 +1,7 @@
 // tarvo: the suite's manager, as a command.
 #include "tarvo/command_line.h"
 #include "tarvo/commands.h"
+#include "workbench/app/path.h"
 #include "workbench/app/user_interface.h"
 
 #include "host/code_page.h"
@@ -63,7 +64,10 @@ int main(int argc, char** argv)
     TerminalUser terminal;
     workbench::setUserInterface(&terminal);
     try {
-        const ExitStatus status = runCommandLine(kCommands, argc, argv);
+        ExitStatus status = runCommandLine(kCommands, argc, argv);
+        // Whatever else the command did, changes that the project did not take leave its work undone.
+        if (status == ExitStatus::Done && workbench::refusedSaveCount() > 0)
+            status = ExitStatus::Failed;
         if (std::fflush(stdout) != 0)
             return fail(ExitStatus::Failed, "the output could not be written");
         return static_cast<int>(status);

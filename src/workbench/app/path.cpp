@@ -8,6 +8,7 @@
 #include "suite/objapi/objapi.h"
 #include "workbench/app/application.h"
 #include "workbench/app/reports.h"
+#include "workbench/app/user_interface.h"
 
 using namespace objapi;
 using namespace workbench;
@@ -15,6 +16,8 @@ using namespace workbench;
 namespace {
 
 constexpr langres::TextId kTextNoObjectSet = 32303;
+
+int refusedSaves = 0;
 
 /// Makes the set current, opening it when there is none yet.
 bool enter(HObjectSet& set, uint16_t mode)
@@ -224,16 +227,26 @@ bool CPath::SaveObjectSetLogged(int32_t errorNumber) const
     if (SaveObjectSetQuietly(why))
         return true;
     // A store that refuses, locked by another program or read-only, says why in its own words.
+    ++refusedSaves;
     if (!errorNumber && !why.empty()) {
+        // Without menus, as from a shell, the way on is to run the command again.
         constexpr langres::TextId kFullDiskNextStep = 46255;
+        constexpr langres::TextId kFullDiskRunAgain = 47001;
         const std::string reason = host::fromUtf8(why);
         const std::string told =
-            why.find(host::kFullDiskWords) != std::string::npos ? langres::format(kFullDiskNextStep, reason) : reason;
+            why.find(host::kFullDiskWords) == std::string::npos
+                ? reason
+                : langres::format(workbench::user().hasMenus() ? kFullDiskNextStep : kFullDiskRunAgain, reason);
         logMessage(kServiceMrv, catalogue::kChangesNotStored, kSeverityShow, told.c_str());
         return false;
     }
     showError(errorNumber ? errorNumber : catalogue::kInternalError);
     return false;
+}
+
+int workbench::refusedSaveCount()
+{
+    return refusedSaves;
 }
 
 bool CPath::SaveObjectSetQuietly(std::string& whyNot) const

@@ -20,6 +20,9 @@ enum class SaveAsResult { NotSaved = 0, NewObject = 1, SameObject = 2 };
 inline constexpr int32_t kWritable = 0;
 inline constexpr int32_t kAccessUnknown = -1;
 
+/// How many saves the project refused that CPath::SaveObjectSetLogged told of, in this process.
+int refusedSaveCount();
+
 } // namespace workbench
 
 class CPath {

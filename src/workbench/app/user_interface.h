@@ -34,6 +34,9 @@ public:
 
     /// Whether a question goes to a person. The plain form's never does.
     virtual bool personAnswers() const { return false; }
+    /// Whether words may advise a window's command, such as File > Save As. The plain form has none: its user runs
+    /// the command again.
+    virtual bool hasMenus() const { return false; }
     /// The plain form cancels, or declines where it cannot; about a file changed on disk it also tells the text. A
     /// warning shows the warning's icon.
     virtual Answer ask(std::string_view caption, std::string_view text, Buttons buttons,

@@ -25,6 +25,7 @@ public:
     ~WindowUser() override;
 
     bool personAnswers() const override;
+    bool hasMenus() const override { return true; }
     Answer ask(std::string_view caption, std::string_view text, Buttons buttons,
                Severity severity = Severity::Question) override;
     OverwriteChoice askOverwrite(std::string_view blockName, std::string_view aboutStored) override;

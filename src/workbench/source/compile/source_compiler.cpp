@@ -36,6 +36,7 @@ constexpr langres::TextId kNoTextNotCompiled = 32226;
 constexpr langres::TextId kFileGoneNotCompiled = 43600;
 constexpr langres::TextId kRenamedNotCompiled = 46803;
 constexpr langres::TextId kNotStoredOnFullDisk = 46254;
+constexpr langres::TextId kNotStoredOnFullDiskRunAgain = 47002;
 constexpr langres::TextId kUnsavedNotStoredOnFullDisk = 46456;
 constexpr langres::TextId kNoTextKeptNotCompiled = 43742;
 constexpr langres::TextId kUnderTestNotCompiled = 45221;
@@ -278,9 +279,11 @@ void SourceCompiler::runAndReport(const std::function<bool()>& run, const std::f
         messages.addAbortLine(whyStopped());
     } else if (std::ranges::any_of(messages.counted(), isRefusedByFullDisk)) {
         // The same disk may have refused the save too: the line says which text the compile took.
+        // Without menus, as from a shell, the way on is to run the command again.
+        const langres::TextId notStored = user().hasMenus() ? kNotStoredOnFullDisk : kNotStoredOnFullDiskRunAgain;
         messages.addAbortLine(document_.IsModified() ? langres::format(kUnsavedNotStoredOnFullDisk,
                                                                        host::fromUtf8(document_.GetPathName()))
-                                                     : langres::text(kNotStoredOnFullDisk));
+                                                     : langres::text(notStored));
     }
     messages.addSummary();
     recordOutcome();
