@@ -852,6 +852,7 @@ constexpr Text kTexts[] = {
     {46993, "The compiler made no code for this block because of the other errors reported for it. Mend those, then "
             "compile again; until a compile stores the block, the project keeps the block as it was stored before, "
             "if there is one."},
+    {46994, "The folders of {0} are read-only: choose the Sources folder of your project."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},
