@@ -853,6 +853,8 @@ constexpr Text kTexts[] = {
             "compile again; until a compile stores the block, the project keeps the block as it was stored before, "
             "if there is one."},
     {46994, "The folders of {0} are read-only: choose the Sources folder of your project."},
+    {46995, "Find Next first: Replace and Replace All act on the match that it finds."},
+    {46996, "The source is read-only: nothing in it can be replaced."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},
