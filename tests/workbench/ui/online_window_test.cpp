@@ -46,6 +46,7 @@
 #include "suite/compif/online_link.h"
 #include "suite/compif/status.h"
 #include "support/child_process.h"
+#include "support/test_home.h"
 #include "workbench/app/application.h"
 #include "workbench/app/path.h"
 #include "workbench/app/settings.h"
@@ -5007,6 +5008,29 @@ TEST_F(OnlineWithKxcpu, DownloadAndResetNameTheProjectBesideANamesakeCpuOfAnothe
     settle();
     EXPECT_EQ(status(), "The memory of CPU 'CPU' of Mixer was reset, its inputs too, which left its controller in "
                         "STOP: PLC > Operating Mode, Run, runs it.");
+}
+
+// Beside a project of the same name, as a copied folder gives, the name tells the CPUs apart no more: the words name
+// the folder of the project too.
+TEST_F(OnlineWithKxcpu, DownloadNamesTheFolderBesideANamesakeProject)
+{
+    constexpr std::string_view kBlock = "FUNCTION_BLOCK FB10\nVAR_INPUT x : INT; END_VAR\nVAR y : INT; END_VAR\n"
+                                        "BEGIN\n  y := x + 1;\nEND_FUNCTION_BLOCK\n";
+    const auto status = [&] { return frame->statusBar()->currentMessage().toStdString(); };
+    openSource(kBlock, "north");
+    std::filesystem::create_directories(test::scratchFolder() / "copy");
+    const test::TestProject twin("copy/Plant");
+    ASSERT_EQ(objapi::nameOf(twin.project()), "Plant");
+    const HObject south = twin.addSource("south", kBlock);
+    twin.save();
+    ASSERT_EQ(test::runProgram({"tarvo", "cpu", twin.folder().string(), "run"}).status, 0);
+    otherPid = std::stoi(test::runProgram({"tarvo", "cpu", twin.folder().string(), "info"}).out);
+    open(south);
+    ASSERT_TRUE(run(command::kCompile));
+    answerDialogs({[](QDialog& dialog) { dialog.done(QMessageBox::Yes); }});
+    ASSERT_TRUE(run(command::kDownload));
+    EXPECT_EQ(status(), "Downloaded FB10 to CPU 'CPU' in 'Station' of Plant (" + twin.folder().string() +
+                            "); its controller has loaded it.");
 }
 
 // A halt on one controller holds nothing of another's: ending the test halted on its own controller lets that one run,
