@@ -372,7 +372,8 @@ constexpr Text kTexts[] = {
     {43194, "About MRV"},
     {43195, "The MRV development environment: an editor, an optimizing compiler and a source-level debugger for KX "
             "controllers."},
-    {43196, "`{1}`, `{2}` ... stand for the names or values that the message fills in where it is reported."},
+    {43196, "Where it is reported, the message puts the names or values that it speaks of in the places of `{1}`, "
+            "`{2}` ..."},
     {43197, "Version:"},
     {43198, "Technical version:"},
     {43199, "Copyright:"},
@@ -406,7 +407,7 @@ constexpr Text kTexts[] = {
     {43232, "Block"},
     {43233, "Refers to"},
     {43240, "&Back"},
-    {43241, "As the catalogue words it:"},
+    {43241, "In every case the message reads:"},
     {43250, "Downloaded {0} to CPU '{1}' in '{2}'; its controller has loaded them."},
     {43251, "Downloaded {0} to CPU '{1}' in '{2}'; its controller loads them when it starts."},
     {43252, " and "},
@@ -857,6 +858,18 @@ constexpr Text kTexts[] = {
     {46932, "No message is current yet: double-click a message, or pick one with F6 and Enter, and F4 or Shift+F4 goes "
             "on from it."},
     {46951, "The controller is halted at a breakpoint. End the test and let the controller run?"},
+    {46991, "A name that the block uses is declared neither in the block nor in the project's symbol table. Check its "
+            "spelling. Declare a variable of the block in one of its VAR sections (between VAR and END_VAR); name an "
+            "input, output or memory address in the symbol table with `tarvo symbol PROJECT NAME ADDRESS`, as in "
+            "`tarvo symbol plant Motor Q0.0`. Then compile again."},
+    {46992, "A ';' is missing at the end of the statement or declaration before the place shown, which is often the "
+            "start of the next line. Write the ';' there and compile again."},
+    {46993, "The compiler made no code for this block because of the other errors reported for it. Mend those, then "
+            "compile again; until a compile stores the block, the project keeps the block as it was stored before, "
+            "if there is one."},
+    {46994, "The folders of {0} are read-only: choose the Sources folder of your project."},
+    {46995, "Find Next first: Replace and Replace All act on the match that it finds."},
+    {46996, "The source is read-only: nothing in it can be replaced."},
     {47001, "{0}; make room on that disk, then run the command again"},
     {47002, "The project's disk is full, so the project did not take every block of this compile: make room on that "
             "disk, then run the command again."},

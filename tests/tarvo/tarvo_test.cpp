@@ -513,6 +513,10 @@ const Failure kFailures[] = {
     {"AProjectAgain", {"new", "PROJECT"}, 1, "already holds a project"},
     // It would be taken for the current folder.
     {"AnEmptyFolderName", {"new", ""}, 2, "tarvo: the project's folder has an empty name; see 'tarvo new --help'"},
+    {"NoSuchAction",
+     {"cpu", "PROJECT", "foo"},
+     2,
+     "'foo' is no action of the controller; the actions are download, run, stop, reset, state, off, set, get and info"},
     {"ANameThatIsNoText", {"symbol", "PROJECT", "Pu\xFFmp", "FB10"}, 2, "its byte 3 (16#FF) is part of no character"},
 };
 
@@ -651,6 +655,19 @@ TEST_F(Tarvo, ADownloadNamesEveryBlockThatWentHoweverMany)
     EXPECT_EQ(sent.out, "downloaded " + all + " and FC13\n");
 }
 
+// info answers with the bare process number, which programs read, and says on stderr what the number is.
+TEST_F(Tarvo, CpuInfoSaysWhatItsNumberIs)
+{
+    makeProject({write("main.mrv", "ORGANIZATION_BLOCK OB1\nBEGIN\n    ;\nEND_ORGANIZATION_BLOCK\n")});
+    const host::ScopeGuard off([&] { tarvo({"cpu", project, "off"}); });
+    ASSERT_EQ(tarvo({"cpu", project, "stop"}).status, 0);
+    const test::ProgramResult info = tarvo({"cpu", project, "info"});
+    ASSERT_EQ(info.status, 0) << info.err;
+    const int pid = std::stoi(info.out);
+    EXPECT_EQ(info.out, std::to_string(pid) + "\n");
+    EXPECT_EQ(info.err, fmt::format("tarvo: kxcpu of {} runs as process {}\n", project, pid));
+}
+
 // An instance data block keeps no link to its source: the source whose compile stored it answers for it. A copy that
 // declares the same blocks and has changed since leaves it in; a change of the source that compiled it leaves it out.
 TEST_F(Tarvo, ADataBlockIsJudgedByTheSourceThatCompiledItNotByACopy)
@@ -680,7 +697,7 @@ TEST_F(Tarvo, EachCommandExplainsItself)
 {
     const std::pair<const char*, const char*> kCommands[] = {
         {"new", "PROJECT"},          {"import", "FILE"}, {"symbol", "ADDRESS"}, {"list", "PROJECT"},
-        {"compile", "--check-only"}, {"show", "BLOCK"},  {"run", "--print"},
+        {"compile", "--check-only"}, {"show", "BLOCK"},  {"run", "--print"},    {"cpu", "state off set get info"},
     };
     for (const auto& [command, word] : kCommands) {
         SCOPED_TRACE(command);

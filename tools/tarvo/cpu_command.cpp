@@ -126,18 +126,23 @@ std::vector<std::string> splitAtCommas(const std::string& text)
 class CpuCommand final : public Command {
     void declare(Arguments& arguments) override
     {
-        arguments.text("ACTION", action_, "download run stop reset state off set get");
+        arguments.text("ACTION", action_, "download run stop reset state off set get info");
         arguments.text("VALUES", values_, "ADDRESS=VALUE,... for set, ADDRESS,... for get", Arguments::Need::Optional);
         arguments.footer("Addresses: I0.0 QB1 MW2 MD4 DB10.DBX0.1 DB10.DBB2 DB10.DBW4 DB10.DBD8\n"
                          "Values: TRUE FALSE -3 16#FF\n"
                          "Where no controller runs, download, run, stop, reset and set start one, with all memory\n"
-                         "zero; state starts none and answers off, and get starts none and fails.");
+                         "zero; state starts none and answers off, and get starts none and fails.\n"
+                         "info prints the process number of the project's controller, the program kxcpu, and\n"
+                         "starts none either.");
     }
 
     ExitStatus run(const std::string& projectFolder) override
     {
         if (std::ranges::find(kActions, action_) == std::end(kActions))
-            throw Failure(ExitStatus::WrongUsage, fmt::format("'{}' is no action of the controller", action_));
+            throw Failure(ExitStatus::WrongUsage,
+                          fmt::format("'{}' is no action of the controller; the actions are {}", action_,
+                                      workbench::listOfNames(
+                                          std::vector<std::string>(std::begin(kActions), std::end(kActions)))));
         const std::vector<std::string> values = checkedValues();
         const Project project(projectFolder);
         if (!project.cpu || !project.station)
@@ -255,6 +260,9 @@ class CpuCommand final : public Command {
             fmt::print(stderr, "tarvo: {}\n", endedHalt(holder, haltedBlock, project, projectFolder));
         else if (action_ == "off" && !tested.empty())
             fmt::print(stderr, "tarvo: {}\n", endedTests(tested, project));
+        // The bare number stays alone on stdout for the programs that read it.
+        if (action_ == "info" && !lines.empty())
+            fmt::print(stderr, "tarvo: kxcpu of {} runs as process {}\n", projectFolder, lines.front());
         for (const std::string& line : lines)
             fmt::print("{}\n", line);
         return action_ == "state" && lines.size() > 1 ? ExitStatus::ControllerFault : ExitStatus::Done;

@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QStatusBar>
 #include <QTest>
 
 using namespace workbench;
@@ -576,6 +577,41 @@ TEST_F(FindReplace, EachScopeSaysWhyNothingWasFoundAndOffersNoReplace)
     // The selection scope gives its selection back, which Replace must not overwrite.
     EXPECT_EQ(selection(document), (editor::Range{{2, 1}, {3, 11}}));
     EXPECT_EQ(textOf(document), kText);
+}
+
+// Greyed until a Find Next finds the match that they act on, Replace and Replace All say so on the status bar, as the
+// pointer rests on them or their key is pressed; for a read-only text they say that instead.
+TEST_F(FindReplace, AGreyedReplaceSaysWhyOnTheStatusBar)
+{
+    CMrvQuelleDoc& document = openSource(kText);
+    editorOf(document).SetCaretPos({2, 1});
+    CMrvDlgSuchenErsetzen& dialog = openDialog("pump", SearchScope::ToEnd);
+    dialog.replaceField().setEditText("valve");
+    const auto shown = [this] { return frame->statusBar()->currentMessage().toStdString(); };
+    const auto hover = [](QPushButton& over, QEvent::Type type) {
+        QEvent event(type);
+        QApplication::sendEvent(&over, &event);
+    };
+    const std::string findFirst = "Find Next first: Replace and Replace All act on the match that it finds.";
+    for (const char* name : {"&Replace", "Replace &All"}) {
+        SCOPED_TRACE(name);
+        ASSERT_FALSE(button(dialog, name).isEnabled());
+        hover(button(dialog, name), QEvent::Enter);
+        EXPECT_EQ(shown(), findFirst);
+        hover(button(dialog, name), QEvent::Leave);
+        EXPECT_NE(shown(), findFirst);
+    }
+    dialog.activateWindow();
+    dialog.searchField().lineEdit()->setFocus();
+    QTest::keyClick(dialog.searchField().lineEdit(), Qt::Key_A, Qt::AltModifier);
+    EXPECT_EQ(shown(), findFirst);
+    EXPECT_EQ(textOf(document), kText);
+
+    click(dialog, "&Find Next");
+    ASSERT_TRUE(button(dialog, "Replace &All").isEnabled());
+    document.SetReadOnly(true);
+    hover(button(dialog, "Replace &All"), QEvent::Enter);
+    EXPECT_EQ(shown(), "The source is read-only: nothing in it can be replaced.");
 }
 
 TEST_F(FindReplace, AReadOnlyTextOffersNoReplace)

@@ -97,7 +97,21 @@ TEST_F(Help, ShowsAPageAMessageOrTheContents)
     frame->windowUser().showHelp(4448);
     EXPECT_EQ(viewer->page(), "4448");
     EXPECT_TRUE(viewer->browser().toPlainText().contains("not declared"));
-    EXPECT_TRUE(viewer->browser().toPlainText().contains("stand for the names or values"));
+    EXPECT_TRUE(viewer->browser().toPlainText().contains("puts the names or values that it speaks of"));
+
+    // The messages that a first program meets say what causes them and what to do next.
+    for (const auto& [message, advice] :
+         {std::pair{4448, "name an input, output or memory address in the symbol table with tarvo symbol PROJECT NAME "
+                          "ADDRESS"},
+          std::pair{4448, "Declare a variable of the block in one of its VAR sections"},
+          std::pair{4380, "A ';' is missing at the end of the statement"},
+          std::pair{4369, "A ';' is missing at the end of the statement or declaration"},
+          std::pair{5423, "because of the other errors reported for it. Mend those"}}) {
+        ASSERT_TRUE(frame->windowUser().SelectHelpFile(kOwnMessage));
+        frame->windowUser().showHelp(message);
+        const QString shown = viewer->browser().toPlainText();
+        EXPECT_TRUE(shown.contains(QString::fromLatin1(advice))) << message << ": " << shown.toStdString();
+    }
 
     // A message that the catalogue lacks; and a context of the program's help, which is not a message.
     ASSERT_TRUE(frame->windowUser().SelectHelpFile(0xFFF10000 | 65000));
@@ -516,7 +530,7 @@ TEST_F(Help, AMessageShowsAsReportedFromTheHelpFileOfItsServiceWhichIsRestoredAf
     EXPECT_TRUE(shown.contains("The source")) << shown.toStdString();
     EXPECT_TRUE(shown.contains("These come with the line and column where the compiler found the fault"))
         << shown.toStdString();
-    EXPECT_TRUE(shown.contains("As the catalogue words it: '{1}' is not declared")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains("In every case the message reads: '{1}' is not declared")) << shown.toStdString();
 
     // A second selection keeps the path from before the first; a service that the suite lacks changes nothing.
     ASSERT_TRUE(frame->SelectHelpFile(kOwnMessage));

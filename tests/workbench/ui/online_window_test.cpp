@@ -48,6 +48,7 @@
 #include "suite/compif/online_link.h"
 #include "suite/compif/status.h"
 #include "support/child_process.h"
+#include "support/test_home.h"
 #include "workbench/app/application.h"
 #include "workbench/app/path.h"
 #include "workbench/app/settings.h"
@@ -1866,6 +1867,28 @@ protected:
         words.insert(words.begin(), {"tarvo", "cpu", project.folder().string()});
         return test::runProgram(words);
     }
+
+    /// FB10 compiled into this project's source north and downloaded; then the same from the source south of another
+    /// project, whose controller runs: the status bar's words of that download.
+    std::string downloadBesideAnotherProject(test::TestProject& other)
+    {
+        constexpr std::string_view kBlock = "FUNCTION_BLOCK FB10\nVAR_INPUT x : INT; END_VAR\nVAR y : INT; END_VAR\n"
+                                            "BEGIN\n  y := x + 1;\nEND_FUNCTION_BLOCK\n";
+        openSource(kBlock, "north");
+        EXPECT_TRUE(run(command::kCompile));
+        EXPECT_TRUE(run(command::kDownload));
+        firstDownload = frame->statusBar()->currentMessage().toStdString();
+        const HObject south = other.addSource("south", kBlock);
+        other.save();
+        EXPECT_EQ(test::runProgram({"tarvo", "cpu", other.folder().string(), "run"}).status, 0);
+        otherPid = std::stoi(test::runProgram({"tarvo", "cpu", other.folder().string(), "info"}).out);
+        open(south);
+        EXPECT_TRUE(run(command::kCompile));
+        answerDialogs({[](QDialog& dialog) { dialog.done(QMessageBox::Yes); }});
+        EXPECT_TRUE(run(command::kDownload));
+        return frame->statusBar()->currentMessage().toStdString();
+    }
+    std::string firstDownload;
 
     /// Kills the controller and waits until its process has ended, and with it its socket.
     bool killController()
@@ -5134,24 +5157,11 @@ TEST_F(OnlineWithKxcpu, ReplacingTheSameNamedBlockOnAnotherControllerLeavesTheTe
 // reached, while a source of the other is open; with one project's sources alone they stay as they were.
 TEST_F(OnlineWithKxcpu, DownloadAndResetNameTheProjectBesideANamesakeCpuOfAnother)
 {
-    constexpr std::string_view kBlock = "FUNCTION_BLOCK FB10\nVAR_INPUT x : INT; END_VAR\nVAR y : INT; END_VAR\n"
-                                        "BEGIN\n  y := x + 1;\nEND_FUNCTION_BLOCK\n";
     const auto status = [&] { return frame->statusBar()->currentMessage().toStdString(); };
-    openSource(kBlock, "north");
-    ASSERT_TRUE(run(command::kCompile));
-    ASSERT_TRUE(run(command::kDownload));
-    EXPECT_EQ(status(), "Downloaded FB10 to CPU 'CPU' in 'Station'; its controller loads it when it starts.");
-
-    const test::TestProject mixer("Mixer");
-    const HObject south = mixer.addSource("south", kBlock);
-    mixer.save();
-    ASSERT_EQ(test::runProgram({"tarvo", "cpu", mixer.folder().string(), "run"}).status, 0);
-    otherPid = std::stoi(test::runProgram({"tarvo", "cpu", mixer.folder().string(), "info"}).out);
-    open(south);
-    ASSERT_TRUE(run(command::kCompile));
-    answerDialogs({[](QDialog& dialog) { dialog.done(QMessageBox::Yes); }});
-    ASSERT_TRUE(run(command::kDownload));
-    EXPECT_EQ(status(), "Downloaded FB10 to CPU 'CPU' in 'Station' of Mixer; its controller has loaded it.");
+    test::TestProject mixer("Mixer");
+    EXPECT_EQ(downloadBesideAnotherProject(mixer),
+              "Downloaded FB10 to CPU 'CPU' in 'Station' of Mixer; its controller has loaded it.");
+    EXPECT_EQ(firstDownload, "Downloaded FB10 to CPU 'CPU' in 'Station'; its controller loads it when it starts.");
     frame->show();
     settle();
     shoot(*frame, "download_names_the_project");
@@ -5161,6 +5171,17 @@ TEST_F(OnlineWithKxcpu, DownloadAndResetNameTheProjectBesideANamesakeCpuOfAnothe
     settle();
     EXPECT_EQ(status(), "The memory of CPU 'CPU' of Mixer was reset, its inputs too, which left its controller in "
                         "STOP: PLC > Operating Mode, Run, runs it.");
+}
+
+// Beside a project of the same name, as a copied folder gives, the name tells the CPUs apart no more: the words name
+// the folder of the project too.
+TEST_F(OnlineWithKxcpu, DownloadNamesTheFolderBesideANamesakeProject)
+{
+    std::filesystem::create_directories(test::scratchFolder() / "copy");
+    test::TestProject twin("copy/Plant");
+    ASSERT_EQ(objapi::nameOf(twin.project()), objapi::nameOf(project.project()));
+    EXPECT_EQ(downloadBesideAnotherProject(twin), "Downloaded FB10 to CPU 'CPU' in 'Station' of Plant (" +
+                                                      twin.folder().string() + "); its controller has loaded it.");
 }
 
 // A halt on one controller holds nothing of another's: ending the test halted on its own controller lets that one run,

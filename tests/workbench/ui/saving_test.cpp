@@ -2598,7 +2598,8 @@ TEST_F(Saving, TheInstalledLibraryTakesNoSourceAndOpensItsOwnReadOnly)
         answerDialogs({intoTheLibrary(name, stayed), readAlert(told, "refused_by_library")});
         run(command);
         settle();
-        EXPECT_EQ(told.text, "The object is read-only");
+        EXPECT_EQ(told.text, "The object is read-only\nThe folders of MRV Library are read-only: choose the Sources "
+                             "folder of your project.");
         EXPECT_EQ(told.icon, QMessageBox::Critical);
         ASSERT_TRUE(stayed);
         EXPECT_EQ(theSourceDocuments.size(), 1u);

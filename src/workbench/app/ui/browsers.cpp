@@ -492,7 +492,10 @@ void ProjectBrowser::accept()
         !existing || (question_.purpose == browser::Purpose::SaveAs && !isSameObject(existing, question_.start));
     if (writesAnother && isReadOnlyProject(folder)) {
         constexpr int32_t kObjectIsReadOnly = host::statusCode(0x8000005C);
-        alertFailure(fromQt(windowTitle()), catalogue::formatMessage(kObjectIsReadOnly));
+        constexpr langres::TextId kChooseOwnFolder = 46994;
+        // The suite's words name neither the place nor the way on.
+        alertFailure(fromQt(windowTitle()), catalogue::formatMessage(kObjectIsReadOnly) + "\n" +
+                                                langres::format(kChooseOwnFolder, nameOf(projectOf(folder))));
         tree_->setFocus();
         return;
     }

@@ -35,6 +35,18 @@ constexpr langres::TextId kPlaceholders = 43196;
 constexpr langres::TextId kBack = 43240;
 constexpr langres::TextId kCatalogueWording = 43241;
 
+/// What causes the messages that a first program meets, and what to do next.
+struct Advice {
+    int32_t message;
+    langres::TextId text;
+};
+constexpr Advice kAdvice[] = {
+    {4369, 46992}, // ';' expected after the declaration
+    {4380, 46992}, // ';' expected after the statement
+    {4448, 46991}, // the name is not declared
+    {5423, 46993}, // no code was generated for the block
+};
+
 constexpr uint32_t kNoContext = 0;
 constexpr const char* kMessagesPage = "messages.md";
 
@@ -428,6 +440,8 @@ void HelpViewer::renderMessage()
     if (!place_.reported.empty())
         page += "**" + literally(toQt(place_.reported)) + "**\n\n";
     page += groupOf(place_.message) + "\n\n";
+    if (const auto advice = std::ranges::find(kAdvice, place_.message, &Advice::message); advice != std::end(kAdvice))
+        page += qtText(advice->text) + "\n\n";
     page += qtText(kCatalogueWording) + " " + literally(wording);
     if (wording.contains(QStringLiteral("{1}")))
         page += "\n\n" + qtText(kPlaceholders);

@@ -562,16 +562,22 @@ std::string workbench::projectOfNamesakeCpu(HObject cpu)
         return {};
     const std::string cpuName = objapi::nameOf(cpu);
     const std::string projectName = objapi::nameOf(project);
+    const std::filesystem::path folder = objapi::folderOf(project);
+    bool isNamesake = false;
     for (CMrvQuelleDoc* document : theSourceDocuments) {
         CPath& path = document->GetPath();
         const ObjectSetBracket inPathSet(path);
         const HObject other = path.HasSelectedCpu() ? path.GetSelectedCpuObject() : path.GetCpuObject();
         const HObject otherProject = other ? AUTGetEnvObject(other) : 0;
-        if (otherProject && host::equalsIgnoringCase(objapi::nameOf(other), cpuName) &&
-            !host::equalsIgnoringCase(objapi::nameOf(otherProject), projectName))
-            return projectName;
+        if (!otherProject || !host::equalsIgnoringCase(objapi::nameOf(other), cpuName) ||
+            objapi::folderOf(otherProject) == folder)
+            continue;
+        // Beside a project of the same name, as a copied folder gives, only the folder tells the two apart.
+        if (host::equalsIgnoringCase(objapi::nameOf(otherProject), projectName))
+            return projectName + " (" + folder.string() + ")";
+        isNamesake = true;
     }
-    return {};
+    return isNamesake ? projectName : std::string();
 }
 
 std::string CMrvQuelleDoc::GetTitle() const

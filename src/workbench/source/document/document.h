@@ -24,7 +24,8 @@ class SourceFile;
 class TestSession;
 
 /// The name of the project that holds the CPU, where an open source of another project has a CPU of the same name, so
-/// that words about the controller tell the two apart; nothing otherwise.
+/// that words about the controller tell the two apart; beside a project of the same name, its folder too; nothing
+/// otherwise.
 std::string projectOfNamesakeCpu(HObject cpu);
 
 /// A block that the call template's browser gave, with its path id.

@@ -9,6 +9,7 @@
 #include "workbench/app/ui/main_frame.h"
 #include "workbench/app/ui/own_events.h"
 #include "workbench/app/ui/qt_text.h"
+#include "workbench/app/ui/status_bar.h"
 #include "workbench/app/ui/window_user.h"
 #include "workbench/source/ui/source_view.h"
 
@@ -19,6 +20,7 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -44,6 +46,8 @@ constexpr langres::TextId kScopeTexts[] = {43175, 43176, 43177, 43178};
 constexpr langres::TextId kButtons[] = {43179, 43180, 43181, 43182, 43183};
 constexpr langres::TextId kShowReplacePart = 5185;
 constexpr langres::TextId kHideReplacePart = 5186;
+constexpr langres::TextId kFindNextFirst = 46995;
+constexpr langres::TextId kReadOnlyReplace = 46996;
 constexpr uint32_t kHelpContext = 131214;
 
 constexpr size_t kHistoryLength = 7;
@@ -157,6 +161,8 @@ CMrvDlgSuchenErsetzen::CMrvDlgSuchenErsetzen(CMrvSourceView& view, const QString
     connect(findNext_, &QPushButton::clicked, this, [this] { OnFindNext(); });
     connect(replaceButton_, &QPushButton::clicked, this, [this] { OnReplace(); });
     connect(replaceAll_, &QPushButton::clicked, this, [this] { OnReplaceAll(); });
+    replaceButton_->installEventFilter(this);
+    replaceAll_->installEventFilter(this);
     connect(close_, &QPushButton::clicked, this, [this] { OnCancel(); });
     connect(help_, &QPushButton::clicked, this, [] { workbench::user().showHelp(kHelpContext); });
     connect(showReplace_, &QPushButton::clicked, this, [this] { OnShowReplace(); });
@@ -220,6 +226,47 @@ void CMrvDlgSuchenErsetzen::refreshReplaceEnabled()
     // Greyed, the button would pass the keys on to the next control, Close, which Return would then press.
     if (!enabled && hadKeys)
         findNext_->setFocus(Qt::OtherFocusReason);
+}
+
+std::string CMrvDlgSuchenErsetzen::whyReplaceIsGreyed() const
+{
+    return langres::text(editor() && editor()->GetReadOnly() ? kReadOnlyReplace : kFindNextFirst);
+}
+
+bool CMrvDlgSuchenErsetzen::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* button = qobject_cast<QPushButton*>(watched);
+    if (button && !button->isEnabled()) {
+        QStatusBar& bar = mainFrame()->statusBarPanes();
+        const QString why = toQt(whyReplaceIsGreyed());
+        if (event->type() == QEvent::Enter)
+            bar.showMessage(why);
+        else if (event->type() == QEvent::Leave && bar.currentMessage() == why)
+            bar.clearMessage();
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+const QPushButton* CMrvDlgSuchenErsetzen::greyedButtonOf(const QKeyEvent& key) const
+{
+    if (key.modifiers() != Qt::AltModifier)
+        return nullptr;
+    for (const QPushButton* button : {replaceButton_, replaceAll_})
+        if (!button->isEnabled() && QKeySequence::mnemonic(button->text()) ==
+                                        QKeySequence(QKeyCombination(Qt::AltModifier, Qt::Key(key.key()))))
+            return button;
+    return nullptr;
+}
+
+bool CMrvDlgSuchenErsetzen::event(QEvent* event)
+{
+    // Taken for the greyed button's shortcut, the key would come to nothing; it says why instead.
+    if (event->type() == QEvent::ShortcutOverride && greyedButtonOf(static_cast<QKeyEvent&>(*event))) {
+        mainFrame()->statusBarPanes().showMessage(toQt(whyReplaceIsGreyed()));
+        event->accept();
+        return true;
+    }
+    return QDialog::event(event);
 }
 
 SearchScope CMrvDlgSuchenErsetzen::scope() const

@@ -75,6 +75,12 @@ public:
 
 private:
     void reject() override { OnCancel(); }
+    /// A greyed Replace or Replace All says on the status bar why, as the pointer rests on it or its key is pressed.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
+    std::string whyReplaceIsGreyed() const;
+    /// The greyed Replace or Replace All whose key that is, else null.
+    const QPushButton* greyedButtonOf(const QKeyEvent& key) const;
     SearchScope scope() const;
     int32_t flags() const;
     void store();
