@@ -311,10 +311,11 @@ public:
             if (presence == compif::ControllerPresence::Served)
                 theApp.TakeBackWordsOfChangedController(false);
             isOpen_ = tis_connect(path_.c_str(), &online_, nullptr) == compif::kOk;
-            // A controller that the link started has loaded the station's blocks; one that serves the CPU, started by
-            // any program, is known again in place of one that was lost.
+            // A controller that the link started has loaded the station's blocks, and the download's line above says
+            // so no longer; one that serves the CPU, started by any program, is known again in place of one that was
+            // lost.
             if (isOpen_) {
-                theApp.TakeBackWordOfLoadAtStart();
+                theApp.TakeBackWordOfLoadAtStart(true);
                 theApp.ForgetRunStatesOfLostController(path_);
             }
         }
