@@ -842,6 +842,7 @@ constexpr Text kTexts[] = {
      "File > Properties shows the comment as you typed it: make room on that disk, then choose OK there again to "
      "store it."},
     {46981, "{0} stays as it was stored: this compile failed and did not store it."},
+    {46982, "Controller {0} of {1}"},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

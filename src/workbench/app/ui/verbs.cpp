@@ -414,7 +414,11 @@ bool showController(QWidget& parent, WindowUser& user, HObject cpu, ControllerVi
         return true;
     QDialog dialog(&parent);
     dialog.setObjectName(QStringLiteral("Controller"));
-    dialog.setWindowTitle(qtText(kControllerTitle) + " " + toQt(nameOf(cpu)));
+    // Beside a namesake CPU of another open project, the caption names the project, as the download's words do.
+    constexpr langres::TextId kControllerTitleOf = 46982;
+    const std::string project = projectOfNamesakeCpu(cpu);
+    dialog.setWindowTitle(project.empty() ? qtText(kControllerTitle) + " " + toQt(nameOf(cpu))
+                                          : toQt(langres::format(kControllerTitleOf, nameOf(cpu), project)));
     dialog.setMinimumWidth(360);
     auto* form = new QFormLayout(&dialog);
     auto* state = new QLabel;
