@@ -1242,11 +1242,7 @@ TEST_F(OnlineDisplay, FOneOnTheQuestionOfEndTestAtAHaltShowsThePartOnBreakpoints
 {
     CMrvQuelleDoc& document = startOn(kTwoStatements);
     setInput(5);
-    editorOf(document).SetCaretPos({kFirstStatement, 1});
-    ASSERT_TRUE(run(command::kToggleBreakpoint));
-    ASSERT_TRUE(run(command::kBreakpointTest));
-    advance(100);
-    ASSERT_EQ(modePane(), "HOLD");
+    ASSERT_NO_FATAL_FAILURE(haltAt(document, kFirstStatement));
     QString question;
     QString page;
     QString section;
