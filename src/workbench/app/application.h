@@ -154,8 +154,9 @@ public:
     std::vector<std::string> BlocksReplacedByCopy(HObject blockFolder, HObject target,
                                                   const workbench::BlockInfos& blocks) const;
     /// Takes back what a download said of a station that no controller served, that its controller loads the blocks
-    /// when it starts, once a controller serves that CPU: it started, and loaded them.
-    void TakeBackWordOfLoadAtStart();
+    /// when it starts, once a controller serves that CPU: it started, and loaded them. With the note, a window whose
+    /// last word it was says so below its line, as when another program started the controller.
+    void TakeBackWordOfLoadAtStart(bool withNote = false);
     /// Takes back what earlier downloads to the controller at `online` said of blocks that they did not download, from
     /// any window, once a later download has sent one of those blocks: the line is no longer true.
     void TakeBackWordsOfLeftOut(const std::string& online, const std::vector<std::string>& sent);

@@ -176,16 +176,6 @@ void takeBackStatusWord(const std::string& text)
 
 } // namespace
 
-void CMrvApp::TakeBackWordOfLoadAtStart()
-{
-    std::erase_if(state.loadAtStartWords, [](const State::DownloadWord& word) {
-        if (compif::controllerPresence(word.online) != compif::ControllerPresence::Served)
-            return false;
-        takeBackStatusWord(word.text);
-        return true;
-    });
-}
-
 void CMrvApp::ForgetUnknownRunStates()
 {
     for (CMrvQuelleDoc* document : theSourceDocuments)
@@ -271,6 +261,8 @@ struct NoteTexts {
     langres::TextId alone;
 };
 
+constexpr NoteTexts kStartedAndLoaded{46786, 46867};
+
 Untrue untrue(NoteTexts texts)
 {
     return {langres::text(texts.belowLine), langres::text(texts.alone)};
@@ -310,6 +302,19 @@ void CMrvApp::TakeBackWordsOfLostController(const std::string& online)
         if (word.online != online)
             return false;
         noteUntrue(word, untrue(kControllerGone));
+        return true;
+    });
+}
+
+void CMrvApp::TakeBackWordOfLoadAtStart(bool withNote)
+{
+    std::erase_if(state.loadAtStartWords, [withNote](const State::DownloadWord& word) {
+        if (compif::controllerPresence(word.online) != compif::ControllerPresence::Served)
+            return false;
+        if (withNote)
+            noteUntrue(word, untrue(kStartedAndLoaded));
+        else
+            takeBackStatusWord(word.text);
         return true;
     });
 }
@@ -359,7 +364,6 @@ void CMrvApp::NoteControllerLife(State::DownloadWord& word)
 
 void CMrvApp::TakeBackWordsOfChangedController(bool withLoadAtStart)
 {
-    constexpr NoteTexts kStartedAndLoaded{46786, 46867};
     if (state.downloadingDocument || state.compileRunning ||
         (state.loadedWords.empty() && state.loadAtStartWords.empty()))
         return;

@@ -3,6 +3,7 @@
 
 #include "host/ascii.h"
 #include "host/code_page.h"
+#include "host/scope_guard.h"
 #include "workbench/source/document/document.h"
 
 #include <iostream>
@@ -14,6 +15,13 @@ namespace {
 UserInterface* installed = nullptr;
 
 } // namespace
+
+Answer UserInterface::askExplainedBy(CommandId command, std::string_view caption, std::string_view text,
+                                     Buttons buttons, Severity severity)
+{
+    const host::ScopedValue explained(explainedBy_, command);
+    return ask(caption, text, buttons, severity);
+}
 
 Answer UserInterface::ask(std::string_view caption, std::string_view text, Buttons buttons, Severity)
 {

@@ -2,7 +2,10 @@
 // no display and never waits; the main window overrides it. Texts are in the application code page.
 #pragma once
 
+#include "workbench/commands/command_ids.h"
+
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 class CMrvQuelleDoc;
@@ -84,6 +87,18 @@ public:
     virtual void showHelp(uint32_t /*context*/) {}
     /// The help of a message, which was reported with that text.
     virtual void showMessageHelp(uint32_t context, std::string_view /*reported*/) { showHelp(context); }
+
+    /// As ask, for a question that F1 explains by the help of that command rather than of the one that asks it: a
+    /// question asked in one case only is that case's to explain.
+    Answer askExplainedBy(CommandId command, std::string_view caption, std::string_view text, Buttons buttons,
+                          Severity severity = Severity::Question);
+
+protected:
+    /// The command whose help explains the question being asked, when it is not the running one's.
+    std::optional<CommandId> questionExplainedBy() const { return explainedBy_; }
+
+private:
+    std::optional<CommandId> explainedBy_;
 };
 
 UserInterface& user();

@@ -70,6 +70,10 @@ public:
     /// The names of the blocks kept during the block's compile, as the question named them ("DB1").
     const std::vector<std::string>& keptNoted() const { return kept_; }
     std::vector<std::string> takeKept() { return std::exchange(kept_, {}); }
+    /// The stored block is to be replaced, by the user's answer at its question or by an answer of all. Taken once
+    /// after the block's compile, which may still fail and store nothing.
+    void noteOverwritten(std::string blockName) { overwritten_.push_back(std::move(blockName)); }
+    std::vector<std::string> takeOverwritten() { return std::exchange(overwritten_, {}); }
     /// The last run broke off because the user cancelled it, in its progress or at an overwrite question.
     bool wasCancelled() const { return cancelled_; }
 
@@ -80,6 +84,7 @@ private:
     Blocks blocks_;
     bool overwriteAll_ = false;
     std::vector<std::string> kept_;
+    std::vector<std::string> overwritten_;
     bool cancelled_ = false;
     std::vector<std::string> keptInRun_;
 };

@@ -33,6 +33,7 @@ constexpr langres::TextId kTitleOfOneBlock = 32033;
 constexpr langres::TextId kTitleOfSelectedBlocks = 32034;
 constexpr langres::TextId kBlockHeaderWord = 32062;
 constexpr langres::TextId kKeptAsStored = 43550;
+constexpr langres::TextId kStaysAsStored = 46981;
 constexpr int32_t kErrorSeverity = 3;
 
 /// Whether the overwrite question's name ("FB1") is the block's.
@@ -95,6 +96,8 @@ private:
     std::optional<objapi::ScopedSet> objectSet_;
     bool needsReInit_ = false;
     bool hasBegun_ = false;
+    /// The block that the loop compiles now was stored.
+    bool stored_ = false;
     int32_t lineTotal_ = 0;
     int32_t linesDone_ = 0;
 };
@@ -155,6 +158,7 @@ bool BlockRun::compileAll(IMrvCompile& compiler)
             skipAfterCancel(block);
             continue;
         }
+        stored_ = false;
         const bool isIncluded = includes(index);
         if (!isIncluded && (!block.Junk || scope_ == RunScope::OneBlock))
             continue;
@@ -177,6 +181,15 @@ bool BlockRun::compileAll(IMrvCompile& compiler)
                     block.StartLine, 1);
         }
         messages_.CollectTraceMessages(group);
+        // A block that the user chose to overwrite, and whose compile then stored nothing, is still the stored one:
+        // said after the errors, so that the answer is not taken for done.
+        for (const std::string& overwritten : document_.compiler().blocks().takeOverwritten()) {
+            if (!stored_)
+                messages_.AddMessage(langres::format(kStaysAsStored, isBlockNamed(block, overwritten)
+                                                                         ? block.GetDisplayName()
+                                                                         : overwritten),
+                                     group, block.StartLine, 1);
+        }
         if (!goesOn)
             return false;
     }
@@ -255,6 +268,7 @@ bool BlockRun::compileBlock(int32_t index, IMrvCompile& compiler)
         messages_.markFailed();
     if (result != BlockResult::Done)
         return rollBack(index);
+    stored_ = true;
     block.ObjectCreated = false;
     if (scope_ != RunScope::OneBlock) {
         BlockInfos& infos = document_.compiler().reportingDocument().blockInfos();

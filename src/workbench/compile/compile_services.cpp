@@ -81,8 +81,10 @@ int32_t CMRVCopileServices::answerFor(const std::string& blockName)
     // comes only while some block of the run was kept, and the others are replaced.
     if (list_.wasKeptInRun(blockName))
         return compile::overwrite_answer::kKeep;
-    if (list_.IsOverwriteAll())
+    if (list_.IsOverwriteAll()) {
+        list_.noteOverwritten(blockName);
         return compile::overwrite_answer::kOverwrite;
+    }
     // The window comes forward for a person's answer only: a run that nobody attends, a job's, stays hidden.
     if (user().personAnswers())
         user().raiseMainWindow();
@@ -94,8 +96,11 @@ int32_t CMRVCopileServices::answerFor(const std::string& blockName)
     if (!about.text.empty())
         user().clearStatusText(about.text);
     switch (choice) {
-    case OverwriteChoice::Overwrite: return compile::overwrite_answer::kOverwrite;
-    case OverwriteChoice::OverwriteAll: list_.SetOverwriteAll(true); return compile::overwrite_answer::kOverwriteAll;
+    case OverwriteChoice::Overwrite: list_.noteOverwritten(blockName); return compile::overwrite_answer::kOverwrite;
+    case OverwriteChoice::OverwriteAll:
+        list_.SetOverwriteAll(true);
+        list_.noteOverwritten(blockName);
+        return compile::overwrite_answer::kOverwriteAll;
     case OverwriteChoice::Cancel:
     case OverwriteChoice::Closed:
         theProgress.LogAbortOnce();

@@ -10,6 +10,7 @@
 #include "suite/compif/status.h"
 #include "suite/objapi/verbs.h"
 #include "workbench/app/application.h"
+#include "workbench/app/ui/output_bar.h"
 #include "workbench/source/compile/compile_messages.h"
 #include "workbench/source/document/document.h"
 
@@ -62,6 +63,10 @@ protected:
     std::optional<compif::InProcessController> controller;
 };
 
+/// What the status bar says in the place of a download's words once Run has started the controller.
+constexpr std::string_view kStartedAndLoaded =
+    "The controller has started since and loaded the blocks: the download's words no longer hold.";
+
 TEST_F(ControllerVerbs, ModeRunsAndStopsTheDownloadedProgram)
 {
     compileAndDownload();
@@ -79,7 +84,17 @@ TEST_F(ControllerVerbs, ModeRunsAndStopsTheDownloadedProgram)
     ASSERT_TRUE(run(command::kCpuMode));
     EXPECT_EQ(states, (std::vector<std::string>{"stop", "run"}));
     settle();
-    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), "Ready");
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), kStartedAndLoaded);
+    // The output window's line of the download says below it that it no longer holds.
+    const CToolError& list = frame->outputBar().messageList();
+    QStringList lines;
+    for (int row = 0; row < list.count(); ++row)
+        lines += list.item(row)->text();
+    EXPECT_THAT(
+        lines.join("\n").toStdString(),
+        testing::EndsWith(atStart.toStdString() +
+                          "\nThe controller has started since and loaded the blocks: the download line above no "
+                          "longer holds."));
     // Nor does the window bring those words back when it is active again.
     CMrvQuelleDoc& other = openSource("FUNCTION FC3 : VOID\nBEGIN\nEND_FUNCTION\n", "other");
     theSourceDocuments.front()->GetSourceView()->frame()->activateFrame();
@@ -111,7 +126,7 @@ TEST_F(ControllerVerbs, ModeRunTakesBackTheLoadAtStartWordsOfEveryWindow)
     answerDialogs({[&](QDialog& dialog) { dialog.findChild<QPushButton*>("run")->click(); }});
     ASSERT_TRUE(run(command::kCpuMode));
     settle();
-    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), "Ready");
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), kStartedAndLoaded);
     counter.GetSourceView()->frame()->activateFrame();
     settle();
     EXPECT_THAT(frame->statusBar()->currentMessage().toStdString(), testing::Not(testing::HasSubstr("when it starts")));

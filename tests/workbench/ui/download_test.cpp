@@ -719,6 +719,48 @@ TEST_F(Download, WithNothingLeftToSendSaysWhyEachBlockWasLeftOut)
     EXPECT_EQ(told.toStdString(), "Nothing was downloaded. FC1 was not downloaded: its last compile failed.");
 }
 
+// Overwrite chosen at the question of a block whose compile then fails stores nothing: a line after the errors says
+// that the stored block stays, so that the answer is not taken for done.
+TEST_F(Download, AnOverwrittenBlockWhoseCompileFailsIsSaidToStayAsStored)
+{
+    theSettings.SetOverwrite(false);
+    CMrvQuelleDoc& document =
+        openSource("ORGANIZATION_BLOCK OB1\nBEGIN\n    MW0 := 16#0001;\nEND_ORGANIZATION_BLOCK\n");
+    ASSERT_TRUE(run(command::kCompile));
+    CRaVizControl& editor = editorOf(document);
+    editor.SetSelection({{3, 20}, {3, 20}});
+    QTest::keyClick(editor.focusProxy(), Qt::Key_Return);
+    QTest::keyClicks(editor.focusProxy(), "speed := 1;");
+    settle();
+    QString asked;
+    answerDialogs({[&asked](QDialog& dialog) {
+        if (auto* label = dialog.findChild<QLabel*>())
+            asked = label->text();
+        dialog.findChild<QPushButton*>("choice11")->click();
+    }});
+    run(command::kCompile);
+    ASSERT_THAT(asked.toStdString(), testing::HasSubstr("OB1"));
+    const CToolError& list = frame->outputBar().messageList();
+    QStringList lines;
+    for (int row = 0; row < list.count(); ++row)
+        lines += list.item(row)->text();
+    const std::string shown = lines.join("\n").toStdString();
+    EXPECT_THAT(shown, testing::HasSubstr("'speed' is not declared"));
+    EXPECT_THAT(shown,
+                testing::ContainsRegex(
+                    "not declared\n(.*\n)*OB1 stays as it was stored: this compile failed and did not store it."));
+
+    // Overwritten and stored, the block has no such line.
+    editor.SetText(u"ORGANIZATION_BLOCK OB1\nBEGIN\n    MW0 := 16#0002;\nEND_ORGANIZATION_BLOCK\n");
+    settle();
+    answerDialogs({[](QDialog& dialog) { dialog.findChild<QPushButton*>("choice11")->click(); }});
+    ASSERT_TRUE(run(command::kCompile));
+    lines.clear();
+    for (int row = 0; row < list.count(); ++row)
+        lines += list.item(row)->text();
+    EXPECT_THAT(lines.join("\n").toStdString(), testing::Not(testing::HasSubstr("stays as it was stored")));
+}
+
 // A block kept at the overwrite question is not stored by the compile: its lines say so under the block, and the
 // download that leaves the blocks out names that, not a change of their source.
 TEST_F(Download, BlocksKeptAtTheOverwriteQuestionAreNamedInTheCompileAndInTheDownload)

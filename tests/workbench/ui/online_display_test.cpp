@@ -40,6 +40,7 @@
 #include "suite/compif/status.h"
 #include "workbench/app/settings.h"
 #include "workbench/app/ui/child_frame.h"
+#include "workbench/app/ui/help_viewer.h"
 #include "workbench/source/compile/compile_messages.h"
 #include "workbench/source/document/document.h"
 #include "workbench/source/online/test_session.h"
@@ -1234,3 +1235,30 @@ TEST_F(OnlineDisplay, TheDebuggersBoxesKeepTheirIconsAndButtonsAndAnswerThePress
 }
 
 } // namespace
+
+// The question of End Test at a halt is about the halt and its breakpoints: F1 on it tells of them, and Monitor's part
+// of the guide does not.
+TEST_F(OnlineDisplay, FOneOnTheQuestionOfEndTestAtAHaltShowsThePartOnBreakpoints)
+{
+    CMrvQuelleDoc& document = startOn(kTwoStatements);
+    setInput(5);
+    ASSERT_NO_FATAL_FAILURE(haltAt(document, kFirstStatement));
+    QString question;
+    QString page;
+    QString section;
+    answerDialogs({[&](QDialog& dialog) {
+        if (auto* box = qobject_cast<QMessageBox*>(&dialog))
+            question = box->text();
+        QTest::keyClick(dialog.focusWidget() ? dialog.focusWidget() : &dialog, Qt::Key_F1);
+        if (HelpViewer* viewer = HelpViewer::current()) {
+            page = viewer->page();
+            section = viewer->section();
+        }
+        dialog.done(QMessageBox::No);
+    }});
+    run(command::kEndTest);
+    ASSERT_THAT(question.toStdString(), testing::HasSubstr("halted at a breakpoint"));
+    EXPECT_EQ(page.toStdString(), "testing_online.md");
+    EXPECT_EQ(section.toStdString(), "Breakpoints");
+    EXPECT_EQ(modePane(), "HOLD") << "No keeps the halt";
+}

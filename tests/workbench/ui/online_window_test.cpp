@@ -5171,6 +5171,17 @@ TEST_F(OnlineWithKxcpu, DownloadAndResetNameTheProjectBesideANamesakeCpuOfAnothe
     settle();
     EXPECT_EQ(status(), "The memory of CPU 'CPU' of Mixer was reset, its inputs too, which left its controller in "
                         "STOP: PLC > Operating Mode, Run, runs it.");
+
+    // The boxes of CPU Status and Module Information name the project too, so that one is not read as the other's.
+    for (const CommandId command : {command::kCpuStatus, command::kModuleState}) {
+        QString caption;
+        answerDialogs({[&caption](QDialog& dialog) {
+            caption = dialog.windowTitle();
+            dialog.reject();
+        }});
+        ASSERT_TRUE(run(command));
+        EXPECT_EQ(caption.toStdString(), "Controller CPU of Mixer") << command;
+    }
 }
 
 // Beside a project of the same name, as a copied folder gives, the name tells the CPUs apart no more: the words name

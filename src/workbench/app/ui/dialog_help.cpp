@@ -19,7 +19,6 @@ constexpr const char* kHelpButtonProperty = "helpButton";
 constexpr const char* kHelpContextProperty = "helpContext";
 // With no resource added: the context of a dialog without one of its own.
 constexpr uint32_t kNoResourceContext = kDialogContexts;
-constexpr uint32_t kCommandContexts = 0x10000;
 
 /// The dialog's own context; else the running command's, which opened it; else none.
 uint32_t helpContextOf(const QDialog& dialog)
@@ -29,7 +28,7 @@ uint32_t helpContextOf(const QDialog& dialog)
     if (isSet)
         return own;
     if (const std::optional<CommandId> command = CommandRouter::running())
-        return kCommandContexts + static_cast<uint32_t>(*command);
+        return kCommandHelpContexts + static_cast<uint32_t>(*command);
     return kNoResourceContext;
 }
 

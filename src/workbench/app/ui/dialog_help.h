@@ -17,6 +17,9 @@ void answerHelpKeyInDialogs(QObject& owner);
 /// The dialogs' help contexts: this number added to the dialog's resource.
 inline constexpr uint32_t kDialogContexts = 0x20000;
 
+/// The commands' help contexts: this number added to the command.
+inline constexpr uint32_t kCommandHelpContexts = 0x10000;
+
 /// The help context of a dialog without a Help button, which F1 in it asks for.
 void setHelpContext(QWidget& dialog, uint32_t context);
 

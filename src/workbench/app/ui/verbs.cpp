@@ -311,10 +311,11 @@ public:
             if (presence == compif::ControllerPresence::Served)
                 theApp.TakeBackWordsOfChangedController(false);
             isOpen_ = tis_connect(path_.c_str(), &online_, nullptr) == compif::kOk;
-            // A controller that the link started has loaded the station's blocks; one that serves the CPU, started by
-            // any program, is known again in place of one that was lost.
+            // A controller that the link started has loaded the station's blocks, and the download's line above says
+            // so no longer; one that serves the CPU, started by any program, is known again in place of one that was
+            // lost.
             if (isOpen_) {
-                theApp.TakeBackWordOfLoadAtStart();
+                theApp.TakeBackWordOfLoadAtStart(true);
                 theApp.ForgetRunStatesOfLostController(path_);
             }
         }
@@ -413,7 +414,11 @@ bool showController(QWidget& parent, WindowUser& user, HObject cpu, ControllerVi
         return true;
     QDialog dialog(&parent);
     dialog.setObjectName(QStringLiteral("Controller"));
-    dialog.setWindowTitle(qtText(kControllerTitle) + " " + toQt(nameOf(cpu)));
+    // Beside a namesake CPU of another open project, the caption names the project, as the download's words do.
+    constexpr langres::TextId kControllerTitleOf = 46982;
+    const std::string project = projectOfNamesakeCpu(cpu);
+    dialog.setWindowTitle(project.empty() ? qtText(kControllerTitle) + " " + toQt(nameOf(cpu))
+                                          : toQt(langres::format(kControllerTitleOf, nameOf(cpu), project)));
     dialog.setMinimumWidth(360);
     auto* form = new QFormLayout(&dialog);
     auto* state = new QLabel;

@@ -3,6 +3,7 @@
 
 #include "host/scope_guard.h"
 #include "workbench/app/ui/child_frame.h"
+#include "workbench/app/ui/dialog_help.h"
 #include "workbench/app/ui/main_frame.h"
 #include "workbench/app/ui/message_box.h"
 #include "workbench/app/ui/output_bar.h"
@@ -184,6 +185,8 @@ Answer WindowUser::ask(std::string_view caption, std::string_view text, Buttons 
         return UserInterface::ask(caption, text, buttons, severity);
     QMessageBox box(iconOf(severity), toQt(caption), toQt(text), buttonsOf(buttons), &mainFrame_);
     box.setObjectName(QStringLiteral("Question"));
+    if (const std::optional<CommandId> command = questionExplainedBy())
+        setHelpContext(box, kCommandHelpContexts + static_cast<uint32_t>(*command));
     QPushButton* reload = nullptr;
     if (buttons == Buttons::SaveReloadCancel) {
         reload = box.addButton(qtText(kReload), QMessageBox::DestructiveRole);

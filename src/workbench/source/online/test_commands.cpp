@@ -366,8 +366,9 @@ std::string TestSession::haltedQuestion() const
 
 void TestSession::OnEndTest()
 {
-    if (holdsTheHalt() && user().ask(langres::text(kDebuggerCaption), haltedQuestion(), Buttons::YesNo,
-                                     Severity::Warning) != Answer::Yes) {
+    // F1 on the question at a halt explains the halt and the breakpoints that the answer Yes deletes.
+    if (holdsTheHalt() && user().askExplainedBy(command::kBreakpointTest, langres::text(kDebuggerCaption),
+                                                haltedQuestion(), Buttons::YesNo, Severity::Warning) != Answer::Yes) {
         noContinue_ = false;
         return;
     }
