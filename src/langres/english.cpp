@@ -857,6 +857,8 @@ constexpr Text kTexts[] = {
     {46932, "No message is current yet: double-click a message, or pick one with F6 and Enter, and F4 or Shift+F4 goes "
             "on from it."},
     {46951, "The controller is halted at a breakpoint. End the test and let the controller run?"},
+    {47011, "The call environment of {0} is to keep to a call path, but none is chosen: in the tree, click {0} at the "
+            "end of the path that it is to keep to, or uncheck Use the call path."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},
