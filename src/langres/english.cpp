@@ -412,7 +412,8 @@ constexpr Text kTexts[] = {
     {43252, " and "},
     {43253, "The controller holds {0} already, and {0} is under test in the window of {1}: that test ends when it is "
             "replaced. Replace it?"},
-    {43254, "The controller was lost. A new one has started, with the blocks of the station and all memory zero."},
+    {43254, "The controller was lost. A new one has started, with the blocks of the station and all memory zero; it "
+            "stands in STOP: PLC > Operating Mode, Run, runs it."},
     {43255, "{0} was not downloaded: its source has changed since its last compile."},
     {43256, "Nothing was downloaded."},
     {43257, "{0} were not downloaded: their source has changed since their last compile."},
