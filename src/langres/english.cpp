@@ -413,7 +413,8 @@ constexpr Text kTexts[] = {
     {43252, " and "},
     {43253, "The controller holds {0} already, and {0} is under test in the window of {1}: that test ends when it is "
             "replaced. Replace it?"},
-    {43254, "The controller was lost. A new one has started, with the blocks of the station and all memory zero."},
+    {43254, "The controller was lost. A new one has started, with the blocks of the station and all memory zero; it "
+            "stands in STOP: PLC > Operating Mode, Run, runs it."},
     {43255, "{0} was not downloaded: its source has changed since its last compile."},
     {43256, "Nothing was downloaded."},
     {43257, "{0} were not downloaded: their source has changed since their last compile."},
@@ -875,6 +876,8 @@ constexpr Text kTexts[] = {
     {47001, "{0}; make room on that disk, then run the command again"},
     {47002, "The project's disk is full, so the project did not take every block of this compile: make room on that "
             "disk, then run the command again."},
+    {47011, "The call environment of {0} is to keep to a call path, but none is chosen: in the tree, click {0} at the "
+            "end of the path that it is to keep to, or uncheck Use the call path."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

@@ -191,11 +191,10 @@ TEST_F(CallPath, ShowBlockGoesToTheBlockOfTheLineAndMarksIt)
     EXPECT_EQ(viewOf(document).markedLine(), 10);
 }
 
-TEST_F(CallPath, APathOfTheBlockAloneIsNoPathAndBadConditionNumbersAreRefused)
+TEST_F(CallPath, BadConditionNumbersAreRefused)
 {
     CMrvQuelleDoc& document = compiled();
     CMrvDlgAufrufpfad dialog(document, 0, 1, 0, frame.get());
-    dialog.editor().pathBox().click();
     dialog.editor().conditionBox().click();
     EXPECT_TRUE(dialog.editor().globalDbField().isEnabled());
     for (const char* bad : {"0", "65536", "12a"}) {
@@ -212,10 +211,49 @@ TEST_F(CallPath, APathOfTheBlockAloneIsNoPathAndBadConditionNumbersAreRefused)
     EXPECT_THAT(dialogTitles, testing::IsEmpty()) << "an empty field is 0";
 
     const CallEnvironment& environment = document.compiler().blocks().GetBlocks()[0]->Environment;
-    EXPECT_FALSE(environment.isPathUsed) << "nothing chosen in the tree";
-    EXPECT_EQ(environment.path.length, 0);
     EXPECT_TRUE(environment.isConditionUsed);
     EXPECT_EQ(environment.condition, (TriggerCondition{0, 7}));
+}
+
+// A path of the block alone is no path: OK refuses a checked one, by the box or by the block's line, with the words
+// that say what to click, and stores it only once the path is unchecked.
+TEST_F(CallPath, TheCallPathDialogRefusesACheckedCallPathWithNoneChosen)
+{
+    CMrvQuelleDoc& document = compiled();
+    editorOf(document).SetCaretPos({2, 1});
+    for (const bool byTheLine : {false, true}) {
+        SCOPED_TRACE(byTheLine ? "the block's line checked" : "Use the call path checked");
+        document.compiler().blocks().GetBlocks()[0]->Environment = {};
+        std::vector<std::string> told;
+        bool stillOpen = false;
+        answerDialogs({[&](QDialog& shown) {
+                           auto& dialog = dynamic_cast<CMrvDlgAufrufpfad&>(shown);
+                           if (byTheLine)
+                               dialog.list().setChecked(0, true);
+                           else
+                               dialog.editor().pathBox().click();
+                           dialog.okButton().click();
+                           stillOpen = dialog.isVisible();
+                           EXPECT_EQ(dialog.currentRow(), 0);
+                           dialog.editor().pathBox().click();
+                           EXPECT_FALSE(dialog.editor().pathBox().isChecked());
+                           dialog.okButton().click();
+                           if (dialog.isVisible())
+                               dialog.reject();
+                       },
+                       [&](QDialog& box) {
+                           told.push_back(qobject_cast<QMessageBox*>(&box)->text().toStdString());
+                           box.accept();
+                       }});
+        ASSERT_TRUE(run(command::kCallEnvironment));
+        EXPECT_THAT(told, ElementsAre("The call environment of FC1 is to keep to a call path, but none is chosen: in "
+                                      "the tree, click FC1 at the end of the path that it is to keep to, or uncheck "
+                                      "Use the call path."));
+        EXPECT_TRUE(stillOpen);
+        const CallEnvironment& environment = document.compiler().blocks().GetBlocks()[0]->Environment;
+        EXPECT_FALSE(environment.isPathUsed);
+        EXPECT_EQ(environment.path.length, 0);
+    }
 }
 
 TEST_F(CallPath, TheBreakpointPageListsEverySourceAndAppliesOnlyOnOk)

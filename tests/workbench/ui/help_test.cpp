@@ -400,7 +400,8 @@ TEST_F(Help, FOneInADialogWithoutAHelpButtonShowsThePartThatTellsOfIt)
         {command::kCpuMode, 0, "Downloading and the controller"},
         {command::kCpuReset, 0, "Downloading and the controller"},
         {command::kOptions, 0, "Compiling"},
-        {command::kOptions, 3, "Sources"},
+        {command::kOptions, 2, "Editor and Colours options"},
+        {command::kOptions, 3, "Editor and Colours options"},
         {command::kOptions, 4, "Printing"},
     };
     for (const auto& each : cases) {

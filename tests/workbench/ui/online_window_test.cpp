@@ -7376,7 +7376,8 @@ TEST_F(OnlineWithKxcpu, ALostControllerIsNamedAndItsStateIsUnknownAtOnce)
     }
 
     EXPECT_EQ(saidByCpuStatus(), (std::vector<std::string>{"The controller was lost. A new one has started, with the "
-                                                           "blocks of the station and all memory zero.",
+                                                           "blocks of the station and all memory zero; it stands in "
+                                                           "STOP: PLC > Operating Mode, Run, runs it.",
                                                            "stop"}));
 }
 
@@ -7410,7 +7411,8 @@ TEST_F(OnlineWithKxcpu, AMonitorRefusedForAChangedSourceAfterALossStartsNoContro
                                              "download it again."});
     EXPECT_EQ(document.testSession().testView(), nullptr);
     EXPECT_EQ(saidByCpuStatus(), (std::vector<std::string>{"The controller was lost. A new one has started, with the "
-                                                           "blocks of the station and all memory zero.",
+                                                           "blocks of the station and all memory zero; it stands in "
+                                                           "STOP: PLC > Operating Mode, Run, runs it.",
                                                            "stop"}));
 }
 
@@ -7615,7 +7617,8 @@ TEST_F(OnlineWithKxcpu, OperatingModeOpenWhenTheControllerIsLostSaysSoAndRunStar
     EXPECT_NE(pid, lost);
     EXPECT_EQ(states, (std::vector<std::string>{"run", "lost: its program ended", "run"}));
     EXPECT_EQ(told, (std::vector<std::string>{"The controller was lost. A new one has started, with the blocks of the "
-                                              "station and all memory zero."}));
+                                              "station and all memory zero; it stands in STOP: PLC > Operating Mode, "
+                                              "Run, runs it."}));
     EXPECT_EQ(tarvo({"state"}).out, "run\n");
 }
 
@@ -7697,9 +7700,9 @@ TEST_P(ATestAfterTheControllerWasLost, SaysOnceThatANewOneStartedInStop)
         pid = std::stoi(info.out);
         EXPECT_NE(pid, lost);
         const std::string started = "A new one has started, with the blocks of the station and all memory zero";
-        const std::string said = isSwitchedOff ? "The controller had been switched off. " + started +
-                                                     "; it stands in STOP: PLC > Operating Mode, Run, runs it."
-                                               : "The controller was lost. " + started + ".";
+        const std::string said =
+            (isSwitchedOff ? "The controller had been switched off. " : "The controller was lost. ") + started +
+            "; it stands in STOP: PLC > Operating Mode, Run, runs it.";
         EXPECT_EQ(told, std::vector<std::string>{said}) << "the loss was told as: " << lossTold;
         EXPECT_TRUE(waitFor([&] { return runState.text() == "STOP"; })) << runState.text().toStdString();
         EXPECT_EQ(tarvo({"state"}).out, "stop\n");

@@ -91,8 +91,8 @@ constexpr Topic kTopics[] = {
     {131219, kWorkbenchPage, "Find, Replace and Go To Line"},   // go to line
     {131211, kWorkbenchPage, "Compiling"},                      // the application options
     {131208, kWorkbenchPage, "Compiling"},                      // the compiler options
-    {131212, kWorkbenchPage, "Sources"},                        // the editor options
-    {131213, kWorkbenchPage, "Sources"},                        // the colours
+    {131212, kWorkbenchPage, "Editor and Colours options"},     // the editor options
+    {131213, kWorkbenchPage, "Editor and Colours options"},     // the colours
     {131229, kWorkbenchPage, "Printing"},                       // the print options
     {ofCommand(command::kObjectProperties), kWorkbenchPage, "Sources"},
     {ofCommand(command::kPrintSetup), kWorkbenchPage, "Printing"},

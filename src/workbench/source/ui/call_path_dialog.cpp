@@ -2,6 +2,8 @@
 // below edit the environment of the current line, and OK writes all of them into the blocks.
 #include "workbench/source/ui/call_path_dialog.h"
 
+#include "controls/calltree/call_tree.h"
+#include "langres/langres.h"
 #include "workbench/app/ui/check_list_box.h"
 #include "workbench/app/user_interface.h"
 #include "workbench/compile/block_list.h"
@@ -19,6 +21,8 @@
 namespace {
 
 constexpr uint32_t kHelpContext = 131309;
+constexpr langres::TextId kEnvironmentCaption = 40054;
+constexpr langres::TextId kNoPathChosen = 47011;
 
 } // namespace
 
@@ -106,9 +110,28 @@ void CMrvDlgAufrufpfad::goToBlock()
                                  rows_[static_cast<size_t>(current_)].block->StartLine);
 }
 
+// The tree chooses a path by its innermost entry, the block itself; a caller's entry chooses none. A checked call
+// path without a chosen one would be stored as none, and the block would halt in every call unseen.
+bool CMrvDlgAufrufpfad::refusesPathNotChosen()
+{
+    for (size_t row = 0; row < rows_.size(); ++row) {
+        const CallEnvironment& environment = rows_[row].environment;
+        if (!environment.isPathUsed || environment.path.length > 1)
+            continue;
+        list_->setCurrentRow(static_cast<int>(row));
+        workbench::user().tell(langres::text(kEnvironmentCaption),
+                               langres::format(kNoPathChosen, rows_[row].block->Name));
+        editor_->tree().setFocus();
+        return true;
+    }
+    return false;
+}
+
 bool CMrvDlgAufrufpfad::OnOK()
 {
     if (current_ >= 0 && !editor_->storeCondition())
+        return false;
+    if (refusesPathNotChosen())
         return false;
     for (const Row& row : rows_)
         row.block->Environment = workbench::storedEnvironment(row.environment);
