@@ -340,7 +340,7 @@ TEST_F(Download, ASuccessfulDownloadSaysWhatWasLoadedAndWhere)
 
 // Replacing the blocks that the station holds asks about each, and "Yes to All" answers for the code blocks in the
 // rest of the download; the data block, which would take its start values again, is still asked about.
-TEST_F(Download, YesToAllReplacesTheRestOfTheBlocksWithoutAskingAgain)
+TEST_F(Download, YesToAllReplacesTheRestOfTheCodeBlocksAndStillAsksAboutTheDataBlock)
 {
     openSource(kCalledInstance);
     ASSERT_TRUE(run(command::kCompile));
