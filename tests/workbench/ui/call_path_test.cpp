@@ -39,6 +39,15 @@ namespace {
 
 using testing::ElementsAre;
 
+/// Answers a box with OK, keeping its text.
+std::function<void(QDialog&)> keepingTheBoxText(std::vector<std::string>& told)
+{
+    return [&told](QDialog& box) {
+        told.push_back(qobject_cast<QMessageBox*>(&box)->text().toStdString());
+        box.accept();
+    };
+}
+
 constexpr std::string_view kTwoCallers = R"(FUNCTION FC1 : INT
 BEGIN
   FC1 := 1;
@@ -241,10 +250,7 @@ TEST_F(CallPath, TheCallPathDialogRefusesACheckedCallPathWithNoneChosen)
                            if (dialog.isVisible())
                                dialog.reject();
                        },
-                       [&](QDialog& box) {
-                           told.push_back(qobject_cast<QMessageBox*>(&box)->text().toStdString());
-                           box.accept();
-                       }});
+                       keepingTheBoxText(told)});
         ASSERT_TRUE(run(command::kCallEnvironment));
         EXPECT_THAT(told, ElementsAre("The call environment of FC1 is to keep to a call path, but none is chosen: in "
                                       "the tree, click FC1 at the end of the path that it is to keep to, or uncheck "
@@ -439,10 +445,7 @@ TEST_F(CallPath, TheBreakpointPageRefusesACheckedCallPathWithNoneChosen)
                            click(tree, leafVia(tree, "FB2"));
                            page.okButton().click();
                        },
-                       [&](QDialog& box) {
-                           told.push_back(qobject_cast<QMessageBox*>(&box)->text().toStdString());
-                           box.accept();
-                       }});
+                       keepingTheBoxText(told)});
         ASSERT_TRUE(run(command::kEditBreakpoints));
         EXPECT_THAT(told, ElementsAre("The breakpoint on line 3 in FC1 is to keep to a call path, but none is chosen: "
                                       "in the tree, click FC1 at the end of the path that it is to keep to, or "

@@ -35,7 +35,17 @@ using namespace workbench;
 namespace test {
 namespace {
 
-using Editing = WindowTest;
+class Editing : public WindowTest {
+protected:
+    /// Opens a source of that text under that name, with the keys in its editor.
+    CRaVizControl& focusedEditorOfNew(const std::string& text, const std::string& name)
+    {
+        CRaVizControl& editor = editorOf(openSource(text, name));
+        QApplication::setActiveWindow(frame.get());
+        editor.setFocus();
+        return editor;
+    }
+};
 
 std::string numberedLines(int count)
 {
@@ -404,10 +414,7 @@ TEST_F(Editing, UndoTakesBackAKeyTypedOverASelectionWithTheSelectionInOneStep)
     int opened = 0;
     for (const Case& test : cases) {
         SCOPED_TRACE(test.what);
-        CMrvQuelleDoc& document = openSource(original, "sel" + std::to_string(++opened));
-        CRaVizControl& editor = editorOf(document);
-        QApplication::setActiveWindow(frame.get());
-        editor.setFocus();
+        CRaVizControl& editor = focusedEditorOfNew(original, "sel" + std::to_string(++opened));
         if (test.overwrites)
             QTest::keyClick(editor.focusProxy(), Qt::Key_Insert);
         editor.SetSelection(test.selected);
@@ -448,10 +455,7 @@ TEST_F(Editing, ACommandBetweenTwoRunsOfTypingPartsTheirUndo)
     int opened = 0;
     for (const Case& test : cases) {
         SCOPED_TRACE(test.what);
-        CMrvQuelleDoc& document = openSource(original, "runs" + std::to_string(++opened));
-        CRaVizControl& editor = editorOf(document);
-        QApplication::setActiveWindow(frame.get());
-        editor.setFocus();
+        CRaVizControl& editor = focusedEditorOfNew(original, "runs" + std::to_string(++opened));
         editor.SetCaretPos({4, 1});
         test::typeInto(*frame, "// note");
         test.command();

@@ -1854,6 +1854,22 @@ constexpr const char* kMotor = "ORGANIZATION_BLOCK OB1\nBEGIN\n  MW0 := INT_TO_W
 
 class OnlineWithKxcpu : public test::WindowTest {
 protected:
+    /// What the status bar says once the plant's blocks are downloaded to a controller that runs.
+    static constexpr std::string_view kPlantLoaded =
+        "Downloaded FB10, DB10 and OB1 to CPU 'CPU' in 'Station'; its controller has loaded them.";
+
+    /// Opens the plant, compiles it and downloads it to its controller, which runs.
+    CMrvQuelleDoc& downloadThePlantToARunningController()
+    {
+        CMrvQuelleDoc& document = openSource(kPlant);
+        pid = controllerOf(project.folder().string());
+        EXPECT_EQ(tarvo({"run"}).status, 0);
+        EXPECT_TRUE(run(command::kCompile));
+        EXPECT_TRUE(run(command::kDownload));
+        EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), kPlantLoaded);
+        return document;
+    }
+
     void TearDown() override
     {
         for (const pid_t controller : {pid, otherPid}) {
@@ -2738,14 +2754,9 @@ TEST_P(DownloadWordsUndoneLater, AreNotShownAgain)
 {
     const bool isSwitchedOff = GetParam();
     CMrvQuelleDoc& other = openSource("FUNCTION FC7 : VOID\nBEGIN\n    MW8 := 16#0001;\nEND_FUNCTION\n", "other");
-    CMrvQuelleDoc& document = openSource(kPlant);
-    pid = controllerOf(project.folder().string());
-    ASSERT_EQ(tarvo({"run"}).status, 0);
-    ASSERT_TRUE(run(command::kCompile));
-    ASSERT_TRUE(run(command::kDownload));
-    const std::string downloaded =
-        "Downloaded FB10, DB10 and OB1 to CPU 'CPU' in 'Station'; its controller has loaded them.";
-    ASSERT_EQ(frame->statusBar()->currentMessage().toStdString(), downloaded);
+    CMrvQuelleDoc& document = downloadThePlantToARunningController();
+    ASSERT_FALSE(HasFailure());
+    const std::string downloaded(kPlantLoaded);
 
     const auto yes = [](QDialog& dialog) { dialog.done(QMessageBox::Yes); };
     answerDialogs({yes, yes});
@@ -2874,15 +2885,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(OnlineWithKxcpu, ASwitchOffThatEndsAMonitoredTestIsNotedBelowTheDownloadsLine)
 {
     theSettings.SetDebugInfo(true);
-    CMrvQuelleDoc& document = openSource(kPlant);
-    pid = controllerOf(project.folder().string());
-    ASSERT_EQ(tarvo({"run"}).status, 0);
-    ASSERT_TRUE(run(command::kCompile));
-    ASSERT_TRUE(run(command::kDownload));
-    const std::string loaded =
-        "Downloaded FB10, DB10 and OB1 to CPU 'CPU' in 'Station'; its controller has loaded them.";
+    CMrvQuelleDoc& document = downloadThePlantToARunningController();
+    ASSERT_FALSE(HasFailure());
+    const std::string loaded(kPlantLoaded);
     const auto statusText = [this] { return frame->statusBar()->currentMessage().toStdString(); };
-    ASSERT_EQ(statusText(), loaded);
     editorOf(document).SetCaretPos({5, 1});
     ASSERT_TRUE(run(command::kMonitor));
     ASSERT_TRUE(waitFor([&] { return !valuesAt(document, 5).empty(); }));

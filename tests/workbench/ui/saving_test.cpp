@@ -112,6 +112,18 @@ protected:
         return told;
     }
 
+    /// Opens the source read-only, as it opens while another workbench holds its file for writing, past the box that
+    /// says so; the file stays held while `otherWorkbench` lives.
+    CMrvQuelleDoc& openHeldByAnotherWorkbench(HObject source, host::FileDescriptor& otherWorkbench)
+    {
+        otherWorkbench = host::lockFile(objapi::fileOf(source), host::LockWait::FailIfHeld);
+        EXPECT_TRUE(otherWorkbench);
+        answerDialogs({[](QDialog& box) { box.done(QMessageBox::Ok); }});
+        CMrvQuelleDoc& document = open(source);
+        settle();
+        return document;
+    }
+
     /// Types a line at the start of the source in front, saves it and compiles it.
     void typeSaveAndCompile(CMrvQuelleDoc& document)
     {
@@ -1411,11 +1423,8 @@ TEST_F(Saving, SaveAsOverAFileThatAnotherWorkbenchHoldsSaysWhoHoldsIt)
 {
     const HObject source = addSource("belt", "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
     const fs::path file = objapi::fileOf(source);
-    host::FileDescriptor otherWorkbench = host::lockFile(file, host::LockWait::FailIfHeld);
-    ASSERT_TRUE(otherWorkbench);
-    answerDialogs({press(QMessageBox::Ok)});
-    open(source);
-    settle();
+    host::FileDescriptor otherWorkbench;
+    openHeldByAnotherWorkbench(source, otherWorkbench);
 
     Told told;
     answerDialogs({saveAsItself("belt"), readAlert(told, "held_not_saved")});
@@ -3419,11 +3428,8 @@ TEST_F(Saving, ASourceThatAnotherWorkbenchRenamedIsNamedByItsNewNameAtTheCompile
 {
     const HObject source = addSource("Pumpe N\xF6rd", "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
     const fs::path file = objapi::fileOf(source);
-    host::FileDescriptor otherWorkbench = host::lockFile(file, host::LockWait::FailIfHeld);
-    ASSERT_TRUE(otherWorkbench);
-    answerDialogs({press(QMessageBox::Ok)});
-    CMrvQuelleDoc& document = open(source);
-    settle();
+    host::FileDescriptor otherWorkbench;
+    CMrvQuelleDoc& document = openHeldByAnotherWorkbench(source, otherWorkbench);
     {
         const objapi::ScopedSet other;
         ASSERT_EQ(AUTSetName(other.enter(source), host::SystemString("Pumpe Nord").in()), objapi::kOk);
