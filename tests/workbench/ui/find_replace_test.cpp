@@ -607,11 +607,19 @@ TEST_F(FindReplace, AGreyedReplaceSaysWhyOnTheStatusBar)
     EXPECT_EQ(shown(), findFirst);
     EXPECT_EQ(textOf(document), kText);
 
+    // The key's reason has no Leave: it goes once a match is found, as it no longer holds.
     click(dialog, "&Find Next");
     ASSERT_TRUE(button(dialog, "Replace &All").isEnabled());
+    EXPECT_NE(shown(), findFirst);
     document.SetReadOnly(true);
     hover(button(dialog, "Replace &All"), QEvent::Enter);
-    EXPECT_EQ(shown(), "The source is read-only: nothing in it can be replaced.");
+    const std::string readOnly = "The source is read-only: nothing in it can be replaced.";
+    EXPECT_EQ(shown(), readOnly);
+    // Nor does it outlast the dialog.
+    QTest::keyClick(dialog.searchField().lineEdit(), Qt::Key_Escape);
+    settle();
+    ASSERT_EQ(CMrvDlgSuchenErsetzen::current(), nullptr);
+    EXPECT_NE(shown(), readOnly);
 }
 
 TEST_F(FindReplace, AReadOnlyTextOffersNoReplace)

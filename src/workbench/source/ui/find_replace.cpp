@@ -226,6 +226,24 @@ void CMrvDlgSuchenErsetzen::refreshReplaceEnabled()
     // Greyed, the button would pass the keys on to the next control, Close, which Return would then press.
     if (!enabled && hadKeys)
         findNext_->setFocus(Qt::OtherFocusReason);
+    if (enabled)
+        takeBackWhyReplaceIsGreyed();
+}
+
+void CMrvDlgSuchenErsetzen::takeBackWhyReplaceIsGreyed()
+{
+    // The reason holds only while the buttons stay greyed in an open dialog: a key's reason has no Leave to end it.
+    QStatusBar& bar = mainFrame()->statusBarPanes();
+    for (const langres::TextId reason : {kFindNextFirst, kReadOnlyReplace}) {
+        if (bar.currentMessage() == toQt(langres::text(reason)))
+            bar.clearMessage();
+    }
+}
+
+void CMrvDlgSuchenErsetzen::hideEvent(QHideEvent* event)
+{
+    takeBackWhyReplaceIsGreyed();
+    QDialog::hideEvent(event);
 }
 
 std::string CMrvDlgSuchenErsetzen::whyReplaceIsGreyed() const

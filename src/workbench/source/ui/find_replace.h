@@ -79,6 +79,9 @@ private:
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool event(QEvent* event) override;
     std::string whyReplaceIsGreyed() const;
+    /// The status bar gives up the reason once the buttons work or the dialog closes.
+    void takeBackWhyReplaceIsGreyed();
+    void hideEvent(QHideEvent* event) override;
     /// The greyed Replace or Replace All whose key that is, else null.
     const QPushButton* greyedButtonOf(const QKeyEvent& key) const;
     SearchScope scope() const;
