@@ -70,19 +70,23 @@ void CMrvApp::ReleaseObjectAccess(AccessToken* token) const
 
 void CMrvApp::CallOnlineService(OnlineFunction function, CPath* path, const std::string& text, bool flag) const
 {
-    com::Ptr<IOnlineAccess> service;
-    if (FAILED(com::create(kOnlineAccessClass, service)))
-        return;
-    const HObject object = path->GetHObject();
-    objapi::ObjectArray objects;
-    objects.add(object);
-    const host::SystemString name(u"Quillon VIDOD Online");
-    const host::SystemString id(u"029822B0-5E1D-0009-DC46-5827137474F5");
-    const host::SystemString subject(host::toWide(onlineNameOf(object) + '.' + text));
-    const host::SystemString isOff(flag ? u"FALSE" : u"TRUE");
-    const host::SystemString isOn(flag ? u"TRUE" : u"FALSE");
-    service->RunFunction(state.mainWindow, name.get(), id.get(), function, object, objects.handle(),
-                         {subject.get(), isOff.get(), isOn.get()});
+    try {
+        com::Ptr<IOnlineAccess> service;
+        if (FAILED(com::create(kOnlineAccessClass, service)))
+            return;
+        const HObject object = path->GetHObject();
+        objapi::ObjectArray objects;
+        objects.add(object);
+        const host::SystemString name(u"Quillon VIDOD Online");
+        const host::SystemString id(u"029822B0-5E1D-0009-DC46-5827137474F5");
+        const host::SystemString subject(host::toWide(onlineNameOf(object) + '.' + text));
+        const host::SystemString isOff(flag ? u"FALSE" : u"TRUE");
+        const host::SystemString isOn(flag ? u"TRUE" : u"FALSE");
+        service->RunFunction(state.mainWindow, name.get(), id.get(), function, object, objects.handle(),
+                             {subject.get(), isOff.get(), isOn.get()});
+    } catch (...) {
+        // The service is only told; whatever it throws, the test goes on without it.
+    }
 }
 
 com::Ptr<IMrvCompile> CMrvApp::GetCompileComponent()

@@ -77,7 +77,7 @@ struct Frame final : DocumentFrame {
     int32_t number = -1;
 };
 
-class Views : public test::WorkbenchTest, FrameFactory {
+class Views : public test::WorkbenchTest, protected FrameFactory {
 protected:
     Views() { documents.SetFrameFactory(this); }
     ~Views() override { documents.CloseAllDocuments(); }
@@ -104,6 +104,16 @@ TEST_F(Views, ADocumentHasOneTestViewAndEndsWithItsLastEditor)
     EXPECT_EQ(document.GetSourceView(), &frames.front().editor);
     frames.front().destroyFrame();
     EXPECT_TRUE(theSourceDocuments.empty());
+}
+
+TEST_F(Views, WithoutAFrameFactoryNoViewIsMadeEvenInAGivenFrame)
+{
+    CMrvQuelleDoc& document = openSource("text");
+    Frame given;
+    documents.SetFrameFactory(nullptr);
+    EXPECT_EQ(documents.CreateViewFrame(document, &given, 0, true), nullptr);
+    EXPECT_EQ(given.editor.document, nullptr);
+    documents.SetFrameFactory(this);
 }
 
 TEST_F(Views, TheEditorsTextIsCompiledAndItsErrorsLeadBackToIt)

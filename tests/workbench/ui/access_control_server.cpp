@@ -1,8 +1,11 @@
-// An access-control service of the suite for the workbench's tests: it allows everything and names one user.
+// An access-control service of the suite for the workbench's tests: it allows everything and names one user. Beside
+// it an online-access service that throws from every call, registered by the test that wants it.
 #include "host/com/activation.h"
 #include "host/com/object.h"
 #include "host/modules.h"
 #include "workbench/app/services.h"
+
+#include <stdexcept>
 
 namespace {
 
@@ -25,10 +28,21 @@ class AccessControl final : public com::Object<workbench::IAccessControl, com::N
     }
 };
 
+class ThrowingOnlineAccess final : public com::Object<workbench::IOnlineAccess, com::NoConnectionPoints> {
+    HRESULT RunFunction(HWND, BSTR, BSTR, workbench::OnlineFunction, HObject, HObjectArray,
+                        const std::array<BSTR, 3>&) override
+    {
+        throw std::runtime_error("the online service has failed");
+    }
+    HRESULT ShowAccess(HWND, HObject) override { throw std::runtime_error("the online service has failed"); }
+};
+
 } // namespace
 
 extern "C" HRESULT DllGetClassObject(const CLSID& clsid, const IID& iid, void** result)
 {
+    if (clsid == workbench::kOnlineAccessClass)
+        return com::getClassObject<ThrowingOnlineAccess>(locks, iid, result);
     return clsid == workbench::kAccessControlClass ? com::getClassObject<AccessControl>(locks, iid, result)
                                                    : CLASS_E_CLASSNOTAVAILABLE;
 }

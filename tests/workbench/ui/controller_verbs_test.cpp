@@ -4,12 +4,14 @@
 
 #include "controller/address_text.h"
 #include "controller/machine/machine.h"
+#include "host/com/activation.h"
 #include "suite/compif/online.h"
 #include "suite/compif/online/controller_service.h"
 #include "suite/compif/online_link.h"
 #include "suite/compif/status.h"
 #include "suite/objapi/verbs.h"
 #include "workbench/app/application.h"
+#include "workbench/app/services.h"
 #include "workbench/app/ui/output_bar.h"
 #include "workbench/source/compile/compile_messages.h"
 #include "workbench/source/document/document.h"
@@ -31,6 +33,7 @@ using namespace workbench;
 
 #include <map>
 #include <set>
+#include <stdexcept>
 
 namespace test {
 namespace {
@@ -339,6 +342,18 @@ END_ORGANIZATION_BLOCK
     EXPECT_EQ(kept["ob100"], (Blocks{"OB100"}));
     EXPECT_EQ(kept["OB"], (Blocks{"OB1", "OB100"}));
     EXPECT_EQ(kept["fc2"], (Blocks{"OB1", "OB100"})) << "the rows that name it in either column";
+}
+
+// The online service is only told of a test; a service that throws leaves the call, and the test, as they were.
+TEST_F(ControllerVerbs, AnOnlineServiceThatThrowsIsCaughtInTheCall)
+{
+    CMrvQuelleDoc& document = openSource(kCounter);
+    com::seedServer(kAccessControlClass, "access_control_server");
+    ASSERT_EQ(com::registerServerOf(kOnlineAccessClass, com::serverOf(kAccessControlClass)), S_OK);
+    com::Ptr<IOnlineAccess> service;
+    ASSERT_EQ(com::create(kOnlineAccessClass, service), S_OK);
+    EXPECT_THROW(service->ShowAccess(0, 0), std::runtime_error) << "the service throws";
+    EXPECT_NO_THROW(theApp.CallOnlineService(OnlineFunction::TestStarts, &document.GetPath(), {}, false));
 }
 
 TEST_F(ControllerVerbs, OnlineAccessNeedsTheAccessControlService)

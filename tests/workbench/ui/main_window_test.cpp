@@ -34,7 +34,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDialog>
-#include <QElapsedTimer>
+#include <QFocusEvent>
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
@@ -61,6 +61,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <set>
 
 using namespace workbench;
 using testing::HasSubstr;
@@ -1821,29 +1822,92 @@ TEST_F(MainWindow, AFloatingToolBarLeavesTheKeysWithTheSource)
 
 class PaintCounter final : public QObject {
 public:
-    explicit PaintCounter(QWidget& widget) { widget.installEventFilter(this); }
+    explicit PaintCounter(QWidget& widget, std::function<void()> onPaint = {}) : onPaint_(std::move(onPaint))
+    {
+        widget.installEventFilter(this);
+    }
     int count = 0;
 
 private:
     bool eventFilter(QObject*, QEvent* event) override
     {
-        count += event->type() == QEvent::Paint;
+        if (event->type() == QEvent::Paint) {
+            ++count;
+            if (onPaint_)
+                onPaint_();
+        }
         return false;
     }
+
+    std::function<void()> onPaint_;
 };
 
-// Painting the window at every step of every block took more time than the compile itself.
-TEST_F(MainWindow, WhileItCompilesTheWindowIsPaintedOnceAFrameAtMost)
+// The message list that got its lines during a compile was painted only once the run had ended.
+TEST_F(MainWindow, WhileItCompilesTheMessageListIsPaintedWithTheDialogsUpdates)
 {
-    constexpr qint64 kFrameMilliseconds = 40;
-    CMrvQuelleDoc& document = openSource(manyBlocks(200));
-    const PaintCounter paints(*frame->outputBar().messageList().viewport());
-    QElapsedTimer clock;
-    clock.start();
+    openSource(manyBlocks(40));
+    const CToolError& list = frame->outputBar().messageList();
+    std::set<int> linesPainted;
+    const PaintCounter paints(*list.viewport(), [&] {
+        if (theApp.state.compileRunning)
+            linesPainted.insert(list.count());
+    });
     ASSERT_TRUE(frame->runCommand(command::kCompile));
-    const qint64 elapsed = clock.elapsed();
-    EXPECT_FALSE(document.messages().outcome().failed);
-    EXPECT_LE(paints.count, elapsed / kFrameMilliseconds + 2) << "in " << elapsed << " ms";
+    EXPECT_GE(linesPainted.size(), 10u) << "painted during the run with " << linesPainted.size() << " line counts";
+}
+
+// A repaint that another window asked for waits for the dialog's own paint, its input, and for a make's dialog its
+// activation and focus; else it waits for the run's end.
+TEST_F(MainWindow, AProgressDialogHandsOnTheRepaintsOfTheOtherWindowsAtItsOwn)
+{
+    struct Case {
+        bool isMake;
+        QEvent::Type served; // QEvent::None: nothing for the dialog; UpdateRequest: a change of its own.
+        bool paintsTheOthers;
+    };
+    for (const Case& item : {Case{false, QEvent::None, false}, Case{false, QEvent::UpdateRequest, true},
+                             Case{false, QEvent::FocusIn, false}, Case{true, QEvent::None, false},
+                             Case{true, QEvent::UpdateRequest, true}, Case{true, QEvent::FocusIn, true},
+                             Case{true, QEvent::FocusOut, true}, Case{true, QEvent::WindowActivate, true}}) {
+        SCOPED_TRACE(testing::Message() << (item.isMake ? "make " : "compile ") << item.served);
+        Progress& progress = item.isMake ? static_cast<Progress&>(theMakeProgress) : theProgress;
+        auto* dialog = frame->findChild<ProgressDialog*>(item.isMake ? "MakeProgress" : "CompileProgress");
+        ASSERT_NE(dialog, nullptr);
+        progress.Show("Run");
+        progress.SetText1("first");
+        settle();
+        const PaintCounter paints(*frame->statusBar());
+        const PaintCounter untouched(*frame->menuBar());
+        frame->statusBar()->update();
+        if (item.served == QEvent::UpdateRequest)
+            dialog->QWidget::update();
+        else if (item.served == QEvent::FocusIn || item.served == QEvent::FocusOut)
+            QCoreApplication::postEvent(dialog, new QFocusEvent(item.served));
+        else if (item.served != QEvent::None)
+            QCoreApplication::postEvent(dialog, new QEvent(item.served));
+        progress.SetPercent(kKeepPercent);
+        EXPECT_EQ(paints.count > 0, item.paintsTheOthers);
+        EXPECT_EQ(untouched.count, 0) << "only what was asked for is painted";
+        progress.Hide();
+        settle();
+        EXPECT_GT(paints.count, 0) << "painted at the run's end";
+    }
+}
+
+// A timer of another window ran inside the compile, in the middle of its blocks.
+TEST_F(MainWindow, AnotherWindowsTimerWaitsForTheCompileAndRunsOnceAfterIt)
+{
+    openSource(manyBlocks(40));
+    int fired = 0;
+    bool firedInside = false;
+    QTimer::singleShot(1, frame.get(), [&] {
+        ++fired;
+        firedInside = firedInside || theApp.state.compileRunning;
+    });
+    ASSERT_TRUE(run(command::kCompile));
+    settle();
+    EXPECT_FALSE(firedInside);
+    EXPECT_EQ(fired, 1);
 }
 
 // The list is told to show its end before it has taken in the lines added since the dialog last served the window.
@@ -3425,7 +3489,8 @@ TEST_F(MainWindow, EscapeCancelsTheCompileThatTheProgressDialogShows)
     CMrvQuelleDoc& document = openSource(manyBlocks(1000));
     auto* dialog = frame->findChild<ProgressDialog*>("CompileProgress");
     ASSERT_NE(dialog, nullptr);
-    QTimer escape;
+    // The dialog's own: the other windows' timers wait for the compile's end.
+    QTimer escape(dialog);
     QObject::connect(&escape, &QTimer::timeout, dialog, [&] {
         if (QApplication::activeWindow() != dialog || !QApplication::focusWidget())
             return;

@@ -90,6 +90,17 @@ void deliverHeld()
     }
 }
 
+bool isFocusEvent(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::WindowActivate:
+    case QEvent::WindowDeactivate:
+    case QEvent::FocusIn:
+    case QEvent::FocusOut: return true;
+    default: return false;
+    }
+}
+
 } // namespace
 
 HeldInput::HeldInput()
@@ -113,21 +124,42 @@ OwnEventsOnly::~OwnEventsOnly()
     qApp->removeEventFilter(this);
 }
 
+/// A timer of the program's own that the dialog does not own waits: not taken, it stays due and runs at its next
+/// round once the loop takes timers again, so that no single shot is lost or run twice. The widgets' own timers,
+/// which lay out what they show, still run, so that what is painted of the other windows is what they hold.
+bool OwnEventsOnly::isHeldTimer(const QObject& receiver) const
+{
+    if (receiver.isWidgetType())
+        return false;
+    for (const QObject* owner = receiver.parent(); owner; owner = owner->parent()) {
+        if (owner == &dialog_)
+            return false;
+    }
+    return true;
+}
+
 bool OwnEventsOnly::eventFilter(QObject* watched, QEvent* event)
 {
-    const bool paintsLater = others_ == OtherWindows::PaintedAfterInput;
-    if (paintsLater && event->type() == QEvent::Expose && watched == static_cast<QObject*>(dialog_.windowHandle()))
-        tookInput_ = true;
-    const bool isInput = isUserEvent(event->type());
-    if (!isInput && !(paintsLater && event->type() == QEvent::UpdateRequest))
+    const QEvent::Type type = event->type();
+    const bool paintsLater = others_ != OtherWindows::Painted;
+    if (paintsLater && type == QEvent::Expose && watched == static_cast<QObject*>(dialog_.windowHandle()))
+        paintsTheOthers_ = true;
+    if (paintsLater && type == QEvent::Timer)
+        return isHeldTimer(*watched);
+    const bool isInput = isUserEvent(type);
+    const bool isPaint = paintsLater && type == QEvent::UpdateRequest;
+    const bool isFocus = others_ == OtherWindows::PaintedWithTheDialogOrItsFocus && isFocusEvent(type);
+    if (!isInput && !isPaint && !isFocus)
         return false;
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget)
         return false;
     if (widget == &dialog_ || dialog_.isAncestorOf(widget)) {
-        tookInput_ = tookInput_ || isInput;
+        paintsTheOthers_ = paintsTheOthers_ || isInput || isPaint || isFocus;
         return false;
     }
+    if (isFocus)
+        return false;
     if (isInput)
         hold(*widget, *event);
     else
@@ -156,14 +188,15 @@ void paintWhatWaits()
     }
 }
 
-void serveItself(QWidget& dialog)
+void serveItself(QWidget& dialog, OtherWindows others)
 {
     const HeldInput span;
     bool paintsTheOthers = false;
     {
-        const OwnEventsOnly filter(dialog, OtherWindows::PaintedAfterInput);
+        const OwnEventsOnly filter(dialog, others);
+        // Timers of every window stay due: one that is skipped here is not lost, and runs once the loop takes it.
         QApplication::processEvents(QEventLoop::AllEvents);
-        paintsTheOthers = filter.tookInput();
+        paintsTheOthers = filter.paintsTheOthers();
     }
     if (paintsTheOthers)
         paintWhatWaits();

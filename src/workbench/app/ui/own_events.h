@@ -21,8 +21,11 @@ public:
 
 enum class OtherWindows {
     Painted,
-    /// Their repaints wait until the dialog has taken input or been exposed, or until the outermost span ends.
-    PaintedAfterInput,
+    /// Their repaints that were asked for wait until the dialog has painted itself, taken input or been exposed, and
+    /// are handed on then; else once the outermost span ends.
+    PaintedWithTheDialog,
+    /// As PaintedWithTheDialog, and also handed on when the dialog has been activated or taken or lost the focus.
+    PaintedWithTheDialogOrItsFocus,
 };
 
 /// Lets through only what goes to the dialog, and layout work for everyone; holds the user's input for the other
@@ -32,23 +35,25 @@ public:
     explicit OwnEventsOnly(QWidget& dialog, OtherWindows others = OtherWindows::Painted);
     ~OwnEventsOnly() override;
 
-    /// The dialog had a key, a click or a close, or the window system showed it anew.
-    bool tookInput() const { return tookInput_; }
+    /// The dialog had what hands on the other windows' waiting repaints.
+    bool paintsTheOthers() const { return paintsTheOthers_; }
 
 private:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool isHeldTimer(const QObject& receiver) const;
 
     QWidget& dialog_;
     OtherWindows others_;
-    bool tookInput_ = false;
+    bool paintsTheOthers_ = false;
 };
 
 /// Serves the dialog's own events and the painting of all windows.
 void serveOnly(QWidget& dialog);
-/// Serves the dialog's own events, its painting among them; the other windows are painted only after the dialog
-/// has taken input, and else once the outermost span has ended.
-void serveItself(QWidget& dialog);
-/// Paints now the windows whose repaint waits for the dialog's input.
+/// Serves the dialog's own events, its painting among them; the other windows' repaints wait for what `others`
+/// names, and else for the outermost span's end. Timers of the program's own that the dialog does not own do not run
+/// inside: they stay due, and run once the event loop takes them again.
+void serveItself(QWidget& dialog, OtherWindows others);
+/// Paints now the windows whose repaint waits for the dialog.
 void paintWhatWaits();
 
 } // namespace workbench

@@ -95,7 +95,7 @@ void ProgressDialog::pump()
 {
     if (!isVisible())
         return;
-    serveItself(*this);
+    serveItself(*this, isMake_ ? OtherWindows::PaintedWithTheDialogOrItsFocus : OtherWindows::PaintedWithTheDialog);
     askForTheKeys();
 }
 

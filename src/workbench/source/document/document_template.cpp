@@ -125,7 +125,10 @@ DocumentView* CMrvMultiViewDocTemplate::CreateViewFrame(CMrvQuelleDoc& document,
     if (DocumentView* existing = document.GetView(entry.reuseCount, entry.viewClass))
         return existing;
 
-    DocumentFrame* target = frame || !factory_ ? frame : factory_->createFrame();
+    // Without a way to make frames no view is made, not even in a frame that is given.
+    if (!factory_)
+        return nullptr;
+    DocumentFrame* target = frame ? frame : factory_->createFrame();
     DocumentView* view = target ? CreateViewInFrame(document, *target, index) : nullptr;
     // A view that has settled in a window of its own, as the test pane does in its source's, leaves the new one unused.
     const bool isElsewhere = view && view->frame() && view->frame() != target;
