@@ -1,6 +1,9 @@
 // Breakpoints, continue, steps and run to a line through the debugger's messages.
 #include "debugger/debugger_fixture.h"
 #include "debugger/library/block_window.h"
+#include "support/assembler.h"
+
+#include <functional>
 
 namespace test {
 namespace {
@@ -229,6 +232,67 @@ TEST_F(Breakpoints, StepIntoReachesTheCalleeAndReturnsToTheCaller)
         EXPECT_EQ((command(WM_DBG_STEP, DebugMode::StepOver, 0), haltLine(view)), std::pair(line, line + 1));
     command(WM_DBG_STEP, DebugMode::StepOver, 0);
     EXPECT_EQ(haltLine(cycleView), std::pair(kAfterCallLine, kAfterCallLine + 1));
+}
+
+// A step goes from the item at which the last halt stood: after a step into FB10, OB1's call of it, which is looked up
+// in OB1's newest list. Where that list, made from other code of OB1, starts no item there, the item is not found and
+// nothing is stepped; the step goes once the item is found again.
+TEST_F(Breakpoints, AStepFromAnItemThatTheListDoesNotStartIsNotTaken)
+{
+    setBreakpoint(cycle, cycleView, kCallLine);
+    ASSERT_EQ(haltLine(cycleView).first, kCallLine);
+    command(WM_DBG_STEP, DebugMode::StepInto, 0);
+    ASSERT_EQ(haltLine(view).first, kFirstLine);
+
+    // The other code's items, of 2, 4 or 6 bytes, start none of OB1's but its first.
+    const uint32_t windowList = cycle.GetFBWnd()->addressList();
+    AlistInfo info;
+    ASSERT_EQ(alist_info(windowList, &info), compif::kOk);
+    std::vector<AlistCodeAddress> items(info.itemCount - 1);
+    for (uint16_t index = 1; index < info.itemCount; ++index)
+        ASSERT_EQ(alist_get_code_adress(windowList, index, &items[index - 1]), compif::kOk);
+    const auto isStart = [&](uint32_t offset) {
+        return std::ranges::any_of(items, [&](const AlistCodeAddress& item) { return item.offset == offset; });
+    };
+    std::string program;
+    const std::function<bool(uint32_t)> fill = [&](uint32_t at) {
+        if (at >= info.codeLength)
+            return true;
+        for (const auto& [length, text] :
+             {std::pair(6U, "L L#1; "), std::pair(4U, "T MW0; "), std::pair(2U, "CLR; ")}) {
+            if (isStart(at + length))
+                continue;
+            program += text;
+            if (fill(at + length))
+                return true;
+            program.resize(program.size() - std::string_view(text).size());
+        }
+        return false;
+    };
+    ASSERT_TRUE(fill(0));
+    const std::vector<uint8_t> other = test::assemble(program + "BE");
+    const HObject container = objapi::findBlock(compiler.project.station, {objapi::BlockKind::Ob, 1});
+    uint32_t otherList = 0;
+    ASSERT_EQ(alist_regenerate(other.data(), 0, 0, static_cast<uint32_t>(other.size()), container, &otherList),
+              compif::kOk);
+    for (size_t i = 1; i < items.size(); ++i) {
+        uint32_t found = 0;
+        uint16_t index = 0;
+        ASSERT_EQ(alist_find_command(&items[i], &found, &index), compif::kInsideItem) << items[i].offset;
+    }
+
+    set("DB10.DBW2=0");
+    EXPECT_EQ(command(WM_DBG_STEP, DebugMode::StepOver, 0), 0);
+    run(200);
+    EXPECT_TRUE(view.all(WM_DBG_HALTED).empty());
+    EXPECT_EQ(state(), static_cast<uint8_t>(TisState::Halted));
+    EXPECT_EQ(get("DB10.DBW2"), 0U) << "y was written";
+    EXPECT_TRUE(userInterface.shown.empty()) << testing::PrintToString(userInterface.shown);
+
+    alist_delete(&otherList);
+    command(WM_DBG_STEP, DebugMode::StepOver, 0);
+    EXPECT_EQ(haltLine(view), std::pair(kSecondLine, kSecondLine + 1));
+    EXPECT_EQ(get("DB10.DBW2"), 4U);
 }
 
 // A step into a block that has no window asks the workbench to open it; a block that it does not open is stepped over.

@@ -246,7 +246,8 @@ LRESULT CMrvAsWnd::step(DebugMode command)
     Status status = alist_find_command(&event_.from, &list, &index);
     if (status == compif::kNoList)
         status = alist_find_command(&event_.where, &list, &index);
-    if (status != compif::kOk && status != compif::kInsideItem)
+    // Only an item that starts at the address is found; one that the address falls inside is not where the halt stood.
+    if (status != compif::kOk)
         return 0;
     window->singleStep(command, list, index);
     return 0;
