@@ -1252,8 +1252,8 @@ TEST_F(OnlineDisplay, TheDebuggersBoxesKeepTheirIconsAndButtonsAndAnswerThePress
 // The question of End Test at a halt is about the halt and its breakpoints: F1 on it tells of them, and Monitor's part
 // of the guide does not.
 // A dialog opens in the middle of the main window, here where the values of the test stand: it moves off them, so
-// that they stay in sight, and behind the print dialog they go on changing. The question of End Test at a halt, too,
-// leaves the halt's values in sight.
+// that they stay in sight, and behind the print dialog and the options they go on changing. The question of End Test
+// at a halt, too, leaves the halt's values in sight.
 TEST_F(OnlineDisplay, TheValuesStayInSightAndLiveBehindThePrintDialogAndTheQuestionAtAHalt)
 {
     CMrvQuelleDoc& document = startOn(kTwoStatements);
@@ -1273,15 +1273,24 @@ TEST_F(OnlineDisplay, TheValuesStayInSightAndLiveBehindThePrintDialogAndTheQuest
     };
     std::vector<std::string> seen;
     answerDialogs({[&](QDialog& print) {
-        seen.push_back(inSight(print));
-        // The result that the last idle time asked for comes in first.
-        advance(100);
-        setInput(7);
-        advance(300);
-        seen.push_back(marksOf(document, kFirstStatement));
-        print.reject();
-    }});
+                       seen.push_back(inSight(print));
+                       // The result that the last idle time asked for comes in first.
+                       advance(100);
+                       setInput(7);
+                       advance(300);
+                       seen.push_back(marksOf(document, kFirstStatement));
+                       print.reject();
+                   },
+                   // The options cover the window: the values go on behind them all the same.
+                   [&](QDialog& options) {
+                       advance(100);
+                       setInput(2);
+                       advance(300);
+                       seen.push_back(marksOf(document, kFirstStatement));
+                       options.reject();
+                   }});
     run(command::kPrint);
+    run(command::kOptions);
     ASSERT_TRUE(run(command::kEndTest));
     ASSERT_NO_FATAL_FAILURE(haltAt(document, kFirstStatement));
     ASSERT_TRUE(run(command::kStepOver));
@@ -1294,7 +1303,8 @@ TEST_F(OnlineDisplay, TheValuesStayInSightAndLiveBehindThePrintDialogAndTheQuest
         question.done(QMessageBox::No);
     }});
     run(command::kEndTest);
-    EXPECT_EQ(seen, (std::vector<std::string>{"in sight", "y = 8     , x = 7     ", "in sight", halted}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"in sight", "y = 8     , x = 7     ", "y = 3     , x = 2     ",
+                                              "in sight", halted}));
     EXPECT_EQ(modePane(), "HOLD");
 }
 
