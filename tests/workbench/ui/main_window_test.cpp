@@ -1200,6 +1200,61 @@ TEST_F(MainWindow, TheOpenBrowserListsEveryProjectThatTarvoMade)
               std::filesystem::canonical(scratchFolder() / "first"));
 }
 
+// The projects stand in one order at each opening, whichever source was chosen last: the browser only starts on it,
+// in view also below projects that fill the list's height.
+TEST_F(MainWindow, TheOpenBrowserListsTheProjectsInOneOrderAndStartsOnTheSourceChosenLast)
+{
+    makeProjectsWithTarvo(scratchFolder(), {"w/plant", "w/mixer", "r/plant"});
+    for (int number = 1; number <= 20; ++number)
+        ASSERT_NE(objapi::createProject(scratchFolder() / fmt::format("a{:02}", number)), 0u);
+    struct Opening {
+        std::vector<std::string> rows;
+        std::string start;
+    };
+    std::vector<Opening> openings;
+    // Reads the rows as a person tells them apart, by name and, for namesakes, the folder of the tip; then opens
+    // dosing in the project of that folder.
+    const auto openDosingIn = [&](const char* folder) {
+        return [&openings, folder](QDialog& dialog) {
+            auto& browser = dynamic_cast<ProjectBrowser&>(dialog);
+            QTreeWidget& tree = browser.tree();
+            Opening& opening = openings.emplace_back();
+            if (const QTreeWidgetItem* start = tree.currentItem(); start && start->parent()) {
+                const bool inView = tree.viewport()->rect().contains(tree.visualItemRect(start));
+                opening.start = fmt::format("{} of {}{}", start->text(0).toStdString(),
+                                            start->parent()->parent()->parent()->toolTip(0).toStdString(),
+                                            inView ? "" : ", out of view");
+            }
+            QTreeWidgetItem* chosen = nullptr;
+            for (int row = 0; row < tree.topLevelItemCount(); ++row) {
+                QTreeWidgetItem* project = tree.topLevelItem(row);
+                const std::filesystem::path tip = project->toolTip(0).toStdString();
+                opening.rows.push_back(project->text(0).toStdString() + " " + tip.parent_path().filename().string());
+                if (tip == std::filesystem::canonical(scratchFolder() / folder))
+                    chosen = project->child(0)->child(0)->child(0);
+            }
+            ASSERT_NE(chosen, nullptr) << folder;
+            tree.setCurrentItem(chosen);
+            browser.accept();
+        };
+    };
+    for (const char* folder : {"w/mixer", "r/plant", "w/plant"}) {
+        answerDialogs({openDosingIn(folder)});
+        ASSERT_TRUE(run(command::kFileOpen));
+    }
+
+    ASSERT_EQ(openings.size(), 3u);
+    EXPECT_EQ(openings[1].rows, openings[0].rows);
+    EXPECT_EQ(openings[2].rows, openings[0].rows);
+    std::vector<std::string> made;
+    std::ranges::copy_if(openings[0].rows, std::back_inserter(made),
+                         [](const std::string& row) { return !row.starts_with("a") && !row.ends_with("scratch"); });
+    EXPECT_THAT(made, testing::ElementsAre("mixer w", "plant r", "plant w", testing::StartsWith("MRV Library")));
+    const std::string scratch = std::filesystem::canonical(scratchFolder()).string();
+    EXPECT_EQ(openings[1].start, "dosing of " + scratch + "/w/mixer");
+    EXPECT_EQ(openings[2].start, "dosing of " + scratch + "/r/plant");
+}
+
 // A copied project bears its original's name: the tip of its row names its folder, and the two stand in one order
 // at each opening, whichever of them the active source belongs to, so that the one above is always the same.
 TEST_F(MainWindow, TheOpenBrowserTellsProjectsOfOneNameApartByTheirFolders)

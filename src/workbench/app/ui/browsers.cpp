@@ -149,6 +149,20 @@ void keepListedOrderOfNamesakes(std::vector<HObject>& projects)
     }
 }
 
+/// The order of the projects in the browsers of files, the same at each opening: the user's projects before the
+/// libraries, each by name, and projects of one name in the order of their folders.
+bool listsBefore(HObject left, HObject right)
+{
+    const auto isLibrary = [](HObject project) { return AUTGetObjectType(project) == type::kLibrary; };
+    if (isLibrary(left) != isLibrary(right))
+        return isLibrary(right);
+    const std::string leftName = host::toLower(nameOf(left));
+    const std::string rightName = host::toLower(nameOf(right));
+    if (leftName != rightName)
+        return leftName < rightName;
+    return folderOf(left) < folderOf(right);
+}
+
 } // namespace
 
 ObjectType typeOfEnding(std::string_view name, ObjectType type)
@@ -247,8 +261,10 @@ void ProjectBrowser::fitToColumns()
 void ProjectBrowser::fillProjects()
 {
     // The projects that are at hand: the start's, that of the active source window, those of the other open sources,
-    // then all of the home's list, also those that another program entered. The user's projects come before the
-    // libraries, also when the browser starts in a library, as the choice of a block to call does.
+    // then all of the home's list, also those that another program entered. The choice of a block to call lists them
+    // so, its window's own project first; the browsers of files list them in one order at each opening, and start on
+    // the object chosen last wherever its project stands. The user's projects come before the libraries, also when the
+    // browser starts in a library.
     std::vector<HObject> projects;
     const auto note = [&projects](HObject project) {
         if (project &&
@@ -264,9 +280,13 @@ void ProjectBrowser::fillProjects()
         for (HObject listed : listedProjects(kind))
             note(listed);
     }
-    std::ranges::stable_partition(projects,
-                                  [](HObject project) { return AUTGetObjectType(project) != type::kLibrary; });
-    keepListedOrderOfNamesakes(projects);
+    if (question_.purpose == browser::Purpose::Choose) {
+        std::ranges::stable_partition(projects,
+                                      [](HObject project) { return AUTGetObjectType(project) != type::kLibrary; });
+        keepListedOrderOfNamesakes(projects);
+    } else {
+        std::ranges::stable_sort(projects, listsBefore);
+    }
     for (HObject project : projects)
         addProject(project);
     addDamagedProjects();

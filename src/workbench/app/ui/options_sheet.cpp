@@ -387,7 +387,7 @@ void EditOptions(CMrvQuelleDoc* document)
     // A window of its own; being modal, it stays above the main window all the same.
     CMrvPropertySheet sheet(nullptr);
     const LOGFONT editorFontBefore = theSettings.GetEditorLogFont();
-    const int result = frame->windowUser().execute(sheet);
+    const int result = frame->windowUser().executeBesideIdleWork(sheet);
     if (result != QDialog::Accepted) {
         theSettings.printColours = syntaxColoursOf(theSettings.colours);
         // A font chosen in the sheet is kept by a Cancel too, so every open window shows it, not only the next one.

@@ -148,7 +148,7 @@ bool SourcePrint::OnPreparePrinting(QPrinter& printer, print::PrintInfo& info)
     printer.setPrintRange(QPrinter::AllPages);
     QPrintDialog dialog(&printer, &view_);
     offerFileNamedAfter(dialog, printer, document_.GetPathName(), document_.GetObjectName(), projectFolder());
-    cancelled_ = mainFrame()->windowUser().execute(dialog) != QDialog::Accepted;
+    cancelled_ = mainFrame()->windowUser().executeBesideIdleWork(dialog) != QDialog::Accepted;
     return !cancelled_;
 }
 
@@ -317,7 +317,7 @@ HObject askForLayout(const std::vector<printobj::LayoutEntry>& layouts, HObject 
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     QObject::connect(list, &QListWidget::itemDoubleClicked, &dialog, &QDialog::accept);
     column->addWidget(buttons);
-    if (mainFrame()->windowUser().execute(dialog) != QDialog::Accepted || list->currentRow() < 0)
+    if (mainFrame()->windowUser().executeBesideIdleWork(dialog) != QDialog::Accepted || list->currentRow() < 0)
         return 0;
     return layouts[static_cast<size_t>(list->currentRow())].object;
 }
@@ -587,7 +587,7 @@ void OnPrintSetup()
                                                                             : QPageLayout::Portrait);
     const QPageLayout::Orientation before = printer.pageLayout().orientation();
     QPageSetupDialog dialog(&printer, mainFrame());
-    if (mainFrame()->windowUser().execute(dialog) != QDialog::Accepted)
+    if (mainFrame()->windowUser().executeBesideIdleWork(dialog) != QDialog::Accepted)
         return;
     const QPageLayout::Orientation chosen = printer.pageLayout().orientation();
     if (chosen == before)
