@@ -359,11 +359,6 @@ void CRaVizControl::SetViewMode(ViewMode mode)
         setSizes({kTextShare, kValuesShare});
 }
 
-QRect CRaVizControl::ShownValuesArea() const
-{
-    return values_->shownValuesArea();
-}
-
 void CRaVizControl::Refresh()
 {
     text_->refresh();

@@ -88,8 +88,6 @@ public:
     void SetLineNumbers(bool on) override;
     void SetMarkerBar(bool on) override;
     void SetViewMode(editor::ViewMode mode) override;
-    /// Where the values beside the lines are in sight, on the screen; empty when none is.
-    QRect ShownValuesArea() const;
     void Refresh() override;
 
     IRaVizStyles& GetStyles() override;

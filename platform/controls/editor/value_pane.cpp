@@ -93,21 +93,6 @@ std::u16string ValuePane::GetLineText(int32_t line) const
     return text;
 }
 
-QRect ValuePane::shownValuesArea() const
-{
-    if (!isVisible() || marks_.empty())
-        return {};
-    QRect rows;
-    for (const TextPane::VisibleLine& line : text_.visibleLines()) {
-        const int32_t number = line.number();
-        if (std::ranges::any_of(marks_, [number](const auto& mark) { return mark.second.position.line == number; }))
-            rows |= QRect(0, line.area.top(), width(), line.area.height());
-    }
-    // Clipped where the source's window is partly out of its area or behind another window.
-    const QRect inSight = rows & visibleRegion().boundingRect();
-    return inSight.isEmpty() ? QRect() : QRect(mapToGlobal(inSight.topLeft()), inSight.size());
-}
-
 QFont ValuePane::fontOf(const Run& run) const
 {
     return formatOf(text_.styles().lookOf(run.style, Medium::Screen)).font().resolve(text_.font());

@@ -18,9 +18,6 @@ public:
     std::u16string GetLineText(int32_t line) const override;
     void Advise(IRaVizDebugViewEvents* listener) override { listener_ = listener; }
 
-    /// The rows of the pane that show values and are in sight now, on the screen; empty when there are none.
-    QRect shownValuesArea() const;
-
 protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;

@@ -177,19 +177,6 @@ protected:
 
     std::string modePane() { return frame->router().stateOf(command::kModePane).text.value_or(""); }
 
-    /// Where the values of the line stand on the screen: the line's row of the value pane.
-    QRect valuesRowOf(const CMrvQuelleDoc& document, int line) const
-    {
-        CRaVizControl& editor = editorOf(document);
-        const auto* pane = dynamic_cast<const QWidget*>(&editor.GetDebugView());
-        const auto* text = qobject_cast<const QPlainTextEdit*>(editor.focusProxy());
-        if (!pane || !text || !pane->isVisible())
-            return {};
-        const QRect lineArea = text->cursorRect(QTextCursor(text->document()->findBlockByNumber(line - 1)));
-        const int top = text->viewport()->mapToGlobal(lineArea.topLeft()).y();
-        return QRect(pane->mapToGlobal(QPoint(0, 0)).x(), top, pane->width(), lineArea.height());
-    }
-
     /// The toolbar's button of the command, as the person sees it.
     QToolButton* toolButtonOf(CommandId id) const
     {
@@ -1249,31 +1236,14 @@ TEST_F(OnlineDisplay, TheDebuggersBoxesKeepTheirIconsAndButtonsAndAnswerThePress
 
 } // namespace
 
-// The question of End Test at a halt is about the halt and its breakpoints: F1 on it tells of them, and Monitor's part
-// of the guide does not.
-// A dialog opens in the middle of the main window, here where the values of the test stand: it moves off them, so
-// that they stay in sight, and behind the print dialog and the options they go on changing. The question of End Test
-// at a halt, too, leaves the halt's values in sight.
-TEST_F(OnlineDisplay, TheValuesStayInSightAndLiveBehindThePrintDialogAndTheQuestionAtAHalt)
+// Behind the print dialog and the options the values go on changing; the question of End Test at a halt leaves the
+// halt's values beside their line.
+TEST_F(OnlineDisplay, TheValuesStayLiveBehindThePrintDialogAndTheOptionsAndStayAtAHaltBehindItsQuestion)
 {
     CMrvQuelleDoc& document = startOn(kTwoStatements);
     ASSERT_NO_FATAL_FAILURE(monitorFirstStatement(document));
-    frame->show();
-    auto* window = dynamic_cast<QMdiSubWindow*>(viewOf(document).frame());
-    ASSERT_NE(window, nullptr);
-    window->move(0, 0);
-    settle();
-    // The line under test is brought to the height of the main window's middle.
-    window->move(0, frame->geometry().center().y() - valuesRowOf(document, kFirstStatement).center().y());
-    settle();
-    ASSERT_TRUE(valuesRowOf(document, kFirstStatement).contains(frame->geometry().center()));
-
-    const auto inSight = [&](const QDialog& dialog) {
-        return valuesRowOf(document, kFirstStatement).intersects(dialog.frameGeometry()) ? "covered" : "in sight";
-    };
     std::vector<std::string> seen;
     answerDialogs({[&](QDialog& print) {
-                       seen.push_back(inSight(print));
                        // The result that the last idle time asked for comes in first.
                        advance(100);
                        setInput(7);
@@ -1298,16 +1268,16 @@ TEST_F(OnlineDisplay, TheValuesStayInSightAndLiveBehindThePrintDialogAndTheQuest
     const std::string halted = marksOf(document, kFirstStatement);
     ASSERT_NE(halted, "");
     answerDialogs({[&](QDialog& question) {
-        seen.push_back(inSight(question));
         seen.push_back(marksOf(document, kFirstStatement));
         question.done(QMessageBox::No);
     }});
     run(command::kEndTest);
-    EXPECT_EQ(seen, (std::vector<std::string>{"in sight", "y = 8     , x = 7     ", "y = 3     , x = 2     ",
-                                              "in sight", halted}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"y = 8     , x = 7     ", "y = 3     , x = 2     ", halted}));
     EXPECT_EQ(modePane(), "HOLD");
 }
 
+// The question of End Test at a halt is about the halt and its breakpoints: F1 on it tells of them, and Monitor's part
+// of the guide does not.
 TEST_F(OnlineDisplay, FOneOnTheQuestionOfEndTestAtAHaltShowsThePartOnBreakpoints)
 {
     CMrvQuelleDoc& document = startOn(kTwoStatements);

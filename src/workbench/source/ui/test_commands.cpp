@@ -25,7 +25,6 @@
 #include "workbench/source/ui/call_path_dialog.h"
 #include "workbench/source/ui/source_editing.h"
 #include "workbench/source/ui/test_view_window.h"
-#include "workbench/source/ui/values_in_sight.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -230,7 +229,6 @@ void addOnlineTesting(Extensions& extensions)
     extensions.started.push_back([] {
         TestSession::setHost(&debugger);
         DebuggerHost::setCurrent(&debugger);
-        keepValuesInSightOfDialogs(*mainFrame());
     });
     extensions.ending.push_back([] {
         DebuggerHost::setCurrent(nullptr);
