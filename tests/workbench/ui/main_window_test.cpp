@@ -1701,6 +1701,8 @@ TEST_F(MainWindow, AfterAQuestionDuringACompileEscapeCancelsIt)
         question.findChild<QPushButton*>("choice33")->click();
         // The next pump of the compile serves the dialog, which then gets the user's Escape.
         QTimer::singleShot(0, progress, [&] {
+            // At a real display the window manager hands the activation on in its own time.
+            (void)QTest::qWaitFor([progress] { return QApplication::activeWindow() == progress; });
             keysAfterQuestion = QApplication::activeWindow();
             shoot(*progress, "progress_after_question");
             QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : frame.get(), Qt::Key_Escape);
@@ -2370,6 +2372,7 @@ TEST_F(MainWindow, ADialogOpenedAfterAClosedMenuGivesTheKeysBackToTheSource)
     ASSERT_NO_FATAL_FAILURE(markTheBar());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier);
     settle();
+    (void)QTest::qWaitFor([this] { return QApplication::activeWindow() != frame.get(); });
     ASSERT_NE(QApplication::activeWindow(), frame.get());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     settle();
@@ -3125,6 +3128,8 @@ TEST_F(MainWindow, TheSourceWindowsOwnMenuHasItsSixEntriesEachWithItsPrompt)
     settle();
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     ASSERT_EQ(menu, window->systemMenu());
+    // The pointer reaches the menu once it is on the screen.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
 
     const std::pair<QString, QString> expected[] = {
         {"&Restore", "Restores the window to its normal size"},

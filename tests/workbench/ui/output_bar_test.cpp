@@ -442,7 +442,10 @@ TEST_F(OutputBarTest, FromAFloatingOutputWindowAMessageLeadsTheKeysIntoTheSource
     for (const Way way : {Way::NextError, Way::DoubleClick, Way::Enter}) {
         SCOPED_TRACE(static_cast<int>(way));
         editor.SetCaretPos({1, 1});
-        QApplication::setActiveWindow(&bar);
+        // Through the window manager where there is one: it hands the activation back only from a window it knows
+        // to be active.
+        bar.activateWindow();
+        (void)QTest::qWaitFor([&bar] { return QApplication::activeWindow() == &bar; });
         list().setFocus();
         settle();
         ASSERT_EQ(QApplication::activeWindow(), &bar);
@@ -469,6 +472,8 @@ TEST_F(OutputBarTest, FromAFloatingOutputWindowAMessageLeadsTheKeysIntoTheSource
         const editor::Position caret = editor.GetCaretPos();
         ASSERT_GT(caret.line, 1) << "the caret went to the message";
         const std::string before = line(caret.line);
+        // At a real display the window manager hands the activation on in its own time.
+        (void)QTest::qWaitFor([this] { return QApplication::activeWindow() == frame.get(); });
         EXPECT_EQ(QApplication::activeWindow(), frame.get());
         QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_X);
         settle();
@@ -507,6 +512,7 @@ TEST_F(OutputBarTest, ShownFromTheViewMenuTheOutputWindowTakesTheKeys)
             QTest::mouseClick(view->menu(), Qt::LeftButton, {}, view->menu()->actionGeometry(outputWindow).center());
             settle();
             ASSERT_TRUE(bar.isVisible());
+            (void)QTest::qWaitFor([this] { return QApplication::focusWidget() == &list(); });
             EXPECT_EQ(QApplication::focusWidget(), &list());
             QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Down);
             settle();
