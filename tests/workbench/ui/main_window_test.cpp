@@ -3101,6 +3101,9 @@ TEST_F(MainWindow, TheNextWindowKeysAndAClickMakeAMinimizedWindowTheActiveOne)
     // The pointer goes onto its window icon; the window finds that part of its title from the move that it is sent.
     const QPoint onItsWindowIcon(middle, middle);
     QTest::mouseMove(&icon, onItsWindowIcon);
+    // At a real display the pointer's own coming reaches the window through the server, in its own time.
+    (void)QTest::qWaitFor([&icon] { return icon.underMouse(); });
+    settle();
     QMouseEvent move(QEvent::MouseMove, onItsWindowIcon, icon.mapToGlobal(onItsWindowIcon), Qt::NoButton, Qt::NoButton,
                      Qt::NoModifier);
     QApplication::sendEvent(&icon, &move);
@@ -3165,6 +3168,8 @@ TEST_F(MainWindow, TheSourceWindowsOwnMenuHasItsSixEntriesEachWithItsPrompt)
     ASSERT_NE(size, nullptr);
     QTest::mouseMove(menu, menu->actionGeometry(size).center());
     settle();
+    // At a real display the move reaches the menu through the server, in its own time.
+    (void)QTest::qWaitFor([&] { return menu->activeAction() == size; });
     EXPECT_EQ(frame->statusBar()->currentMessage(), "Changes the window's size by the arrow keys, until Enter");
 
     QTest::keyClick(menu, Qt::Key_F1);
