@@ -528,6 +528,8 @@ TEST_F(OutputBarTest, ShownFromTheViewMenuTheOutputWindowTakesTheKeys)
 // the source where they were.
 TEST_F(OutputBarTest, FSixTakesTheKeysIntoTheOutputWindowAndBack)
 {
+    // Docked, the bar is as wide as the window, whatever the screen: narrower than the compile's lines.
+    frame->resize(600, frame->height());
     CMrvQuelleDoc& document = openSource(kWarnedAndWrong);
     ASSERT_TRUE(run(command::kCompile));
     OutputBar& bar = frame->outputBar();
@@ -550,10 +552,13 @@ TEST_F(OutputBarTest, FSixTakesTheKeysIntoTheOutputWindowAndBack)
             list().setCurrentRow(0);
             list().horizontalScrollBar()->setValue(0);
             settle();
+            // At a real display the window manager hands the activation on in its own time.
+            (void)QTest::qWaitFor([this] { return QGuiApplication::focusWindow() == frame->windowHandle(); });
             ASSERT_EQ(QGuiApplication::focusWindow(), frame->windowHandle());
             ASSERT_GT(list().count(), 3);
 
             press(pane);
+            (void)QTest::qWaitFor([this] { return QApplication::focusWidget() == &list(); });
             ASSERT_EQ(QApplication::focusWidget(), &list());
             press(Qt::Key_Down);
             EXPECT_EQ(list().currentRow(), 1);
@@ -573,6 +578,7 @@ TEST_F(OutputBarTest, FSixTakesTheKeysIntoTheOutputWindowAndBack)
             EXPECT_EQ(list().currentRow(), 0);
 
             press(pane);
+            (void)QTest::qWaitFor([this] { return QApplication::activeWindow() == frame.get(); });
             EXPECT_EQ(QApplication::activeWindow(), frame.get());
             ASSERT_TRUE(editor.isAncestorOf(QApplication::focusWidget()) || editor.hasFocus());
             press(Qt::Key_X);
