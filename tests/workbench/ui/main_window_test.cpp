@@ -1698,6 +1698,8 @@ TEST_F(MainWindow, AfterAQuestionDuringACompileEscapeCancelsIt)
     ASSERT_NE(progress, nullptr);
     QWidget* keysAfterQuestion = nullptr;
     answerDialogs({[&](QDialog& question) {
+        // The person answers the question in front of them: at a real display it comes there in its own time.
+        (void)QTest::qWaitFor([&question] { return QApplication::activeWindow() == &question; });
         question.findChild<QPushButton*>("choice33")->click();
         // The next pump of the compile serves the dialog, which then gets the user's Escape.
         QTimer::singleShot(0, progress, [&] {
