@@ -191,7 +191,9 @@ QWidget* WindowTest::giveTheKeysTo(const CMrvQuelleDoc& document)
 {
     frame->show();
     frame->activateWindow();
-    (void)QTest::qWaitForWindowActive(frame.get());
+    // At a real display the activation comes in its own time; a dialog of the window's own that holds the focus
+    // does not make the window the active one.
+    (void)QTest::qWaitFor([this] { return QApplication::activeWindow() == frame.get(); });
     settle();
     QWidget* text = editorOf(document).focusProxy();
     text->setFocus();
