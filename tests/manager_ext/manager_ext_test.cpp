@@ -109,6 +109,8 @@ TEST_F(ManagerExtension, TheStyleBoxesOfAClassExcludeEachOtherAsTheUserClicks)
     HWND pages[1] = {0};
     int32_t capacity = 1;
     ASSERT_EQ(edit(0, pages, &capacity, description.in(), 0), 1);
+    // The pages that earlier tests closed go first, as the host's event loop lets them: this one is then the only one.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QWidget* page = nullptr;
     for (QWidget* widget : QApplication::allWidgets())
         if (widget->objectName() == "MRVPrintPage")

@@ -1,6 +1,7 @@
 #include "support/application.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -56,7 +57,9 @@ WithDisplayNamed::WithDisplayNamed()
 {
     if (const char* display = std::getenv("DISPLAY"))
         before_ = display;
-    setenv("DISPLAY", ":0", 1);
+    // At a real display the programs that a test starts are to find that display.
+    if (!before_ || QGuiApplication::platformName() == u"offscreen")
+        setenv("DISPLAY", ":0", 1);
 }
 
 WithDisplayNamed::~WithDisplayNamed()

@@ -17,7 +17,7 @@ struct WithApplication {
 };
 
 /// Names a display for the fixture's life, as a person's start has one, and gives back what was named before; the
-/// offscreen platform stands in for it.
+/// offscreen platform stands in for it. At a real display the one named stays. Make the application first.
 class WithDisplayNamed {
 public:
     WithDisplayNamed();

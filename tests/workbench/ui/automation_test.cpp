@@ -27,7 +27,9 @@
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QStatusBar>
+#include <QTest>
 #include <QToolBar>
+#include <QWindow>
 #include <gmock/gmock.h>
 
 #include <algorithm>
@@ -514,6 +516,7 @@ TEST_F(Automation, EachRequestThatShowsTheWindowPutsTheSavedBarsBack)
 // the window as it is.
 TEST_F(Automation, AQuietRequestKeepsTheWindowAnIconOrHiddenAndPutsTheSavedBarsBack)
 {
+    constexpr int kWithdrawalMs = 100;
     MainWindowForAutomation window(*frame);
     OutputBar& output = frame->outputBar();
     frame->ShowOutputBar(false);
@@ -543,6 +546,10 @@ TEST_F(Automation, AQuietRequestKeepsTheWindowAnIconOrHiddenAndPutsTheSavedBarsB
         SCOPED_TRACE(testing::Message() << "quiet " << item.quiet << ", automated " << item.automated << ", state "
                                         << static_cast<int>(item.state) << ", maximized " << item.maximized);
         frame->hide();
+        // At a real display the window manager withdraws the window in its own time, and then drops the state that a
+        // show asked for in between; the toolkit tells nothing of that withdrawal.
+        (void)QTest::qWaitFor([this] { return !frame->windowHandle()->isExposed(); });
+        QTest::qWait(kWithdrawalMs);
         frame->setWindowState(Qt::WindowNoState);
         frame->ShowOutputBar(true);
         automation().automatedRun = item.automated;
@@ -551,11 +558,15 @@ TEST_F(Automation, AQuietRequestKeepsTheWindowAnIconOrHiddenAndPutsTheSavedBarsB
         placements().application.maximized = item.maximized;
         window.ShowMainWindow();
         settle();
-        const std::string shown = !frame->isVisible()    ? "hidden"
-                                  : frame->isMinimized() ? "an icon"
-                                  : frame->isMaximized() ? "maximized"
-                                                         : "normal";
-        EXPECT_EQ(shown, item.shown);
+        const auto shown = [this] {
+            return std::string(!frame->isVisible()    ? "hidden"
+                               : frame->isMinimized() ? "an icon"
+                               : frame->isMaximized() ? "maximized"
+                                                      : "normal");
+        };
+        // At a real display the window manager shows the window, and tells its state, in its own time.
+        (void)QTest::qWaitFor([&] { return shown() == item.shown; });
+        EXPECT_EQ(shown(), item.shown);
         EXPECT_FALSE(output.isVisibleTo(frame.get())) << "the bars as they were saved";
     }
 }

@@ -8,6 +8,7 @@
 #include "workbench/source/document/document.h"
 
 #include <algorithm>
+#include <set>
 
 #include <gmock/gmock.h>
 
@@ -174,7 +175,8 @@ TEST_F(Closing, TheOutputWindowKeepsItsShareOfTheHeightOverAMaximizedRestart)
     EXPECT_NEAR(outputShare(), share, 0.03);
 }
 
-/// The windows in the order in which they came on the screen; the last one lies on top.
+/// The windows in the order in which they came on the screen; the last one lies on top. At a real display a window on
+/// the screen is exposed again whenever the window manager uncovers or resizes it, which brings it to no top.
 class ExposeOrder final : public QObject {
 public:
     ExposeOrder() { qApp->installEventFilter(this); }
@@ -183,11 +185,18 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (auto* window = qobject_cast<QWindow*>(watched);
-            window && event->type() == QEvent::Expose && window->isExposed())
+        auto* window = qobject_cast<QWindow*>(watched);
+        if (!window || event->type() != QEvent::Expose)
+            return false;
+        if (!window->isExposed())
+            onScreen_.erase(window);
+        else if (onScreen_.insert(window).second)
             exposed.push_back(window);
         return false;
     }
+
+private:
+    std::set<QWindow*> onScreen_;
 };
 
 TEST_F(Closing, AFloatingOutputWindowComesBackAsAToolWindowInFrontOfTheMainWindowInView)
@@ -202,6 +211,8 @@ TEST_F(Closing, AFloatingOutputWindowComesBackAsAToolWindowInFrontOfTheMainWindo
     ASSERT_TRUE(bar.isFloating());
     EXPECT_TRUE(bar.isVisible());
     ASSERT_NE(bar.windowHandle(), nullptr);
+    // At a real display the bar shown again comes on the screen in its own time.
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(bar.windowHandle()));
     EXPECT_EQ(bar.windowHandle()->transientParent(), frame->windowHandle());
     EXPECT_TRUE(frame->screen()->availableGeometry().intersects(bar.frameGeometry()));
     const auto last = [&order](QWindow* window) {
@@ -226,6 +237,7 @@ TEST_F(Closing, AFloatingToolBarComesBackInFrontOfTheMainWindow)
     ASSERT_TRUE(bar->isFloating());
     EXPECT_TRUE(bar->isVisible());
     ASSERT_NE(bar->windowHandle(), nullptr);
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(bar->windowHandle()));
     EXPECT_EQ(bar->windowHandle()->transientParent(), frame->windowHandle());
     const auto last = [&order](QWindow* window) {
         return std::find(order.exposed.rbegin(), order.exposed.rend(), window) - order.exposed.rbegin();

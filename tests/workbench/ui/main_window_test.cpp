@@ -1754,9 +1754,13 @@ TEST_F(MainWindow, AfterAQuestionDuringACompileEscapeCancelsIt)
     ASSERT_NE(progress, nullptr);
     QWidget* keysAfterQuestion = nullptr;
     answerDialogs({[&](QDialog& question) {
+        // The person answers the question in front of them: at a real display it comes there in its own time.
+        (void)QTest::qWaitFor([&question] { return QApplication::activeWindow() == &question; });
         question.findChild<QPushButton*>("choice33")->click();
         // The next pump of the compile serves the dialog, which then gets the user's Escape.
         QTimer::singleShot(0, progress, [&] {
+            // At a real display the window manager hands the activation on in its own time.
+            (void)QTest::qWaitFor([progress] { return QApplication::activeWindow() == progress; });
             keysAfterQuestion = QApplication::activeWindow();
             shoot(*progress, "progress_after_question");
             QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : frame.get(), Qt::Key_Escape);
@@ -2489,6 +2493,7 @@ TEST_F(MainWindow, ADialogOpenedAfterAClosedMenuGivesTheKeysBackToTheSource)
     ASSERT_NO_FATAL_FAILURE(markTheBar());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier);
     settle();
+    (void)QTest::qWaitFor([this] { return QApplication::activeWindow() != frame.get(); });
     ASSERT_NE(QApplication::activeWindow(), frame.get());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     settle();
@@ -3217,6 +3222,9 @@ TEST_F(MainWindow, TheNextWindowKeysAndAClickMakeAMinimizedWindowTheActiveOne)
     // The pointer goes onto its window icon; the window finds that part of its title from the move that it is sent.
     const QPoint onItsWindowIcon(middle, middle);
     QTest::mouseMove(&icon, onItsWindowIcon);
+    // At a real display the pointer's own coming reaches the window through the server, in its own time.
+    (void)QTest::qWaitFor([&icon] { return icon.underMouse(); });
+    settle();
     QMouseEvent move(QEvent::MouseMove, onItsWindowIcon, icon.mapToGlobal(onItsWindowIcon), Qt::NoButton, Qt::NoButton,
                      Qt::NoModifier);
     QApplication::sendEvent(&icon, &move);
@@ -3244,6 +3252,8 @@ TEST_F(MainWindow, TheSourceWindowsOwnMenuHasItsSixEntriesEachWithItsPrompt)
     settle();
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     ASSERT_EQ(menu, window->systemMenu());
+    // The pointer reaches the menu once it is on the screen.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
 
     const std::pair<QString, QString> expected[] = {
         {"&Restore", "Restores the window to its normal size"},
@@ -3279,6 +3289,8 @@ TEST_F(MainWindow, TheSourceWindowsOwnMenuHasItsSixEntriesEachWithItsPrompt)
     ASSERT_NE(size, nullptr);
     QTest::mouseMove(menu, menu->actionGeometry(size).center());
     settle();
+    // At a real display the move reaches the menu through the server, in its own time.
+    (void)QTest::qWaitFor([&] { return menu->activeAction() == size; });
     EXPECT_EQ(frame->statusBar()->currentMessage(), "Changes the window's size by the arrow keys, until Enter");
 
     QTest::keyClick(menu, Qt::Key_F1);

@@ -442,7 +442,10 @@ TEST_F(OutputBarTest, FromAFloatingOutputWindowAMessageLeadsTheKeysIntoTheSource
     for (const Way way : {Way::NextError, Way::DoubleClick, Way::Enter}) {
         SCOPED_TRACE(static_cast<int>(way));
         editor.SetCaretPos({1, 1});
-        QApplication::setActiveWindow(&bar);
+        // Through the window manager where there is one: it hands the activation back only from a window it knows
+        // to be active.
+        bar.activateWindow();
+        (void)QTest::qWaitFor([&bar] { return QApplication::activeWindow() == &bar; });
         list().setFocus();
         settle();
         ASSERT_EQ(QApplication::activeWindow(), &bar);
@@ -469,6 +472,8 @@ TEST_F(OutputBarTest, FromAFloatingOutputWindowAMessageLeadsTheKeysIntoTheSource
         const editor::Position caret = editor.GetCaretPos();
         ASSERT_GT(caret.line, 1) << "the caret went to the message";
         const std::string before = line(caret.line);
+        // At a real display the window manager hands the activation on in its own time.
+        (void)QTest::qWaitFor([this] { return QApplication::activeWindow() == frame.get(); });
         EXPECT_EQ(QApplication::activeWindow(), frame.get());
         QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_X);
         settle();
@@ -507,6 +512,7 @@ TEST_F(OutputBarTest, ShownFromTheViewMenuTheOutputWindowTakesTheKeys)
             QTest::mouseClick(view->menu(), Qt::LeftButton, {}, view->menu()->actionGeometry(outputWindow).center());
             settle();
             ASSERT_TRUE(bar.isVisible());
+            (void)QTest::qWaitFor([this] { return QApplication::focusWidget() == &list(); });
             EXPECT_EQ(QApplication::focusWidget(), &list());
             QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Down);
             settle();
@@ -522,6 +528,8 @@ TEST_F(OutputBarTest, ShownFromTheViewMenuTheOutputWindowTakesTheKeys)
 // the source where they were.
 TEST_F(OutputBarTest, FSixTakesTheKeysIntoTheOutputWindowAndBack)
 {
+    // Docked, the bar is as wide as the window, whatever the screen: narrower than the compile's lines.
+    frame->resize(600, frame->height());
     CMrvQuelleDoc& document = openSource(kWarnedAndWrong);
     ASSERT_TRUE(run(command::kCompile));
     OutputBar& bar = frame->outputBar();
@@ -544,10 +552,13 @@ TEST_F(OutputBarTest, FSixTakesTheKeysIntoTheOutputWindowAndBack)
             list().setCurrentRow(0);
             list().horizontalScrollBar()->setValue(0);
             settle();
+            // At a real display the window manager hands the activation on in its own time.
+            (void)QTest::qWaitFor([this] { return QGuiApplication::focusWindow() == frame->windowHandle(); });
             ASSERT_EQ(QGuiApplication::focusWindow(), frame->windowHandle());
             ASSERT_GT(list().count(), 3);
 
             press(pane);
+            (void)QTest::qWaitFor([this] { return QApplication::focusWidget() == &list(); });
             ASSERT_EQ(QApplication::focusWidget(), &list());
             press(Qt::Key_Down);
             EXPECT_EQ(list().currentRow(), 1);
@@ -567,6 +578,7 @@ TEST_F(OutputBarTest, FSixTakesTheKeysIntoTheOutputWindowAndBack)
             EXPECT_EQ(list().currentRow(), 0);
 
             press(pane);
+            (void)QTest::qWaitFor([this] { return QApplication::activeWindow() == frame.get(); });
             EXPECT_EQ(QApplication::activeWindow(), frame.get());
             ASSERT_TRUE(editor.isAncestorOf(QApplication::focusWidget()) || editor.hasFocus());
             press(Qt::Key_X);

@@ -379,6 +379,8 @@ TEST_F(Printing, ThePreviewShowsThePagesOnThePaperOfThePrintSetUp)
     const auto found = std::ranges::find_if(boxes, [](const QLineEdit* box) { return box->text() == "1"; });
     ASSERT_NE(found, boxes.end());
     const QLineEdit* pageBox = *found;
+    // At a real display the window manager activates the preview in its own time.
+    (void)QTest::qWaitFor([preview] { return QApplication::activeWindow() == preview; });
     ASSERT_NE(QApplication::focusWidget(), nullptr);
     const int last = pages->pageCount();
     const struct {

@@ -71,6 +71,8 @@ void WindowTest::makeFrame(bool asTheProgramStarts)
     } else {
         frame->show();
     }
+    // At a real display the window manager maps and activates the window in its own time, as a person sees it come.
+    (void)QTest::qWaitForWindowActive(frame.get());
     frame->windowUser().onDialog = [this](QDialog& dialog) {
         dialogTitles.push_back(dialog.windowTitle().toStdString());
         if (answers_.empty())
@@ -189,6 +191,9 @@ QWidget* WindowTest::giveTheKeysTo(const CMrvQuelleDoc& document)
 {
     frame->show();
     frame->activateWindow();
+    // At a real display the activation comes in its own time; a dialog of the window's own that holds the focus
+    // does not make the window the active one.
+    (void)QTest::qWaitFor([this] { return QApplication::activeWindow() == frame.get(); });
     settle();
     QWidget* text = editorOf(document).focusProxy();
     text->setFocus();
