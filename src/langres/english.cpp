@@ -878,6 +878,13 @@ constexpr Text kTexts[] = {
             "disk, then run the command again."},
     {47011, "The call environment of {0} is to keep to a call path, but none is chosen: in the tree, click {0} at the "
             "end of the path that it is to keep to, or uncheck Use the call path."},
+    {47111, "Monitor needs the source saved: save it. The blocks compiled from this text are downloaded already."},
+    {47112,
+     "Monitor needs the source saved: save it, then download it. Its blocks are compiled from this text already."},
+    {47113, "A breakpoint test needs the source saved: save it. The blocks compiled from this text are downloaded "
+            "already."},
+    {47114, "A breakpoint test needs the source saved: save it, then download it. Its blocks are compiled from this "
+            "text already."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},
