@@ -4,6 +4,7 @@
 
 #include "controller/address_text.h"
 #include "controller/machine/machine.h"
+#include "host/home.h"
 #include "suite/compif/online.h"
 #include "suite/compif/online/controller_service.h"
 #include "suite/compif/online_link.h"
@@ -154,6 +155,7 @@ private:
     objapi::VerbHook next_;
 };
 
+// Each names the home whose controller it shows: a workbench with another home reaches another controller.
 TEST_F(ControllerVerbs, StatusClockAndModuleStateShowTheStateAndTheLastFault)
 {
     compileAndDownload();
@@ -162,11 +164,13 @@ TEST_F(ControllerVerbs, StatusClockAndModuleStateShowTheStateAndTheLastFault)
     const CursorAtVerb cursors;
     std::vector<Qt::CursorShape> overDialogs;
     for (const CommandId id : {command::kCpuStatus, command::kModuleState, command::kCpuClock}) {
-        std::string state, fault;
+        std::string state, fault, home;
         bool hasClock = false;
         answerDialogs({[&](QDialog& dialog) {
             state = stateShown(dialog);
             fault = dialog.findChild<QLabel*>("fault")->text().toStdString();
+            const auto* homeShown = dialog.findChild<QLabel*>("home");
+            home = homeShown && homeShown->isVisible() ? homeShown->text().toStdString() : std::string();
             hasClock = dialog.findChild<QLabel*>("clock") != nullptr;
             const QCursor* shown = QApplication::overrideCursor();
             overDialogs.push_back(shown ? shown->shape() : Qt::ArrowCursor);
@@ -177,6 +181,7 @@ TEST_F(ControllerVerbs, StatusClockAndModuleStateShowTheStateAndTheLastFault)
         ASSERT_TRUE(run(id));
         EXPECT_EQ(state, "run") << id;
         EXPECT_EQ(fault, "none") << id;
+        EXPECT_EQ(home, host::homeFolder().string()) << id;
         EXPECT_EQ(hasClock, id == command::kCpuClock) << id;
     }
     EXPECT_EQ(cursors.shapes, std::vector(3, Qt::WaitCursor));
