@@ -85,7 +85,8 @@ constexpr Text kTexts[] = {
     {32206, "The workbench is already running in this home, and its window comes to the front unless it runs hidden "
             "for another program: work on in that window, or open a source in it from a shell with 'tarvo open PROJECT "
             "SOURCE'. A workbench of your own beside it needs a home of its own: start it with TARVO_HOME set to "
-            "another folder."},
+            "another folder. Such a workbench also has a controller of its own: its PLC menu and its tests reach that "
+            "one, not the controller of this home."},
     {32207, "MRV"},
     {32220, "Save the changes to {0}?"},
     {32221, "Save {0} before it is compiled?"},
@@ -878,6 +879,14 @@ constexpr Text kTexts[] = {
             "disk, then run the command again."},
     {47011, "The call environment of {0} is to keep to a call path, but none is chosen: in the tree, click {0} at the "
             "end of the path that it is to keep to, or uncheck Use the call path."},
+    {47111, "Monitor needs the source saved: save it. The blocks compiled from this text are downloaded already."},
+    {47112,
+     "Monitor needs the source saved: save it, then download it. Its blocks are compiled from this text already."},
+    {47113, "A breakpoint test needs the source saved: save it. The blocks compiled from this text are downloaded "
+            "already."},
+    {47114, "A breakpoint test needs the source saved: save it, then download it. Its blocks are compiled from this "
+            "text already."},
+    {47115, "Home (TARVO_HOME):"},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

@@ -188,17 +188,6 @@ void CMrvApp::ForgetRunStatesOfLostController(const std::string& online)
         document->testSession().ForgetRunStateOfLostController(online);
 }
 
-void CMrvApp::TakeBackWordsOfLeftOut(const std::string& online, const std::vector<std::string>& sent)
-{
-    std::erase_if(state.leftOutWords, [&](const State::DownloadWord& word) {
-        if (word.online != online ||
-            std::ranges::none_of(word.leftOut, [&sent](const std::string& name) { return holdsName(sent, name); }))
-            return false;
-        takeBackStatusWord(word.text);
-        return true;
-    });
-}
-
 void CMrvApp::TakeBackWordsOfResetController(const std::string& online)
 {
     std::erase_if(state.loadedWords, [&](const State::DownloadWord& word) {
@@ -269,17 +258,37 @@ Untrue untrue(NoteTexts texts)
 }
 
 /// Puts the note in the place of the word wherever it is the last word: in the status bar, and in each window whose
-/// last word it was, where the note goes below the line in the output too.
-void noteUntrue(const CMrvApp::State::DownloadWord& word, const Untrue& note)
+/// last word it was, where the note goes below the line in the output too. A window that `speaksAnew`, as its own
+/// download does now, only takes the word back: its new line follows.
+void noteUntrue(const CMrvApp::State::DownloadWord& word, const Untrue& note, const CMrvQuelleDoc* speaksAnew = nullptr)
 {
+    bool isSpokenAnew = false;
     for (CMrvQuelleDoc* document : theSourceDocuments) {
         CErrList& list = document->GetErrorList();
+        if (document == speaksAnew) {
+            isSpokenAnew = list.GetStatusText() == word.text;
+            list.takeBackStatusText(word.text);
+            continue;
+        }
         if (!list.replaceStatusText(word.text, note.alone))
             continue;
         list.AddSysMessage(note.belowLine, MessageKind::Summary, LineSeverity::Plain);
         list.ScrollToEnd();
     }
-    user().replaceStatusText(word.text, note.alone);
+    if (isSpokenAnew)
+        user().clearStatusText(word.text);
+    else
+        user().replaceStatusText(word.text, note.alone);
+}
+
+/// The note of blocks that another download has put into the station since the word was said.
+Untrue changedInStationNote(const std::vector<std::string>& changed)
+{
+    // Texts for one block, then for several.
+    constexpr NoteTexts kChangedSince[] = {{46673, 46862}, {46674, 46863}};
+    const NoteTexts& texts = kChangedSince[changed.size() == 1 ? 0 : 1];
+    const std::string names = listOfNames(changed);
+    return {langres::format(texts.belowLine, names), langres::format(texts.alone, names)};
 }
 
 constexpr NoteTexts kControllerGone{46783, 46864};
@@ -319,10 +328,22 @@ void CMrvApp::TakeBackWordOfLoadAtStart(bool withNote)
     });
 }
 
+void CMrvApp::TakeBackWordsOfLeftOut(const std::string& online, const std::vector<std::string>& sent)
+{
+    std::erase_if(state.leftOutWords, [&](const State::DownloadWord& word) {
+        std::vector<std::string> sentNow;
+        std::ranges::copy_if(word.leftOut, std::back_inserter(sentNow),
+                             [&sent](const std::string& name) { return holdsName(sent, name); });
+        if (word.online != online || sentNow.empty())
+            return false;
+        // Another window's line that the block was not downloaded stays in its output, with the note below it.
+        noteUntrue(word, changedInStationNote(sentNow), state.downloadingDocument);
+        return true;
+    });
+}
+
 void CMrvApp::TakeBackWordsOfChangedStation()
 {
-    // Texts for one block, then for several.
-    constexpr NoteTexts kChangedSince[] = {{46673, 46862}, {46674, 46863}};
     // A download under way reads the station in its own set.
     if (state.downloadingDocument || state.compileRunning)
         return;
@@ -335,9 +356,7 @@ void CMrvApp::TakeBackWordsOfChangedStation()
         const std::vector<std::string> changed = changedInStation(word);
         if (changed.empty())
             return false;
-        const NoteTexts& texts = kChangedSince[changed.size() == 1 ? 0 : 1];
-        const std::string names = listOfNames(changed);
-        noteUntrue(word, {langres::format(texts.belowLine, names), langres::format(texts.alone, names)});
+        noteUntrue(word, changedInStationNote(changed));
         return true;
     };
     for (std::vector<State::DownloadWord>* words : lists)

@@ -5,6 +5,7 @@
 #include "controller/address_text.h"
 #include "controller/machine/machine.h"
 #include "host/com/activation.h"
+#include "host/home.h"
 #include "suite/compif/online.h"
 #include "suite/compif/online/controller_service.h"
 #include "suite/compif/online_link.h"
@@ -157,6 +158,7 @@ private:
     objapi::VerbHook next_;
 };
 
+// Each names the home whose controller it shows: a workbench with another home reaches another controller.
 TEST_F(ControllerVerbs, StatusClockAndModuleStateShowTheStateAndTheLastFault)
 {
     compileAndDownload();
@@ -165,11 +167,13 @@ TEST_F(ControllerVerbs, StatusClockAndModuleStateShowTheStateAndTheLastFault)
     const CursorAtVerb cursors;
     std::vector<Qt::CursorShape> overDialogs;
     for (const CommandId id : {command::kCpuStatus, command::kModuleState, command::kCpuClock}) {
-        std::string state, fault;
+        std::string state, fault, home;
         bool hasClock = false;
         answerDialogs({[&](QDialog& dialog) {
             state = stateShown(dialog);
             fault = dialog.findChild<QLabel*>("fault")->text().toStdString();
+            const auto* homeShown = dialog.findChild<QLabel*>("home");
+            home = homeShown && homeShown->isVisible() ? homeShown->text().toStdString() : std::string();
             hasClock = dialog.findChild<QLabel*>("clock") != nullptr;
             const QCursor* shown = QApplication::overrideCursor();
             overDialogs.push_back(shown ? shown->shape() : Qt::ArrowCursor);
@@ -180,6 +184,7 @@ TEST_F(ControllerVerbs, StatusClockAndModuleStateShowTheStateAndTheLastFault)
         ASSERT_TRUE(run(id));
         EXPECT_EQ(state, "run") << id;
         EXPECT_EQ(fault, "none") << id;
+        EXPECT_EQ(home, host::homeFolder().string()) << id;
         EXPECT_EQ(hasClock, id == command::kCpuClock) << id;
     }
     EXPECT_EQ(cursors.shapes, std::vector(3, Qt::WaitCursor));

@@ -976,6 +976,55 @@ TEST_F(Download, TarvoLeavesOutABlockCompiledFromAWindowsUnsavedText)
     EXPECT_EQ(stationBlocks(project), std::vector<std::string>{"FC1"});
 }
 
+// Monitor and a breakpoint test, greyed over an unsaved text, name what they need besides its save, under the pointer
+// and under their keys: once the window's compile of that very text is in the station, the save alone.
+TEST_F(Download, AGreyedTestNamesWhatItNeedsBesidesTheSave)
+{
+    CMrvQuelleDoc& source = openSource("FUNCTION FC1 : VOID\nBEGIN\n    MW0 := 16#0001;\nEND_FUNCTION\n");
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_TRUE(run(command::kDownload));
+    CRaVizControl& editor = editorOf(source);
+    const auto edit = [&] {
+        editor.SetSelection({{3, 20}, {3, 20}});
+        QTest::keyClicks(editor.focusProxy(), " // unsaved");
+    };
+    const auto compile = [&] {
+        answerDialogs({answerYesToAll});
+        ASSERT_TRUE(run(command::kCompile));
+    };
+    const auto download = [&] {
+        answerDialogs({answerYesToAll});
+        ASSERT_TRUE(run(command::kDownload));
+    };
+    const std::string everything = "needs the source saved: save, compile and download it.";
+    const std::string andDownload = "needs the source saved: save it, then download it. Its blocks are compiled from "
+                                    "this text already.";
+    const std::string saveAlone =
+        "needs the source saved: save it. The blocks compiled from this text are downloaded already.";
+    const struct {
+        const char* step;
+        std::function<void()> action;
+        std::string needs;
+    } steps[] = {
+        {"edited", edit, everything},
+        {"compiled", compile, andDownload},
+        {"downloaded", download, saveAlone},
+        {"edited again", edit, everything},
+    };
+    for (const auto& [step, action, needs] : steps) {
+        action();
+        settle();
+        ASSERT_TRUE(source.IsModified()) << step;
+        EXPECT_EQ(frame->action(command::kMonitor)->statusTip().toStdString(), "Monitor " + needs) << step;
+        EXPECT_EQ(frame->action(command::kBreakpointTest)->statusTip().toStdString(), "A breakpoint test " + needs)
+            << step;
+        frame->statusBar()->clearMessage();
+        QTest::keyClick(editor.focusProxy(), Qt::Key_F7, Qt::ControlModifier);
+        settle();
+        EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), "Monitor " + needs) << step;
+    }
+}
+
 // An unsaved edit of a make file says nothing of the blocks that its sources gave.
 TEST_F(Download, AnUnsavedMakeFileLeavesOutNoneOfItsBlocks)
 {

@@ -4539,7 +4539,8 @@ TEST_F(OnlineWithKxcpu, ATestOfABlockThatTheDownloadLeavesOutSaysWhatHelps)
 }
 
 // The same refusal in conv's status bar goes once main, compiled again, has downloaded FB10 with DB20: the
-// controller runs the very FB10 that the line says was not downloaded.
+// controller runs the very FB10 that the line says was not downloaded. Conv's output keeps the line, with a note
+// below it that it no longer holds, as after another program's download.
 TEST_F(OnlineWithKxcpu, ALaterDownloadOfTheBlockTakesBackTheLineThatItWasNotDownloaded)
 {
     CMrvQuelleDoc* conv = nullptr;
@@ -4560,6 +4561,18 @@ TEST_F(OnlineWithKxcpu, ALaterDownloadOfTheBlockTakesBackTheLineThatItWasNotDown
     settle();
     EXPECT_THAT(frame->statusBar()->currentMessage().toStdString(),
                 testing::Not(testing::HasSubstr("was not downloaded")));
+    const std::string changed = "FB10 has changed in the station since, by another download: ";
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), changed + "the download's words no longer hold.");
+    const CToolError& output = frame->outputBar().messageList();
+    ASSERT_GE(output.count(), 2);
+    EXPECT_THAT(output.item(output.count() - 2)->text().toStdString(),
+                testing::HasSubstr("FB10 was not downloaded: its instance data block DB20"));
+    EXPECT_EQ(output.item(output.count() - 1)->text().toStdString(),
+              changed + "the download line above no longer holds.");
+    // Main's own line names no other download.
+    main->GetSourceView()->frame()->activateFrame();
+    settle();
+    EXPECT_THAT(frame->statusBar()->currentMessage().toStdString(), testing::StartsWith("Downloaded "));
 }
 
 // The same refusal when another program downloads FB10 with main's blocks: conv, brought to the front again, no longer

@@ -457,7 +457,7 @@ TEST_F(StartUpAsAPerson, ADamagedListOfProjectsIsSetAsideAndTheStartGoesOn)
 }
 
 // A second start in the same home names the way on: the running workbench's window, which it brings to the front, a
-// shell's request to it, or a home of one's own for a workbench beside it.
+// shell's request to it, or a home of one's own for a workbench beside it, which has a controller of its own too.
 TEST_F(StartUpAsAPerson, ASecondStartSaysWhichWindowToUseAndHowToHaveAWorkbenchOfOnesOwn)
 {
     SingleInstance first;
@@ -472,7 +472,8 @@ TEST_F(StartUpAsAPerson, ASecondStartSaysWhichWindowToUseAndHowToHaveAWorkbenchO
               "The workbench is already running in this home, and its window comes to the front unless it runs hidden "
               "for another program: work on in that window, or open a source in it from a shell with 'tarvo open "
               "PROJECT SOURCE'. A workbench of your own beside it needs a home of its own: start it with TARVO_HOME "
-              "set to another folder.");
+              "set to another folder. Such a workbench also has a controller of its own: its PLC menu and its tests "
+              "reach that one, not the controller of this home.");
     for (int round = 0; round < 20 && !raised; ++round)
         QApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
     EXPECT_EQ(raised, 1);

@@ -3,6 +3,7 @@
 
 #include "host/ascii.h"
 #include "host/code_page.h"
+#include "host/home.h"
 #include "host/modules.h"
 #include "host/system_string.h"
 #include "suite/browser/parent_path.h"
@@ -439,6 +440,11 @@ bool showController(QWidget& parent, WindowUser& user, HObject cpu, ControllerVi
     };
     form->addRow(qtText(kStateLabel), state);
     form->addRow(qtText(kFaultLabel), fault);
+    // Each home has a controller of its own for the CPU: a workbench started with another home reaches another one.
+    constexpr langres::TextId kHomeLabel = 47115;
+    auto* home = new QLabel(toQt(host::fromUtf8(host::homeFolder().string())));
+    home->setObjectName(QStringLiteral("home"));
+    form->addRow(qtText(kHomeLabel), home);
     if (kind == ControllerView::ModuleState) {
         form->addRow(qtText(kTypeLabel), new QLabel(typeNameOf(cpu)));
         form->addRow(qtText(kPathLabel), new QLabel(parentPathOf(cpu)));

@@ -140,6 +140,12 @@ bool SourceFile::isWriteStamped() const
 void SourceFile::rememberCompiledText(std::u16string_view text)
 {
     compiledDigest_ = digestOf(host::fromWide(text));
+    compiledLength_ = text.size();
+}
+
+bool SourceFile::isLastCompiledText(std::u16string_view text) const
+{
+    return compiledDigest_ && text.size() == compiledLength_ && digestOf(host::fromWide(text)) == *compiledDigest_;
 }
 
 void SourceFile::noteTextBackToSaved()

@@ -64,6 +64,8 @@ public:
     bool isWriteStamped() const;
     /// The text that the document's last compile read, saved or not.
     void rememberCompiledText(std::u16string_view text);
+    /// The text is the one that the document's last compile read.
+    bool isLastCompiledText(std::u16string_view text) const;
     /// The text is the file's again: an edit took it back, or its edits are dropped. When the last compile read another
     /// text, that counts as an edit made now, also in the project: the blocks of that text would otherwise pass for
     /// the file's.
@@ -96,6 +98,8 @@ private:
     bool readOnlyWhenOpened_ = false;
     std::optional<size_t> knownDigest_;
     std::optional<size_t> compiledDigest_;
+    /// Its length, which tells most other texts apart without a digest.
+    size_t compiledLength_ = 0;
     SYSTEMTIME changeTime_{};
     /// The same to the millisecond, for the stamp: the file's even seconds would make an edit that follows a compile
     /// within them look older than the compiled blocks.

@@ -1,6 +1,7 @@
 // Why a greyed command is greyed: one table for every command that a person may wonder about, in place of its prompt.
 #include "compile/interfaces.h"
 #include "langres/langres.h"
+#include "suite/objapi/objapi.h"
 #include "workbench/app/application.h"
 #include "workbench/app/settings.h"
 #include "workbench/source/compile/compile_messages.h"
@@ -150,6 +151,53 @@ const Reasons kReasons[] = {
     {{command::kNextBookmark, command::kPreviousBookmark, command::kRemoveAllBookmarks}, {NoSource, NoBookmarks}},
 };
 
+/// What a test of the source needs besides the save of the text that its window shows.
+enum class BesidesSave { CompileAndDownload, Download, Nothing };
+
+/// A test runs on the blocks in the station. Once saved, the text needs no compile when the window's last compile read
+/// this very text and stored each of its blocks, which no compile has replaced since; and no download either when the
+/// station holds them as that compile made them.
+BesidesSave neededBesidesSave(const CMrvQuelleDoc& document)
+{
+    const BlockInfos& infos = document.blockInfos();
+    if (infos.all().empty() || !infos.failed().empty() || !infos.kept().empty() || !infos.skipped().empty() ||
+        !document.file().isLastCompiledText(document.shownText()))
+        return BesidesSave::CompileAndDownload;
+    const objapi::ScopedSet fresh(objapi::set_mode::kRead);
+    const HObject folder = document.GetPath().GetProgramLinkIdentity().GetObject();
+    if (!folder)
+        return BesidesSave::CompileAndDownload;
+    for (const auto& info : infos.all()) {
+        const std::optional<objapi::BlockName> name = objapi::parseBlockName(info->blockName);
+        const HObject block = name ? objapi::findBlock(folder, *name) : 0;
+        const std::optional<host::TimeStamp> made = infos.codeStampOf(info->blockName);
+        if (!block || !made || objapi::stampAttribute(block, objapi::attribute::kCodeStamp) != made)
+            return BesidesSave::CompileAndDownload;
+    }
+    const HObject station = document.GetPath().GetStationObject();
+    return station && theApp.HoldsBlocksUnchanged(folder, station, infos) ? BesidesSave::Nothing
+                                                                          : BesidesSave::Download;
+}
+
+/// The reason of a command greyed for the unsaved text: it names what the test needs besides the save.
+langres::TextId textOfModified(Cause cause, const CMrvQuelleDoc& document)
+{
+    struct Texts {
+        langres::TextId saveCompileAndDownload;
+        langres::TextId saveAndDownload;
+        langres::TextId save;
+    };
+    constexpr Texts kMonitor{32022, 47112, 47111};
+    constexpr Texts kBreakpoints{32026, 47114, 47113};
+    const Texts& texts = cause == Cause::Modified ? kMonitor : kBreakpoints;
+    switch (neededBesidesSave(document)) {
+    case BesidesSave::Nothing: return texts.save;
+    case BesidesSave::Download: return texts.saveAndDownload;
+    case BesidesSave::CompileAndDownload: break;
+    }
+    return texts.saveCompileAndDownload;
+}
+
 bool isError(const std::unique_ptr<CErrEntry>& entry)
 {
     return entry->GetKind() == MessageKind::Error;
@@ -227,6 +275,8 @@ std::optional<std::string> firstReason(std::initializer_list<Cause> causes, cons
         const langres::TextId text = std::ranges::find(kCauseTexts, cause, &CauseText::cause)->text;
         if (cause == HaltedInAnotherWindow)
             return langres::format(text, otherWindowHalted(*active)->GetObjectName());
+        if (cause == Modified || cause == ModifiedForBreakpoints)
+            return langres::text(textOfModified(cause, *active));
         return langres::text(text);
     }
     return std::nullopt;
