@@ -332,6 +332,39 @@ TEST_F(FailingWrites, ADiskThatStaysFullIsNamedOnceForEachBlock)
     EXPECT_NE(result.err.find("disk is full"), std::string::npos) << result.err;
 }
 
+// A make file goes on after a block that the full disk kept out of the project: a later source that calls it names that
+// block as not taken, not the order of the sources.
+TEST_F(FailingWrites, ALaterSourceOfAMakeFileNamesTheBlockThatTheFullDiskKeptOut)
+{
+    const std::map<std::string, std::string> files = {
+        {"blocks.mrv", "FUNCTION_BLOCK FB1\nVAR x : INT; END_VAR\nBEGIN\n    x := x + 1;\nEND_FUNCTION_BLOCK\n"},
+        {"cycle.mrv", "ORGANIZATION_BLOCK OB1\nBEGIN\n    FB1.DB1();\nEND_ORGANIZATION_BLOCK\n"},
+        {"line.inp", "blocks\ncycle\n"},
+    };
+    for (const auto& [name, text] : files) {
+        std::ofstream(scratchFolder() / name) << text;
+        ASSERT_EQ(tarvo("import", {(scratchFolder() / name).string()}).status, 0);
+    }
+    setenv("FAILING_WRITE_ONWARDS", "1", 1);
+    const host::ScopeGuard stopFilling([] { unsetenv("FAILING_WRITE_ONWARDS"); });
+    ProgramResult result;
+    for (int number = 1; !testing::Test::HasFailure(); ++number) {
+        fs::remove(mark());
+        result = failingAt(
+            number, [&] { return tarvo("compile", {"line"}); }, ENOSPC);
+        ASSERT_TRUE(fs::exists(mark())) << "no write of FB1 found the disk full";
+        if (result.err.find("sources/blocks.mrv: Block FB1: error 8455") != std::string::npos)
+            break;
+    }
+
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find("sources/cycle.mrv:3:5: error 8460: 'FB1' has no error, but the project did not take "
+                              "it in this compile; compile again once the project takes changes"),
+              std::string::npos)
+        << result.err;
+    EXPECT_EQ(result.err.find("compile it before the blocks that use it"), std::string::npos) << result.err;
+}
+
 // Replacing a source: the file is the old text or the new, and the import says when it is not the new.
 TEST_F(FailingWrites, AFailedWriteOfAnImportLeavesTheSourceWhole)
 {
