@@ -878,6 +878,9 @@ constexpr Text kTexts[] = {
             "disk, then run the command again."},
     {47011, "The call environment of {0} is to keep to a call path, but none is chosen: in the tree, click {0} at the "
             "end of the path that it is to keep to, or uncheck Use the call path."},
+    {47121, "The source {0} was not compiled: its folder {1} is missing, as when another program has moved "
+            "or removed the project. The window keeps its text: put the folder back and compile again, or save the "
+            "text with File > Save As into another project and compile it there."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},
