@@ -143,6 +143,24 @@ protected:
 
     fs::path mark() const { return scratchFolder() / "failed"; }
 
+    /// The work on a disk that fills up at its first write, then at its second and so on, and stays full: the first
+    /// result that `found` takes, once the blocks' writes find the disk full.
+    ProgramResult onADiskThatStaysFull(const std::function<ProgramResult()>& work,
+                                       const std::function<bool(const std::string&)>& found) const
+    {
+        setenv("FAILING_WRITE_ONWARDS", "1", 1);
+        const host::ScopeGuard stopFilling([] { unsetenv("FAILING_WRITE_ONWARDS"); });
+        ProgramResult result;
+        for (int number = 1; !testing::Test::HasFailure(); ++number) {
+            fs::remove(mark());
+            result = failingAt(number, work, ENOSPC);
+            EXPECT_TRUE(fs::exists(mark())) << "no write of the blocks found the disk full";
+            if (!fs::exists(mark()) || found(result.err))
+                break;
+        }
+        return result;
+    }
+
     std::optional<std::string> readSource(const std::string& name) const
     {
         std::ifstream file(project / "sources" / (name + ".mrv"), std::ios::binary);
@@ -307,17 +325,9 @@ TEST_F(FailingWrites, ADiskThatStaysFullIsNamedOnceForEachBlock)
                           "project: ",
                           std::regex::multiline);
     ASSERT_EQ(compile("old").status, 0);
-    setenv("FAILING_WRITE_ONWARDS", "1", 1);
-    const host::ScopeGuard stopFilling([] { unsetenv("FAILING_WRITE_ONWARDS"); });
-    ProgramResult result;
-    for (int number = 1; !testing::Test::HasFailure(); ++number) {
-        fs::remove(mark());
-        result = failingAt(
-            number, [&] { return compile("new"); }, ENOSPC);
-        ASSERT_TRUE(fs::exists(mark())) << "no write of the blocks found the disk full";
-        if (std::regex_search(result.err, line))
-            break;
-    }
+    const ProgramResult result = onADiskThatStaysFull(
+        [&] { return compile("new"); }, [&](const std::string& err) { return std::regex_search(err, line); });
+    ASSERT_FALSE(testing::Test::HasFailure());
 
     EXPECT_EQ(result.status, 1);
     std::set<std::string> blocks;
@@ -345,17 +355,12 @@ TEST_F(FailingWrites, ALaterSourceOfAMakeFileNamesTheBlockThatTheFullDiskKeptOut
         std::ofstream(scratchFolder() / name) << text;
         ASSERT_EQ(tarvo("import", {(scratchFolder() / name).string()}).status, 0);
     }
-    setenv("FAILING_WRITE_ONWARDS", "1", 1);
-    const host::ScopeGuard stopFilling([] { unsetenv("FAILING_WRITE_ONWARDS"); });
-    ProgramResult result;
-    for (int number = 1; !testing::Test::HasFailure(); ++number) {
-        fs::remove(mark());
-        result = failingAt(
-            number, [&] { return tarvo("compile", {"line"}); }, ENOSPC);
-        ASSERT_TRUE(fs::exists(mark())) << "no write of FB1 found the disk full";
-        if (result.err.find("sources/blocks.mrv: Block FB1: error 8455") != std::string::npos)
-            break;
-    }
+    const ProgramResult result =
+        onADiskThatStaysFull([&] { return tarvo("compile", {"line"}); },
+                             [](const std::string& err) {
+                                 return err.find("sources/blocks.mrv: Block FB1: error 8455") != std::string::npos;
+                             });
+    ASSERT_FALSE(testing::Test::HasFailure());
 
     EXPECT_EQ(result.status, 1);
     EXPECT_NE(result.err.find("sources/cycle.mrv:3:5: error 8460: 'FB1' has no error, but the project did not take "
