@@ -71,8 +71,8 @@ struct RG_GLOBAL_DATA {
     uint32_t temporaryCount = 0;          // the next free number
     LoadListNode* loadList = nullptr;
     bool objectSetChanged = false;
-    // The blocks whose last compile through this context failed: a block that calls one is told so, not that the
-    // block is missing.
+    // The blocks whose last compile in the caller's work (up to a null context) failed: a block that calls one is
+    // told so, not that the block is missing.
     std::set<std::pair<TCSRV_BLOCK_TYPE, uint16_t>> failedBlocks;
     // Those of them that had no error to mend: the project did not take them.
     std::set<std::pair<TCSRV_BLOCK_TYPE, uint16_t>> unstoredBlocks;

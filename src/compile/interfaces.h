@@ -40,7 +40,8 @@ struct IMrvCompile : IUnknown {
     virtual HRESULT CompileBlock(BSTR blockSource) = 0;
     /// Closes the session and, unless `context` is null, opens one on the program of its source. An object set must
     /// be current. The session works in that set if it has mode 1, else in one of its own. The blocks checked in the
-    /// sessions since the last null context are known to later checks; a null context ends the caller's work.
+    /// sessions since the last null context are known to later checks, and so are the blocks that failed in them; a
+    /// null context ends the caller's work.
     virtual HRESULT InitCompile(IMrvContext* context) = 0;
     /// Takes the IMrvCompileServices of that object, for all compile objects of the process; null takes none.
     virtual HRESULT SetCompileServices(IUnknown* services) = 0;

@@ -887,6 +887,9 @@ constexpr Text kTexts[] = {
     {47114, "A breakpoint test needs the source saved: save it, then download it. Its blocks are compiled from this "
             "text already."},
     {47115, "Home (TARVO_HOME):"},
+    {47121, "The source {0} was not compiled: its folder {1} is missing, as when another program has moved "
+            "or removed the project. The window keeps its text: put the folder back and compile again, or save the "
+            "text with File > Save As into another project and compile it there."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

@@ -143,6 +143,24 @@ protected:
 
     fs::path mark() const { return scratchFolder() / "failed"; }
 
+    /// The work on a disk that fills up at its first write, then at its second and so on, and stays full: the first
+    /// result that `found` takes, once the blocks' writes find the disk full.
+    ProgramResult onADiskThatStaysFull(const std::function<ProgramResult()>& work,
+                                       const std::function<bool(const std::string&)>& found) const
+    {
+        setenv("FAILING_WRITE_ONWARDS", "1", 1);
+        const host::ScopeGuard stopFilling([] { unsetenv("FAILING_WRITE_ONWARDS"); });
+        ProgramResult result;
+        for (int number = 1; !testing::Test::HasFailure(); ++number) {
+            fs::remove(mark());
+            result = failingAt(number, work, ENOSPC);
+            EXPECT_TRUE(fs::exists(mark())) << "no write of the blocks found the disk full";
+            if (!fs::exists(mark()) || found(result.err))
+                break;
+        }
+        return result;
+    }
+
     std::optional<std::string> readSource(const std::string& name) const
     {
         std::ifstream file(project / "sources" / (name + ".mrv"), std::ios::binary);
@@ -307,17 +325,9 @@ TEST_F(FailingWrites, ADiskThatStaysFullIsNamedOnceForEachBlock)
                           "project: ",
                           std::regex::multiline);
     ASSERT_EQ(compile("old").status, 0);
-    setenv("FAILING_WRITE_ONWARDS", "1", 1);
-    const host::ScopeGuard stopFilling([] { unsetenv("FAILING_WRITE_ONWARDS"); });
-    ProgramResult result;
-    for (int number = 1; !testing::Test::HasFailure(); ++number) {
-        fs::remove(mark());
-        result = failingAt(
-            number, [&] { return compile("new"); }, ENOSPC);
-        ASSERT_TRUE(fs::exists(mark())) << "no write of the blocks found the disk full";
-        if (std::regex_search(result.err, line))
-            break;
-    }
+    const ProgramResult result = onADiskThatStaysFull(
+        [&] { return compile("new"); }, [&](const std::string& err) { return std::regex_search(err, line); });
+    ASSERT_FALSE(testing::Test::HasFailure());
 
     EXPECT_EQ(result.status, 1);
     std::set<std::string> blocks;
@@ -330,6 +340,34 @@ TEST_F(FailingWrites, ADiskThatStaysFullIsNamedOnceForEachBlock)
     ASSERT_TRUE(std::regex_search(result.err, summary, std::regex("sources/new\\.mrv: (\\d+) error\\(s\\)")));
     EXPECT_EQ(std::to_string(lines), summary[1].str()) << result.err;
     EXPECT_NE(result.err.find("disk is full"), std::string::npos) << result.err;
+}
+
+// A make file goes on after a block that the full disk kept out of the project: a later source that calls it names that
+// block as not taken, not the order of the sources.
+TEST_F(FailingWrites, ALaterSourceOfAMakeFileNamesTheBlockThatTheFullDiskKeptOut)
+{
+    const std::map<std::string, std::string> files = {
+        {"blocks.mrv", "FUNCTION_BLOCK FB1\nVAR x : INT; END_VAR\nBEGIN\n    x := x + 1;\nEND_FUNCTION_BLOCK\n"},
+        {"cycle.mrv", "ORGANIZATION_BLOCK OB1\nBEGIN\n    FB1.DB1();\nEND_ORGANIZATION_BLOCK\n"},
+        {"line.inp", "blocks\ncycle\n"},
+    };
+    for (const auto& [name, text] : files) {
+        std::ofstream(scratchFolder() / name) << text;
+        ASSERT_EQ(tarvo("import", {(scratchFolder() / name).string()}).status, 0);
+    }
+    const ProgramResult result =
+        onADiskThatStaysFull([&] { return tarvo("compile", {"line"}); },
+                             [](const std::string& err) {
+                                 return err.find("sources/blocks.mrv: Block FB1: error 8455") != std::string::npos;
+                             });
+    ASSERT_FALSE(testing::Test::HasFailure());
+
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find("sources/cycle.mrv:3:5: error 8460: 'FB1' has no error, but the project did not take "
+                              "it in this compile; compile again once the project takes changes"),
+              std::string::npos)
+        << result.err;
+    EXPECT_EQ(result.err.find("compile it before the blocks that use it"), std::string::npos) << result.err;
 }
 
 // Replacing a source: the file is the old text or the new, and the import says when it is not the new.

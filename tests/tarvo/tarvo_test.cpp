@@ -291,6 +291,39 @@ TEST_F(Tarvo, ShowGivesABlocksNameSymbolInterfaceAndStatementList)
     EXPECT_EQ(instance.out, "DB10\nVAR\n  DB10 : FB10;\nEND_VAR\n") << "a data block has no statements";
 }
 
+// A symbol is added once and changed by nothing here: a symbol that stands in the way is named, with what can be done
+// instead; the table stays as it was, and the same symbol again is done.
+TEST_F(Tarvo, SymbolRefusesANameOrAddressThatIsTakenNamingTheSymbolAndTheWayOn)
+{
+    ASSERT_EQ(tarvo({"new", project}).status, 0);
+    ASSERT_EQ(tarvo({"symbol", project, "Hub", "FB2"}).status, 0);
+    ASSERT_EQ(tarvo({"symbol", project, "Lamp", "Q0.0"}).status, 0);
+    const std::string listed = tarvo({"list", project}).out;
+    const struct {
+        const char* name;
+        const char* address;
+        const char* told;
+    } cases[] = {
+        {"Hubwerk", "FB2",
+         "tarvo: FB2 already has the symbol 'Hub'; tarvo symbol changes no symbol: write 'Hub' for FB2 in the sources, "
+         "or give 'Hubwerk' another address\n"},
+        {"Hub", "FB7",
+         "tarvo: the symbol 'Hub' already exists, for FB2; tarvo symbol changes no symbol: write 'Hub' for FB2 in the "
+         "sources, or give FB7 another name\n"},
+        {"Hub", "Q0.0",
+         "tarvo: the symbol 'Hub' already exists, for FB2, and Q0.0 already has the symbol 'Lamp'; tarvo symbol "
+         "changes no symbol: write 'Hub' for FB2 and 'Lamp' for Q0.0 in the sources\n"},
+    };
+    for (const auto& [name, address, told] : cases) {
+        SCOPED_TRACE(fmt::format("{} {}", name, address));
+        const test::ProgramResult refused = tarvo({"symbol", project, name, address});
+        EXPECT_EQ(refused.status, 1);
+        EXPECT_EQ(refused.err, told);
+    }
+    EXPECT_EQ(tarvo({"list", project}).out, listed);
+    EXPECT_EQ(tarvo({"symbol", project, "Hub", "fb2"}).status, 0);
+}
+
 TEST_F(Tarvo, ShowRefusesABlockWhoseCodeIsMissingOrDamaged)
 {
     const test::TestProject plant;

@@ -35,7 +35,8 @@ class SymbolCommand final : public Command {
     {
         arguments.text("NAME", name_, "At most 24 characters");
         arguments.text("ADDRESS", address_, "Such as I0.0, QW4, MD8, T5, FB10 or DB20");
-        arguments.footer("A name and an address can each stand in the symbol table only once.");
+        arguments.footer("A name and an address can each stand in the symbol table only once. A symbol, once added, is "
+                         "neither renamed nor removed here.");
     }
 
     ExitStatus run(const std::string& projectFolder) override
@@ -55,12 +56,40 @@ class SymbolCommand final : public Command {
             throw Failure(ExitStatus::WrongUsage, fmt::format("'{}' is not an address", address_));
         const std::string name = host::fromUtf8(name_);
         const HObject present = findSymbolByName(project.symbols, name);
-        if (present && present == findSymbolByAddress(project.symbols, address_))
+        const HObject onAddress = findSymbolByAddress(project.symbols, address_);
+        if (present && present == onAddress)
             return ExitStatus::Done;
+        refuseTaken(present, onAddress);
         if (!createSymbol(project.symbols, name, address_))
             failWithStoreReason();
         project.save();
         return ExitStatus::Done;
+    }
+
+    /// A symbol is added and never changed here: the refusal names the symbol that stands in the way, and what can be
+    /// done instead.
+    void refuseTaken(HObject withName, HObject onAddress) const
+    {
+        if (withName && onAddress)
+            throw Failure(ExitStatus::Failed,
+                          fmt::format("the symbol '{0}' already exists, for {1}, and {2} already has the symbol '{3}'; "
+                                      "tarvo symbol changes no symbol: write '{0}' for {1} and '{3}' for {2} in the "
+                                      "sources",
+                                      name_, textAttribute(withName, attribute::kSymbolAddress),
+                                      textAttribute(onAddress, attribute::kSymbolAddress),
+                                      host::toUtf8(nameOf(onAddress))));
+        if (withName)
+            throw Failure(ExitStatus::Failed,
+                          fmt::format("the symbol '{0}' already exists, for {1}; tarvo symbol changes no symbol: write "
+                                      "'{0}' for {1} in the sources, or give {2} another name",
+                                      name_, textAttribute(withName, attribute::kSymbolAddress), address_));
+        if (onAddress) {
+            const std::string address = textAttribute(onAddress, attribute::kSymbolAddress);
+            throw Failure(ExitStatus::Failed,
+                          fmt::format("{0} already has the symbol '{1}'; tarvo symbol changes no symbol: write '{1}' "
+                                      "for {0} in the sources, or give '{2}' another address",
+                                      address, host::toUtf8(nameOf(onAddress)), name_));
+        }
     }
 
     std::string name_;

@@ -86,11 +86,13 @@ HRESULT CMrvCompile::InitCompile(IMrvContext* context)
         return E_FAIL;
     const host::ScopeGuard nothingToSave([&] { data_.objectSetChanged = false; });
     closeSession();
-    data_.failedBlocks.clear();
-    data_.unstoredBlocks.clear();
-    data_.refusedFor.clear();
     context_ = com::Ptr(dynamic_cast<CMrvContext*>(context));
+    // The blocks that failed stay known to the later sessions of one work, as its checks do, so that a block that
+    // needs one of them is told why it is missing, also from another source of a make.
     if (!context) {
+        data_.failedBlocks.clear();
+        data_.unstoredBlocks.clear();
+        data_.refusedFor.clear();
         checkSet_.reset();
         return S_OK;
     }

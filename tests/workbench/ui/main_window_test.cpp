@@ -91,6 +91,22 @@ protected:
         settle();
         return frame->mdiArea().subWindowList(QMdiArea::CreationOrder);
     }
+
+    /// Compiles the active window while the project takes no change, as on a full disk; the output window's lines.
+    std::string compiledWhileTheProjectTakesNothing()
+    {
+        namespace fs = std::filesystem;
+        const fs::path database = project.folder() / "project.db";
+        fs::permissions(database, fs::perms::owner_write, fs::perm_options::remove);
+        run(command::kCompile);
+        settle();
+        fs::permissions(database, fs::perms::owner_write, fs::perm_options::add);
+        const CToolError& list = frame->outputBar().messageList();
+        QStringList texts;
+        for (int row = 0; row < list.count(); ++row)
+            texts += list.item(row)->text();
+        return texts.join("\n").toStdString();
+    }
 };
 
 // The workbench holds the file of a source that it has open: an import over it is refused with the program named and
@@ -226,20 +242,11 @@ TEST_F(MainWindow, TheBlocksThatNeedABlockTheProjectDidNotTakeSaySoNotThatItHasE
                              "DATA_BLOCK DB3\nSTRUCT u : UDT20; END_STRUCT\nBEGIN\nEND_DATA_BLOCK\n";
     CMrvQuelleDoc& document = openSource(text, "m");
     namespace fs = std::filesystem;
-    const fs::path database = project.folder() / "project.db";
     const fs::path file = project.folder() / "sources" / "m.mrv";
     const std::optional<std::string> fileBefore = host::readFile(file);
     ASSERT_EQ(fileBefore, text);
 
-    fs::permissions(database, fs::perms::owner_write, fs::perm_options::remove);
-    run(command::kCompile);
-    settle();
-    fs::permissions(database, fs::perms::owner_write, fs::perm_options::add);
-    const CToolError& list = frame->outputBar().messageList();
-    QStringList texts;
-    for (int row = 0; row < list.count(); ++row)
-        texts += list.item(row)->text();
-    const std::string seen = texts.join("\n").toStdString();
+    const std::string seen = compiledWhileTheProjectTakesNothing();
     shoot(*frame, "block_not_taken");
     const auto notTaken = [](std::string_view name) {
         return fmt::format("'{}' has no error, but the project did not take it in this compile; compile again once "
@@ -259,6 +266,21 @@ TEST_F(MainWindow, TheBlocksThatNeedABlockTheProjectDidNotTakeSaySoNotThatItHasE
     ASSERT_TRUE(run(command::kCompile));
     EXPECT_EQ(document.messages().outcome().errors, 0);
     EXPECT_EQ(host::readFile(file), fileBefore);
+}
+
+// A make goes on after a source whose block the project did not take: a later source that needs it says so too, and
+// does not ask for another order of the sources.
+TEST_F(MainWindow, ALaterSourceOfAMakeSaysThatTheProjectDidNotTakeTheBlockItNeeds)
+{
+    addSource("blocks", "FUNCTION_BLOCK FB1\nVAR x : INT; END_VAR\nBEGIN\n    x := x + 1;\nEND_FUNCTION_BLOCK\n");
+    addSource("cycle", "ORGANIZATION_BLOCK OB1\nBEGIN\n    FB1.DB1();\nEND_ORGANIZATION_BLOCK\n");
+    open(addMakeFile("blocks\ncycle\n"));
+    const std::string seen = compiledWhileTheProjectTakesNothing();
+    EXPECT_THAT(seen, HasSubstr("Block FB1\nthe block cannot be opened or written in the project: ")) << seen;
+    EXPECT_THAT(seen, HasSubstr("Line 3, column 5: 'FB1' has no error, but the project did not take it in this "
+                                "compile; compile again once the project takes changes"))
+        << seen;
+    EXPECT_THAT(seen, testing::Not(HasSubstr("compile it before the blocks that use it"))) << seen;
 }
 
 TEST_F(MainWindow, InHelpModeAClickOnAMessageShowsItsHelp)

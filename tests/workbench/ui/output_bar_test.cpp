@@ -589,6 +589,36 @@ TEST_F(OutputBarTest, FSixTakesTheKeysIntoTheOutputWindowAndBack)
     bar.setFloating(false);
 }
 
+// Right after a compile no line is selected and the list shows its end: F6 and one key pick a line at once, Home and
+// Down the first, End and Up the last, and the picked line is in view.
+TEST_F(OutputBarTest, RightAfterACompileOneKeyPicksTheFirstOrTheLastLine)
+{
+    openSource(blocksWithAnError(12));
+    frame->outputBar().resize(frame->outputBar().width(), 120);
+    const struct {
+        Qt::Key key;
+        bool first;
+    } cases[] = {{Qt::Key_Home, true}, {Qt::Key_Down, true}, {Qt::Key_End, false}, {Qt::Key_Up, false}};
+    for (const auto& [key, first] : cases) {
+        SCOPED_TRACE(QKeySequence(key).toString().toStdString());
+        ASSERT_TRUE(run(command::kCompile));
+        settle();
+        ASSERT_TRUE(list().selectedItems().isEmpty());
+        const int wanted = first ? 0 : list().count() - 1;
+        QApplication::setActiveWindow(frame.get());
+        QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_F6);
+        settle();
+        ASSERT_EQ(QApplication::focusWidget(), &list());
+        QTest::keyClick(QGuiApplication::focusWindow(), key);
+        settle();
+        ASSERT_EQ(list().selectedItems().size(), 1);
+        EXPECT_EQ(list().row(list().selectedItems().front()), wanted);
+        EXPECT_TRUE(list().viewport()->rect().contains(list().visualItemRect(list().item(wanted)).center()));
+        QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_F6);
+        settle();
+    }
+}
+
 // F6 with the output window hidden leaves it hidden and the keys in the source, and the status line says how to
 // show it, rather than nothing.
 TEST_F(OutputBarTest, FSixWithTheOutputWindowHiddenSaysHowToShowIt)

@@ -3422,6 +3422,41 @@ TEST_F(Saving, ASaveIntoAFolderOfSourcesThatIsGoneNamesTheFolderAndTheWayOn)
     EXPECT_EQ(host::readFile(file), "xFUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
 }
 
+// With the project moved away, a compile, which asks for no save, says that it did not compile, why, and the way on,
+// edited or not; it names no save, and no File > Save that could not write the file. Put back, the project compiles.
+TEST_F(Saving, ACompileOfASourceWhoseProjectIsGoneSaysWhyItDidNotCompileAndNamesNoSave)
+{
+    ASSERT_FALSE(theSettings.GetSave());
+    for (const bool edited : {true, false}) {
+        SCOPED_TRACE(edited ? "edited" : "unedited");
+        const std::string name = edited ? "edited" : "unedited";
+        const std::string text = fmt::format("FUNCTION FC{} : VOID\nBEGIN\nEND_FUNCTION\n", edited ? 1 : 2);
+        const HObject source = addSource(name, text);
+        const fs::path file = objapi::fileOf(source);
+        CMrvQuelleDoc& document = edited ? openTyped(source, {1, 1}, " ") : open(source);
+        const fs::path away = project.folder().string() + ".away";
+        fs::rename(project.folder(), away);
+        dialogTitles.clear();
+        const Told told = compileReadingItsBox("compile_without_its_project");
+        EXPECT_EQ(dialogTitles.size(), 1u) << "one box, and no question before it";
+        EXPECT_EQ(told.text, "The source " + file.string() + " was not compiled: its folder " +
+                                 file.parent_path().string() +
+                                 " is missing, as when another program has moved or removed the project. The window "
+                                 "keeps its text: put the folder back and compile again, or save the text with File > "
+                                 "Save As into another project and compile it there.");
+        EXPECT_EQ(told.icon, QMessageBox::Critical);
+        EXPECT_THAT(outputLines(), testing::Contains(name + " was not compiled."));
+        EXPECT_EQ(document.IsModified(), edited);
+
+        fs::rename(away, project.folder());
+        answerDialogs({});
+        ASSERT_TRUE(run(command::kCompile));
+        settle();
+        EXPECT_EQ(document.messages().outcome().errors, 0);
+        EXPECT_EQ(host::readFile(file), text);
+    }
+}
+
 // Another workbench renamed the source that this one shows read-only: the compile names the new name and the ways
 // that work, not a save that would be refused, and Recent Source names it too.
 TEST_F(Saving, ASourceThatAnotherWorkbenchRenamedIsNamedByItsNewNameAtTheCompileAndInRecentSource)

@@ -427,6 +427,25 @@ void CToolError::focusOutEvent(QFocusEvent* event)
     viewport()->update();
 }
 
+// With no line selected, as right after a compile, the list's current line is only where the focus put it, at the top,
+// and a move from it would pass the first line or do nothing: Home and Down pick the first line, End and Up the last.
+bool CToolError::pickFirstOrLastLine(const QKeyEvent& event)
+{
+    if (event.modifiers() != Qt::NoModifier || count() == 0 || !selectedItems().isEmpty())
+        return false;
+    int row = 0;
+    switch (event.key()) {
+    case Qt::Key_Home:
+    case Qt::Key_Down: break;
+    case Qt::Key_End:
+    case Qt::Key_Up: row = count() - 1; break;
+    default: return false;
+    }
+    setCurrentRow(row);
+    scrollToItem(item(row));
+    return true;
+}
+
 void CToolError::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
@@ -437,6 +456,8 @@ void CToolError::keyPressEvent(QKeyEvent* event)
         goToSelected();
         return;
     }
+    if (pickFirstOrLastLine(*event))
+        return;
     // The lines are one column: Left and Right bring the ends of wide lines into view.
     if ((event->key() == Qt::Key_Left || event->key() == Qt::Key_Right) && event->modifiers() == Qt::NoModifier) {
         QScrollBar& bar = *horizontalScrollBar();

@@ -52,6 +52,8 @@ private:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    /// A key that moves through the lines, while none is selected: false when it is left to the list.
+    bool pickFirstOrLastLine(const QKeyEvent& event);
     void mousePressEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void insertAt(int row, CErrEntry& entry);

@@ -35,6 +35,7 @@ constexpr langres::TextId kSaveBeforeCompileQuestion = 32221;
 constexpr langres::TextId kNoTextNotCompiled = 32226;
 constexpr langres::TextId kFileGoneNotCompiled = 43600;
 constexpr langres::TextId kRenamedNotCompiled = 46803;
+constexpr langres::TextId kFolderGoneNotCompiled = 47121;
 constexpr langres::TextId kNotStoredOnFullDisk = 46254;
 constexpr langres::TextId kNotStoredOnFullDiskRunAgain = 47002;
 constexpr langres::TextId kUnsavedNotStoredOnFullDisk = 46456;
@@ -205,6 +206,12 @@ bool SourceCompiler::takeFileOnDisk(bool& reloaded)
     // Nothing would come of a question: such a file is neither read nor written.
     if (const auto notAFile = host::whyNotARegularFile(document_.GetPathName())) {
         refuse(langres::format(kNotReadAsSource, file, *notAFile));
+        return false;
+    }
+    // With its folder gone, as when another program has moved the project, the file can be neither read nor written
+    // back: the compile says that it does not compile and why, edited or not, and asks for no save.
+    if (const auto folder = document_.file().wasRemovedFromDisk() ? document_.missingFolder() : std::nullopt) {
+        refuse(langres::format(kFolderGoneNotCompiled, file, host::fromUtf8(*folder)));
         return false;
     }
     // Unedited, the window holds nothing of its own: with its file removed or renamed by another program, its text

@@ -322,8 +322,7 @@ Answer CMrvQuelleDoc::askAboutChangesOnDisk()
     // A file that another program removed comes back as the user says; with nobody to ask it does, which loses
     // nothing. A source that the project keeps in another file now is not asked about: the save follows it there.
     // Nor is one whose folder has gone with it, which no answer could bring back: the save says what to do.
-    if (file_->wasRemovedFromDisk() && user().personAnswers() && keepsTheSourcesFile() &&
-        !missingFolderOf(path_.GetName()))
+    if (file_->wasRemovedFromDisk() && user().personAnswers() && keepsTheSourcesFile() && !missingFolder())
         return user().ask(langres::text(kCaption), langres::format(kRemovedFromDisk, GetObjectName()), Buttons::YesNo,
                           Severity::Warning) == Answer::Yes
                    ? Answer::Save
@@ -533,6 +532,12 @@ bool CMrvQuelleDoc::isStillTheSourcesFile()
 bool CMrvQuelleDoc::keepsTheSourcesFile()
 {
     return !renamedElsewhereTo();
+}
+
+std::optional<std::string> CMrvQuelleDoc::missingFolder() const
+{
+    const auto folder = missingFolderOf(path_.GetName());
+    return folder ? std::optional(folder->string()) : std::nullopt;
 }
 
 std::optional<std::string> CMrvQuelleDoc::renamedElsewhereTo()

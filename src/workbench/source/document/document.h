@@ -83,6 +83,8 @@ public:
     /// The source's name now, when another program, such as another workbench, has renamed it since this window read
     /// it, so that the project keeps its text in another file; none when it keeps it here, or cannot tell.
     std::optional<std::string> renamedElsewhereTo();
+    /// The folder that should hold the source's file, when it is gone, as when another program moved the project away.
+    std::optional<std::string> missingFolder() const;
     /// Another program has put into the file what is no source text, as it holds a zero byte.
     bool FileOnDiskHoldsZeroByte() const;
     /// A text without edits of its own takes what another program has written into its file since it was read, and
