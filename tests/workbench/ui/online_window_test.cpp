@@ -6039,6 +6039,51 @@ TEST_F(OnlineWithKxcpu, AStepIntoABlockWithoutDebugInformationLeavesItsOpenWindo
     EXPECT_FALSE(editorOf(valve).GetReadOnly());
 }
 
+// The same step with the callee's source closed: the step opens its window for the box and closes it again, and goes
+// on in the caller. The halt that follows is the caller's own, which Resume here lets run on: the status line names
+// no test of the callee, whose window has gone.
+TEST_F(OnlineWithKxcpu, AStepIntoAClosedSourceWithoutDebugInformationLeavesTheHaltToTheCaller)
+{
+    theSettings.SetDebugInfo(false);
+    valveSource = addSource("valve", "FUNCTION_BLOCK FB10\nVAR_INPUT x : INT; END_VAR\nVAR y : INT; END_VAR\nBEGIN\n"
+                                     "  y := x + 1;\nEND_FUNCTION_BLOCK\n");
+    open(valveSource);
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_TRUE(run(command::kFileClose));
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& level = openSource("FUNCTION_BLOCK FB20\nVAR duty : FB10; standby : FB10; END_VAR\nBEGIN\n"
+                                      "  MW0 := MW4;\n  duty(x := WORD_TO_INT(MW4));\n  standby(x := 2);\n"
+                                      "  MW2 := MW0;\nEND_FUNCTION_BLOCK\nORGANIZATION_BLOCK OB1\nBEGIN\n"
+                                      "  FB20.DB20();\nEND_ORGANIZATION_BLOCK\n",
+                                      "level");
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    editorOf(level).SetCaretPos({5, 1});
+    ASSERT_TRUE(run(command::kToggleBreakpoint));
+    ASSERT_TRUE(run(command::kBreakpointTest));
+    ASSERT_TRUE(
+        waitFor([&] { return isEnabled(command::kStepInto) && level.testSession().onlinePosition().firstLine == 5; }));
+    // The box is read as a person does, while the controller's state comes in behind it.
+    std::vector<std::string> told;
+    answerDialogs({[&told](QDialog& dialog) {
+        told.push_back(boxText(dialog));
+        QTest::qWait(1500);
+        dialog.accept();
+    }});
+    ASSERT_TRUE(run(command::kStepInto));
+    ASSERT_TRUE(waitFor([&] { return !told.empty(); })) << "the refusal is told";
+    ASSERT_TRUE(waitFor([&] {
+        return level.testSession().onlinePosition().firstLine == 6 && isEnabled(command::kResume);
+    })) << "the step goes on in the caller";
+    settle();
+    shoot(*frame, "step_into_a_closed_source_without_debug_information");
+    EXPECT_EQ(theSourceDocuments.size(), 1u) << "the callee's window stays open";
+    EXPECT_TRUE(isEnabled(command::kStepOver));
+    EXPECT_EQ(frame->activeDocument(), &level);
+    EXPECT_THAT(frame->statusBar()->currentMessage().toStdString(), testing::Not(testing::HasSubstr("valve")));
+    ASSERT_TRUE(run(command::kResume));
+    EXPECT_TRUE(waitFor([&] { return level.testSession().onlinePosition().firstLine == 5; })) << "halted at the call";
+}
+
 // A step into a block whose source is open with an edit made since its compile does not halt in that window: the
 // block's lines are not the window's. The person is told, the window stays as it is, and the step goes on in the
 // caller.
