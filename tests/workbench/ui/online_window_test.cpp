@@ -2912,6 +2912,48 @@ TEST_F(OnlineWithKxcpu, ASwitchOffThatEndsAMonitoredTestIsNotedBelowTheDownloads
     EXPECT_NE(statusText(), loaded);
 }
 
+// The controller that loaded the download is killed, and another program starts a new one, which this window's
+// breakpoint test then halts. The note of the old one's loss stays below the download's line, but the status bar,
+// beside the live test, does not say that the controller has gone, also when the window comes to the front again.
+TEST_F(OnlineWithKxcpu, TheLossOfTheControllerThatLoadedADownloadIsNotToldBesideATestOfANewOne)
+{
+    CMrvQuelleDoc& other = openSource("FUNCTION FC7 : VOID\nBEGIN\n    MW8 := 16#0001;\nEND_FUNCTION\n", "other");
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& document = downloadThePlantToARunningController();
+    ASSERT_FALSE(HasFailure());
+    ASSERT_TRUE(killController());
+    const auto statusText = [this] { return frame->statusBar()->currentMessage().toStdString(); };
+    const std::string gone = "The controller has gone since: it was switched off, or its program ended.";
+    const auto toFrontAgain = [&] {
+        other.GetSourceView()->frame()->activateFrame();
+        settle();
+        document.GetSourceView()->frame()->activateFrame();
+        settle();
+    };
+    toFrontAgain();
+    ASSERT_EQ(statusText(), gone + " The download's words no longer hold.") << "the loss is told while it is news";
+
+    // The first command after the loss says so, and the next reaches the new controller.
+    ASSERT_EQ(tarvo({"set", "MW4=3"}).status, 1);
+    ASSERT_EQ(tarvo({"set", "MW4=3"}).status, 0);
+    pid = std::stoi(tarvo({"info"}).out);
+    ASSERT_EQ(tarvo({"run"}).status, 0);
+    ASSERT_TRUE(haltAtANewBreakpoint(editorOf(document), document.testSession(), 5));
+    settle();
+    EXPECT_THAT(statusText(), testing::Not(testing::HasSubstr("has gone")));
+    toFrontAgain();
+    shoot(*frame, "loss_of_an_old_controller_beside_a_test_of_a_new_one");
+    EXPECT_THAT(statusText(), testing::Not(testing::HasSubstr("has gone")));
+    const CToolError& output = frame->outputBar().messageList();
+    std::vector<std::string> lines;
+    for (int i = 0; i < output.count(); ++i)
+        lines.push_back(output.item(i)->text().toStdString());
+    const auto line = std::ranges::find(lines, std::string(kPlantLoaded));
+    ASSERT_NE(line, lines.end()) << testing::PrintToString(lines);
+    ASSERT_NE(line + 1, lines.end()) << "no note below the download's line";
+    EXPECT_EQ(line[1], gone + " The download line above no longer holds.");
+}
+
 // The controller is switched off and started again by another program while a block is monitored. The box, told while
 // the new one runs, does not send the person to start one; the run-state pane shows UNKNOWN until CPU Status has found
 // the new one, and is empty from then on, as before the first test.
