@@ -3539,6 +3539,85 @@ TEST_F(OnlineWithKxcpu, AHaltWhoseTestHasGoneIsNamedAsSuchByMonitorAndByRun)
     EXPECT_TRUE(waitFor([&] { return valuesAt(motor, 4).starts_with("MW2 = "); })) << valuesAt(motor, 4);
 }
 
+// The same halt of a test that has gone stops what a download would do: Monitor's refusal of a block compiled since,
+// the download's question, its No and `tarvo cpu download` say that no test lets it run on and name Stop, then Run,
+// where they sent the person to a test that would let it run on.
+TEST_F(OnlineWithKxcpu, AHaltWhoseTestHasGoneIsNamedAsSuchByTheDownloadAndByMonitor)
+{
+    using compif::online::Json;
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& motor = openSource(kMotor, "motor");
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    {
+        host::LineConnection gone = host::LineConnection::connect(controllerSocketOf(motor));
+        const auto answerOf = [&](const Json& request) {
+            return gone.send(request.dump()) ? Json::parse(gone.receive(std::chrono::seconds(5)).value_or("{}"))
+                                             : Json{};
+        };
+        const uint32_t ob = static_cast<uint32_t>(objapi::blockType(objapi::BlockKind::Ob));
+        const Json created = answerOf({{"op", "bp_create"}, {"address", {ob, 1, 0}}});
+        ASSERT_EQ(answerOf({{"op", "bp_install"}, {"job", created.value("job", 0)}}).value("status", -1), 0);
+        ASSERT_EQ(answerOf({{"op", "bp_release"}, {"jobs", {created.value("job", 0)}}}).value("status", -1), 0);
+        ASSERT_THAT(gone.receive(std::chrono::seconds(5)).value_or(""), ::testing::HasSubstr("\"break\""));
+    }
+    editorOf(motor).SetSelection({{4, 12}, {4, 13}});
+    QTest::keyClicks(editorOf(motor).focusProxy(), "6");
+    ASSERT_TRUE(run(command::kFileSave));
+    // The compile overwrites the OB1 that the project holds.
+    std::vector<std::string> told;
+    answerDialogs(std::vector(2, yesNoting(told)));
+    ASSERT_TRUE(run(command::kCompile));
+    told.clear();
+    const std::string ended = "CPU 'CPU' is halted at a breakpoint of a test that has ended: PLC > Operating Mode, "
+                              "Stop, then Run, starts it again.";
+
+    answerDialogs({[&told](QDialog& dialog) {
+        told.push_back(boxText(dialog));
+        dialog.accept();
+    }});
+    editorOf(motor).SetCaretPos({4, 1});
+    ASSERT_TRUE(run(command::kMonitor));
+    ASSERT_TRUE(waitFor([&] { return !told.empty() && motor.testSession().testView() == nullptr; }));
+    EXPECT_EQ(told, std::vector<std::string>{"OB1 in the controller differs from the OB1 compiled last, and a download "
+                                             "loads nothing now. " +
+                                             ended + " Then download it again."});
+
+    told.clear();
+    answerDialogs({[&told](QDialog& dialog) {
+        told.push_back(boxText(dialog));
+        shoot(dialog, "download_at_a_halt_of_a_gone_test");
+        dialog.done(QMessageBox::No);
+    }});
+    ASSERT_TRUE(run(command::kDownload));
+    EXPECT_EQ(told, std::vector<std::string>{ended + " It loads no block until then: it keeps the old ones, and no "
+                                                     "data block takes its start values now. Put OB1 into the station, "
+                                                     "where it waits for a later download to load it?"});
+    const std::string nothing =
+        "Nothing was downloaded, and the controller keeps its blocks. " + ended + " Then download again.";
+    const CToolError& output = frame->outputBar().messageList();
+    ASSERT_GT(output.count(), 0);
+    EXPECT_EQ(output.item(output.count() - 1)->text().toStdString(), nothing);
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), nothing);
+
+    const test::ProgramResult downloaded = tarvo({"download"});
+    EXPECT_EQ(downloaded.status, 1);
+    const std::string folder = project.folder().string();
+    EXPECT_EQ(downloaded.err,
+              "tarvo: nothing was downloaded: the controller is halted at a breakpoint and keeps its blocks, and the "
+              "station keeps its own; the test that halted it has ended, so no test lets it run on: 'tarvo cpu " +
+                  folder + " stop' stops it, and 'tarvo cpu " + folder +
+                  " run' then starts it again; download again then\n");
+    EXPECT_THAT(tarvo({"run"}).err, testing::HasSubstr("the test that halted it has ended, so no test lets it run on"));
+
+    // A Yes puts the block into the station, where it waits, and the line says what starts the controller again.
+    answerDialogs({[](QDialog& dialog) { dialog.done(QMessageBox::Yes); }});
+    ASSERT_TRUE(run(command::kDownload));
+    EXPECT_EQ(output.item(output.count() - 1)->text().toStdString(),
+              "The blocks are in the station, but the controller still runs the old ones. " + ended +
+                  " Then download again.");
+    EXPECT_EQ(tarvo({"state"}).out, "halted\n");
+}
+
 // valve's breakpoint test holds the controller halted while main is monitored: main's status bar and its greyed
 // Resume say whose halt it is and what ends it. End Test in valve's window lets the controller run on; the word goes,
 // and main shows values again.

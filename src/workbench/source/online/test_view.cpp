@@ -9,6 +9,7 @@
 #include "suite/objapi/objapi.h"
 #include "workbench/app/application.h"
 #include "workbench/app/compiled_blocks.h"
+#include "workbench/app/ended_halt.h"
 #include "workbench/app/user_interface.h"
 #include "workbench/compile/message_list.h"
 #include "workbench/source/document/document.h"
@@ -38,7 +39,6 @@ constexpr langres::TextId kDebuggerCaption = 40057;
 constexpr langres::TextId kFromOtherSource = 40066;
 constexpr langres::TextId kNoStatementAfterLine = 40067;
 constexpr langres::TextId kNothingToRunTo = 44461;
-constexpr langres::TextId kHeldByEndedTest = 46143;
 constexpr langres::TextId kHeldElsewhere = 46144;
 constexpr langres::TextId kHeldByAnotherWindow = 46912;
 constexpr langres::TextId kResetElsewhere = 46914;
@@ -182,7 +182,7 @@ std::string foreignHaltWord(CMrvQuelleDoc& document, bool& ofAnotherWindow)
     return askServingController(document.GetPath(), [&](uint32_t link, HObject cpu) -> std::string {
         std::string block;
         switch (compif::haltHolderOf(link, &block)) {
-        case compif::HaltHolder::Gone: return langres::format(kHeldByEndedTest, objapi::nameOf(cpu));
+        case compif::HaltHolder::Gone: return workbench::describeEndedHalt(cpu);
         case compif::HaltHolder::OtherLink: return langres::format(kHeldElsewhere, objapi::nameOf(cpu));
         case compif::HaltHolder::ThisLink: ofAnotherWindow = true; return haltOfAnotherWindowWord(document, cpu, block);
         default: return {};
