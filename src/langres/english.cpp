@@ -879,6 +879,16 @@ constexpr Text kTexts[] = {
             "disk, then run the command again."},
     {47011, "The call environment of {0} is to keep to a call path, but none is chosen: in the tree, click {0} at the "
             "end of the path that it is to keep to, or uncheck Use the call path."},
+    {47101,
+     "{0} It loads no block until then: it keeps the old ones, and no data block takes its start values now. Put "
+     "{1} into the station, where it waits for a later download to load it?"},
+    {47102,
+     "{0} It loads no block until then: it keeps the old ones, and no data block takes its start values now. Put "
+     "{1} into the station, where they wait for a later download to load them?"},
+    {47103, "Nothing was downloaded, and the controller keeps its blocks. {0} Then download again."},
+    {47104, "{0} in the controller differs from the {0} compiled last, and a download loads nothing now. {1} Then "
+            "download it again."},
+    {47105, "The blocks are in the station, but the controller still runs the old ones. {0} Then download again."},
     {47111, "Monitor needs the source saved: save it. The blocks compiled from this text are downloaded already."},
     {47112,
      "Monitor needs the source saved: save it, then download it. Its blocks are compiled from this text already."},

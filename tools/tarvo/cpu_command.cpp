@@ -11,6 +11,7 @@
 #include "tarvo/project.h"
 #include "workbench/app/application.h"
 #include "workbench/app/download_choice.h"
+#include "workbench/app/ended_halt.h"
 
 #include <fmt/core.h>
 
@@ -46,9 +47,14 @@ std::string describe(int32_t status)
     return fmt::format("the controller answered with the unknown status {:#x}", uint32_t(status));
 }
 
-/// What lets a controller that a test halted go on, for the project's folder.
-std::string wayOutOfHalt(const std::string& projectFolder)
+/// What lets a controller that a test halted go on, for the project's folder: that test, or Stop, then Run, once it
+/// has ended, as when its workbench was killed at the halt.
+std::string wayOutOfHalt(const std::string& projectFolder, bool isTestEnded)
 {
+    if (isTestEnded)
+        return fmt::format("the test that halted it has ended, so no test lets it run on: 'tarvo cpu {0} stop' stops "
+                           "it, and 'tarvo cpu {0} run' then starts it again",
+                           shellWord(projectFolder));
     return fmt::format(
         "the test that halted it lets it run on with Resume or End Test, and 'tarvo cpu {} stop' stops it",
         shellWord(projectFolder));
@@ -240,7 +246,8 @@ class CpuCommand final : public Command {
         if (wasHalted && action_ == "reset")
             throw Failure(ExitStatus::Failed,
                           "the controller is halted at a breakpoint, and reset does not end that halt: " +
-                              wayOutOfHalt(projectFolder) + "; reset it once it runs on or has stopped");
+                              wayOutOfHalt(projectFolder, holder == compif::HaltHolder::Gone) +
+                              "; reset it once it runs on or has stopped");
         std::vector<std::string> lines;
         const int32_t status = compif::controllerCommand(online, action_, values, lines);
         if (status == compif::kLinkLost)
@@ -249,7 +256,7 @@ class CpuCommand final : public Command {
         if (status == compif::kHalted && action_ == "run")
             throw Failure(ExitStatus::Failed,
                           "the controller is halted at a breakpoint, and run does not let it go on: " +
-                              wayOutOfHalt(projectFolder));
+                              wayOutOfHalt(projectFolder, workbench::isHaltOfEndedTest(online)));
         if (status == compif::kStoppedOnFault)
             throw Failure(ExitStatus::ControllerFault,
                           "the controller did not go to RUN: a fault stopped it, and it stays in STOP: " +
@@ -358,10 +365,13 @@ class CpuCommand final : public Command {
             throw Failure(ExitStatus::Failed, "the controller was lost during the download; the next command "
                                               "starts a new one, with all memory zero");
         // A halted controller is asked first, and refuses before anything goes into the station.
-        if (status == compif::kHalted)
+        if (status == compif::kHalted) {
+            const bool isTestEnded = workbench::isHaltOfEndedTest(online);
+            const std::string then = isTestEnded ? "download again then" : "download again once it runs on";
             throw Failure(ExitStatus::Failed, "nothing was downloaded: the controller is halted at a breakpoint and "
                                               "keeps its blocks, and the station keeps its own; " +
-                                                  wayOutOfHalt(projectFolder) + "; download again once it runs on");
+                                                  wayOutOfHalt(projectFolder, isTestEnded) + "; " + then);
+        }
         if (status != compif::kOk && status != compif::kStoppedOnFault)
             throw Failure(ExitStatus::Failed, "the download failed: " + (why.empty() ? describe(status) : why));
         // The blocks that waited run now as the station holds them, as said before the load.

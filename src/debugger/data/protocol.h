@@ -203,6 +203,9 @@ public:
     /// Why the host's download, from the source of the test view, leaves out the block, in its words; empty when it
     /// sends it.
     virtual std::string whyDownloadLeavesOut(HWND /*testView*/, const std::string& /*blockName*/) { return {}; }
+    /// Why a download from the source of the test view would load nothing now, with the way on, in the host's words:
+    /// the controller is halted by a test that has ended. Empty when a download loads its blocks.
+    virtual std::string whyDownloadLoadsNothing(HWND /*testView*/) { return {}; }
     /// The source of the test view compiled the block last with other code than that of `codeStamp`: a compile
     /// elsewhere, by another program or window, stored it since.
     virtual bool isCompiledElsewhere(HWND /*testView*/, const std::string& /*blockName*/,

@@ -250,9 +250,14 @@ LRESULT CMrvFBDebugWindow::loadBlock(BlockKind kind, uint16_t number)
         // Where the download leaves the block out, the box says why, and so what helps, in the download's words.
         const std::string name = objapi::toText(block);
         DebuggerHost* host = DebuggerHost::current();
+        // A download that would load nothing now is no way on: the box names the one there is.
+        constexpr uint32_t kDownloadLoadsNothing = 47104;
         const std::string why = host ? host->whyDownloadLeavesOut(testView_, name) : std::string();
-        const std::string inserts[] = {name, why};
-        const uint32_t text = why.empty() ? debugger::text::kNotDownloaded : debugger::text::kLeftOutByDownload;
+        const std::string stopped = host && why.empty() ? host->whyDownloadLoadsNothing(testView_) : std::string();
+        const std::string inserts[] = {name, why.empty() ? stopped : why};
+        const uint32_t text = !why.empty()      ? debugger::text::kLeftOutByDownload
+                              : stopped.empty() ? debugger::text::kNotDownloaded
+                                                : kDownloadLoadsNothing;
         resetAndClose(langres::fill(CMRVDebugWindow::textOf(text), inserts), DebuggerHost::Icon::Warning);
         return 0;
     }

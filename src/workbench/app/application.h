@@ -238,6 +238,13 @@ public:
         std::vector<DownloadWord> leftOutWords;
         /// What downloads said in the status bar of the controller that took their blocks, or held them already.
         std::vector<DownloadWord> loadedWords;
+        /// What the status bar says in the place of such words once their controller has gone, with its online path:
+        /// true of the old controller only, and taken back once another serves the CPU. The output keeps its note.
+        struct GoneNote {
+            std::string text;
+            std::string online;
+        };
+        std::vector<GoneNote> goneNotes;
         /// What the status bar said of the blocks that wait in the station.
         std::string waitingWord;
         /// The block of the station that the user would not have replaced, which stopped this download.
@@ -306,7 +313,8 @@ public:
     /// and one that has gone, been replaced by a new one or had its memory reset no longer holds the blocks and
     /// values that a download loaded. A window whose last word it was says so below it. A command that reaches the
     /// controller itself leaves the words of a load at its start to TakeBackWordOfLoadAtStart, which takes them back
-    /// without a note.
+    /// without a note. What the status bar said of a controller that had gone is taken back once another serves its
+    /// CPU: beside a test of the new one it would read as if that one had gone.
     void TakeBackWordsOfChangedController(bool withLoadAtStart = true);
 
 private:

@@ -293,14 +293,21 @@ Untrue changedInStationNote(const std::vector<std::string>& changed)
 
 constexpr NoteTexts kControllerGone{46783, 46864};
 
+/// The note that the word's controller has gone, put in the word's place; its text alone is kept until another
+/// controller serves the word's CPU.
+void noteControllerGone(const CMrvApp::State::DownloadWord& word, std::vector<CMrvApp::State::GoneNote>& goneNotes)
+{
+    const Untrue note = untrue(kControllerGone);
+    noteUntrue(word, note);
+    goneNotes.push_back({note.alone, word.online});
+}
+
 /// Why what was said of the controller that had loaded the blocks holds no longer, by the run that serves it now.
-NoteTexts whyUntrue(const std::optional<compif::ControllerLife>& now, const compif::ControllerLife& then)
+NoteTexts whyUntrue(const compif::ControllerLife& now, const compif::ControllerLife& then)
 {
     constexpr NoteTexts kStartedAgain{46784, 46865};
     constexpr NoteTexts kReset{46785, 46866};
-    if (!now)
-        return kControllerGone;
-    return now->process != then.process ? kStartedAgain : kReset;
+    return now.process != then.process ? kStartedAgain : kReset;
 }
 
 } // namespace
@@ -310,7 +317,7 @@ void CMrvApp::TakeBackWordsOfLostController(const std::string& online)
     std::erase_if(state.loadedWords, [&](const State::DownloadWord& word) {
         if (word.online != online)
             return false;
-        noteUntrue(word, untrue(kControllerGone));
+        noteControllerGone(word, state.goneNotes);
         return true;
     });
 }
@@ -384,7 +391,7 @@ void CMrvApp::NoteControllerLife(State::DownloadWord& word)
 void CMrvApp::TakeBackWordsOfChangedController(bool withLoadAtStart)
 {
     if (state.downloadingDocument || state.compileRunning ||
-        (state.loadedWords.empty() && state.loadAtStartWords.empty()))
+        (state.loadedWords.empty() && state.loadAtStartWords.empty() && state.goneNotes.empty()))
         return;
     // Asked once for each controller.
     std::map<std::string, std::optional<compif::ControllerLife>> lives;
@@ -403,7 +410,16 @@ void CMrvApp::TakeBackWordsOfChangedController(bool withLoadAtStart)
         const std::optional<compif::ControllerLife>& life = lifeOf(word.online);
         if (!word.life || life == word.life)
             return false;
-        noteUntrue(word, untrue(whyUntrue(life, *word.life)));
+        if (life)
+            noteUntrue(word, untrue(whyUntrue(*life, *word.life)));
+        else
+            noteControllerGone(word, state.goneNotes);
+        return true;
+    });
+    std::erase_if(state.goneNotes, [&](const State::GoneNote& note) {
+        if (!lifeOf(note.online))
+            return false;
+        takeBackStatusWord(note.text);
         return true;
     });
 }

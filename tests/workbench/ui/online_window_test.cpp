@@ -2912,6 +2912,48 @@ TEST_F(OnlineWithKxcpu, ASwitchOffThatEndsAMonitoredTestIsNotedBelowTheDownloads
     EXPECT_NE(statusText(), loaded);
 }
 
+// The controller that loaded the download is killed, and another program starts a new one, which this window's
+// breakpoint test then halts. The note of the old one's loss stays below the download's line, but the status bar,
+// beside the live test, does not say that the controller has gone, also when the window comes to the front again.
+TEST_F(OnlineWithKxcpu, TheLossOfTheControllerThatLoadedADownloadIsNotToldBesideATestOfANewOne)
+{
+    CMrvQuelleDoc& other = openSource("FUNCTION FC7 : VOID\nBEGIN\n    MW8 := 16#0001;\nEND_FUNCTION\n", "other");
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& document = downloadThePlantToARunningController();
+    ASSERT_FALSE(HasFailure());
+    ASSERT_TRUE(killController());
+    const auto statusText = [this] { return frame->statusBar()->currentMessage().toStdString(); };
+    const std::string gone = "The controller has gone since: it was switched off, or its program ended.";
+    const auto toFrontAgain = [&] {
+        other.GetSourceView()->frame()->activateFrame();
+        settle();
+        document.GetSourceView()->frame()->activateFrame();
+        settle();
+    };
+    toFrontAgain();
+    ASSERT_EQ(statusText(), gone + " The download's words no longer hold.") << "the loss is told while it is news";
+
+    // The first command after the loss says so, and the next reaches the new controller.
+    ASSERT_EQ(tarvo({"set", "MW4=3"}).status, 1);
+    ASSERT_EQ(tarvo({"set", "MW4=3"}).status, 0);
+    pid = std::stoi(tarvo({"info"}).out);
+    ASSERT_EQ(tarvo({"run"}).status, 0);
+    ASSERT_TRUE(haltAtANewBreakpoint(editorOf(document), document.testSession(), 5));
+    settle();
+    EXPECT_THAT(statusText(), testing::Not(testing::HasSubstr("has gone")));
+    toFrontAgain();
+    shoot(*frame, "loss_of_an_old_controller_beside_a_test_of_a_new_one");
+    EXPECT_THAT(statusText(), testing::Not(testing::HasSubstr("has gone")));
+    const CToolError& output = frame->outputBar().messageList();
+    std::vector<std::string> lines;
+    for (int i = 0; i < output.count(); ++i)
+        lines.push_back(output.item(i)->text().toStdString());
+    const auto line = std::ranges::find(lines, std::string(kPlantLoaded));
+    ASSERT_NE(line, lines.end()) << testing::PrintToString(lines);
+    ASSERT_NE(line + 1, lines.end()) << "no note below the download's line";
+    EXPECT_EQ(line[1], gone + " The download line above no longer holds.");
+}
+
 // The controller is switched off and started again by another program while a block is monitored. The box, told while
 // the new one runs, does not send the person to start one; the run-state pane shows UNKNOWN until CPU Status has found
 // the new one, and is empty from then on, as before the first test.
@@ -3495,6 +3537,85 @@ TEST_F(OnlineWithKxcpu, AHaltWhoseTestHasGoneIsNamedAsSuchByMonitorAndByRun)
     ASSERT_EQ(tarvo({"run"}).status, 0);
     EXPECT_TRUE(waitFor([&] { return status() != ended; })) << "the word goes with the halt";
     EXPECT_TRUE(waitFor([&] { return valuesAt(motor, 4).starts_with("MW2 = "); })) << valuesAt(motor, 4);
+}
+
+// The same halt of a test that has gone stops what a download would do: Monitor's refusal of a block compiled since,
+// the download's question, its No and `tarvo cpu download` say that no test lets it run on and name Stop, then Run,
+// where they sent the person to a test that would let it run on.
+TEST_F(OnlineWithKxcpu, AHaltWhoseTestHasGoneIsNamedAsSuchByTheDownloadAndByMonitor)
+{
+    using compif::online::Json;
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& motor = openSource(kMotor, "motor");
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    {
+        host::LineConnection gone = host::LineConnection::connect(controllerSocketOf(motor));
+        const auto answerOf = [&](const Json& request) {
+            return gone.send(request.dump()) ? Json::parse(gone.receive(std::chrono::seconds(5)).value_or("{}"))
+                                             : Json{};
+        };
+        const uint32_t ob = static_cast<uint32_t>(objapi::blockType(objapi::BlockKind::Ob));
+        const Json created = answerOf({{"op", "bp_create"}, {"address", {ob, 1, 0}}});
+        ASSERT_EQ(answerOf({{"op", "bp_install"}, {"job", created.value("job", 0)}}).value("status", -1), 0);
+        ASSERT_EQ(answerOf({{"op", "bp_release"}, {"jobs", {created.value("job", 0)}}}).value("status", -1), 0);
+        ASSERT_THAT(gone.receive(std::chrono::seconds(5)).value_or(""), ::testing::HasSubstr("\"break\""));
+    }
+    editorOf(motor).SetSelection({{4, 12}, {4, 13}});
+    QTest::keyClicks(editorOf(motor).focusProxy(), "6");
+    ASSERT_TRUE(run(command::kFileSave));
+    // The compile overwrites the OB1 that the project holds.
+    std::vector<std::string> told;
+    answerDialogs(std::vector(2, yesNoting(told)));
+    ASSERT_TRUE(run(command::kCompile));
+    told.clear();
+    const std::string ended = "CPU 'CPU' is halted at a breakpoint of a test that has ended: PLC > Operating Mode, "
+                              "Stop, then Run, starts it again.";
+
+    answerDialogs({[&told](QDialog& dialog) {
+        told.push_back(boxText(dialog));
+        dialog.accept();
+    }});
+    editorOf(motor).SetCaretPos({4, 1});
+    ASSERT_TRUE(run(command::kMonitor));
+    ASSERT_TRUE(waitFor([&] { return !told.empty() && motor.testSession().testView() == nullptr; }));
+    EXPECT_EQ(told, std::vector<std::string>{"OB1 in the controller differs from the OB1 compiled last, and a download "
+                                             "loads nothing now. " +
+                                             ended + " Then download it again."});
+
+    told.clear();
+    answerDialogs({[&told](QDialog& dialog) {
+        told.push_back(boxText(dialog));
+        shoot(dialog, "download_at_a_halt_of_a_gone_test");
+        dialog.done(QMessageBox::No);
+    }});
+    ASSERT_TRUE(run(command::kDownload));
+    EXPECT_EQ(told, std::vector<std::string>{ended + " It loads no block until then: it keeps the old ones, and no "
+                                                     "data block takes its start values now. Put OB1 into the station, "
+                                                     "where it waits for a later download to load it?"});
+    const std::string nothing =
+        "Nothing was downloaded, and the controller keeps its blocks. " + ended + " Then download again.";
+    const CToolError& output = frame->outputBar().messageList();
+    ASSERT_GT(output.count(), 0);
+    EXPECT_EQ(output.item(output.count() - 1)->text().toStdString(), nothing);
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), nothing);
+
+    const test::ProgramResult downloaded = tarvo({"download"});
+    EXPECT_EQ(downloaded.status, 1);
+    const std::string folder = project.folder().string();
+    EXPECT_EQ(downloaded.err,
+              "tarvo: nothing was downloaded: the controller is halted at a breakpoint and keeps its blocks, and the "
+              "station keeps its own; the test that halted it has ended, so no test lets it run on: 'tarvo cpu " +
+                  folder + " stop' stops it, and 'tarvo cpu " + folder +
+                  " run' then starts it again; download again then\n");
+    EXPECT_THAT(tarvo({"run"}).err, testing::HasSubstr("the test that halted it has ended, so no test lets it run on"));
+
+    // A Yes puts the block into the station, where it waits, and the line says what starts the controller again.
+    answerDialogs({[](QDialog& dialog) { dialog.done(QMessageBox::Yes); }});
+    ASSERT_TRUE(run(command::kDownload));
+    EXPECT_EQ(output.item(output.count() - 1)->text().toStdString(),
+              "The blocks are in the station, but the controller still runs the old ones. " + ended +
+                  " Then download again.");
+    EXPECT_EQ(tarvo({"state"}).out, "halted\n");
 }
 
 // valve's breakpoint test holds the controller halted while main is monitored: main's status bar and its greyed
@@ -6037,6 +6158,51 @@ TEST_F(OnlineWithKxcpu, AStepIntoABlockWithoutDebugInformationLeavesItsOpenWindo
     EXPECT_EQ(valve.testSession().testView(), nullptr) << "a test pane was left open";
     EXPECT_FALSE(isEnabled(command::kEndTest));
     EXPECT_FALSE(editorOf(valve).GetReadOnly());
+}
+
+// The same step with the callee's source closed: the step opens its window for the box and closes it again, and goes
+// on in the caller. The halt that follows is the caller's own, which Resume here lets run on: the status line names
+// no test of the callee, whose window has gone.
+TEST_F(OnlineWithKxcpu, AStepIntoAClosedSourceWithoutDebugInformationLeavesTheHaltToTheCaller)
+{
+    theSettings.SetDebugInfo(false);
+    valveSource = addSource("valve", "FUNCTION_BLOCK FB10\nVAR_INPUT x : INT; END_VAR\nVAR y : INT; END_VAR\nBEGIN\n"
+                                     "  y := x + 1;\nEND_FUNCTION_BLOCK\n");
+    open(valveSource);
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_TRUE(run(command::kFileClose));
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& level = openSource("FUNCTION_BLOCK FB20\nVAR duty : FB10; standby : FB10; END_VAR\nBEGIN\n"
+                                      "  MW0 := MW4;\n  duty(x := WORD_TO_INT(MW4));\n  standby(x := 2);\n"
+                                      "  MW2 := MW0;\nEND_FUNCTION_BLOCK\nORGANIZATION_BLOCK OB1\nBEGIN\n"
+                                      "  FB20.DB20();\nEND_ORGANIZATION_BLOCK\n",
+                                      "level");
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    editorOf(level).SetCaretPos({5, 1});
+    ASSERT_TRUE(run(command::kToggleBreakpoint));
+    ASSERT_TRUE(run(command::kBreakpointTest));
+    ASSERT_TRUE(
+        waitFor([&] { return isEnabled(command::kStepInto) && level.testSession().onlinePosition().firstLine == 5; }));
+    // The box is read as a person does, while the controller's state comes in behind it.
+    std::vector<std::string> told;
+    answerDialogs({[&told](QDialog& dialog) {
+        told.push_back(boxText(dialog));
+        QTest::qWait(1500);
+        dialog.accept();
+    }});
+    ASSERT_TRUE(run(command::kStepInto));
+    ASSERT_TRUE(waitFor([&] { return !told.empty(); })) << "the refusal is told";
+    ASSERT_TRUE(waitFor([&] {
+        return level.testSession().onlinePosition().firstLine == 6 && isEnabled(command::kResume);
+    })) << "the step goes on in the caller";
+    settle();
+    shoot(*frame, "step_into_a_closed_source_without_debug_information");
+    EXPECT_EQ(theSourceDocuments.size(), 1u) << "the callee's window stays open";
+    EXPECT_TRUE(isEnabled(command::kStepOver));
+    EXPECT_EQ(frame->activeDocument(), &level);
+    EXPECT_THAT(frame->statusBar()->currentMessage().toStdString(), testing::Not(testing::HasSubstr("valve")));
+    ASSERT_TRUE(run(command::kResume));
+    EXPECT_TRUE(waitFor([&] { return level.testSession().onlinePosition().firstLine == 5; })) << "halted at the call";
 }
 
 // A step into a block whose source is open with an edit made since its compile does not halt in that window: the

@@ -9,6 +9,7 @@
 #include "suite/objapi/objapi.h"
 #include "workbench/app/application.h"
 #include "workbench/app/compiled_blocks.h"
+#include "workbench/app/ended_halt.h"
 #include "workbench/app/user_interface.h"
 #include "workbench/compile/message_list.h"
 #include "workbench/source/document/document.h"
@@ -38,7 +39,6 @@ constexpr langres::TextId kDebuggerCaption = 40057;
 constexpr langres::TextId kFromOtherSource = 40066;
 constexpr langres::TextId kNoStatementAfterLine = 40067;
 constexpr langres::TextId kNothingToRunTo = 44461;
-constexpr langres::TextId kHeldByEndedTest = 46143;
 constexpr langres::TextId kHeldElsewhere = 46144;
 constexpr langres::TextId kHeldByAnotherWindow = 46912;
 constexpr langres::TextId kResetElsewhere = 46914;
@@ -160,14 +160,15 @@ std::string askServingController(CPath& path, const std::function<std::string(ui
 
 /// What the status bar of a window that does not hold the halt says of one that the test of another of this
 /// workbench's windows holds, and what lets it go on; nothing when no other window's test holds it. The window whose
-/// test halted may hear of the halt after this one, so a test of the halted block names it too.
+/// test halted may hear of the halt after this one, so a test of the halted block names it too. A halt in a test that
+/// a step of this window's test opened is this window's own: the step goes on here when that test cannot show it.
 std::string haltOfAnotherWindowWord(const CMrvQuelleDoc& document, HObject cpu, const std::string& block)
 {
     const HObject station = document.GetPath().GetStationObject();
     const CMrvQuelleDoc* halted = TestSession::documentHaltedOn(station);
     if (!halted && !block.empty())
         halted = TestSession::documentTesting(block, station);
-    if (!halted || halted == &document)
+    if (!halted || halted == &document || halted->testSession().isOpenedForAStepOf(document))
         return {};
     return langres::format(kHeldByAnotherWindow, objapi::nameOf(cpu), halted->GetObjectName());
 }
@@ -181,7 +182,7 @@ std::string foreignHaltWord(CMrvQuelleDoc& document, bool& ofAnotherWindow)
     return askServingController(document.GetPath(), [&](uint32_t link, HObject cpu) -> std::string {
         std::string block;
         switch (compif::haltHolderOf(link, &block)) {
-        case compif::HaltHolder::Gone: return langres::format(kHeldByEndedTest, objapi::nameOf(cpu));
+        case compif::HaltHolder::Gone: return workbench::describeEndedHalt(cpu);
         case compif::HaltHolder::OtherLink: return langres::format(kHeldElsewhere, objapi::nameOf(cpu));
         case compif::HaltHolder::ThisLink: ofAnotherWindow = true; return haltOfAnotherWindowWord(document, cpu, block);
         default: return {};

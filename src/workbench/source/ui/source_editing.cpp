@@ -21,6 +21,7 @@
 #include "workbench/app/application.h"
 #include "workbench/app/compiled_blocks.h"
 #include "workbench/app/download_choice.h"
+#include "workbench/app/ended_halt.h"
 #include "workbench/app/reports.h"
 #include "workbench/app/services.h"
 #include "workbench/app/settings.h"
@@ -481,6 +482,7 @@ void tellStoppedOnFault(LoadOutcome& outcome, std::vector<std::string> lines)
 LoadOutcome loadIntoRunningController(HObject cpu, bool isHaltTold)
 {
     constexpr langres::TextId kHaltedNotLoaded = 43213;
+    constexpr langres::TextId kEndedHaltNotLoaded = 47105;
     constexpr langres::TextId kNotReached = 43214;
     constexpr langres::TextId kNotLoaded = 43215;
     constexpr langres::TextId kStartedInStopAfterLoss = 46372;
@@ -496,9 +498,11 @@ LoadOutcome loadIntoRunningController(HObject cpu, bool isHaltTold)
     const bool wasLost = presence == compif::ControllerPresence::Lost;
     int32_t status = compif::kOtherUser;
     std::vector<std::string> lines;
+    bool isEndedHalt = false;
     if (uint32_t link = 0; (presence == compif::ControllerPresence::Served || wasLost) &&
                            (status = tis_connect(online->c_str(), &link, nullptr)) == compif::kOk) {
         status = compif::controllerCommand(link, "load", {}, lines);
+        isEndedHalt = status == compif::kHalted && isHaltOfEndedTest(link);
         tis_disconnect(&link);
         theApp.ForgetRunStatesOfLostController(*online);
         if (wasLost) {
@@ -516,9 +520,10 @@ LoadOutcome loadIntoRunningController(HObject cpu, bool isHaltTold)
         tellStoppedOnFault(outcome, std::move(lines));
         return outcome;
     }
-    const std::string text = status == compif::kHalted ? langres::text(kHaltedNotLoaded)
-                             : lines.empty()           ? langres::text(kNotReached)
-                                                       : langres::format(kNotLoaded, lines.front());
+    const std::string text = isEndedHalt                 ? langres::format(kEndedHaltNotLoaded, describeEndedHalt(cpu))
+                             : status == compif::kHalted ? langres::text(kHaltedNotLoaded)
+                             : lines.empty()             ? langres::text(kNotReached)
+                                                         : langres::format(kNotLoaded, lines.front());
     if (status != compif::kHalted || !isHaltTold)
         user().alert(langres::text(kCaption), text, Severity::Error, false);
     outcome.loading = Loading::Refused;
@@ -571,17 +576,25 @@ bool isControllerHalted(HObject cpu)
 /// A halted controller loads none of the blocks: asked before anything else, the user chooses whether they go into
 /// its station all the same, to wait there for a later load, which asks about them again. What each block's question
 /// would say of replacing it on the controller does not happen now; a test that ends as its block goes into the
-/// station is named. False, and said, when nothing goes.
-bool mayGoIntoHaltedStation(CMrvQuelleDoc& document, HObject station, const std::string& leftOut)
+/// station is named. A halt of a test that has ended runs on by no test: the words say so, and name Stop, then Run.
+/// False, and said, when nothing goes.
+bool mayGoIntoHaltedStation(CMrvQuelleDoc& document, HObject cpu, HObject station, const std::string& leftOut)
 {
     constexpr langres::TextId kApplicationName = 128;
     // Texts for one block, then for several.
     constexpr langres::TextId kIntoHaltedStation[] = {46453, 45254};
+    constexpr langres::TextId kIntoStationOfEndedHalt[] = {47101, 47102};
     constexpr langres::TextId kEndsInStation = 45256;
     constexpr langres::TextId kNothingForHalt = 45255;
+    constexpr langres::TextId kNothingForEndedHalt = 47103;
     constexpr langres::TextId kNothingWhereGone = 46861;
     const std::vector<std::string> names = namesOfDownloaded(document.blockInfos());
-    std::string question = langres::format(kIntoHaltedStation[names.size() == 1 ? 0 : 1], listOfNames(names));
+    const size_t count = names.size() == 1 ? 0 : 1;
+    const std::optional<std::string> online = compif::onlinePathOf(cpu);
+    const std::string endedHalt = online && isHaltOfEndedTest(*online) ? describeEndedHalt(cpu) : std::string();
+    std::string question = endedHalt.empty()
+                               ? langres::format(kIntoHaltedStation[count], listOfNames(names))
+                               : langres::format(kIntoStationOfEndedHalt[count], endedHalt, listOfNames(names));
     for (const std::string& name : names) {
         const CMrvQuelleDoc* testing = TestSession::documentTesting(name, station);
         const TestSession* session = testing ? &testing->testSession() : nullptr;
@@ -598,7 +611,8 @@ bool mayGoIntoHaltedStation(CMrvQuelleDoc& document, HObject station, const std:
         document.messages().addDownloadLine(leftOut + langres::format(kNothingWhereGone, went));
         return false;
     }
-    theApp.state.haltedDownloadWord = leftOut + langres::text(kNothingForHalt);
+    theApp.state.haltedDownloadWord = leftOut + (endedHalt.empty() ? langres::text(kNothingForHalt)
+                                                                   : langres::format(kNothingForEndedHalt, endedHalt));
     document.messages().addDownloadLine(theApp.state.haltedDownloadWord);
     return false;
 }
@@ -1148,7 +1162,7 @@ bool CopyCompiledBlocks(CMrvQuelleDoc& document)
         return true;
     }
     bool asksAboutHalt = !theSettings.GetOverwrite() && isHalted;
-    if (asksAboutHalt && !mayGoIntoHaltedStation(document, station, leftOutText(leftOut)))
+    if (asksAboutHalt && !mayGoIntoHaltedStation(document, cpu, station, leftOutText(leftOut)))
         return false;
     // A yes to the words of a halt that has gone since, with its controller, lets no new controller load the blocks at
     // once: the download asks of the station, as it would now, and its first question says why.

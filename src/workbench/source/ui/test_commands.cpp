@@ -7,6 +7,7 @@
 #include "suite/objapi/objapi.h"
 #include "workbench/app/application.h"
 #include "workbench/app/compiled_blocks.h"
+#include "workbench/app/ended_halt.h"
 #include "workbench/app/ui/child_frame.h"
 #include "workbench/app/ui/extensions.h"
 #include "workbench/app/ui/main_frame.h"
@@ -113,6 +114,21 @@ struct ShellDebugger final : TestHost, DebuggerHost {
             const CMrvTestView* view = document->testSession().testView();
             if (view && testView && view->handle() == testView)
                 return workbench::whyDownloadLeavesOut(*document, blockName);
+        }
+        return {};
+    }
+    std::string whyDownloadLoadsNothing(HWND testView) override
+    {
+        for (CMrvQuelleDoc* document : theSourceDocuments) {
+            const CMrvTestView* view = document->testSession().testView();
+            if (!view || !testView || view->handle() != testView)
+                continue;
+            CPath& path = document->GetPath();
+            const std::optional<std::string> online = onlinePathOfTestedCpu(path);
+            if (!online || !isHaltOfEndedTest(*online))
+                return {};
+            const ObjectSetBracket inPathSet(path);
+            return describeEndedHalt(path.HasSelectedCpu() ? path.GetSelectedCpuObject() : path.GetCpuObject());
         }
         return {};
     }

@@ -1,0 +1,22 @@
+// A halt that no test can end: the rule that the PLC menu, the download, Monitor and tarvo tell it by.
+#pragma once
+
+#include "suite/objapi/objapi.h"
+
+#include <cstdint>
+#include <string>
+
+namespace workbench {
+
+/// The controller reached through `online` is halted at a breakpoint of a test that has ended: the link whose job
+/// halted it has gone, with its workbench, so no test lets it run on, and only Stop, then Run, starts it again.
+bool isHaltOfEndedTest(uint32_t online);
+
+/// The same of the controller that serves the online path; false when none serves it, and none is started.
+bool isHaltOfEndedTest(const std::string& onlinePath);
+
+/// "CPU 'CPU' is halted at a breakpoint of a test that has ended: PLC > Operating Mode, Stop, then Run, starts it
+/// again.": whose halt it is and the way on, as the window says it wherever such a halt stops what was asked.
+std::string describeEndedHalt(HObject cpu);
+
+} // namespace workbench
