@@ -2140,16 +2140,21 @@ protected:
         };
     }
 
+    /// The source compiled in a window of its own, which closes again.
+    void compileInItsWindow(HObject source)
+    {
+        open(source);
+        ASSERT_TRUE(run(command::kCompile));
+        ASSERT_TRUE(run(command::kFileClose));
+    }
+
     /// With debug information, each of the called sources compiled in its own window, which closes again; then a
     /// source of the caller's text, compiled and running as above.
     void runCallerOf(std::initializer_list<HObject> called, std::string_view text, CMrvQuelleDoc*& caller)
     {
         theSettings.SetDebugInfo(true);
-        for (const HObject source : called) {
-            open(source);
-            ASSERT_TRUE(run(command::kCompile));
-            ASSERT_TRUE(run(command::kFileClose));
-        }
+        for (const HObject source : called)
+            ASSERT_NO_FATAL_FAILURE(compileInItsWindow(source));
         caller = &openSource(text);
         ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
     }
@@ -6168,9 +6173,7 @@ TEST_F(OnlineWithKxcpu, AStepIntoAClosedSourceWithoutDebugInformationLeavesTheHa
     theSettings.SetDebugInfo(false);
     valveSource = addSource("valve", "FUNCTION_BLOCK FB10\nVAR_INPUT x : INT; END_VAR\nVAR y : INT; END_VAR\nBEGIN\n"
                                      "  y := x + 1;\nEND_FUNCTION_BLOCK\n");
-    open(valveSource);
-    ASSERT_TRUE(run(command::kCompile));
-    ASSERT_TRUE(run(command::kFileClose));
+    ASSERT_NO_FATAL_FAILURE(compileInItsWindow(valveSource));
     theSettings.SetDebugInfo(true);
     CMrvQuelleDoc& level = openSource("FUNCTION_BLOCK FB20\nVAR duty : FB10; standby : FB10; END_VAR\nBEGIN\n"
                                       "  MW0 := MW4;\n  duty(x := WORD_TO_INT(MW4));\n  standby(x := 2);\n"
@@ -6339,9 +6342,7 @@ TEST_F(OnlineWithKxcpu, ATestWithoutAHaltOfItsOwnLeavesAnotherSourcesHaltHeld)
     theSettings.SetOverwrite(true);
     valveSource = addSource("valve", "FUNCTION_BLOCK FB10\nVAR_INPUT x : INT; END_VAR\nVAR y : INT; "
                                      "END_VAR\nBEGIN\n  y := y + 1;\nEND_FUNCTION_BLOCK\n");
-    open(valveSource);
-    ASSERT_TRUE(run(command::kCompile));
-    ASSERT_TRUE(run(command::kFileClose));
+    ASSERT_NO_FATAL_FAILURE(compileInItsWindow(valveSource));
     CMrvQuelleDoc& caller = openSource("ORGANIZATION_BLOCK OB1\nBEGIN\n  MW0 := MW4;\n  FB10.DB10(x := "
                                        "WORD_TO_INT(MW4));\n  MW2 := MW0;\nEND_ORGANIZATION_BLOCK\n");
     ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
