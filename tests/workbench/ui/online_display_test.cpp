@@ -865,6 +865,40 @@ TEST_F(OnlineDisplay, TheChosenPassHoldsWithACallCondition)
     shoot(*frame, "first_pass_with_condition");
 }
 
+// Call Environment opens the values pane beside the text, where Monitor puts the values of the call it chooses. Without
+// a test End Test is greyed, and its reason names the way that closes the pane again: Monitor, then End Test.
+TEST_F(OnlineDisplay, TheValuesPaneThatCallEnvironmentOpensSaysHowItClosesAgain)
+{
+    CMrvQuelleDoc& document = startOn(kLoopCalledTwice);
+    CRaVizControl& editor = editorOf(document);
+    editor.SetCaretPos({kLoopStatementLine, 1});
+    const auto* values = dynamic_cast<QWidget*>(&editor.GetDebugView());
+    ASSERT_NE(values, nullptr);
+    const QAction& endTest = *frame->action(command::kEndTest);
+    const auto reason = [&] {
+        settle();
+        return endTest.statusTip().toStdString();
+    };
+    const std::string noTest = "No test runs on this source: start Monitor or a breakpoint test first.";
+    EXPECT_EQ(reason(), noTest);
+
+    answerDialogs({[](QDialog& dialog) { dialog.reject(); }});
+    ASSERT_TRUE(run(command::kCallEnvironment));
+    ASSERT_TRUE(values->isVisible());
+    EXPECT_FALSE(endTest.isEnabled());
+    EXPECT_EQ(reason(), "No test runs on this source yet: the values pane waits for Debug > Monitor, which shows the "
+                        "values there, and End Test then closes it.");
+    shoot(*frame, "values_pane_without_a_test");
+
+    ASSERT_TRUE(run(command::kMonitor));
+    advance(300);
+    ASSERT_TRUE(endTest.isEnabled());
+    ASSERT_TRUE(run(command::kEndTest));
+    settle();
+    EXPECT_FALSE(values->isVisible());
+    EXPECT_EQ(reason(), noTest);
+}
+
 // The arrow stands for a halted controller only: it goes when the controller runs on without a step, or stops.
 TEST_F(OnlineDisplay, TheHaltArrowGoesWhenTheControllerNoLongerHalts)
 {
