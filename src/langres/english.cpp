@@ -880,6 +880,7 @@ constexpr Text kTexts[] = {
             "end of the path that it is to keep to, or uncheck Use the call path."},
     {47131, "No test runs on this source yet: the values pane waits for Debug > Monitor, which shows the values there, "
             "and End Test then closes it."},
+    {47132, "The chosen pass of a loop shows once the watched lines change: move the caret to another line and back."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

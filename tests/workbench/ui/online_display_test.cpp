@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTimer>
@@ -863,6 +864,37 @@ TEST_F(OnlineDisplay, TheChosenPassHoldsWithACallCondition)
     EXPECT_EQ(choose(command::kTestOption1), "y = 23    ");
     EXPECT_EQ(choose(command::kTestOption2), "y = 21    ");
     shoot(*frame, "first_pass_with_condition");
+}
+
+// A pass chosen under Test Environment during Monitor shows once the watched lines change, when the debugger makes its
+// next job: the status line says so at once, and the word goes once the values show that pass.
+TEST_F(OnlineDisplay, APassChosenDuringMonitorSaysWhenItShows)
+{
+    CMrvQuelleDoc& document = startOn(kLoopCalledTwice);
+    CRaVizControl& editor = editorOf(document);
+    const auto pass = [&] { return marksOf(document, kLoopStatementLine).substr(0, 10); };
+    const auto status = [this] { return frame->statusBar()->currentMessage().toStdString(); };
+    const std::string said =
+        "The chosen pass of a loop shows once the watched lines change: move the caret to another line and back.";
+    editor.SetCaretPos({kLoopStatementLine, 1});
+    ASSERT_TRUE(run(command::kMonitor));
+    advance(300);
+    ASSERT_EQ(pass(), "y = 1     ") << "the first pass of the first call";
+
+    ASSERT_TRUE(run(command::kTestOption1));
+    EXPECT_EQ(status(), said);
+    shoot(*frame, "last_pass_chosen_during_monitor");
+    advance(300);
+    EXPECT_EQ(pass(), "y = 1     ");
+    editor.SetCaretPos({kLoopStatementLine - 1, 1});
+    advance(100);
+    editor.SetCaretPos({kLoopStatementLine, 1});
+    advance(300);
+    EXPECT_EQ(pass(), "y = 3     ");
+    EXPECT_NE(status(), said);
+
+    ASSERT_TRUE(run(command::kTestOption1));
+    EXPECT_NE(status(), said) << "the pass shown already";
 }
 
 // Call Environment opens the values pane beside the text, where Monitor puts the values of the call it chooses. Without
