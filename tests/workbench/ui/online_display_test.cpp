@@ -99,6 +99,19 @@ protected:
 
     void setInput(int value) { set({"MW4=" + std::to_string(value)}); }
 
+    /// kLoopCalledTwice as above, with the caret on the loop's statement.
+    CMrvQuelleDoc& startOnTheLoopStatement()
+    {
+        CMrvQuelleDoc& document = startOn(kLoopCalledTwice);
+        editorOf(document).SetCaretPos({kLoopStatementLine, 1});
+        return document;
+    }
+
+    static const QWidget* valuesPaneOf(CRaVizControl& editor)
+    {
+        return dynamic_cast<const QWidget*>(&editor.GetDebugView());
+    }
+
     /// With the input 3, until its values are there.
     void monitorFirstStatement(const CMrvQuelleDoc& document)
     {
@@ -833,10 +846,9 @@ TEST_F(OnlineDisplay, ARealIsWrittenWithItsPointWhateverTheUsersNumbers)
 // With a condition that names the second call, the pass chosen under Test Environment is what the values show.
 TEST_F(OnlineDisplay, TheChosenPassHoldsWithACallCondition)
 {
-    CMrvQuelleDoc& document = startOn(kLoopCalledTwice);
+    CMrvQuelleDoc& document = startOnTheLoopStatement();
     CRaVizControl& editor = editorOf(document);
-    editor.SetCaretPos({kLoopStatementLine, 1});
-    const auto* values = dynamic_cast<QWidget*>(&editor.GetDebugView());
+    const QWidget* values = valuesPaneOf(editor);
     ASSERT_NE(values, nullptr);
     ASSERT_FALSE(values->isVisible());
     answerDialogs({[](QDialog& shown) {
@@ -870,13 +882,12 @@ TEST_F(OnlineDisplay, TheChosenPassHoldsWithACallCondition)
 // next job: the status line says so at once, and the word goes once the values show that pass.
 TEST_F(OnlineDisplay, APassChosenDuringMonitorSaysWhenItShows)
 {
-    CMrvQuelleDoc& document = startOn(kLoopCalledTwice);
+    CMrvQuelleDoc& document = startOnTheLoopStatement();
     CRaVizControl& editor = editorOf(document);
     const auto pass = [&] { return marksOf(document, kLoopStatementLine).substr(0, 10); };
     const auto status = [this] { return frame->statusBar()->currentMessage().toStdString(); };
     const std::string said =
         "The chosen pass of a loop shows once the watched lines change: move the caret to another line and back.";
-    editor.SetCaretPos({kLoopStatementLine, 1});
     ASSERT_TRUE(run(command::kMonitor));
     advance(300);
     ASSERT_EQ(pass(), "y = 1     ") << "the first pass of the first call";
@@ -901,10 +912,9 @@ TEST_F(OnlineDisplay, APassChosenDuringMonitorSaysWhenItShows)
 // a test End Test is greyed, and its reason names the way that closes the pane again: Monitor, then End Test.
 TEST_F(OnlineDisplay, TheValuesPaneThatCallEnvironmentOpensSaysHowItClosesAgain)
 {
-    CMrvQuelleDoc& document = startOn(kLoopCalledTwice);
+    CMrvQuelleDoc& document = startOnTheLoopStatement();
     CRaVizControl& editor = editorOf(document);
-    editor.SetCaretPos({kLoopStatementLine, 1});
-    const auto* values = dynamic_cast<QWidget*>(&editor.GetDebugView());
+    const QWidget* values = valuesPaneOf(editor);
     ASSERT_NE(values, nullptr);
     const QAction& endTest = *frame->action(command::kEndTest);
     const auto reason = [&] {
