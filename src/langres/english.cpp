@@ -900,6 +900,9 @@ constexpr Text kTexts[] = {
     {47121, "The source {0} was not compiled: its folder {1} is missing, as when another program has moved "
             "or removed the project. The window keeps its text: put the folder back and compile again, or save the "
             "text with File > Save As into another project and compile it there."},
+    {47131, "No test runs on this source yet: the values pane waits for Debug > Monitor, which shows the values there, "
+            "and End Test then closes it."},
+    {47132, "The chosen pass of a loop shows once the watched lines change: move the caret to another line and back."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

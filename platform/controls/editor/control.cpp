@@ -359,6 +359,11 @@ void CRaVizControl::SetViewMode(ViewMode mode)
         setSizes({kTextShare, kValuesShare});
 }
 
+ViewMode CRaVizControl::GetViewMode() const
+{
+    return values_->isHidden() ? ViewMode::Edit : ViewMode::Test;
+}
+
 void CRaVizControl::Refresh()
 {
     text_->refresh();

@@ -88,6 +88,7 @@ public:
     void SetLineNumbers(bool on) override;
     void SetMarkerBar(bool on) override;
     void SetViewMode(editor::ViewMode mode) override;
+    editor::ViewMode GetViewMode() const override;
     void Refresh() override;
 
     IRaVizStyles& GetStyles() override;

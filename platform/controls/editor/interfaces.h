@@ -245,6 +245,7 @@ struct IRaVizAsciiView {
     virtual void SetLineNumbers(bool on) = 0;
     virtual void SetMarkerBar(bool on) = 0;
     virtual void SetViewMode(editor::ViewMode mode) = 0;
+    virtual editor::ViewMode GetViewMode() const = 0;
     virtual void Refresh() = 0;
 
     virtual IRaVizStyles& GetStyles() = 0;

@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTimer>
@@ -97,6 +98,19 @@ protected:
     }
 
     void setInput(int value) { set({"MW4=" + std::to_string(value)}); }
+
+    /// kLoopCalledTwice as above, with the caret on the loop's statement.
+    CMrvQuelleDoc& startOnTheLoopStatement()
+    {
+        CMrvQuelleDoc& document = startOn(kLoopCalledTwice);
+        editorOf(document).SetCaretPos({kLoopStatementLine, 1});
+        return document;
+    }
+
+    static const QWidget* valuesPaneOf(CRaVizControl& editor)
+    {
+        return dynamic_cast<const QWidget*>(&editor.GetDebugView());
+    }
 
     /// With the input 3, until its values are there.
     void monitorFirstStatement(const CMrvQuelleDoc& document)
@@ -832,10 +846,9 @@ TEST_F(OnlineDisplay, ARealIsWrittenWithItsPointWhateverTheUsersNumbers)
 // With a condition that names the second call, the pass chosen under Test Environment is what the values show.
 TEST_F(OnlineDisplay, TheChosenPassHoldsWithACallCondition)
 {
-    CMrvQuelleDoc& document = startOn(kLoopCalledTwice);
+    CMrvQuelleDoc& document = startOnTheLoopStatement();
     CRaVizControl& editor = editorOf(document);
-    editor.SetCaretPos({kLoopStatementLine, 1});
-    const auto* values = dynamic_cast<QWidget*>(&editor.GetDebugView());
+    const QWidget* values = valuesPaneOf(editor);
     ASSERT_NE(values, nullptr);
     ASSERT_FALSE(values->isVisible());
     answerDialogs({[](QDialog& shown) {
@@ -863,6 +876,69 @@ TEST_F(OnlineDisplay, TheChosenPassHoldsWithACallCondition)
     EXPECT_EQ(choose(command::kTestOption1), "y = 23    ");
     EXPECT_EQ(choose(command::kTestOption2), "y = 21    ");
     shoot(*frame, "first_pass_with_condition");
+}
+
+// A pass chosen under Test Environment during Monitor shows once the watched lines change, when the debugger makes its
+// next job: the status line says so at once, and the word goes once the values show that pass.
+TEST_F(OnlineDisplay, APassChosenDuringMonitorSaysWhenItShows)
+{
+    CMrvQuelleDoc& document = startOnTheLoopStatement();
+    CRaVizControl& editor = editorOf(document);
+    const auto pass = [&] { return marksOf(document, kLoopStatementLine).substr(0, 10); };
+    const auto status = [this] { return frame->statusBar()->currentMessage().toStdString(); };
+    const std::string said =
+        "The chosen pass of a loop shows once the watched lines change: move the caret to another line and back.";
+    ASSERT_TRUE(run(command::kMonitor));
+    advance(300);
+    ASSERT_EQ(pass(), "y = 1     ") << "the first pass of the first call";
+
+    ASSERT_TRUE(run(command::kTestOption1));
+    EXPECT_EQ(status(), said);
+    shoot(*frame, "last_pass_chosen_during_monitor");
+    advance(300);
+    EXPECT_EQ(pass(), "y = 1     ");
+    editor.SetCaretPos({kLoopStatementLine - 1, 1});
+    advance(100);
+    editor.SetCaretPos({kLoopStatementLine, 1});
+    advance(300);
+    EXPECT_EQ(pass(), "y = 3     ");
+    EXPECT_NE(status(), said);
+
+    ASSERT_TRUE(run(command::kTestOption1));
+    EXPECT_NE(status(), said) << "the pass shown already";
+}
+
+// Call Environment opens the values pane beside the text, where Monitor puts the values of the call it chooses. Without
+// a test End Test is greyed, and its reason names the way that closes the pane again: Monitor, then End Test.
+TEST_F(OnlineDisplay, TheValuesPaneThatCallEnvironmentOpensSaysHowItClosesAgain)
+{
+    CMrvQuelleDoc& document = startOnTheLoopStatement();
+    CRaVizControl& editor = editorOf(document);
+    const QWidget* values = valuesPaneOf(editor);
+    ASSERT_NE(values, nullptr);
+    const QAction& endTest = *frame->action(command::kEndTest);
+    const auto reason = [&] {
+        settle();
+        return endTest.statusTip().toStdString();
+    };
+    const std::string noTest = "No test runs on this source: start Monitor or a breakpoint test first.";
+    EXPECT_EQ(reason(), noTest);
+
+    answerDialogs({[](QDialog& dialog) { dialog.reject(); }});
+    ASSERT_TRUE(run(command::kCallEnvironment));
+    ASSERT_TRUE(values->isVisible());
+    EXPECT_FALSE(endTest.isEnabled());
+    EXPECT_EQ(reason(), "No test runs on this source yet: the values pane waits for Debug > Monitor, which shows the "
+                        "values there, and End Test then closes it.");
+    shoot(*frame, "values_pane_without_a_test");
+
+    ASSERT_TRUE(run(command::kMonitor));
+    advance(300);
+    ASSERT_TRUE(endTest.isEnabled());
+    ASSERT_TRUE(run(command::kEndTest));
+    settle();
+    EXPECT_FALSE(values->isVisible());
+    EXPECT_EQ(reason(), noTest);
 }
 
 // The arrow stands for a halted controller only: it goes when the controller runs on without a step, or stops.

@@ -7705,9 +7705,10 @@ TEST_F(OnlineWithKxcpu, ResetMemorySaysWhatBecameOfTheController)
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), "Ready");
 }
 
-// A reset of the monitored controller's memory, by another program or by Reset Memory here, takes the values beside
-// the lines away, greyed or not: the memory no longer holds them. Another program's reset is told on the status bar
-// with the next step; Reset Memory says its own words. Run shows the values that the program makes anew.
+// A reset of the monitored controller's memory, by Reset Memory here or by another program, takes the values beside
+// the lines away, greyed or not, and they stay away in STOP: the memory no longer holds them. Another program's reset
+// is told on the status bar with the next step; Reset Memory says its own words. Run shows the values that the program
+// makes anew.
 TEST_F(OnlineWithKxcpu, AResetDuringMonitorTakesTheValuesAwayAndIsToldWhenAnotherProgramDidIt)
 {
     theSettings.SetDebugInfo(true);
@@ -7720,9 +7721,6 @@ TEST_F(OnlineWithKxcpu, AResetDuringMonitorTakesTheValuesAwayAndIsToldWhenAnothe
         std::string said;
     };
     const Case cases[] = {
-        {"tarvo cpu reset", [this] { ASSERT_EQ(tarvo({"reset"}).status, 0); },
-         "The memory of CPU 'CPU' was reset by another program, its inputs too, which left its controller in STOP: "
-         "the values beside the lines went with it. PLC > Operating Mode, Run, runs it."},
         {"Reset Memory",
          [this] {
              answerDialogs({[](QDialog& dialog) { dialog.done(QMessageBox::Yes); }});
@@ -7730,6 +7728,9 @@ TEST_F(OnlineWithKxcpu, AResetDuringMonitorTakesTheValuesAwayAndIsToldWhenAnothe
          },
          "The memory of CPU 'CPU' was reset, its inputs too, which left its controller in STOP: PLC > Operating Mode, "
          "Run, runs it."},
+        {"tarvo cpu reset", [this] { ASSERT_EQ(tarvo({"reset"}).status, 0); },
+         "The memory of CPU 'CPU' was reset by another program, its inputs too, which left its controller in STOP: "
+         "the values beside the lines went with it. PLC > Operating Mode, Run, runs it."},
     };
     for (const Case& each : cases) {
         SCOPED_TRACE(each.how);
@@ -7738,6 +7739,9 @@ TEST_F(OnlineWithKxcpu, AResetDuringMonitorTakesTheValuesAwayAndIsToldWhenAnothe
         EXPECT_TRUE(waitFor([&] { return runStateShown() == "STOP" && valuesAt(cycle, 5).empty(); }))
             << runStateShown() << ": " << valuesAt(cycle, 5);
         EXPECT_TRUE(waitFor([&] { return status() == each.said; })) << status();
+        // The results that come in STOP name the operands, and no value that the memory held before the reset.
+        EXPECT_TRUE(waitFor([&] { return !valuesAt(cycle, 5).empty(); }));
+        EXPECT_EQ(valuesAt(cycle, 5), "y =       , x =       ");
         shoot(*frame, "monitor_after_a_reset");
         ASSERT_EQ(tarvo({"set", "MW4=3"}).status, 0);
         ASSERT_EQ(tarvo({"run"}).status, 0);

@@ -370,6 +370,13 @@ Json ControllerService::reset(ClientId, const Json&)
     for (const auto& [name, content] : held_)
         loadContent(machine_, name, content);
     slotWidths_.clear();
+    // What the status jobs gathered was read from the memory that is gone: a result delivered after the reset would
+    // give it as values that the controller no longer holds.
+    for (auto& [id, job] : statusJobs_) {
+        job.invocation = 0;
+        std::ranges::fill(job.samples, std::nullopt);
+        std::ranges::fill(job.lastRuns, std::nullopt);
+    }
     ++resets_;
     return reply(kOk);
 }

@@ -292,9 +292,14 @@ void TestSession::OnStep(DebugMode mode)
 
 void TestSession::OnTestOption(uint8_t option)
 {
+    const bool changes = option != testOption_;
     testOption_ = option;
-    if (testView_)
-        testView_->SendTestOption(option, caretLine());
+    if (!testView_)
+        return;
+    testView_->SendTestOption(option, caretLine());
+    // The running job keeps the pass it was made with.
+    if (changes && state_ == TestState::Monitoring)
+        testView_->tellPassShowsLater();
 }
 
 void TestSession::OnDisplayOption()

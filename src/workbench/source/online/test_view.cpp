@@ -45,6 +45,7 @@ constexpr langres::TextId kResetElsewhere = 46914;
 constexpr langres::TextId kStartedAfterLoss = 43254;
 constexpr langres::TextId kStartedAfterOff = 44356;
 constexpr langres::TextId kHaltStoppedElsewhere = 46821;
+constexpr langres::TextId kPassShowsLater = 47132;
 constexpr size_t kMaxCaptionLength = 100;
 constexpr std::u16string_view kSeparator = u" = ";
 
@@ -774,6 +775,19 @@ void CMrvTestView::takeBack(std::string& word)
         workbench::user().clearStatusText(std::exchange(word, {}));
 }
 
+void CMrvTestView::takeBackTestWords()
+{
+    for (std::string* word :
+         {&haltWord_, &refusalWord_, &foreignHaltWord_, &resetWord_, &notCalledWord_, &stopWord_, &passWord_})
+        takeBack(*word);
+    takeBackDownloadWordOfHalt();
+}
+
+void CMrvTestView::tellPassShowsLater()
+{
+    tell(passWord_, langres::text(kPassShowsLater));
+}
+
 LRESULT CMrvTestView::ReleaseBreakpoints()
 {
     LRESULT answer = 0;
@@ -899,13 +913,7 @@ CMrvFBDebugWindow* CMrvTestView::GetBlockWindow(CBlkInfo* block)
 void CMrvTestView::OnClose(bool postCloses)
 {
     // What the status bar said of the test's halt and breakpoints is over with the test.
-    takeBack(haltWord_);
-    takeBack(refusalWord_);
-    takeBack(foreignHaltWord_);
-    takeBack(resetWord_);
-    takeBack(notCalledWord_);
-    takeBack(stopWord_);
-    takeBackDownloadWordOfHalt();
+    takeBackTestWords();
     const TestState state = session_.GetTestState();
     if (state == TestState::Monitoring) {
         StopTestMode();
@@ -919,13 +927,7 @@ void CMrvTestView::OnClose(bool postCloses)
 void CMrvTestView::OnDestroy()
 {
     destroying_ = true;
-    takeBack(haltWord_);
-    takeBack(refusalWord_);
-    takeBack(foreignHaltWord_);
-    takeBack(resetWord_);
-    takeBack(notCalledWord_);
-    takeBack(stopWord_);
-    takeBackDownloadWordOfHalt();
+    takeBackTestWords();
     ReleaseBreakpoints();
     DeleteAllBreakpoints();
     // A monitor never halts the controller, and a halt in another document's test is that test's to end: the flag
@@ -1139,6 +1141,9 @@ LRESULT CMrvTestView::handle(const host::Message& message)
     case WM_DBG_ISDEBUGDOC: return session_.IsActiveTestDocument();
     case WM_DBG_STATUSPOS:
     case WM_DBG_BREAKPOS: {
+        // The debugger tells the watched lines as it makes a job for them, which takes the chosen pass.
+        if (message.number == WM_DBG_STATUSPOS)
+            takeBack(passWord_);
         if (workbench::DocumentFrame* shown = frame())
             shown->activateFrame();
         const bool isTakenOverByAStep =

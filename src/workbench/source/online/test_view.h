@@ -187,6 +187,8 @@ public:
     /// Says again on the status bar, as the window comes to the front, whose halt holds the controller while another
     /// test than this one's holds it.
     void TellForeignHaltAgain() const;
+    /// The debugger takes a new pass of a loop for the next job it makes, once the watched lines change.
+    void tellPassShowsLater();
     bool isReleased() const { return released_; }
     bool isStatusOn() const { return statusOn_; }
     CBlkInfo* activeBlock() const { return activeBlock_; }
@@ -225,6 +227,8 @@ private:
     void tellStopOfHalt(WPARAM state);
     /// Says on the status bar why the monitored block shows no values, where the station tells.
     void tellWhyNotCalled(const std::string& block);
+    /// Every word above that the status bar still shows.
+    void takeBackTestWords();
     /// What a download said of the halt, that the controller did not load its blocks, goes with the halt: from the
     /// status bar and from the status texts of the windows' lists. The output bar keeps its line.
     static void takeBackDownloadWordOfHalt();
@@ -274,6 +278,8 @@ private:
     std::string stopWord_;
     /// What it said of a monitored block that nothing on the controller calls.
     std::string notCalledWord_;
+    /// What it said of a pass of a loop that shows from the next watched lines on.
+    std::string passWord_;
     int32_t settingDepth_ = 0;
     /// What the debugger reported of the controller while a block was loading, for the test once the block has loaded.
     struct CpuState {

@@ -37,6 +37,8 @@ enum class Cause {
     BreakpointTest,
     Monitoring,
     NoTest,
+    /// The values pane shows without a test, as Call Environment leaves it: only a test's end closes it.
+    ValuesPaneWithoutTest,
     /// Another program stopped the controller at a halt: no step goes on until it runs again.
     ControllerStopped,
     /// The test of another window holds the halt of the controller; its text names that window's source.
@@ -81,6 +83,7 @@ constexpr CauseText kCauseTexts[] = {
     {Cause::ModifiedForBreakpoints, 32026},
     {Cause::ModifiedForSteps, 45251},
     {Cause::NoTest, 32015},
+    {Cause::ValuesPaneWithoutTest, 47131},
     {Cause::ControllerStopped, 46931},
     {Cause::HaltedInAnotherWindow, 46913},
     {Cause::NotHalted, 32016},
@@ -143,7 +146,7 @@ const Reasons kReasons[] = {
     {{command::kBreakpointTest}, {NoSource, NotASource, ModifiedForBreakpoints, Monitoring}},
     {{command::kToggleBreakpoint}, {NoSource, NotASource, Monitoring}},
     {{command::kDeleteAllBreakpoints}, {NoSource, NoBreakpoints}},
-    {{command::kEndTest}, {NoSource, NoTest}},
+    {{command::kEndTest}, {NoSource, ValuesPaneWithoutTest, NoTest}},
     {{command::kResume, command::kStepOver, command::kStepInto},
      {NoSource, ModifiedForSteps, ControllerStopped, HaltedInAnotherWindow, NotHalted}},
     {{command::kRunToCaret}, {NoSource, CaretOutsideHalt, ControllerStopped, HaltedInAnotherWindow, NotHalted}},
@@ -244,6 +247,11 @@ bool holds(Cause cause, const CMrvQuelleDoc* document)
     case BreakpointTest: return isBreakpointTest(session.GetTestState());
     case Monitoring: return session.GetTestState() == TestState::Monitoring;
     case NoTest: return session.testView() == nullptr;
+    case ValuesPaneWithoutTest: {
+        const SourceEditor* editor = document->GetSourceView();
+        const IRaVizAsciiView* control = editor ? editor->control() : nullptr;
+        return !session.testView() && control && control->GetViewMode() == editor::ViewMode::Test;
+    }
     case NoBreakpoints: return !session.hasBreakpoints();
     case TestPaneOpen: return isAnyTestPaneOpen();
     case CaretOutsideHalt: return session.isHaltedHere();
