@@ -900,6 +900,8 @@ constexpr Text kTexts[] = {
     {47121, "The source {0} was not compiled: its folder {1} is missing, as when another program has moved "
             "or removed the project. The window keeps its text: put the folder back and compile again, or save the "
             "text with File > Save As into another project and compile it there."},
+    {47161, "The options could not be kept for the next start: {0}.\n\nThey act until the workbench ends. Make room "
+            "on the disk, then choose Options > Customize and OK again."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},
