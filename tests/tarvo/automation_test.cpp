@@ -151,6 +151,26 @@ TEST_F(Automation, AMakeRunsBesideOneOpenSourceAndLeavesItOpen)
     kill(workbenchProcess(), SIGTERM);
 }
 
+// Prints beside the person's workbench close the sources that they opened and leave the person's own open: the next
+// make runs beside it, and the person's source is still there.
+TEST_F(Automation, APrintBesideThePersonsWorkbenchLeavesOpenOnlyWhatThePersonOpened)
+{
+    ASSERT_EQ(openInWorkbench("sound").status, 0);
+    for (const char* source : {"faulty", "sound"}) {
+        const test::ProgramResult printed =
+            tarvo({"print", project, source, "--to", scratch(std::string(source) + ".pdf")});
+        EXPECT_EQ(printed.status, 0) << printed.err;
+    }
+    const test::ProgramResult made = tarvo({"make", project, "sound"});
+    EXPECT_EQ(made.status, 0) << made.err;
+
+    ASSERT_EQ(openInWorkbench("faulty").status, 0);
+    write("third.mrv", "FUNCTION FC3 : INT\nBEGIN\n    FC3 := 3;\nEND_FUNCTION\n");
+    ASSERT_EQ(tarvo({"import", project, scratch("third.mrv")}).status, 0);
+    EXPECT_THAT(tarvo({"make", project, "third"}).err, HasSubstr("other sources open: sound and faulty;"));
+    kill(workbenchProcess(), SIGTERM);
+}
+
 TEST_F(Automation, OpenNeedsADisplayAndAMissingSourceIsWrongUsage)
 {
     EXPECT_EQ(tarvo({"open", project}).status, 1);
