@@ -99,14 +99,17 @@ protected:
 
 TEST_F(Automation, AMakeAnswersThroughTheWorkbenchWithItsResultFile)
 {
+    // A clean make writes no result file; its one line tells it from a make that did not run.
     const test::ProgramResult sound = tarvo({"make", project, "sound"});
     EXPECT_EQ(sound.status, 0) << sound.err;
     EXPECT_EQ(sound.out, "");
+    EXPECT_EQ(sound.err, "sources/sound.mrv: 0 error(s), 0 warning(s)\n");
     EXPECT_TRUE(workbenchHasEnded());
 
     const test::ProgramResult faulty = tarvo({"make", project, "faulty"});
     EXPECT_EQ(faulty.status, 1) << faulty.err;
     EXPECT_THAT(faulty.out, HasSubstr("81000000 0 0 0 0 3 KX-MRV: Line 3, column 9: 'speed' is not declared\n"));
+    EXPECT_EQ(faulty.err, "");
     EXPECT_THAT(tarvo({"list", project}).out, HasSubstr("Blocks\n  FC1\n"));
 }
 
