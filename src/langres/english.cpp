@@ -903,6 +903,8 @@ constexpr Text kTexts[] = {
     {47131, "No test runs on this source yet: the values pane waits for Debug > Monitor, which shows the values there, "
             "and End Test then closes it."},
     {47132, "The chosen pass of a loop shows once the watched lines change: move the caret to another line and back."},
+    {47161, "The options could not be kept for the next start: {0}.\n\nThey act until the workbench ends. Make room "
+            "on the disk, then choose Options > Customize and OK again."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

@@ -99,14 +99,17 @@ protected:
 
 TEST_F(Automation, AMakeAnswersThroughTheWorkbenchWithItsResultFile)
 {
+    // A clean make writes no result file; its one line tells it from a make that did not run.
     const test::ProgramResult sound = tarvo({"make", project, "sound"});
     EXPECT_EQ(sound.status, 0) << sound.err;
     EXPECT_EQ(sound.out, "");
+    EXPECT_EQ(sound.err, "sources/sound.mrv: 0 error(s), 0 warning(s)\n");
     EXPECT_TRUE(workbenchHasEnded());
 
     const test::ProgramResult faulty = tarvo({"make", project, "faulty"});
     EXPECT_EQ(faulty.status, 1) << faulty.err;
     EXPECT_THAT(faulty.out, HasSubstr("81000000 0 0 0 0 3 KX-MRV: Line 3, column 9: 'speed' is not declared\n"));
+    EXPECT_EQ(faulty.err, "");
     EXPECT_THAT(tarvo({"list", project}).out, HasSubstr("Blocks\n  FC1\n"));
 }
 
@@ -148,6 +151,26 @@ TEST_F(Automation, AMakeRunsBesideOneOpenSourceAndLeavesItOpen)
     EXPECT_THAT(third.err,
                 HasSubstr("tarvo: the workbench has other sources open: sound and faulty; a make runs beside "
                           "one open source at most: close them in the workbench"));
+    kill(workbenchProcess(), SIGTERM);
+}
+
+// Prints beside the person's workbench close the sources that they opened and leave the person's own open: the next
+// make runs beside it, and the person's source is still there.
+TEST_F(Automation, APrintBesideThePersonsWorkbenchLeavesOpenOnlyWhatThePersonOpened)
+{
+    ASSERT_EQ(openInWorkbench("sound").status, 0);
+    for (const char* source : {"faulty", "sound"}) {
+        const test::ProgramResult printed =
+            tarvo({"print", project, source, "--to", scratch(std::string(source) + ".pdf")});
+        EXPECT_EQ(printed.status, 0) << printed.err;
+    }
+    const test::ProgramResult made = tarvo({"make", project, "sound"});
+    EXPECT_EQ(made.status, 0) << made.err;
+
+    ASSERT_EQ(openInWorkbench("faulty").status, 0);
+    write("third.mrv", "FUNCTION FC3 : INT\nBEGIN\n    FC3 := 3;\nEND_FUNCTION\n");
+    ASSERT_EQ(tarvo({"import", project, scratch("third.mrv")}).status, 0);
+    EXPECT_THAT(tarvo({"make", project, "third"}).err, HasSubstr("other sources open: sound and faulty;"));
     kill(workbenchProcess(), SIGTERM);
 }
 

@@ -4,9 +4,11 @@
 #include "langres/langres.h"
 #include "suite/browser/parent_path.h"
 #include "tarvo/commands.h"
+#include "tarvo/diagnostics.h"
 #include "tarvo/project.h"
 #include "workbench/source/automation/automation.h"
 #include "workbench/source/automation/automation_client.h"
+#include "workbench/source/compile/compile_messages.h"
 
 #include <fmt/core.h>
 
@@ -224,13 +226,15 @@ class MakeCommand final : public Command {
     {
         arguments.text("SOURCE", name_, "The source or make file");
         patience_.declare(arguments, "The workbench compiles it, and its messages are printed as its result file holds "
-                                     "them.\nA workbench that was running keeps running.");
+                                     "them; a make without any says so on stderr, as compile does.\nA workbench that "
+                                     "was running keeps running.");
     }
 
     ExitStatus run(const std::string& projectFolder) override
     {
         const Project project(projectFolder);
-        const RequestedObject object = requestedObject(project.source(name_));
+        const HObject source = project.source(name_);
+        const RequestedObject object = requestedObject(source);
         const ResultFile resultFile;
         AutomationClient::OpenSourceNames othersOpen;
         const int32_t answer = withWorkbench([&](AutomationClient& client) {
@@ -244,7 +248,12 @@ class MakeCommand final : public Command {
             return made;
         });
         const bool hasError = resultFile.printLines();
-        if (answer == result::kMadeClean || (answer == result::kMadeWithMessages && !hasError))
+        // A clean make writes no result file: its log tells it from one that did not run by this line alone.
+        if (answer == result::kMadeClean) {
+            printSummary(objapi::fileOf(source), workbench::compileSummary(0, 0));
+            return ExitStatus::Done;
+        }
+        if (answer == result::kMadeWithMessages && !hasError)
             return ExitStatus::Done;
         if (answer == result::kBusy)
             throw Failure(ExitStatus::Failed, othersOpenWords(othersOpen));

@@ -105,6 +105,11 @@ void printAtPlace(const fs::path& file, int32_t line, int32_t column, std::strin
         printWithCaret(*shown, static_cast<size_t>(column));
 }
 
+void printSummary(const fs::path& file, std::string_view summary)
+{
+    fmt::print(stderr, "{}: {}\n", shownName(file), printable(summary));
+}
+
 void printMessages(const Project& project, CMrvQuelleDoc& document)
 {
     SourceLines lines;
@@ -120,9 +125,7 @@ void printMessages(const Project& project, CMrvQuelleDoc& document)
             break;
         case MessageKind::BlockHeader: block = entry->GetText(); break;
         case MessageKind::SourceHeader: block.clear(); break;
-        case MessageKind::Summary:
-            fmt::print(stderr, "{}: {}\n", shownName(document.GetPathName()), printable(entry->GetText()));
-            break;
+        case MessageKind::Summary: printSummary(document.GetPathName(), entry->GetText()); break;
         default: break;
         }
     }

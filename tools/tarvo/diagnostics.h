@@ -14,6 +14,9 @@ namespace tarvo {
 /// The errors and warnings of the document's last compile, and its summary, on stderr.
 void printMessages(const Project& project, CMrvQuelleDoc& document);
 
+/// The line that ends the messages of a compile or a make of the file.
+void printSummary(const std::filesystem::path& file, std::string_view summary);
+
 /// One message at a place of a source file, with the line that it names.
 void printAtPlace(const std::filesystem::path& file, int32_t line, int32_t column, std::string_view text);
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 namespace controls {
 namespace {
@@ -17,6 +18,18 @@ int32_t objectTypeOfCode(uint8_t code)
     case objapi::XrefBlockCode::Fc: return call_object::kFc;
     case objapi::XrefBlockCode::Fb: return call_object::kFb;
     default: return 0;
+    }
+}
+
+/// Blocks stand in one order wherever they are listed, whatever order they were compiled in: organisation blocks,
+/// then function blocks, then functions, each by number.
+int32_t rankOf(int32_t objectType)
+{
+    switch (objectType) {
+    case call_object::kOb: return 0;
+    case call_object::kFb: return 1;
+    case call_object::kFc: return 2;
+    default: return 3;
     }
 }
 
@@ -79,11 +92,23 @@ void CallTreeModel::setProgramObject(HObject blockFolder)
         }
     }
     std::vector<Block> chain{{startType_, startNumber_}};
-    addChains(calls, chain);
+    std::vector<std::vector<Block>> chains;
+    collectChains(calls, chain, chains);
+    // Each level of the tree is in the blocks' order, from the outermost callers down.
+    const auto outermostFirst = [](const std::vector<Block>& blocks) {
+        std::vector<std::pair<int32_t, int32_t>> key;
+        for (auto block = blocks.rbegin(); block != blocks.rend(); ++block)
+            key.emplace_back(rankOf(block->objectType), block->number);
+        return key;
+    };
+    std::ranges::stable_sort(chains, {}, outermostFirst);
+    for (const std::vector<Block>& each : chains)
+        addChain(each);
 }
 
-// The chain runs from the start block to its callers; each one that ends is added from its outermost caller down.
-void CallTreeModel::addChains(const std::vector<Call>& calls, std::vector<Block>& chain)
+// The chain runs from the start block to its callers; each one that ends is kept.
+void CallTreeModel::collectChains(const std::vector<Call>& calls, std::vector<Block>& chain,
+                                  std::vector<std::vector<Block>>& chains) const
 {
     bool hasCaller = false;
     if (chain.size() < static_cast<size_t>(depth_)) {
@@ -92,14 +117,15 @@ void CallTreeModel::addChains(const std::vector<Call>& calls, std::vector<Block>
                 continue;
             hasCaller = true;
             chain.push_back(call.caller);
-            addChains(calls, chain);
+            collectChains(calls, chain, chains);
             chain.pop_back();
         }
     }
     if (!hasCaller)
-        addChain(chain);
+        chains.push_back(chain);
 }
 
+// From the outermost caller down.
 void CallTreeModel::addChain(const std::vector<Block>& chain)
 {
     int32_t parent = 0;

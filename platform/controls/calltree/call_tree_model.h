@@ -82,7 +82,8 @@ private:
     bool isItem(int32_t item) const { return item > 0 && static_cast<size_t>(item) <= items_.size(); }
     const Item& at(int32_t item) const { return items_[static_cast<size_t>(item) - 1]; }
     void clear();
-    void addChains(const std::vector<Call>& calls, std::vector<Block>& chain);
+    void collectChains(const std::vector<Call>& calls, std::vector<Block>& chain,
+                       std::vector<std::vector<Block>>& chains) const;
     void addChain(const std::vector<Block>& chain);
 
     bool isEnabled_ = false;

@@ -222,6 +222,7 @@ void CMrvSettings::Load(int32_t pixelsPerInch)
 
 bool CMrvSettings::Save()
 {
+    host::takeRegistryFailure();
     const ServiceKey section = theApp.GetSectionKey(kSection);
     Writer write{section};
     forEachOption(write);
@@ -230,6 +231,7 @@ bool CMrvSettings::Save()
     LOGFONT printFont = asStored(printFont_, printFaceAsked_);
     forEachFontField(kPrintFontPrefix, printFont, write);
     write(kLastObjectKey, toText(theApp.state.lastObject));
+    saveProblem_ = write.allWritten ? std::string() : host::takeRegistryFailure();
     forEachHistoryEntry(*this, Writer{section});
     return write.allWritten;
 }

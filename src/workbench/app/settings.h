@@ -32,6 +32,8 @@ public:
     const std::string& GetReadProblem() const { return readProblem_; }
     /// Attempts every write. False when one failed, the histories apart.
     bool Save();
+    /// Why a write failed at the last Save; empty when all were written.
+    const std::string& GetSaveProblem() const { return saveProblem_; }
     void ReadEnvironment();
 
     // Compiling
@@ -136,6 +138,7 @@ private:
 
     CMrvCompileOptions options_;
     std::string readProblem_;
+    std::string saveProblem_;
     bool saveBeforeCompile_ = false;
     bool askBeforeSave_ = false;
     bool lineNumbers_ = false;

@@ -30,6 +30,7 @@
 #include <QTest>
 #include <QTextBrowser>
 #include <QWindow>
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 
 using namespace workbench;
@@ -185,6 +186,35 @@ TEST_F(CallPath, TheChosenChainRestrictsTheBlockAndIsShownAgain)
     const CBlkInfo* monitored = document.testSession().FindBlockInfo(1, TCSRV_FC);
     ASSERT_NE(monitored, nullptr);
     EXPECT_EQ(monitored->callPath, environment.path);
+}
+
+// The callers stand by their numbers, not in the order in which they were compiled, so that a person finds the one
+// to choose among many.
+TEST_F(CallPath, TheTreeListsTheCallersByNumber)
+{
+    std::string text = "FUNCTION FC1 : INT\nBEGIN\n  FC1 := 1;\nEND_FUNCTION\n";
+    for (const int number : {3, 1, 2})
+        text += fmt::format("FUNCTION_BLOCK FB{}\nVAR_OUTPUT n : INT; END_VAR\nBEGIN\n  n := FC1();\n"
+                            "END_FUNCTION_BLOCK\n",
+                            number);
+    text += "ORGANIZATION_BLOCK OB1\nVAR_TEMP info : ARRAY[0..19] OF BYTE; END_VAR\nBEGIN\n  FB1.DB1();\n"
+            "  FB2.DB2();\n  FB3.DB3();\nEND_ORGANIZATION_BLOCK\n";
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& document = openSource(text);
+    ASSERT_TRUE(run(command::kCompile));
+    editorOf(document).SetCaretPos({2, 1});
+    std::vector<std::string> rows;
+    answerDialogs({[&](QDialog& shown) {
+        const controls::CKXXRefTree& tree = dynamic_cast<CMrvDlgAufrufpfad&>(shown).editor().tree();
+        for (int top = 0; top < tree.topLevelItemCount(); ++top) {
+            const QTreeWidgetItem* caller = tree.topLevelItem(top);
+            for (int i = 0; i < caller->childCount(); ++i)
+                rows.push_back(caller->text(0).toStdString() + " " + caller->child(i)->text(0).toStdString());
+        }
+        shown.reject();
+    }});
+    ASSERT_TRUE(run(command::kCallEnvironment));
+    EXPECT_THAT(rows, ElementsAre("OB1 FB1", "OB1 FB2", "OB1 FB3"));
 }
 
 TEST_F(CallPath, ShowBlockGoesToTheBlockOfTheLineAndMarksIt)

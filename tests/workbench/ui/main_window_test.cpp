@@ -1277,6 +1277,36 @@ TEST_F(MainWindow, TheOpenBrowserListsTheProjectsInOneOrderAndStartsOnTheSourceC
     EXPECT_EQ(openings[2].start, "dosing of " + scratch + "/r/plant");
 }
 
+// The browsers of files list a program's sources by name in any case, and then its make files, whatever order the
+// project took them in: a source made last stands in its place, not at the end.
+TEST_F(MainWindow, TheFileBrowsersListTheSourcesByNameAndThenTheMakeFiles)
+{
+    for (const char* name : {"valve", "Belt", "pump"})
+        addSource(name, "");
+    addMakeFile("");
+    openSource("FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n", "main");
+    addSource("conveyor", "");
+    const std::string folder = std::filesystem::canonical(project.folder()).string();
+    for (const CommandId command : {command::kFileOpen, command::kFileNew, command::kFileSaveAs}) {
+        SCOPED_TRACE(command);
+        std::vector<std::string> rows;
+        answerDialogs({[&](QDialog& dialog) {
+            QTreeWidget& tree = dynamic_cast<ProjectBrowser&>(dialog).tree();
+            for (int row = 0; row < tree.topLevelItemCount(); ++row) {
+                const QTreeWidgetItem* listed = tree.topLevelItem(row);
+                if (listed->toolTip(0).toStdString() != folder)
+                    continue;
+                const QTreeWidgetItem* sources = listed->child(0)->child(0);
+                for (int child = 0; child < sources->childCount(); ++child)
+                    rows.push_back(sources->child(child)->text(0).toStdString());
+            }
+            dialog.reject();
+        }});
+        run(command);
+        EXPECT_THAT(rows, testing::ElementsAre("Belt", "conveyor", "main", "pump", "valve", "all"));
+    }
+}
+
 // A copied project bears its original's name: the tip of its row names its folder, and the two stand in one order
 // at each opening, whichever of them the active source belongs to, so that the one above is always the same.
 TEST_F(MainWindow, TheOpenBrowserTellsProjectsOfOneNameApartByTheirFolders)

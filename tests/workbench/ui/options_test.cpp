@@ -5,6 +5,7 @@
 #include "controls/editor/formats.h"
 #include "controls/editor/text_pane.h"
 #include "host/files.h"
+#include "support/full_disk.h"
 #include "workbench/app/application.h"
 #include "workbench/app/settings.h"
 #include "workbench/app/ui/help_viewer.h"
@@ -25,6 +26,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSpinBox>
@@ -35,6 +37,8 @@
 #include <QTimer>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 
 using namespace workbench;
 
@@ -122,6 +126,60 @@ TEST_F(Options, AnEmptiedTabWidthIsTheNarrowestAlsoWhenTheFieldLosesTheKeys)
     });
     ASSERT_TRUE(run(command::kOptions));
     EXPECT_EQ(theSettings.GetTabWidth(), 1);
+}
+
+// The disk under the home fills up; it stands in front of the settings' store from the workbench's start on.
+struct DiskUnderTheHome {
+    FullDisk disk;
+};
+
+class OptionsOnAFullDisk : public DiskUnderTheHome, public WindowTest {};
+
+std::function<void(QDialog&)> tabWidthOf(int width)
+{
+    return [width](QDialog& dialog) {
+        auto& sheet = dynamic_cast<CMrvPropertySheet&>(dialog);
+        sheet.pages().setCurrentIndex(2);
+        QTest::keyClick(&sheet.tabWidth(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(&sheet.tabWidth(), QString::number(width));
+        sheet.accept();
+    };
+}
+
+// Options that a full disk keeps out of the store are named so at OK, with the way on, and act until the workbench
+// ends; with room on the disk the same OK keeps them for the next start, and says nothing.
+TEST_F(OptionsOnAFullDisk, OkSaysThatTheOptionsWereNotKeptAndTheyActForThisRun)
+{
+    const int32_t widthBefore = theSettings.GetTabWidth();
+    ASSERT_NE(widthBefore, 7);
+    const std::filesystem::path home = std::filesystem::canonical(std::getenv("TARVO_HOME"));
+    std::string told;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    const auto readBox = [&](QDialog& dialog) {
+        auto& box = dynamic_cast<QMessageBox&>(dialog);
+        told = box.text().toStdString();
+        icon = box.icon();
+        shoot(box, "options_not_kept");
+        box.done(QMessageBox::Ok);
+    };
+    disk.fill(home);
+    answerDialogs({tabWidthOf(7), readBox});
+    ASSERT_TRUE(run(command::kOptions));
+    disk.makeRoom();
+    EXPECT_EQ(told, "The options could not be kept for the next start: " + (home / "registry.db").string() +
+                        ": database or disk is full.\n\nThey act until the workbench ends. Make room on the disk, then "
+                        "choose Options > Customize and OK again.");
+    EXPECT_EQ(icon, QMessageBox::Critical);
+    EXPECT_EQ(theSettings.GetTabWidth(), 7);
+
+    restartAfterCrash();
+    EXPECT_EQ(theSettings.GetTabWidth(), widthBefore);
+    told.clear();
+    answerDialogs({tabWidthOf(7), readBox});
+    ASSERT_TRUE(run(command::kOptions));
+    EXPECT_EQ(told, "");
+    restartAfterCrash();
+    EXPECT_EQ(theSettings.GetTabWidth(), 7);
 }
 
 // A workbench that ends without shutting down (a crash, a kill) keeps what OK took: later compiles still make their

@@ -1250,9 +1250,8 @@ TEST_F(Printing, ARequestsPrintBringsItsSourceForwardAndLeavesThePersonsWindowAc
     automation() = {};
 }
 
-// A print at once that the client owns closes the source that it opened, and leaves the main window where it was;
-// one that leaves the control with the person, or a source that the person had open, stays open, and only the
-// person's print brings the main window to the front.
+// A print at once closes the source that it opened, also one that leaves the control with the person; a source that
+// the person had open stays open. Only the person's print brings the main window to the front.
 TEST_F(Printing, ARequestsPrintClosesTheSourceItOpenedAndRaisesTheWindowOnlyForThePerson)
 {
     MainWindowForAutomation window(*frame);
@@ -1268,7 +1267,7 @@ TEST_F(Printing, ARequestsPrintClosesTheSourceItOpenedAndRaisesTheWindowOnlyForT
         bool staysOpen;
     } cases[] = {
         {"owned", request_flag::kSilent, false, false},
-        {"persons", request_flag::kSilent | request_flag::kUserKeepsControl, false, true},
+        {"persons", request_flag::kSilent | request_flag::kUserKeepsControl, false, false},
         {"open", request_flag::kSilent, true, true},
     };
     for (const auto& item : cases) {
@@ -1429,7 +1428,7 @@ TEST_F(Printing, APdfFileThatCannotBeWrittenWholeIsNamedAndTheOldFileStays)
 }
 
 // A source that a request opens read-only says why on the status line: a box would wait for someone to answer it,
-// and hold up this request and the next.
+// and hold up this request and the next. A print closes the window again, and with it the words about it.
 TEST_F(Printing, ASourceThatARequestOpensReadOnlySaysSoOnTheStatusLine)
 {
     MainWindowForAutomation window(*frame);
@@ -1466,7 +1465,17 @@ TEST_F(Printing, ASourceThatARequestOpensReadOnlySaysSoOnTheStatusLine)
             ASSERT_NO_FATAL_FAILURE(askPrintInto(source, pdf));
             EXPECT_EQ(dialogTitles, std::vector<std::string>()) << pdfName;
             EXPECT_THAT(pdfText(pdf), testing::HasSubstr("(* " + name + " *)")) << pdfName;
+            EXPECT_TRUE(std::ranges::none_of(theSourceDocuments, [&name](const CMrvQuelleDoc* document) {
+                return document->GetObjectName() == name;
+            })) << pdfName;
+            EXPECT_THAT(frame->statusBar()->currentMessage().toStdString(), testing::Not(testing::HasSubstr(name)));
         }
+        RequestDocument client;
+        ASSERT_EQ(client.SetParam(objapi::identityOf(source), "EDIT", 0, "", objapi::nameOf(source),
+                                  request_flag::kUserKeepsControl),
+                  request_result::kDone);
+        settle();
+        EXPECT_EQ(dialogTitles, std::vector<std::string>());
         EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), told);
         automation() = {};
     }

@@ -27,6 +27,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <compare>
 
 namespace workbench {
 namespace {
@@ -149,6 +150,12 @@ void keepListedOrderOfNamesakes(std::vector<HObject>& projects)
     }
 }
 
+/// The order of names in the browsers, alike in any case.
+std::strong_ordering compareNames(HObject left, HObject right)
+{
+    return host::toLower(nameOf(left)) <=> host::toLower(nameOf(right));
+}
+
 /// The order of the projects in the browsers of files, the same at each opening: the user's projects before the
 /// libraries, each by name, and projects of one name in the order of their folders.
 bool listsBefore(HObject left, HObject right)
@@ -156,11 +163,17 @@ bool listsBefore(HObject left, HObject right)
     const auto isLibrary = [](HObject project) { return AUTGetObjectType(project) == type::kLibrary; };
     if (isLibrary(left) != isLibrary(right))
         return isLibrary(right);
-    const std::string leftName = host::toLower(nameOf(left));
-    const std::string rightName = host::toLower(nameOf(right));
-    if (leftName != rightName)
-        return leftName < rightName;
+    if (const std::strong_ordering byName = compareNames(left, right); byName != 0)
+        return byName < 0;
     return folderOf(left) < folderOf(right);
+}
+
+/// A program's sources, and then its make files, each by name, whatever order the project took them in.
+std::vector<HObject> sourcesByName(HObject folder, ObjectType kind)
+{
+    std::vector<HObject> sources = linkedObjects(folder, relation::kAny, kind);
+    std::ranges::stable_sort(sources, [](HObject left, HObject right) { return compareNames(left, right) < 0; });
+    return sources;
 }
 
 } // namespace
@@ -380,7 +393,7 @@ void ProjectBrowser::fill(QTreeWidgetItem* item, HObject object)
     }
     if (type == type::kSourceFolder) {
         for (ObjectType child : {type::kSource, type::kMakeFile}) {
-            for (HObject source : linkedObjects(object, relation::kAny, child))
+            for (HObject source : sourcesByName(object, child))
                 addObject(item, source);
         }
         return;

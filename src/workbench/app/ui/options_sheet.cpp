@@ -1,6 +1,7 @@
 // The options dialog.
 #include "workbench/app/ui/options_sheet.h"
 
+#include "host/code_page.h"
 #include "workbench/app/settings.h"
 #include "workbench/app/ui/colour_options_page.h"
 #include "workbench/app/ui/dialog_help.h"
@@ -29,6 +30,7 @@ namespace workbench {
 namespace {
 
 constexpr langres::TextId kCaption = 32870;
+constexpr langres::TextId kOptionsNotKept = 47161;
 constexpr langres::TextId kPageTitles[] = {43100, 43101, 43102, 43103, 41007};
 /// The pages' dialog resources, whose help F1 on a page asks for.
 constexpr uint32_t kPageTemplates[] = {139, 136, 140, 141, 157};
@@ -397,12 +399,17 @@ void EditOptions(CMrvQuelleDoc* document)
     }
     sheet.takeBack();
     // Kept at once, so that a workbench that ends without shutting down does not compile without the user's options.
-    theSettings.Save();
+    const bool isKept = theSettings.Save();
     if (document) {
         document->UpdateAllViews(nullptr, Hint::OptionsChanged);
         document->UpdateAllViews(nullptr, Hint::EditorOptionsChanged);
     }
     frame->broadcastParametersChanged();
+    // What the store refused still acts until the workbench ends, but is not there at the next start.
+    if (!isKept)
+        frame->windowUser().alert(langres::text(kCaption),
+                                  langres::format(kOptionsNotKept, host::fromUtf8(theSettings.GetSaveProblem())),
+                                  Severity::Error, false);
 }
 
 } // namespace workbench

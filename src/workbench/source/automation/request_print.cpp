@@ -72,14 +72,18 @@ int32_t RequestDocument::printWorker(const Identity& object, std::string_view pa
         next.directPrint = true;
         window().printNow(*document);
         next.directPrint = false;
-        if (theApp.state.jobRunning && !wasOpen)
+        // What the request opened goes again, also when the person keeps the control, as after a print server's
+        // print: left open, it would stand among the person's windows and hold up the next make.
+        if (!wasOpen)
             closeLater(*document);
         else
             record.leftOpen = true;
     }
     setOwnership(false);
     // Another program's print leaves the person where they were: the keys that they type go on into their window.
-    if (!window().giveActivationBack(record.printWord, !wasOpen))
+    // What a source said on opening, as that it opens read-only, stays only while its window does.
+    const bool staysOpened = !wasOpen && forPrintServer;
+    if (!window().giveActivationBack(record.printWord, staysOpened))
         host::sendMessage(sourceViewOf(*document), {.number = host::kSetFocusMessage});
     return result::kDone;
 }

@@ -68,6 +68,11 @@ std::string aboutSource(std::string_view text)
 
 } // namespace
 
+std::string compileSummary(int32_t errors, int32_t warnings)
+{
+    return langres::format(kSummary, errors, warnings);
+}
+
 HTraceBuffer compileTraceBuffer()
 {
     return traceBuffer;
@@ -136,7 +141,7 @@ void CompileMessages::addSummary()
 {
     if (theApp.state.jobRunning)
         return;
-    const std::string summary = langres::format(kSummary, outcome_.errors, outcome_.warnings);
+    const std::string summary = compileSummary(outcome_.errors, outcome_.warnings);
     // The status bar shows only this line: a stopped run must not read there as a clean one.
     list_.SetStatusText(stoppedText_.empty() ? summary : stoppedText_ + " " + summary);
     list_.AddSysMessage(summary, MessageKind::Summary,

@@ -32,6 +32,9 @@ struct TraceMessage {
     std::string helpFile;
 };
 
+/// The line that ends a compile's messages: how many errors and warnings it counted.
+std::string compileSummary(int32_t errors, int32_t warnings);
+
 /// The trace buffer of the running compile; 0 for none. There is one in the process.
 HTraceBuffer compileTraceBuffer();
 /// Makes the buffer that was active before it active again.
