@@ -661,6 +661,41 @@ TEST_F(Saving, AFileRemovedFromDiskIsWrittenAgainOnlyAsTheUserAnswers)
     EXPECT_FALSE(document.IsModified());
 }
 
+// Unedited, a window whose file another program removed holds the only copy of its text: its close asks as the save
+// does. Cancel keeps the window, Yes writes the file again before it closes, No lets the text go.
+TEST_F(Saving, ClosingAnUneditedWindowWhoseFileWasRemovedAsksFirst)
+{
+    const std::string text = "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n";
+    const struct {
+        const char* name;
+        QMessageBox::StandardButton answer;
+        bool staysOpen;
+        bool isWritten;
+    } cases[] = {{"kept", QMessageBox::Cancel, true, false},
+                 {"dropped", QMessageBox::No, false, false},
+                 {"written", QMessageBox::Yes, false, true}};
+    for (const auto& [name, answer, staysOpen, isWritten] : cases) {
+        SCOPED_TRACE(name);
+        const HObject source = addSource(name, text);
+        const fs::path file = objapi::fileOf(source);
+        CMrvQuelleDoc& document = open(source);
+        ASSERT_TRUE(fs::remove(file));
+        Told told;
+        answerDialogs({[&told, answer](QDialog& dialog) {
+            auto& box = dynamic_cast<QMessageBox&>(dialog);
+            told = {box.text().toStdString(), box.icon()};
+            shoot(*dialog.parentWidget()->window(), "close_removed_question");
+            dialog.done(answer);
+        }});
+        ASSERT_TRUE(run(command::kFileClose));
+        EXPECT_EQ(told.text, std::string(name) + " has been removed or renamed on the disk by another program since it "
+                                                 "was read. Write the text of this window to the disk again?");
+        EXPECT_EQ(told.icon, QMessageBox::Warning);
+        EXPECT_EQ(std::ranges::count(theSourceDocuments, &document), staysOpen ? 1 : 0);
+        EXPECT_EQ(host::readFile(file), isWritten ? std::optional(text) : std::nullopt);
+    }
+}
+
 // A reload starts the window afresh from the file: Undo has nothing of the text before it to give back, so it is
 // greyed rather than enabled and doing nothing.
 TEST_F(Saving, AfterAReloadUndoIsGreyedAndTheTextIsTheFiles)
