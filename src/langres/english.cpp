@@ -878,6 +878,11 @@ constexpr Text kTexts[] = {
             "disk, then run the command again."},
     {47011, "The call environment of {0} is to keep to a call path, but none is chosen: in the tree, click {0} at the "
             "end of the path that it is to keep to, or uncheck Use the call path."},
+    {47151, "The controller was lost. A new one has started, with the blocks of the station and all memory zero, its "
+            "inputs too, and it now runs."},
+    {47152,
+     "The controller had been switched off. A new one has started, with the blocks of the station and all memory "
+     "zero, its inputs too, and it now runs."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},
