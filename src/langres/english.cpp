@@ -883,6 +883,10 @@ constexpr Text kTexts[] = {
     {47152,
      "The controller had been switched off. A new one has started, with the blocks of the station and all memory "
      "zero, its inputs too, and it now runs."},
+    {47153, "{0} is the block {1} of the source {2}."},
+    {47154, "The stored {0} was compiled last from the source {1}, not from {2}."},
+    {47155,
+     "{0} is the block {1} of the source {3}; the stored {0} was compiled last from the source {2}, not from {3}."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

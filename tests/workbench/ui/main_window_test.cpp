@@ -365,6 +365,41 @@ TEST_F(MainWindow, WhileTheOverwriteQuestionIsOpenTheStatusLineNamesTheSymbolAnd
     EXPECT_THAT(asked[1].second, testing::Not(testing::HasSubstr("DB20")));
 }
 
+// In a make the make file's window is in front, where "this source" would read as the make file: the words name the
+// source whose block is asked about.
+TEST_F(MainWindow, DuringAMakeTheWordsAboutTheStoredBlockNameTheSource)
+{
+    project.addSymbol("Filler", "FC7");
+    project.save();
+    constexpr std::string_view kFiller = "FUNCTION \"Filler\" : INT\nBEGIN\n    \"Filler\" := 1;\nEND_FUNCTION\n"
+                                         "DATA_BLOCK DB20\nSTRUCT\n    a : INT;\nEND_STRUCT\nBEGIN\nEND_DATA_BLOCK\n";
+    compiledSource(kFiller, "station");
+    addSource("copy", kFiller);
+    CMrvQuelleDoc& make = open(addMakeFile("station\ncopy"));
+    std::vector<std::pair<std::string, std::string>> asked;
+    const auto overwrite = [&](QDialog& dialog) {
+        asked.emplace_back(dialog.findChild<QLabel*>()->text().toStdString(),
+                           frame->statusBar()->currentMessage().toStdString());
+        shoot(*frame, "make_overwrite_names_the_source");
+        dialog.findChild<QPushButton*>("choice11")->click();
+    };
+    answerDialogs({overwrite, overwrite, overwrite, overwrite});
+    ASSERT_TRUE(run(command::kCompile));
+    settle();
+    ASSERT_EQ(make.messages().outcome().errors, 0);
+    EXPECT_EQ(asked,
+              (std::vector<std::pair<std::string, std::string>>{
+                  {"The block FC7 exists already. Overwrite it?", "FC7 is the block Filler of the source station."},
+                  {"The block DB20 exists already. Overwrite it?", "Ready"},
+                  {"The block FC7 exists already. Overwrite it?\nFC7 is the block Filler of the source copy; the "
+                   "stored FC7 was compiled last from the source station, not from copy.",
+                   "FC7 is the block Filler of the source copy; the stored FC7 was compiled last from the source "
+                   "station, not from copy."},
+                  {"The block DB20 exists already. Overwrite it?\nThe stored DB20 was compiled last from the "
+                   "source station, not from copy.",
+                   "The stored DB20 was compiled last from the source station, not from copy."}}));
+}
+
 // Cancel at the question about a stored block ends that source of the make only; each source so ended says it under
 // its own header, also when an earlier source of the make was cancelled too. The blocks after the cancelled one are
 // not listed, as in the source's own compile: a bare header would read as a compiled block.
