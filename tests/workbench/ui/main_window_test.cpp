@@ -80,8 +80,30 @@ constexpr std::string_view kPumpSource = "FUNCTION FC1 : VOID\n"
                                          "    END_IF;\n"
                                          "END_FUNCTION\n";
 
+/// FC7 by its symbol Filler, and DB20.
+constexpr std::string_view kFillerSource = "FUNCTION \"Filler\" : INT\nBEGIN\n    \"Filler\" := 1;\nEND_FUNCTION\n"
+                                           "DATA_BLOCK DB20\nSTRUCT\n    a : INT;\nEND_STRUCT\nBEGIN\nEND_DATA_BLOCK\n";
+
 class MainWindow : public WindowTest {
 protected:
+    /// The symbol Filler for FC7, and FC7 and DB20 stored by a compile of the source station.
+    void compileFillerInStation()
+    {
+        project.addSymbol("Filler", "FC7");
+        project.save();
+        compiledSource(kFillerSource, "station");
+    }
+
+    /// Overwrites at each question about a stored block, noting its text and what the status line said meanwhile.
+    std::function<void(QDialog&)> overwriteNoting(std::vector<std::pair<std::string, std::string>>& asked)
+    {
+        return [this, &asked](QDialog& dialog) {
+            asked.emplace_back(dialog.findChild<QLabel*>()->text().toStdString(),
+                               frame->statusBar()->currentMessage().toStdString());
+            dialog.findChild<QPushButton*>("choice11")->click();
+        };
+    }
+
     /// The windows of empty sources of these names, opened in a main window of that size, in the order of opening.
     QList<QMdiSubWindow*> openWindows(QSize size, std::initializer_list<const char*> names)
     {
@@ -329,18 +351,10 @@ TEST_F(MainWindow, AMakeListsASourceWhoseFileIsMissingAndGoesOn)
 // source, is known by the note of the compile that stored it.
 TEST_F(MainWindow, WhileTheOverwriteQuestionIsOpenTheStatusLineNamesTheSymbolAndTheSourceOfTheStoredBlock)
 {
-    project.addSymbol("Filler", "FC7");
-    project.save();
-    constexpr std::string_view kFiller = "FUNCTION \"Filler\" : INT\nBEGIN\n    \"Filler\" := 1;\nEND_FUNCTION\n"
-                                         "DATA_BLOCK DB20\nSTRUCT\n    a : INT;\nEND_STRUCT\nBEGIN\nEND_DATA_BLOCK\n";
-    compiledSource(kFiller, "station");
-    CMrvQuelleDoc& copy = openSource(kFiller, "station copy");
+    compileFillerInStation();
+    CMrvQuelleDoc& copy = openSource(kFillerSource, "station copy");
     std::vector<std::pair<std::string, std::string>> asked;
-    const auto overwrite = [&](QDialog& dialog) {
-        asked.emplace_back(dialog.findChild<QLabel*>()->text().toStdString(),
-                           frame->statusBar()->currentMessage().toStdString());
-        dialog.findChild<QPushButton*>("choice11")->click();
-    };
+    const auto overwrite = overwriteNoting(asked);
     answerDialogs({overwrite, overwrite});
     ASSERT_TRUE(run(command::kCompile));
     settle();
@@ -369,20 +383,11 @@ TEST_F(MainWindow, WhileTheOverwriteQuestionIsOpenTheStatusLineNamesTheSymbolAnd
 // source whose block is asked about.
 TEST_F(MainWindow, DuringAMakeTheWordsAboutTheStoredBlockNameTheSource)
 {
-    project.addSymbol("Filler", "FC7");
-    project.save();
-    constexpr std::string_view kFiller = "FUNCTION \"Filler\" : INT\nBEGIN\n    \"Filler\" := 1;\nEND_FUNCTION\n"
-                                         "DATA_BLOCK DB20\nSTRUCT\n    a : INT;\nEND_STRUCT\nBEGIN\nEND_DATA_BLOCK\n";
-    compiledSource(kFiller, "station");
-    addSource("copy", kFiller);
+    compileFillerInStation();
+    addSource("copy", kFillerSource);
     CMrvQuelleDoc& make = open(addMakeFile("station\ncopy"));
     std::vector<std::pair<std::string, std::string>> asked;
-    const auto overwrite = [&](QDialog& dialog) {
-        asked.emplace_back(dialog.findChild<QLabel*>()->text().toStdString(),
-                           frame->statusBar()->currentMessage().toStdString());
-        shoot(*frame, "make_overwrite_names_the_source");
-        dialog.findChild<QPushButton*>("choice11")->click();
-    };
+    const auto overwrite = overwriteNoting(asked);
     answerDialogs({overwrite, overwrite, overwrite, overwrite});
     ASSERT_TRUE(run(command::kCompile));
     settle();

@@ -82,7 +82,9 @@ struct Told {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
 };
 
-std::function<void(QDialog&)> readAlert(Told& told, const char* picture);
+/// Takes the box's text and icon, and a picture of the window behind it, and answers with that button.
+std::function<void(QDialog&)> readAlert(Told& told, const char* picture,
+                                        QMessageBox::StandardButton button = QMessageBox::Ok);
 
 /// Presses Add Project in the browser and chooses that folder in the folder dialog that it shows.
 void addProjectIn(QDialog& browser, const std::filesystem::path& folder);
@@ -191,13 +193,13 @@ std::function<void(QDialog&)> readBox(std::string& told, const char* picture)
     };
 }
 
-std::function<void(QDialog&)> readAlert(Told& told, const char* picture)
+std::function<void(QDialog&)> readAlert(Told& told, const char* picture, QMessageBox::StandardButton button)
 {
-    return [&told, picture](QDialog& dialog) {
+    return [&told, picture, button](QDialog& dialog) {
         auto& box = dynamic_cast<QMessageBox&>(dialog);
         told = {box.text().toStdString(), box.icon()};
         WindowTest::shoot(*dialog.parentWidget()->window(), picture);
-        dialog.done(QMessageBox::Ok);
+        dialog.done(button);
     };
 }
 
@@ -638,12 +640,7 @@ TEST_F(Saving, AFileRemovedFromDiskIsWrittenAgainOnlyAsTheUserAnswers)
     for (const QMessageBox::StandardButton button : {QMessageBox::No, QMessageBox::Yes}) {
         SCOPED_TRACE(button == QMessageBox::Yes ? "Yes" : "No");
         Told told;
-        answerDialogs({[&told, button](QDialog& dialog) {
-            auto& box = dynamic_cast<QMessageBox&>(dialog);
-            told = {box.text().toStdString(), box.icon()};
-            shoot(*dialog.parentWidget()->window(), "removed_from_disk_question");
-            dialog.done(button);
-        }});
+        answerDialogs({readAlert(told, "removed_from_disk_question", button)});
         ASSERT_TRUE(run(command::kFileSave));
         EXPECT_EQ(told.text, "pump has been removed or renamed on the disk by another program since it was read. Write "
                              "the text of this window to the disk again?");
@@ -681,12 +678,7 @@ TEST_F(Saving, ClosingAnUneditedWindowWhoseFileWasRemovedAsksFirst)
         CMrvQuelleDoc& document = open(source);
         ASSERT_TRUE(fs::remove(file));
         Told told;
-        answerDialogs({[&told, answer](QDialog& dialog) {
-            auto& box = dynamic_cast<QMessageBox&>(dialog);
-            told = {box.text().toStdString(), box.icon()};
-            shoot(*dialog.parentWidget()->window(), "close_removed_question");
-            dialog.done(answer);
-        }});
+        answerDialogs({readAlert(told, "close_removed_question", answer)});
         ASSERT_TRUE(run(command::kFileClose));
         EXPECT_EQ(told.text, std::string(name) + " has been removed or renamed on the disk by another program since it "
                                                  "was read. Write the text of this window to the disk again?");
