@@ -903,6 +903,15 @@ constexpr Text kTexts[] = {
     {47131, "No test runs on this source yet: the values pane waits for Debug > Monitor, which shows the values there, "
             "and End Test then closes it."},
     {47132, "The chosen pass of a loop shows once the watched lines change: move the caret to another line and back."},
+    {47151, "The controller was lost. A new one has started, with the blocks of the station and all memory zero, its "
+            "inputs too, and it now runs."},
+    {47152,
+     "The controller had been switched off. A new one has started, with the blocks of the station and all memory "
+     "zero, its inputs too, and it now runs."},
+    {47153, "{0} is the block {1} of the source {2}."},
+    {47154, "The stored {0} was compiled last from the source {1}, not from {2}."},
+    {47155,
+     "{0} is the block {1} of the source {3}; the stored {0} was compiled last from the source {2}, not from {3}."},
     {47161, "The options could not be kept for the next start: {0}.\n\nThey act until the workbench ends. Make room "
             "on the disk, then choose Options > Customize and OK again."},
     {57345, "Ready"},

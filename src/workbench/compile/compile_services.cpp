@@ -11,6 +11,7 @@
 #include "workbench/app/user_interface.h"
 #include "workbench/compile/block_list.h"
 #include "workbench/compile/progress.h"
+#include "workbench/source/compile/source_compiler.h"
 #include "workbench/source/document/document.h"
 
 #include <algorithm>
@@ -42,25 +43,38 @@ struct AboutStored {
     bool isOfOtherSource = false;
 };
 
+/// The words for a block of the source compiled; each takes the source's name last.
+struct WordsAboutStored {
+    langres::TextId ofSymbol;
+    langres::TextId ofOtherSource;
+    langres::TextId ofSymbolAndOtherSource;
+};
+
+/// A compile of its own window's source speaks of "this source". In a make the make file's window is in front, where
+/// those words would name the make file: they name the source.
+constexpr WordsAboutStored kOfThisSource{46291, 46292, 46293};
+constexpr WordsAboutStored kOfSourceOfMake{47153, 47154, 47155};
+
 AboutStored aboutStoredBlock(const CMrvBausteinListe& list, const std::string& blockName)
 {
-    constexpr langres::TextId kOfSymbol = 46291;
-    constexpr langres::TextId kOfOtherSource = 46292;
-    constexpr langres::TextId kOfSymbolAndOtherSource = 46293;
+    CMrvQuelleDoc& document = list.document();
+    const WordsAboutStored& words = document.compiler().GetMakeDocument() ? kOfSourceOfMake : kOfThisSource;
+    const std::string compiled = document.GetObjectName();
     const int32_t index = list.FindBlockByName(blockName);
     const std::string symbol = index < 0 ? std::string() : list.GetBlocks()[static_cast<size_t>(index)]->Symbol;
     const bool isSymbolOther = !symbol.empty() && !host::equalsIgnoringCase(symbol, blockName);
-    CPath& path = list.document().GetPath();
+    CPath& path = document.GetPath();
     const std::optional<objapi::BlockName> name = objapi::parseBlockName(blockName);
     const HObject folder = path.GetProgramLink30Object();
     const HObject stored = folder && name ? objapi::findBlock(folder, *name) : 0;
     const HObject source = stored ? sourceOfStored(stored) : 0;
     const bool isOtherSource = source && objapi::identityOf(source) != objapi::identityOf(path.GetObject());
     if (isOtherSource)
-        return {isSymbolOther ? langres::format(kOfSymbolAndOtherSource, blockName, symbol, objapi::nameOf(source))
-                              : langres::format(kOfOtherSource, blockName, objapi::nameOf(source)),
+        return {isSymbolOther
+                    ? langres::format(words.ofSymbolAndOtherSource, blockName, symbol, objapi::nameOf(source), compiled)
+                    : langres::format(words.ofOtherSource, blockName, objapi::nameOf(source), compiled),
                 true};
-    return {isSymbolOther ? langres::format(kOfSymbol, blockName, symbol) : std::string()};
+    return {isSymbolOther ? langres::format(words.ofSymbol, blockName, symbol, compiled) : std::string()};
 }
 
 } // namespace

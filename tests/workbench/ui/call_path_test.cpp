@@ -17,6 +17,7 @@
 #include "workbench/source/ui/call_path_dialog.h"
 #include "workbench/source/ui/source_view.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
@@ -26,6 +27,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextBrowser>
@@ -498,6 +500,66 @@ TEST_F(CallPath, TheBreakpointPageRefusesACheckedCallPathWithNoneChosen)
         EXPECT_EQ(caller, 2) << "through FB2";
         EXPECT_TRUE(breakpoint->environment.isPathUsed);
         EXPECT_EQ(breakpoint->environment.path.length, 3);
+    }
+}
+
+// Tab goes through the breakpoint page and the call path dialog as they read: the call path's box, its tree, the
+// condition and its fields, then the dialog's buttons, and round to the top again.
+TEST_F(CallPath, TabGoesThroughTheEnvironmentDialogsAsTheyRead)
+{
+    CMrvQuelleDoc& document = compiled();
+    editorOf(document).SetCaretPos({3, 1});
+    ASSERT_TRUE(run(command::kToggleBreakpoint));
+    const struct {
+        const char* name;
+        CommandId command;
+        std::vector<std::string> order;
+    } cases[] = {{"call path dialog",
+                  command::kCallEnvironment,
+                  {"Use the call path", "tree", "Use the condition", "global", "instance", "OK", "Cancel", "Help",
+                   "list", "Show Block", "Use the call path"}},
+                 {"breakpoint page",
+                  command::kEditBreakpoints,
+                  {"Use the call path", "tree", "Use the condition", "global", "instance", "OK", "Cancel", "Help",
+                   "tab", "list", "Go To", "Delete", "Delete All", "Use the call path"}}};
+    for (const auto& [name, command, expected] : cases) {
+        SCOPED_TRACE(name);
+        std::vector<std::string> order;
+        answerDialogs({[&](QDialog& dialog) {
+            auto* page = dynamic_cast<CMrvDlgBrkpCode*>(&dialog);
+            const CallEnvironmentEditor& editor =
+                page ? page->editor() : dynamic_cast<CMrvDlgAufrufpfad&>(dialog).editor();
+            const auto nameOf = [&](const QWidget* widget) -> std::string {
+                if (const auto* button = qobject_cast<const QAbstractButton*>(widget))
+                    return button->text().remove('&').toStdString();
+                if (widget == &editor.tree())
+                    return "tree";
+                if (widget == &editor.globalDbField())
+                    return "global";
+                if (widget == &editor.instanceDbField())
+                    return "instance";
+                if (qobject_cast<const QTabBar*>(widget))
+                    return "tab";
+                if (dynamic_cast<const CMRVCheckListbox*>(widget))
+                    return "list";
+                return widget ? widget->metaObject()->className() : "none";
+            };
+            dialog.show();
+            dialog.activateWindow();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &dialog; }));
+            // Both boxes checked, so that the condition's fields take the focus too.
+            editor.pathBox().click();
+            editor.conditionBox().click();
+            editor.pathBox().setFocus();
+            order.push_back(nameOf(QApplication::focusWidget()));
+            for (size_t step = 1; step < expected.size(); ++step) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                order.push_back(nameOf(QApplication::focusWidget()));
+            }
+            dialog.reject();
+        }});
+        ASSERT_TRUE(run(command));
+        EXPECT_EQ(order, expected);
     }
 }
 

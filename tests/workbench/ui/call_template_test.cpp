@@ -130,6 +130,35 @@ TEST_F(CallTemplate, OkOnARowThatIsNoBlockSaysSoAndKeepsTheBrowserOpen)
     EXPECT_THAT(host::toUtf8(host::fromWide(document.GetText())), testing::StartsWith("CONCAT(IN1 :="));
 }
 
+// The browser offers what can be called, function blocks and functions: a data block, an organization block or a
+// data type of the program is not listed.
+TEST_F(CallTemplate, TheBrowserListsOnlyTheBlocksThatCanBeCalled)
+{
+    CMrvQuelleDoc& document = openSource("TYPE UDT1\nSTRUCT\n    v : INT;\nEND_STRUCT\nEND_TYPE\n"
+               "FUNCTION_BLOCK FB1\nVAR_INPUT start : BOOL; END_VAR\nBEGIN\n    ;\nEND_FUNCTION_BLOCK\n"
+               "DATA_BLOCK DB11 FB1\nBEGIN\nEND_DATA_BLOCK\n"
+               "DATA_BLOCK DB12\nSTRUCT v : INT; END_STRUCT\nBEGIN\nEND_DATA_BLOCK\n"
+               "FUNCTION FC2 : VOID\nBEGIN\n    ;\nEND_FUNCTION\n"
+               "ORGANIZATION_BLOCK OB1\nBEGIN\n    FB1.DB11(start := TRUE);\nEND_ORGANIZATION_BLOCK\n",
+               "zyklus");
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_EQ(document.messages().outcome().errors, 0);
+    std::vector<std::string> offered;
+    answerDialogs({[&](QDialog& dialog) {
+        auto& browser = dynamic_cast<ProjectBrowser&>(dialog);
+        const QTreeWidgetItem* plant = browser.tree().topLevelItem(0);
+        ASSERT_EQ(plant->text(0), "Plant");
+        const QList<QTreeWidgetItem*> folders = browser.tree().findItems("Blocks", Qt::MatchExactly | Qt::MatchRecursive);
+        ASSERT_FALSE(folders.empty());
+        for (int row = 0; row < folders.front()->childCount(); ++row)
+            offered.push_back(folders.front()->child(row)->text(0).toStdString());
+        shoot(dialog, "block_browser_callable_only");
+        dialog.reject();
+    }});
+    ASSERT_TRUE(run(command::kInsertCall));
+    EXPECT_THAT(offered, testing::UnorderedElementsAre("FB1", "FC2"));
+}
+
 // With sources of several projects open, the window's own project leads the list, the other projects follow and the
 // libraries come last; the browser still starts at the standard library.
 TEST_F(CallTemplate, TheBrowserListsTheWindowsOwnProjectFirst)

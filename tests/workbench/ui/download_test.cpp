@@ -909,7 +909,7 @@ TEST_F(Download, AMakeSendsTheBlockThatALaterSourceCompiledAfterACancelledOne)
     ASSERT_TRUE(run(command::kCompile));
     ASSERT_EQ(asked, (std::vector<std::string>{"The block FB10 exists already. Overwrite it?",
                                                "The block OB1 exists already. Overwrite it?\nThe stored OB1 was "
-                                               "compiled last from the source conveyor, not from this one."}));
+                                               "compiled last from the source conveyor, not from motor."}));
     ASSERT_EQ(make.messages().outcome().errors, 1);
 
     const std::string cancelled = "FB10 and DB10 were not downloaded: their last compile was cancelled.";

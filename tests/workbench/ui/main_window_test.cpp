@@ -80,8 +80,30 @@ constexpr std::string_view kPumpSource = "FUNCTION FC1 : VOID\n"
                                          "    END_IF;\n"
                                          "END_FUNCTION\n";
 
+/// FC7 by its symbol Filler, and DB20.
+constexpr std::string_view kFillerSource = "FUNCTION \"Filler\" : INT\nBEGIN\n    \"Filler\" := 1;\nEND_FUNCTION\n"
+                                           "DATA_BLOCK DB20\nSTRUCT\n    a : INT;\nEND_STRUCT\nBEGIN\nEND_DATA_BLOCK\n";
+
 class MainWindow : public WindowTest {
 protected:
+    /// The symbol Filler for FC7, and FC7 and DB20 stored by a compile of the source station.
+    void compileFillerInStation()
+    {
+        project.addSymbol("Filler", "FC7");
+        project.save();
+        compiledSource(kFillerSource, "station");
+    }
+
+    /// Overwrites at each question about a stored block, noting its text and what the status line said meanwhile.
+    std::function<void(QDialog&)> overwriteNoting(std::vector<std::pair<std::string, std::string>>& asked)
+    {
+        return [this, &asked](QDialog& dialog) {
+            asked.emplace_back(dialog.findChild<QLabel*>()->text().toStdString(),
+                               frame->statusBar()->currentMessage().toStdString());
+            dialog.findChild<QPushButton*>("choice11")->click();
+        };
+    }
+
     /// The windows of empty sources of these names, opened in a main window of that size, in the order of opening.
     QList<QMdiSubWindow*> openWindows(QSize size, std::initializer_list<const char*> names)
     {
@@ -351,18 +373,10 @@ TEST_F(MainWindow, AMakeListsASourceWhoseFileIsMissingAndGoesOn)
 // source, is known by the note of the compile that stored it.
 TEST_F(MainWindow, WhileTheOverwriteQuestionIsOpenTheStatusLineNamesTheSymbolAndTheSourceOfTheStoredBlock)
 {
-    project.addSymbol("Filler", "FC7");
-    project.save();
-    constexpr std::string_view kFiller = "FUNCTION \"Filler\" : INT\nBEGIN\n    \"Filler\" := 1;\nEND_FUNCTION\n"
-                                         "DATA_BLOCK DB20\nSTRUCT\n    a : INT;\nEND_STRUCT\nBEGIN\nEND_DATA_BLOCK\n";
-    compiledSource(kFiller, "station");
-    CMrvQuelleDoc& copy = openSource(kFiller, "station copy");
+    compileFillerInStation();
+    CMrvQuelleDoc& copy = openSource(kFillerSource, "station copy");
     std::vector<std::pair<std::string, std::string>> asked;
-    const auto overwrite = [&](QDialog& dialog) {
-        asked.emplace_back(dialog.findChild<QLabel*>()->text().toStdString(),
-                           frame->statusBar()->currentMessage().toStdString());
-        dialog.findChild<QPushButton*>("choice11")->click();
-    };
+    const auto overwrite = overwriteNoting(asked);
     answerDialogs({overwrite, overwrite});
     ASSERT_TRUE(run(command::kCompile));
     settle();
@@ -385,6 +399,32 @@ TEST_F(MainWindow, WhileTheOverwriteQuestionIsOpenTheStatusLineNamesTheSymbolAnd
     EXPECT_EQ(asked[0].first, "The block FC7 exists already. Overwrite it?") << "the block is the source's own now";
     EXPECT_EQ(asked[0].second, "FC7 is the block Filler of this source.");
     EXPECT_THAT(asked[1].second, testing::Not(testing::HasSubstr("DB20")));
+}
+
+// In a make the make file's window is in front, where "this source" would read as the make file: the words name the
+// source whose block is asked about.
+TEST_F(MainWindow, DuringAMakeTheWordsAboutTheStoredBlockNameTheSource)
+{
+    compileFillerInStation();
+    addSource("copy", kFillerSource);
+    CMrvQuelleDoc& make = open(addMakeFile("station\ncopy"));
+    std::vector<std::pair<std::string, std::string>> asked;
+    const auto overwrite = overwriteNoting(asked);
+    answerDialogs({overwrite, overwrite, overwrite, overwrite});
+    ASSERT_TRUE(run(command::kCompile));
+    settle();
+    ASSERT_EQ(make.messages().outcome().errors, 0);
+    EXPECT_EQ(asked,
+              (std::vector<std::pair<std::string, std::string>>{
+                  {"The block FC7 exists already. Overwrite it?", "FC7 is the block Filler of the source station."},
+                  {"The block DB20 exists already. Overwrite it?", "Ready"},
+                  {"The block FC7 exists already. Overwrite it?\nFC7 is the block Filler of the source copy; the "
+                   "stored FC7 was compiled last from the source station, not from copy.",
+                   "FC7 is the block Filler of the source copy; the stored FC7 was compiled last from the source "
+                   "station, not from copy."},
+                  {"The block DB20 exists already. Overwrite it?\nThe stored DB20 was compiled last from the "
+                   "source station, not from copy.",
+                   "The stored DB20 was compiled last from the source station, not from copy."}}));
 }
 
 // Cancel at the question about a stored block ends that source of the make only; each source so ended says it under

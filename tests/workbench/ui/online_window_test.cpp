@@ -7775,41 +7775,58 @@ TEST_F(OnlineWithKxcpu, ResetMemoryAtAHaltNamesTheTestWhoseHaltItEnds)
     EXPECT_TRUE(waitFor([&] { return !isEnabled(command::kStepOver); })) << "the halt has ended";
 }
 
-// An open Operating Mode dialog follows its controller: once it is lost the state says so, and Run starts a new one,
-// with one box that says so, as the menu's commands do.
+// An open Operating Mode dialog follows its controller: once it is lost or switched off the state says so, and Run
+// starts a new one, with one box that says so, as the menu's commands do; the box comes once the new one runs, and says
+// that it runs.
 TEST_F(OnlineWithKxcpu, OperatingModeOpenWhenTheControllerIsLostSaysSoAndRunStartsANewOne)
 {
     openSource(kPlant);
     ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
-    const pid_t lost = pid;
-    std::vector<std::string> states, told;
-    const auto tellsOf = [&](QDialog& dialog) {
-        told.push_back(dynamic_cast<QMessageBox&>(dialog).text().toStdString());
-        dialog.accept();
-    };
-    answerDialogs({[&](QDialog& dialog) {
-                       const QLabel& state = *dialog.findChild<QLabel*>("state");
-                       states.push_back(state.text().toStdString());
-                       ASSERT_TRUE(killController());
-                       waitFor([&] { return state.text() != "run"; });
-                       states.push_back(state.text().toStdString());
-                       shoot(dialog, "operating_mode_lost");
-                       dialog.findChild<QPushButton*>("run")->click();
-                       states.push_back(state.text().toStdString());
-                       dialog.reject();
-                   },
-                   tellsOf, tellsOf, tellsOf});
-    ASSERT_TRUE(run(command::kCpuMode));
-    const test::ProgramResult info = tarvo({"info"});
-    EXPECT_EQ(info.status, 0) << "no controller ran after the loss: " << info.err;
-    if (!info.out.empty())
-        pid = std::stoi(info.out);
-    EXPECT_NE(pid, lost);
-    EXPECT_EQ(states, (std::vector<std::string>{"run", "lost: its program ended", "run"}));
-    EXPECT_EQ(told, (std::vector<std::string>{"The controller was lost. A new one has started, with the blocks of the "
-                                              "station and all memory zero; it stands in STOP: PLC > Operating Mode, "
-                                              "Run, runs it."}));
-    EXPECT_EQ(tarvo({"state"}).out, "run\n");
+    const struct {
+        bool isSwitchedOff;
+        const char* stateShown;
+        const char* told;
+    } cases[] = {{false, "lost: its program ended",
+                  "The controller was lost. A new one has started, with the blocks of the station and all memory zero, "
+                  "its inputs too, and it now runs."},
+                 {true, "off",
+                  "The controller had been switched off. A new one has started, with the blocks of the station and all "
+                  "memory zero, its inputs too, and it now runs."}};
+    for (const auto& [isSwitchedOff, stateShown, said] : cases) {
+        SCOPED_TRACE(stateShown);
+        const pid_t lost = pid;
+        std::vector<std::string> states, told, statesAtTheBox;
+        const auto tellsOf = [&](QDialog& dialog) {
+            told.push_back(dynamic_cast<QMessageBox&>(dialog).text().toStdString());
+            statesAtTheBox.push_back(tarvo({"state"}).out);
+            dialog.accept();
+        };
+        answerDialogs({[&](QDialog& dialog) {
+                           const QLabel& state = *dialog.findChild<QLabel*>("state");
+                           states.push_back(state.text().toStdString());
+                           if (isSwitchedOff)
+                               ASSERT_EQ(tarvo({"off"}).status, 0);
+                           else
+                               ASSERT_TRUE(killController());
+                           waitFor([&] { return state.text() != "run"; });
+                           states.push_back(state.text().toStdString());
+                           shoot(dialog, "operating_mode_lost");
+                           dialog.findChild<QPushButton*>("run")->click();
+                           states.push_back(state.text().toStdString());
+                           dialog.reject();
+                       },
+                       tellsOf, tellsOf, tellsOf});
+        ASSERT_TRUE(run(command::kCpuMode));
+        const test::ProgramResult info = tarvo({"info"});
+        EXPECT_EQ(info.status, 0) << "no controller ran after the loss: " << info.err;
+        if (!info.out.empty())
+            pid = std::stoi(info.out);
+        EXPECT_NE(pid, lost);
+        EXPECT_EQ(states, (std::vector<std::string>{"run", stateShown, "run"}));
+        EXPECT_EQ(told, std::vector<std::string>{said});
+        EXPECT_EQ(statesAtTheBox, std::vector<std::string>{"run\n"});
+        EXPECT_EQ(tarvo({"state"}).out, "run\n");
+    }
 }
 
 // The state line of an open Operating Mode dialog says "off" once the controller is switched off, and the state of the

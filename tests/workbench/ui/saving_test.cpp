@@ -82,7 +82,9 @@ struct Told {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
 };
 
-std::function<void(QDialog&)> readAlert(Told& told, const char* picture);
+/// Takes the box's text and icon, and a picture of the window behind it, and answers with that button.
+std::function<void(QDialog&)> readAlert(Told& told, const char* picture,
+                                        QMessageBox::StandardButton button = QMessageBox::Ok);
 
 /// Presses Add Project in the browser and chooses that folder in the folder dialog that it shows.
 void addProjectIn(QDialog& browser, const std::filesystem::path& folder);
@@ -191,13 +193,13 @@ std::function<void(QDialog&)> readBox(std::string& told, const char* picture)
     };
 }
 
-std::function<void(QDialog&)> readAlert(Told& told, const char* picture)
+std::function<void(QDialog&)> readAlert(Told& told, const char* picture, QMessageBox::StandardButton button)
 {
-    return [&told, picture](QDialog& dialog) {
+    return [&told, picture, button](QDialog& dialog) {
         auto& box = dynamic_cast<QMessageBox&>(dialog);
         told = {box.text().toStdString(), box.icon()};
         WindowTest::shoot(*dialog.parentWidget()->window(), picture);
-        dialog.done(QMessageBox::Ok);
+        dialog.done(button);
     };
 }
 
@@ -638,12 +640,7 @@ TEST_F(Saving, AFileRemovedFromDiskIsWrittenAgainOnlyAsTheUserAnswers)
     for (const QMessageBox::StandardButton button : {QMessageBox::No, QMessageBox::Yes}) {
         SCOPED_TRACE(button == QMessageBox::Yes ? "Yes" : "No");
         Told told;
-        answerDialogs({[&told, button](QDialog& dialog) {
-            auto& box = dynamic_cast<QMessageBox&>(dialog);
-            told = {box.text().toStdString(), box.icon()};
-            shoot(*dialog.parentWidget()->window(), "removed_from_disk_question");
-            dialog.done(button);
-        }});
+        answerDialogs({readAlert(told, "removed_from_disk_question", button)});
         ASSERT_TRUE(run(command::kFileSave));
         EXPECT_EQ(told.text, "pump has been removed or renamed on the disk by another program since it was read. Write "
                              "the text of this window to the disk again?");
@@ -659,6 +656,36 @@ TEST_F(Saving, AFileRemovedFromDiskIsWrittenAgainOnlyAsTheUserAnswers)
     ASSERT_TRUE(run(command::kFileSave));
     EXPECT_TRUE(dialogTitles.empty());
     EXPECT_FALSE(document.IsModified());
+}
+
+// Unedited, a window whose file another program removed holds the only copy of its text: its close asks as the save
+// does. Cancel keeps the window, Yes writes the file again before it closes, No lets the text go.
+TEST_F(Saving, ClosingAnUneditedWindowWhoseFileWasRemovedAsksFirst)
+{
+    const std::string text = "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n";
+    const struct {
+        const char* name;
+        QMessageBox::StandardButton answer;
+        bool staysOpen;
+        bool isWritten;
+    } cases[] = {{"kept", QMessageBox::Cancel, true, false},
+                 {"dropped", QMessageBox::No, false, false},
+                 {"written", QMessageBox::Yes, false, true}};
+    for (const auto& [name, answer, staysOpen, isWritten] : cases) {
+        SCOPED_TRACE(name);
+        const HObject source = addSource(name, text);
+        const fs::path file = objapi::fileOf(source);
+        CMrvQuelleDoc& document = open(source);
+        ASSERT_TRUE(fs::remove(file));
+        Told told;
+        answerDialogs({readAlert(told, "close_removed_question", answer)});
+        ASSERT_TRUE(run(command::kFileClose));
+        EXPECT_EQ(told.text, std::string(name) + " has been removed or renamed on the disk by another program since it "
+                                                 "was read. Write the text of this window to the disk again?");
+        EXPECT_EQ(told.icon, QMessageBox::Warning);
+        EXPECT_EQ(std::ranges::count(theSourceDocuments, &document), staysOpen ? 1 : 0);
+        EXPECT_EQ(host::readFile(file), isWritten ? std::optional(text) : std::nullopt);
+    }
 }
 
 // A reload starts the window afresh from the file: Undo has nothing of the text before it to give back, so it is

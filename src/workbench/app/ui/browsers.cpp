@@ -398,9 +398,11 @@ void ProjectBrowser::fill(QTreeWidgetItem* item, HObject object)
         }
         return;
     }
+    // The choice of a block lists the kinds asked for: a data block or an organization block is not called.
     if (type == type::kBlockFolder) {
         for (HObject block : linkedObjects(object, relation::kBlocks))
-            addObject(item, block);
+            if (isChoosable(block))
+                addObject(item, block);
     }
 }
 

@@ -63,6 +63,8 @@ constexpr langres::TextId kStopButton = 43225;
 constexpr langres::TextId kUnreachable = 43226;
 constexpr langres::TextId kStartedAfterLoss = 43254;
 constexpr langres::TextId kStartedAfterOff = 44356;
+constexpr langres::TextId kRunsAfterLoss = 47151;
+constexpr langres::TextId kRunsAfterOff = 47152;
 constexpr langres::TextId kStateLost = 43284;
 constexpr langres::TextId kStateOff = 43285;
 constexpr langres::TextId kHaltedByTest = 43490;
@@ -373,10 +375,23 @@ private:
     Replaced replaced_ = Replaced::No;
 };
 
-/// A new link to the CPU's controller in `link`, which is empty when none can be reached; the user is told that, or
-/// that it had to start one for a controller that was lost or switched off. The link is in place before the box, for
-/// what is shown behind it.
-bool openControllerLink(WindowUser& user, HObject cpu, std::unique_ptr<ControllerLink>& link)
+/// Tells the user that the link had to start a new controller for one that was lost or switched off, and whether the
+/// new one runs or stands in STOP.
+void tellReplacement(WindowUser& user, const ControllerLink& link, bool runs)
+{
+    if (link.replaced() == Replaced::No)
+        return;
+    const bool wasLost = link.replaced() == Replaced::Lost;
+    const langres::TextId words =
+        runs ? (wasLost ? kRunsAfterLoss : kRunsAfterOff) : (wasLost ? kStartedAfterLoss : kStartedAfterOff);
+    user.tell(langres::text(kControllerTitle), langres::text(words));
+}
+
+/// A new link to the CPU's controller in `link`, which is empty when none can be reached; the user is told that, or,
+/// unless the caller tells it once its command has run, that it had to start one for a controller that was lost or
+/// switched off. The link is in place before the box, for what is shown behind it.
+bool openControllerLink(WindowUser& user, HObject cpu, std::unique_ptr<ControllerLink>& link,
+                        bool tellsReplacement = true)
 {
     link = std::make_unique<ControllerLink>(cpu);
     if (!link->isOpen()) {
@@ -384,11 +399,10 @@ bool openControllerLink(WindowUser& user, HObject cpu, std::unique_ptr<Controlle
         user.tell(langres::text(kControllerTitle), langres::text(kUnreachable));
         return false;
     }
-    if (link->replaced() != Replaced::No) {
+    if (link->replaced() != Replaced::No)
         theApp.ForgetUnknownRunStates();
-        user.tell(langres::text(kControllerTitle),
-                  langres::text(link->replaced() == Replaced::Lost ? kStartedAfterLoss : kStartedAfterOff));
-    }
+    if (tellsReplacement)
+        tellReplacement(user, *link, false);
     return true;
 }
 
@@ -498,14 +512,19 @@ bool showController(QWidget& parent, WindowUser& user, HObject cpu, ControllerVi
             QPushButton* button = buttons->addButton(qtText(textId), QDialogButtonBox::ActionRole);
             button->setObjectName(QString::fromLatin1(name));
             QObject::connect(button, &QPushButton::clicked, &dialog, [&, command = name] {
-                if (openControllerLink(user, cpu, link)) {
+                // A new controller that Run starts in the place of one that had gone is told of once it runs.
+                const bool isRun = std::string_view(command) == "run";
+                if (openControllerLink(user, cpu, link, !isRun)) {
                     // The test whose halt this stop ends knows that the person stopped it, not another program.
                     const std::optional<std::string> online = compif::onlinePathOf(cpu);
                     const bool endsHaltHere = std::string_view(command) == "stop" && online && documentHaltedOn(cpu);
                     if (endsHaltHere)
                         theApp.state.haltsStoppedHere.insert(*online);
-                    if (!link->command(user, command) && endsHaltHere)
+                    const bool isDone = link->command(user, command).has_value();
+                    if (!isDone && endsHaltHere)
                         theApp.state.haltsStoppedHere.erase(*online);
+                    if (isRun)
+                        tellReplacement(user, *link, isDone);
                     user.controllerStateChanged();
                 }
                 refresh();

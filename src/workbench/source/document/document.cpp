@@ -250,16 +250,23 @@ void CMrvQuelleDoc::OnChangedViewList()
 bool CMrvQuelleDoc::SaveModified()
 {
     theApp.state.openState = OpenState::Closing;
-    if (!modified_)
+    const bool isOnlyCopy = !modified_ && offersToWriteRemovedFile();
+    if (!modified_ && !isOnlyCopy)
         return true;
     // Where another open source has the same name, the question names the project too, as the window's caption does.
     const std::string name = GetObjectName();
     const bool isNameShared = std::ranges::any_of(theSourceDocuments, [&](const CMrvQuelleDoc* other) {
         return other != this && host::equalsIgnoringCase(other->GetObjectName(), name);
     });
+    const std::string shownName = isNameShared ? GetTitle() : name;
+    // Unedited, the text goes with the window all the same when nothing else holds it any more.
+    if (isOnlyCopy) {
+        const Answer answer = user().ask(langres::text(kCaption), langres::format(kRemovedFromDisk, shownName),
+                                         Buttons::YesNoCancel, Severity::Warning);
+        return answer == Answer::No || (answer == Answer::Yes && SaveOverChangesOnDisk());
+    }
     const Answer answer =
-        user().ask(langres::text(kCaption), langres::format(kSaveChangesQuestion, isNameShared ? GetTitle() : name),
-                   Buttons::YesNoCancel);
+        user().ask(langres::text(kCaption), langres::format(kSaveChangesQuestion, shownName), Buttons::YesNoCancel);
     if (answer == Answer::No)
         file_->noteTextBackToSaved();
     return answer == Answer::No || (answer == Answer::Yes && Save());
@@ -322,7 +329,7 @@ Answer CMrvQuelleDoc::askAboutChangesOnDisk()
     // A file that another program removed comes back as the user says; with nobody to ask it does, which loses
     // nothing. A source that the project keeps in another file now is not asked about: the save follows it there.
     // Nor is one whose folder has gone with it, which no answer could bring back: the save says what to do.
-    if (file_->wasRemovedFromDisk() && user().personAnswers() && keepsTheSourcesFile() && !missingFolder())
+    if (offersToWriteRemovedFile())
         return user().ask(langres::text(kCaption), langres::format(kRemovedFromDisk, GetObjectName()), Buttons::YesNo,
                           Severity::Warning) == Answer::Yes
                    ? Answer::Save
@@ -331,6 +338,14 @@ Answer CMrvQuelleDoc::askAboutChangesOnDisk()
         return Answer::Save;
     return user().ask(langres::text(kCaption), langres::format(kChangedOnDisk, GetObjectName()),
                       Buttons::SaveReloadCancel, Severity::Warning);
+}
+
+// A source that the project keeps in another file now is not asked about: the save follows it there. Nor is one whose
+// folder has gone with it, which no answer could bring back: the save says what to do.
+bool CMrvQuelleDoc::offersToWriteRemovedFile()
+{
+    return file_->wasRemovedFromDisk() && user().personAnswers() && keepsTheSourcesFile() &&
+           !missingFolder();
 }
 
 bool CMrvQuelleDoc::readText(const std::string& pathName)

@@ -58,7 +58,8 @@ public:
     bool OnNewDocument();
     /// Closes the views and deletes the document, without a question.
     void OnCloseDocument();
-    /// Asks about a modified text. False when the document has to stay open.
+    /// Asks about a modified text, and about an unmodified one whose file another program removed, which only this
+    /// window still holds. False when the document has to stay open.
     bool SaveModified();
     /// Writes the text and stamps the object, without a question. False, after a message, when the text is still
     /// unsaved.
@@ -77,6 +78,8 @@ public:
     /// Save when the file holds what the document read or wrote last; else the user's choice: save over it, reload
     /// it, or cancel.
     workbench::Answer askAboutChangesOnDisk();
+    /// Another program removed the file, and a person can be asked whether to write the window's text again.
+    bool offersToWriteRemovedFile();
     /// The file's text replaces the document's. False after a message; a file that is no source text, as it holds a
     /// zero byte, is not taken.
     bool Reload();

@@ -82,7 +82,7 @@ bool CMrvMultiViewDocTemplate::SaveAllModified()
     for (size_t i = 0; i < documents_.size(); ++i) {
         CMrvQuelleDoc& document = *documents_[i];
         // The question about a text is answered with that text in sight.
-        if (document.IsModified())
+        if (document.IsModified() || document.offersToWriteRemovedFile())
             if (const SourceEditor* editor = document.GetSourceView(); editor && editor->frame())
                 editor->frame()->activateFrame();
         if (!document.SaveModified())

@@ -100,6 +100,7 @@ CMrvDlgBrkpCode::CMrvDlgBrkpCode(const std::vector<CMrvQuelleDoc*>& documents, Q
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(pages);
     layout->addWidget(workbench::CMrvPropertySheet::buttonRow(*buttons));
+    workbench::orderEnvironmentDialogTabs({list_, goTo_, delete_, deleteAll_}, *editor_, *buttons);
     resize(560, 540);
     fill();
 }

@@ -12,8 +12,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <iterator>
 
 namespace workbench {
 namespace {
@@ -177,6 +179,11 @@ bool CallEnvironmentEditor::storeCondition()
     return instanceDb && globalDb;
 }
 
+std::vector<QWidget*> CallEnvironmentEditor::controlsAsRead() const
+{
+    return {pathBox_, tree_, conditionBox_, globalDb_, instanceDb_};
+}
+
 QDialogButtonBox* addEnvironmentDialogButtons(QDialog& dialog, std::function<bool()> apply, uint32_t helpContext)
 {
     auto* buttons =
@@ -206,6 +213,19 @@ void layOutEnvironmentDialog(QWidget& dialog, QWidget* list, std::initializer_li
     layout->addWidget(editor, 2);
     if (buttons)
         layout->addWidget(buttons);
+}
+
+void orderEnvironmentDialogTabs(std::initializer_list<QWidget*> above, const CallEnvironmentEditor& editor,
+                                const QDialogButtonBox& buttons)
+{
+    std::vector<QWidget*> order(above);
+    std::ranges::copy(editor.controlsAsRead(), std::back_inserter(order));
+    for (const QDialogButtonBox::StandardButton which :
+         {QDialogButtonBox::Ok, QDialogButtonBox::Cancel, QDialogButtonBox::Help})
+        if (QPushButton* button = buttons.button(which))
+            order.push_back(button);
+    for (size_t next = 1; next < order.size(); ++next)
+        QWidget::setTabOrder(order[next - 1], order[next]);
 }
 
 } // namespace workbench

@@ -10,6 +10,7 @@
 #include <functional>
 #include <initializer_list>
 #include <optional>
+#include <vector>
 
 class QCheckBox;
 class QDialog;
@@ -44,6 +45,9 @@ public:
     QCheckBox& conditionBox() const { return *conditionBox_; }
     QLineEdit& globalDbField() const { return *globalDb_; }
     QLineEdit& instanceDbField() const { return *instanceDb_; }
+    /// The controls in the order in which the editor reads: the call path's box, its tree, the condition and its
+    /// fields.
+    std::vector<QWidget*> controlsAsRead() const;
 
     /// Empty gives 0; nothing for a text that is not a number from 1 to 65535.
     static std::optional<int32_t> conditionNumberOf(const QString& text);
@@ -76,5 +80,10 @@ QDialogButtonBox* addEnvironmentDialogButtons(QDialog& dialog, std::function<boo
 /// The list with its buttons beside it, the environment editor below it, and the dialog's buttons, if any, at the foot.
 void layOutEnvironmentDialog(QWidget& dialog, QWidget* list, std::initializer_list<QWidget*> sideButtons,
                              CallEnvironmentEditor* editor, QWidget* buttons);
+
+/// Tab goes through the dialog as it reads: the controls above the editor in their order, the editor's, then OK,
+/// Cancel and Help. All of them must stand in the dialog by then.
+void orderEnvironmentDialogTabs(std::initializer_list<QWidget*> above, const CallEnvironmentEditor& editor,
+                                const QDialogButtonBox& buttons);
 
 } // namespace workbench

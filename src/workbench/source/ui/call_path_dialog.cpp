@@ -64,6 +64,7 @@ CMrvDlgAufrufpfad::CMrvDlgAufrufpfad(CMrvQuelleDoc& document, int preselected, i
         }
     };
     workbench::layOutEnvironmentDialog(*this, list_, {goToButton}, editor_, buttons);
+    workbench::orderEnvironmentDialogTabs({list_, goToButton}, *editor_, *buttons);
     resize(520, 520);
 
     if (current_ >= 0) {
