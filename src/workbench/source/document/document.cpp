@@ -344,8 +344,7 @@ Answer CMrvQuelleDoc::askAboutChangesOnDisk()
 // folder has gone with it, which no answer could bring back: the save says what to do.
 bool CMrvQuelleDoc::offersToWriteRemovedFile()
 {
-    return file_->wasRemovedFromDisk() && user().personAnswers() && keepsTheSourcesFile() &&
-           !missingFolder();
+    return file_->wasRemovedFromDisk() && user().personAnswers() && keepsTheSourcesFile() && !missingFolder();
 }
 
 bool CMrvQuelleDoc::readText(const std::string& pathName)
