@@ -5546,6 +5546,56 @@ TEST_F(OnlineWithKxcpu, TheCompiledTextWrittenAgainLeavesTheBlocksCurrent)
     EXPECT_EQ(told, std::vector<std::string>{});
 }
 
+// A compile that fails stores nothing: with the slip undone, the window is at the text of the stored and downloaded
+// block again, and Monitor runs on it. The block is alone in its source, in a workbench started afresh as at the
+// plant, or beside a block that the failed compile stores all the same, in the workbench that compiled both.
+class AFailedCompileOfAnUndoneSlip : public OnlineWithKxcpu, public testing::WithParamInterface<bool> {};
+
+TEST_P(AFailedCompileOfAnUndoneSlip, LeavesTheStoredBlockToMonitor)
+{
+    const bool isBesideAStoredBlock = GetParam();
+    theSettings.SetDebugInfo(true);
+    const HObject source = addSource("cycle", isBesideAStoredBlock ? kPlant : std::string(kValve));
+    CMrvQuelleDoc* compiled = &open(source);
+    if (isBesideAStoredBlock) {
+        ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    } else {
+        ASSERT_TRUE(run(command::kCompile));
+        ASSERT_TRUE(run(command::kDownload));
+        openSource(kCallerOfTheValve, "caller");
+        ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+        restart();
+        compiled = &open(source);
+    }
+    CMrvQuelleDoc& cycle = *compiled;
+    CRaVizControl& editor = editorOf(cycle);
+    editor.SetCaretPos({5, 3});
+    giveTheKeysTo(cycle);
+    test::typeInto(*editor.focusProxy(), "+ ");
+    settle();
+    answerDialogs({answerYesToAll});
+    ASSERT_TRUE(run(command::kCompile));
+    settle();
+    ASSERT_EQ(frame->statusBar()->currentMessage().toStdString(), "2 error(s), 0 warning(s)");
+    while (cycle.IsModified() && run(command::kUndo))
+        settle();
+    ASSERT_FALSE(cycle.IsModified());
+
+    std::vector<std::string> told;
+    answerDialogs({[&](QDialog& dialog) {
+        told.push_back(boxText(dialog));
+        dialog.accept();
+    }});
+    editor.SetCaretPos({5, 1});
+    ASSERT_TRUE(run(command::kMonitor));
+    EXPECT_TRUE(waitFor([&] { return valuesAt(cycle, 5) == "y = 4     , x = 3     "; })) << valuesAt(cycle, 5);
+    EXPECT_EQ(told, std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(OnlineWithKxcpu, AFailedCompileOfAnUndoneSlip, testing::Bool(),
+                         namedByTheCase("BesideABlockThatTheCompileStores",
+                                        "AloneInItsSourceInAWorkbenchStartedAfresh"));
+
 // A Monitor or a breakpoint test refused once its pane has opened ends as any test does: the run-state pane says
 // UNKNOWN once the controller has told its state to the pane, and stays empty when the refusal came before that.
 class ARefusedTestStart : public OnlineWithKxcpu, public testing::WithParamInterface<const char*> {};

@@ -58,6 +58,14 @@ bool isRefusedByFullDisk(const TraceMessage& message)
            message.text.find(host::kFullDiskWords) != std::string::npos;
 }
 
+/// The code stamp of the stored block of that name; none for a block that is not stored.
+std::optional<host::TimeStamp> storedCodeStampOf(HObject blockFolder, const std::string& name)
+{
+    const std::optional<objapi::BlockName> parsed = objapi::parseBlockName(name);
+    const HObject block = blockFolder && parsed ? objapi::findBlock(blockFolder, *parsed) : 0;
+    return block ? objapi::stampAttribute(block, objapi::attribute::kCodeStamp) : std::nullopt;
+}
+
 } // namespace
 
 SourceCompiler::SourceCompiler(CMrvQuelleDoc& document) : document_(document), blocks_(document), makeList_(document) {}
@@ -307,9 +315,22 @@ void SourceCompiler::recordOutcome(size_t firstInfo, size_t firstFailed, size_t 
     CPath& path = document_.GetPath();
     if (!path.EnterObjectSet())
         return;
-    recordCodeStamps(path.GetProgramLink30Object(), compiled);
-    const bool isTextRecorded = document_.IsMrvSource() && recordCompiledText(path.GetObject(), document_.GetText(),
-                                                                              storedCodeStamps(compiled, failed));
+    const HObject blockFolder = path.GetProgramLink30Object();
+    recordCodeStamps(blockFolder, compiled);
+    std::vector<host::TimeStamp> stored;
+    std::vector<host::TimeStamp> kept;
+    for (const std::string& name : compiled) {
+        if (const std::optional<host::TimeStamp> stamp = infos.codeStampOf(name))
+            (isStoredByThisCompile(name, failed) ? stored : kept).push_back(*stamp);
+    }
+    // A block that failed before it was made stays as an earlier compile stored it.
+    for (const std::string& name : failed) {
+        const std::optional<host::TimeStamp> stamp = storedCodeStampOf(blockFolder, name);
+        if (stamp && !holdsName(compiled, name))
+            kept.push_back(*stamp);
+    }
+    const bool isTextRecorded =
+        document_.IsMrvSource() && recordCompiledText(path.GetObject(), document_.GetText(), stored, kept);
     std::vector<std::string> cancelled;
     std::ranges::copy_if(failed, std::back_inserter(cancelled),
                          [&infos](const std::string& name) { return holdsName(infos.cancelled(), name); });
@@ -317,29 +338,19 @@ void SourceCompiler::recordOutcome(size_t firstInfo, size_t firstFailed, size_t 
         path.SaveObjectSetLogged();
 }
 
-std::vector<host::TimeStamp> SourceCompiler::storedCodeStamps(const std::vector<std::string>& compiled,
-                                                              const std::vector<std::string>& failed) const
+bool SourceCompiler::isStoredByThisCompile(const std::string& name, const std::vector<std::string>& failed) const
 {
     // A block kept at the overwrite question, or not stored for a failure, carries the stamp of an earlier compile.
     const BlockInfos& infos = reportingDocument().blockInfos();
-    std::vector<host::TimeStamp> stamps;
-    for (const std::string& name : compiled) {
-        const std::optional<host::TimeStamp> stamp = infos.codeStampOf(name);
-        if (stamp && !(*stamp < compileStart_) && !holdsName(infos.kept(), name) && !holdsName(failed, name))
-            stamps.push_back(*stamp);
-    }
-    return stamps;
+    const std::optional<host::TimeStamp> stamp = infos.codeStampOf(name);
+    return stamp && !(*stamp < compileStart_) && !holdsName(infos.kept(), name) && !holdsName(failed, name);
 }
 
 void SourceCompiler::recordCodeStamps(HObject blockFolder, const std::vector<std::string>& compiled)
 {
     BlockInfos& infos = reportingDocument().blockInfos();
-    for (const std::string& name : compiled) {
-        const std::optional<objapi::BlockName> parsed = objapi::parseBlockName(name);
-        const HObject block = blockFolder && parsed ? objapi::findBlock(blockFolder, *parsed) : 0;
-        infos.recordCodeStamp(name,
-                              block ? objapi::stampAttribute(block, objapi::attribute::kCodeStamp) : std::nullopt);
-    }
+    for (const std::string& name : compiled)
+        infos.recordCodeStamp(name, storedCodeStampOf(blockFolder, name));
 }
 
 bool SourceCompiler::DoCompileDocforMake(CMrvQuelleDoc& makeDocument, const std::optional<CMrvCompileOptions>& options)
