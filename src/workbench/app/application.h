@@ -206,6 +206,9 @@ public:
         bool compileRunning = false;
         /// The user answered "Yes to All" to replacing the blocks of the station in this download.
         bool replacesAllInStation = false;
+        /// That answer was given to a data block's question about its start values: it answers for the data blocks
+        /// that follow as well.
+        bool replacesAllDataInStation = false;
         /// The controller is halted, and the user chose that this download's blocks go into its station all the same:
         /// replaced there alone, none is asked about.
         bool intoHaltedStation = false;

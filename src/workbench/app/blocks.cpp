@@ -117,6 +117,7 @@ bool CMrvApp::CopyBlockObjects(HObject blockFolder, HObject target, const BlockI
     // which window's download replaced a block under test, for that test's box.
     int32_t mode = copy_mode::kAsk;
     const host::ScopedValue asksAnew(theApp.state.replacesAllInStation, false);
+    const host::ScopedValue asksAnewForData(theApp.state.replacesAllDataInStation, false);
     theApp.state.keptInStation.clear();
     const host::ScopedValue counted(theApp.state.blocksInDownload, copied.objects().size());
     if (!copied.objects().empty() && AUTCopyManyObjects(copied.handle(), 0, &mode, target) == kOk)

@@ -7123,6 +7123,55 @@ TEST_F(OnlineWithKxcpu, YesToAllStillAsksAboutEachDataBlockThatWouldTakeItsStart
     shoot(*frame, "yes_to_all_asked_about_the_data_block");
 }
 
+// A running machine keeps counts in DB10 and DB11, and the source is compiled anew. Yes to All at DB10's own question,
+// which named its start values, answers for DB11 as well, and for the code blocks; a Yes there asks about DB11 again.
+TEST_F(OnlineWithKxcpu, YesToAllAtADataBlocksQuestionAnswersForTheDataBlocksThatFollow)
+{
+    openSource("FUNCTION_BLOCK FB10\nVAR_INPUT x : INT; END_VAR\nVAR kept : INT; END_VAR\nBEGIN\n"
+               "  MW6 := INT_TO_WORD(kept + x);\nEND_FUNCTION_BLOCK\nDATA_BLOCK DB10 FB10\nBEGIN\nEND_DATA_BLOCK\n"
+               "DATA_BLOCK DB11 STRUCT n : INT; END_STRUCT BEGIN END_DATA_BLOCK\n"
+               "ORGANIZATION_BLOCK OB1\nBEGIN\n  FB10.DB10(x := WORD_TO_INT(MW4));\nEND_ORGANIZATION_BLOCK\n");
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    const auto aboutData = [](const char* block) {
+        return fmt::format("The controller holds {0} already. Replaced, {0} takes its start values again. Replace it? "
+                           "No downloads none of the blocks; to keep {0} and download the others, use PLC > Download "
+                           "Selection.",
+                           block);
+    };
+    struct Case {
+        const char* how;
+        QMessageBox::StandardButton atDB10;
+        std::vector<std::string> asked;
+    };
+    const Case cases[] = {
+        {"Yes to All", QMessageBox::YesToAll, {aboutData("DB10")}},
+        {"Yes", QMessageBox::Yes, {aboutData("DB10"), aboutData("DB11")}},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.how);
+        ASSERT_EQ(tarvo({"set", "DB10.DBW2=16#1234,DB11.DBW0=16#0042"}).status, 0);
+        answerDialogs({answerYesToAll});
+        ASSERT_TRUE(run(command::kCompile));
+        // Yes to All at FB10's question, which comes first, leaves each data block to its own.
+        std::vector<std::string> asked;
+        const auto answer = [&](QDialog& dialog) {
+            const std::string text = boxText(dialog);
+            if (text.find("FB10 already") != std::string::npos)
+                return dialog.done(QMessageBox::YesToAll);
+            asked.push_back(text);
+            dialog.done(text.find("DB10") != std::string::npos ? each.atDB10 : QMessageBox::Yes);
+        };
+        answerDialogs({answer, answer, answer, answer});
+        run(command::kDownload);
+        settle();
+        EXPECT_EQ(asked, each.asked);
+        EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
+                  "Downloaded FB10, DB10, DB11 and OB1 to CPU 'CPU' in 'Station'; its controller has loaded them. DB10 "
+                  "and DB11 were loaded again: their values are the start values.");
+        EXPECT_EQ(tarvo({"get", "DB10.DBW2,DB11.DBW0"}).out, "DB10.DBW2 = 16#0000\nDB11.DBW0 = 16#0000\n");
+    }
+}
+
 // FC2 and FB10 of valve, called by main's OB1, run while valve's window monitors FB10, and a make file downloads both
 // sources again. Yes to All at the question about FC2 answers for the code blocks after it, but not for FB10, whose
 // replacement would end the test in valve's window: its own question names that test, and a No there keeps it.
