@@ -878,6 +878,8 @@ constexpr Text kTexts[] = {
             "disk, then run the command again."},
     {47011, "The call environment of {0} is to keep to a call path, but none is chosen: in the tree, click {0} at the "
             "end of the path that it is to keep to, or uncheck Use the call path."},
+    {47141, "The controller has loaded {0} since: the download line above no longer holds."},
+    {47142, "The controller has loaded {0} since: the download's words no longer hold."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

@@ -241,6 +241,9 @@ public:
         std::vector<DownloadWord> leftOutWords;
         /// What downloads said in the status bar of the controller that took their blocks, or held them already.
         std::vector<DownloadWord> loadedWords;
+        /// What downloads said of blocks that a halted controller did not load, each with the names of those blocks:
+        /// a load since, by another program too, has made the words untrue.
+        std::vector<DownloadWord> haltedWords;
         /// What the status bar said of the blocks that wait in the station.
         std::string waitingWord;
         /// The block of the station that the user would not have replaced, which stopped this download.
@@ -311,6 +314,10 @@ public:
     /// controller itself leaves the words of a load at its start to TakeBackWordOfLoadAtStart, which takes them back
     /// without a note.
     void TakeBackWordsOfChangedController(bool withLoadAtStart = true);
+    /// Takes back, in every window, what downloads said of blocks that a halted controller did not load, and what the
+    /// status bar said of them waiting in the station, once the controller has loaded them, by another program's
+    /// download say. A window whose last line it was says so below it.
+    void TakeBackWordsOfLoadedBlocks();
 
 private:
     void loadFontsLibrary();

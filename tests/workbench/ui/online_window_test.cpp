@@ -4959,6 +4959,61 @@ TEST_F(WaitingInStation, AnotherProgramsDownloadLoadsThemAndTheEndedTestSaysSo)
     EXPECT_EQ(inFront, main);
 }
 
+// The halted controller did not load valve's new FB10, which waits in the station once the test of caller has let it
+// run on. Another program's download loads it: back in the workbench, the status bar's words that FB10 waits are taken
+// back, and so is valve's line of its download, with a note below it.
+TEST_F(OnlineWithKxcpu, AnotherProgramsLoadTakesBackTheWordsThatBlocksWaitInTheStation)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& valve = openSource(kValve, "valve");
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_TRUE(run(command::kDownload));
+    CMrvQuelleDoc& caller = openSource(kCallerOfTheValve, "caller");
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    ASSERT_TRUE(haltAtANewBreakpoint(editorOf(caller), caller.testSession(), 3));
+
+    valve.GetSourceView()->frame()->activateFrame();
+    std::string changed(kValve);
+    changed.replace(changed.find("x + 1"), 5, "x + 2");
+    editorOf(valve).SetText(host::toWide(changed));
+    answerDialogs({answerYesToAll, answerYesToAll});
+    ASSERT_TRUE(run(command::kCompile));
+    answerDialogs({[](QDialog& dialog) { dialog.done(QMessageBox::Yes); }});
+    ASSERT_TRUE(run(command::kDownload));
+    const std::string refused = "The blocks are in the station, but the controller is halted at a breakpoint and still "
+                                "runs the old ones. Download again when it runs on.";
+    const auto lastLine = [this] {
+        const CToolError& list = frame->outputBar().messageList();
+        return list.count() > 0 ? list.item(list.count() - 1)->text().toStdString() : std::string();
+    };
+    ASSERT_EQ(lastLine(), refused);
+
+    caller.GetSourceView()->frame()->activateFrame();
+    answerDialogs({[](QDialog& dialog) { dialog.done(QMessageBox::Yes); }});
+    ASSERT_TRUE(run(command::kEndTest));
+    ASSERT_TRUE(waitFor([&] { return tarvo({"state"}).out == "run\n"; }));
+    const auto statusBar = [this] { return frame->statusBar()->currentMessage().toStdString(); };
+    ASSERT_EQ(statusBar(), "FB10 waits in the station, put there by the download from the source valve: the "
+                           "controller runs on with the one it had. Download again to load it.");
+
+    // The person goes to a shell, downloads there and comes back.
+    QWidget shell;
+    shell.show();
+    QApplication::setActiveWindow(&shell);
+    settle();
+    const test::ProgramResult downloaded = tarvo({"download"});
+    ASSERT_EQ(downloaded.status, 0) << downloaded.err;
+    QApplication::setActiveWindow(frame.get());
+    settle();
+    const std::string loaded = "The controller has loaded FB10 since: ";
+    EXPECT_EQ(statusBar(), loaded + "the download's words no longer hold.");
+    valve.GetSourceView()->frame()->activateFrame();
+    settle();
+    shoot(*frame, "waiting_words_taken_back_after_another_programs_load");
+    EXPECT_EQ(lastLine(), loaded + "the download line above no longer holds.");
+    EXPECT_NE(statusBar(), refused);
+}
+
 // A download of blocks that the station and the controller hold as their compile made them changes nothing: in RUN
 // and at a halt alike it asks nothing and says so, and no line tells the person to download again.
 TEST_F(OnlineWithKxcpu, ADownloadThatChangesNothingSaysSoHaltedOrNot)
