@@ -880,6 +880,12 @@ constexpr Text kTexts[] = {
             "end of the path that it is to keep to, or uncheck Use the call path."},
     {47141, "The controller has loaded {0} since: the download line above no longer holds."},
     {47142, "The controller has loaded {0} since: the download's words no longer hold."},
+    {47143, "{0} is stored without the debug information that it had, so it cannot be tested: to test it, turn "
+            "\"Create debug information\" on (Options > Customize, Compiler page) and compile again before you "
+            "download it."},
+    {47144, "{0} are stored without the debug information that they had, so they cannot be tested: to test them, "
+            "turn \"Create debug information\" on (Options > Customize, Compiler page) and compile again before you "
+            "download them."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

@@ -5014,6 +5014,47 @@ TEST_F(OnlineWithKxcpu, AnotherProgramsLoadTakesBackTheWordsThatBlocksWaitInTheS
     EXPECT_NE(statusBar(), refused);
 }
 
+// A compile with "Create debug information" off that replaces a block stored with it says so below its messages, with
+// the way on, before anyone downloads the block; one that takes nothing that could be tested says nothing of it.
+TEST_F(OnlineWithKxcpu, ACompileThatTakesTheDebugInformationOutOfAStoredBlockSaysSo)
+{
+    struct Case {
+        const char* name;
+        bool before;
+        bool after;
+        std::string lastLine;
+    };
+    const std::string lost = "FB10 is stored without the debug information that it had, so it cannot be tested: to "
+                             "test it, turn \"Create debug information\" on (Options > Customize, Compiler page) and "
+                             "compile again before you download it.";
+    const Case cases[] = {
+        {"without, then without", false, false, "0 error(s), 0 warning(s)"},
+        {"with, then with", true, true, "0 error(s), 0 warning(s)"},
+        {"with, then without", true, false, lost},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        CMrvQuelleDoc& valve = openSource(kValve, fmt::format("valve{}", each.before * 2 + each.after));
+        theSettings.SetDebugInfo(each.before);
+        // The case before stored FB10 from a source of its own.
+        answerDialogs({answerYesToAll});
+        ASSERT_TRUE(run(command::kCompile));
+        ASSERT_EQ(frame->statusBar()->currentMessage().toStdString(), "0 error(s), 0 warning(s)");
+        theSettings.SetDebugInfo(each.after);
+        std::string changed(kValve);
+        changed.replace(changed.find("x + 1"), 5, "x + 2");
+        editorOf(valve).SetText(host::toWide(changed));
+        answerDialogs({answerYesToAll});
+        ASSERT_TRUE(run(command::kCompile));
+        settle();
+        const CToolError& list = frame->outputBar().messageList();
+        ASSERT_GT(list.count(), 0);
+        EXPECT_EQ(list.item(list.count() - 1)->text().toStdString(), each.lastLine);
+        EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), each.lastLine);
+        ASSERT_TRUE(run(command::kFileClose));
+    }
+}
+
 // A download of blocks that the station and the controller hold as their compile made them changes nothing: in RUN
 // and at a halt alike it asks nothing and says so, and no line tells the person to download again.
 TEST_F(OnlineWithKxcpu, ADownloadThatChangesNothingSaysSoHaltedOrNot)

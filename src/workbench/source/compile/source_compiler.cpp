@@ -2,6 +2,7 @@
 #include "workbench/source/compile/source_compiler.h"
 
 #include "base/logging.h"
+#include "debugger/srcmap/source_position.h"
 #include "host/code_page.h"
 #include "host/com/activation.h"
 #include "host/scope_guard.h"
@@ -279,6 +280,7 @@ void SourceCompiler::runAndReport(const std::function<bool()>& run, const std::f
         editor->frame()->activateFrame();
 
     objapi::forgetLastFailure();
+    const std::vector<std::string> testable = testableBlocksCompiledWithout();
     compileStart_ = host::makeTimeStamp();
     const bool completed = runCatchingNoMemory(run);
     messages.collectRemaining();
@@ -295,6 +297,39 @@ void SourceCompiler::runAndReport(const std::function<bool()>& run, const std::f
     }
     messages.addSummary();
     recordOutcome();
+    tellDebugInformationLost(testable);
+}
+
+std::vector<std::string> SourceCompiler::testableBlocksCompiledWithout()
+{
+    std::vector<std::string> names;
+    // The way on is a switch of the Options dialog, which only the window has.
+    if (!document_.IsMrvSource() || !user().hasMenus())
+        return names;
+    const objapi::CurrentSetGuard currentSet;
+    CPath& path = document_.GetPath();
+    const HObject folder = path.EnterObjectSet() ? path.GetProgramLink30Object() : 0;
+    for (const auto& block : blocks_.GetBlocks()) {
+        if (!folder || block->Junk || block->Number == kUnknownNumber || block->GetOptions().DebugInfo)
+            continue;
+        const std::string name = MakeBlkInfo(*block).blockName;
+        const std::optional<objapi::BlockName> parsed = objapi::parseBlockName(name);
+        if (parsed && srcmap::hasDebugInformation(objapi::findBlock(folder, *parsed)))
+            names.push_back(name);
+    }
+    return names;
+}
+
+void SourceCompiler::tellDebugInformationLost(const std::vector<std::string>& testable)
+{
+    // Texts for one block, then for several.
+    constexpr langres::TextId kStoredWithout[] = {47143, 47144};
+    const std::vector<std::string>& failed = document_.blockInfos().failed();
+    std::vector<std::string> lost;
+    std::ranges::copy_if(testable, std::back_inserter(lost),
+                         [&](const std::string& name) { return isStoredByThisCompile(name, failed); });
+    if (!lost.empty())
+        document_.messages().addNoteLine(langres::format(kStoredWithout[lost.size() == 1 ? 0 : 1], listOfNames(lost)));
 }
 
 void SourceCompiler::recordOutcome(size_t firstInfo, size_t firstFailed, size_t firstCounted)
