@@ -903,6 +903,14 @@ constexpr Text kTexts[] = {
     {47131, "No test runs on this source yet: the values pane waits for Debug > Monitor, which shows the values there, "
             "and End Test then closes it."},
     {47132, "The chosen pass of a loop shows once the watched lines change: move the caret to another line and back."},
+    {47141, "The controller has loaded {0} since: the download line above no longer holds."},
+    {47142, "The controller has loaded {0} since: the download's words no longer hold."},
+    {47143, "{0} is stored without the debug information that it had, so it cannot be tested: to test it, turn "
+            "\"Create debug information\" on (Options > Customize, Compiler page) and compile again before you "
+            "download it."},
+    {47144, "{0} are stored without the debug information that they had, so they cannot be tested: to test them, "
+            "turn \"Create debug information\" on (Options > Customize, Compiler page) and compile again before you "
+            "download them."},
     {47151, "The controller was lost. A new one has started, with the blocks of the station and all memory zero, its "
             "inputs too, and it now runs."},
     {47152,

@@ -127,3 +127,36 @@ int SAZtoSource(HObject block, uint32_t stepAddress, const void*, int* line, int
         return kNotFound;
     }
 }
+
+bool srcmap::hasDebugInformation(HObject block)
+{
+    if (!block || block_open(block, 0, compif::kOpenForReading) != compif::kOk)
+        return false;
+    const host::ScopeGuard close([&] { block_close(block); });
+    uint32_t size = 0;
+    uint16_t number = 0;
+    if (block_size(block, compif::area::kTestInfo, &size) != compif::kOk || size == 0 ||
+        AUTGetShortAttribute(block, objapi::attribute::kBlockNumber, &number) != objapi::kOk)
+        return false;
+    const auto count = [&] {
+        std::string bytes(size, '\0');
+        if (block_read(block, compif::area::kTestInfo, &size, bytes.data()) != compif::kOk)
+            return false;
+        bytes.resize(size);
+        const TestArrays arrays;
+        if (!arrays.statements || !arrays.operands || !arrays.variables)
+            throw std::bad_alloc();
+        std::istringstream stream(bytes);
+        auto admin = TIAdmin::loadFromStream(stream, readerKindOf(AUTGetObjectType(block)), number, *arrays.statements,
+                                             *arrays.operands, *arrays.variables, 4);
+        if (!admin)
+            return false;
+        TIAdmin::destroy(std::move(admin));
+        return arrays.statements->count() > 0;
+    };
+    try {
+        return onNoMemory(count, [] {});
+    } catch (const std::exception&) {
+        return false;
+    }
+}

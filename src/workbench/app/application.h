@@ -206,6 +206,9 @@ public:
         bool compileRunning = false;
         /// The user answered "Yes to All" to replacing the blocks of the station in this download.
         bool replacesAllInStation = false;
+        /// That answer was given to a data block's question about its start values: it answers for the data blocks
+        /// that follow as well.
+        bool replacesAllDataInStation = false;
         /// The controller is halted, and the user chose that this download's blocks go into its station all the same:
         /// replaced there alone, none is asked about.
         bool intoHaltedStation = false;
@@ -245,6 +248,9 @@ public:
             std::string online;
         };
         std::vector<GoneNote> goneNotes;
+        /// What downloads said of blocks that a halted controller did not load, each with the names of those blocks:
+        /// a load since, by another program too, has made the words untrue.
+        std::vector<DownloadWord> haltedWords;
         /// What the status bar said of the blocks that wait in the station.
         std::string waitingWord;
         /// The block of the station that the user would not have replaced, which stopped this download.
@@ -316,6 +322,10 @@ public:
     /// without a note. What the status bar said of a controller that had gone is taken back once another serves its
     /// CPU: beside a test of the new one it would read as if that one had gone.
     void TakeBackWordsOfChangedController(bool withLoadAtStart = true);
+    /// Takes back, in every window, what downloads said of blocks that a halted controller did not load, and what the
+    /// status bar said of them waiting in the station, once the controller has loaded them, by another program's
+    /// download say. A window whose last line it was says so below it.
+    void TakeBackWordsOfLoadedBlocks();
 
 private:
     void loadFontsLibrary();

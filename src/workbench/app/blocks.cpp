@@ -117,6 +117,7 @@ bool CMrvApp::CopyBlockObjects(HObject blockFolder, HObject target, const BlockI
     // which window's download replaced a block under test, for that test's box.
     int32_t mode = copy_mode::kAsk;
     const host::ScopedValue asksAnew(theApp.state.replacesAllInStation, false);
+    const host::ScopedValue asksAnewForData(theApp.state.replacesAllDataInStation, false);
     theApp.state.keptInStation.clear();
     const host::ScopedValue counted(theApp.state.blocksInDownload, copied.objects().size());
     if (!copied.objects().empty() && AUTCopyManyObjects(copied.handle(), 0, &mode, target) == kOk)
@@ -212,7 +213,8 @@ void CMrvApp::NoteHeldInStation(State::DownloadWord& word, HObject station, cons
 
 void CMrvApp::KeepDownloadWord(std::vector<State::DownloadWord>& words, State::DownloadWord word)
 {
-    for (std::vector<State::DownloadWord>* kept : {&state.leftOutWords, &state.loadedWords, &state.loadAtStartWords})
+    for (std::vector<State::DownloadWord>* kept :
+         {&state.leftOutWords, &state.loadedWords, &state.loadAtStartWords, &state.haltedWords})
         std::erase_if(*kept, [&word](const State::DownloadWord& earlier) {
             return earlier.text == word.text && earlier.online == word.online;
         });
@@ -257,10 +259,18 @@ Untrue untrue(NoteTexts texts)
     return {langres::text(texts.belowLine), langres::text(texts.alone)};
 }
 
+/// The list's last line is the text.
+bool endsWithLine(const CErrList& list, const std::string& text)
+{
+    return !list.GetEntries().empty() && list.GetEntries().back()->GetText() == text;
+}
+
 /// Puts the note in the place of the word wherever it is the last word: in the status bar, and in each window whose
 /// last word it was, where the note goes below the line in the output too. A window that `speaksAnew`, as its own
-/// download does now, only takes the word back: its new line follows.
-void noteUntrue(const CMrvApp::State::DownloadWord& word, const Untrue& note, const CMrvQuelleDoc* speaksAnew = nullptr)
+/// download does now, only takes the word back: its new line follows. With `belowLastLine`, a window whose output ends
+/// with the word's line gets the note below it also when its status no longer says the word.
+void noteUntrue(const CMrvApp::State::DownloadWord& word, const Untrue& note, const CMrvQuelleDoc* speaksAnew = nullptr,
+                bool belowLastLine = false)
 {
     bool isSpokenAnew = false;
     for (CMrvQuelleDoc* document : theSourceDocuments) {
@@ -270,7 +280,8 @@ void noteUntrue(const CMrvApp::State::DownloadWord& word, const Untrue& note, co
             list.takeBackStatusText(word.text);
             continue;
         }
-        if (!list.replaceStatusText(word.text, note.alone))
+        const bool isLastLine = belowLastLine && endsWithLine(list, word.text);
+        if (!list.replaceStatusText(word.text, note.alone) && !isLastLine)
             continue;
         list.AddSysMessage(note.belowLine, MessageKind::Summary, LineSeverity::Plain);
         list.ScrollToEnd();
@@ -420,6 +431,24 @@ void CMrvApp::TakeBackWordsOfChangedController(bool withLoadAtStart)
         if (!lifeOf(note.online))
             return false;
         takeBackStatusWord(note.text);
+        return true;
+    });
+}
+
+void CMrvApp::TakeBackWordsOfLoadedBlocks()
+{
+    static constexpr NoteTexts kLoadedSince{47141, 47142};
+    if (state.downloadingDocument || state.compileRunning)
+        return;
+    std::erase_if(state.haltedWords, [this](const State::DownloadWord& word) {
+        if (!isLoadedSince(word.named, word.online))
+            return false;
+        const std::string names = listOfNames(word.named);
+        const Untrue note{langres::format(kLoadedSince.belowLine, names), langres::format(kLoadedSince.alone, names)};
+        noteUntrue(word, note, nullptr, true);
+        // A load takes every block that waits in the station.
+        if (!state.waitingWord.empty())
+            user().replaceStatusText(std::exchange(state.waitingWord, {}), note.alone);
         return true;
     });
 }

@@ -25,7 +25,8 @@ constexpr host::TimeStamp kBlankStamp = {{' ', ' ', ' ', ' ', ' ', ' '}};
 /// Of a source: the names of its blocks whose last compile failed, one a line. Ours alone; no other program reads it.
 constexpr objapi::Attribute kFailedBlocks = 0x7F0001;
 /// Of a source: for the compiles that stored its blocks, one a line, the code stamp that they gave the blocks and the
-/// digest of the text that they read. Only compiles of the latest text are kept. Ours alone, as above.
+/// digest of the text that they read. Only compiles of the latest text are kept, and those of the blocks that a later
+/// compile left as they were. Ours alone, as above.
 constexpr objapi::Attribute kCompiledTexts = 0x7F0002;
 /// Of a source: those of its failed blocks, one a line, whose last compile the user cancelled. Ours alone, as above.
 constexpr objapi::Attribute kCancelledBlocks = 0x7F0003;
@@ -148,24 +149,33 @@ bool isOlderThan(HObject block, HObject source, std::optional<host::TimeStamp> u
     return (unsavedEdit && *compiled < *unsavedEdit) || !isFileCompiledFrom(block, source);
 }
 
-bool recordCompiledText(HObject source, std::u16string_view text, const std::vector<host::TimeStamp>& codeStamps)
+bool recordCompiledText(HObject source, std::u16string_view text, const std::vector<host::TimeStamp>& codeStamps,
+                        const std::vector<host::TimeStamp>& keptStamps)
 {
     const std::string digest = digestOf(text);
-    std::vector<std::string> stamps;
+    std::vector<CompiledText> compiles;
+    const auto isNoted = [&compiles](const std::string& stamp) {
+        return std::ranges::find(compiles, stamp, &CompiledText::stamp) != compiles.end();
+    };
     for (const host::TimeStamp& stamp : codeStamps) {
-        if (std::ranges::find(stamps, textOf(stamp)) == stamps.end())
-            stamps.push_back(textOf(stamp));
+        if (!isNoted(textOf(stamp)))
+            compiles.push_back({textOf(stamp), digest});
     }
-    // The blocks of an earlier compile of another text are not of this text; those of this text stay current.
+    const auto isKept = [&keptStamps](const std::string& stamp) {
+        return std::ranges::any_of(keptStamps, [&stamp](const host::TimeStamp& kept) { return textOf(kept) == stamp; });
+    };
+    // The blocks of an earlier compile of another text are not of this text, unless this compile left them; those of
+    // this text stay current.
+    const size_t limit = std::max(kMaxCompiledTexts, compiles.size()) + keptStamps.size();
     for (const CompiledText& earlier : compiledTextsOf(source) | std::views::reverse) {
-        if (stamps.size() >= std::max(kMaxCompiledTexts, codeStamps.size()))
+        if (compiles.size() >= limit)
             break;
-        if (earlier.digest == digest && std::ranges::find(stamps, earlier.stamp) == stamps.end())
-            stamps.insert(stamps.begin(), earlier.stamp);
+        if ((earlier.digest == digest || isKept(earlier.stamp)) && !isNoted(earlier.stamp))
+            compiles.insert(compiles.begin(), earlier);
     }
     std::string note;
-    for (const std::string& stamp : stamps)
-        note += stamp + " " + digest + "\n";
+    for (const CompiledText& compile : compiles)
+        note += compile.stamp + " " + compile.digest + "\n";
     return note != objapi::textAttribute(source, kCompiledTexts) &&
            objapi::setTextAttribute(source, kCompiledTexts, note) >= 0;
 }

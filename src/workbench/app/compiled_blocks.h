@@ -22,9 +22,10 @@ bool isOlderThan(HObject block, HObject source, std::optional<host::TimeStamp> u
                  std::optional<std::u16string_view> text = std::nullopt);
 
 /// Notes on the source's object that the compile which gave its blocks these code stamps read this text, so that the
-/// same text written again, by another program say, leaves those blocks current. The set is not saved; true when the
-/// note changed.
-bool recordCompiledText(HObject source, std::u16string_view text, const std::vector<host::TimeStamp>& codeStamps);
+/// same text written again, by another program say, leaves those blocks current. The blocks of `keptStamps`, which the
+/// compile left as they were, keep the text of their own compile. The set is not saved; true when the note changed.
+bool recordCompiledText(HObject source, std::u16string_view text, const std::vector<host::TimeStamp>& codeStamps,
+                        const std::vector<host::TimeStamp>& keptStamps = {});
 /// The compile that stored the block read this text of the source, as the note on the source says. False without a
 /// note, as for a block that an earlier version of the program compiled: its source's times alone tell then.
 bool isCompiledFromText(HObject block, HObject source, std::u16string_view text);

@@ -11,6 +11,7 @@
 #include "host/scope_guard.h"
 #include "langres/langres.h"
 #include "suite/compif/block_loader.h"
+#include "suite/compif/online.h"
 #include "suite/compif/online_link.h"
 #include "suite/compif/status.h"
 #include "suite/objapi/project.h"
@@ -971,6 +972,20 @@ Waiting waitingInStation(uint32_t online, const std::vector<std::string>& replac
     for (std::vector<std::string>* names : {&waiting.blocks, &waiting.reset})
         std::erase_if(*names, [&replaced](const std::string& name) { return holdsName(replaced, name); });
     return waiting;
+}
+
+bool isLoadedSince(const std::vector<std::string>& names, const std::string& online)
+{
+    uint32_t link = 0;
+    if (names.empty() || compif::controllerPresence(online) != compif::ControllerPresence::Served ||
+        tis_connect(online.c_str(), &link, nullptr) != compif::kOk)
+        return false;
+    std::vector<std::string> waiting;
+    std::vector<std::string> reset;
+    const int32_t status = compif::waitingBlocks(link, waiting, reset);
+    tis_disconnect(&link);
+    return status == compif::kOk &&
+           std::ranges::none_of(names, [&waiting](const std::string& name) { return holdsName(waiting, name); });
 }
 
 std::string describeWaiting(const Waiting& waiting)

@@ -51,6 +51,10 @@ struct Waiting {
 /// loads nothing, nor from one that does not answer.
 Waiting waitingInStation(uint32_t online, const std::vector<std::string>& replaced);
 
+/// The controller that serves the online path runs the blocks as the station holds them: none of them waits there for
+/// a load any more. False when none serves it, it does not answer, or it is halted, having loaded nothing.
+bool isLoadedSince(const std::vector<std::string>& names, const std::string& online);
+
 /// "DB10 and OB1 wait in the station: an earlier download put them there, and the controller did not load them. This
 /// download loads them too. Loaded, DB10 takes its start values again."; empty when none wait.
 std::string describeWaiting(const Waiting& waiting);

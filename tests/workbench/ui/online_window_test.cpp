@@ -5098,6 +5098,102 @@ TEST_F(WaitingInStation, AnotherProgramsDownloadLoadsThemAndTheEndedTestSaysSo)
     EXPECT_EQ(inFront, main);
 }
 
+// The halted controller did not load valve's new FB10, which waits in the station once the test of caller has let it
+// run on. Another program's download loads it: back in the workbench, the status bar's words that FB10 waits are taken
+// back, and so is valve's line of its download, with a note below it.
+TEST_F(OnlineWithKxcpu, AnotherProgramsLoadTakesBackTheWordsThatBlocksWaitInTheStation)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& valve = openSource(kValve, "valve");
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_TRUE(run(command::kDownload));
+    CMrvQuelleDoc& caller = openSource(kCallerOfTheValve, "caller");
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    ASSERT_TRUE(haltAtANewBreakpoint(editorOf(caller), caller.testSession(), 3));
+
+    valve.GetSourceView()->frame()->activateFrame();
+    std::string changed(kValve);
+    changed.replace(changed.find("x + 1"), 5, "x + 2");
+    editorOf(valve).SetText(host::toWide(changed));
+    answerDialogs({answerYesToAll, answerYesToAll});
+    ASSERT_TRUE(run(command::kCompile));
+    answerDialogs({[](QDialog& dialog) { dialog.done(QMessageBox::Yes); }});
+    ASSERT_TRUE(run(command::kDownload));
+    const std::string refused = "The blocks are in the station, but the controller is halted at a breakpoint and still "
+                                "runs the old ones. Download again when it runs on.";
+    const auto lastLine = [this] {
+        const CToolError& list = frame->outputBar().messageList();
+        return list.count() > 0 ? list.item(list.count() - 1)->text().toStdString() : std::string();
+    };
+    ASSERT_EQ(lastLine(), refused);
+
+    caller.GetSourceView()->frame()->activateFrame();
+    answerDialogs({[](QDialog& dialog) { dialog.done(QMessageBox::Yes); }});
+    ASSERT_TRUE(run(command::kEndTest));
+    ASSERT_TRUE(waitFor([&] { return tarvo({"state"}).out == "run\n"; }));
+    const auto statusBar = [this] { return frame->statusBar()->currentMessage().toStdString(); };
+    ASSERT_EQ(statusBar(), "FB10 waits in the station, put there by the download from the source valve: the "
+                           "controller runs on with the one it had. Download again to load it.");
+
+    // The person goes to a shell, downloads there and comes back.
+    QWidget shell;
+    shell.show();
+    QApplication::setActiveWindow(&shell);
+    settle();
+    const test::ProgramResult downloaded = tarvo({"download"});
+    ASSERT_EQ(downloaded.status, 0) << downloaded.err;
+    QApplication::setActiveWindow(frame.get());
+    settle();
+    const std::string loaded = "The controller has loaded FB10 since: ";
+    EXPECT_EQ(statusBar(), loaded + "the download's words no longer hold.");
+    valve.GetSourceView()->frame()->activateFrame();
+    settle();
+    shoot(*frame, "waiting_words_taken_back_after_another_programs_load");
+    EXPECT_EQ(lastLine(), loaded + "the download line above no longer holds.");
+    EXPECT_NE(statusBar(), refused);
+}
+
+// A compile with "Create debug information" off that replaces a block stored with it says so below its messages, with
+// the way on, before anyone downloads the block; one that takes nothing that could be tested says nothing of it.
+TEST_F(OnlineWithKxcpu, ACompileThatTakesTheDebugInformationOutOfAStoredBlockSaysSo)
+{
+    struct Case {
+        const char* name;
+        bool before;
+        bool after;
+        std::string lastLine;
+    };
+    const std::string lost = "FB10 is stored without the debug information that it had, so it cannot be tested: to "
+                             "test it, turn \"Create debug information\" on (Options > Customize, Compiler page) and "
+                             "compile again before you download it.";
+    const Case cases[] = {
+        {"without, then without", false, false, "0 error(s), 0 warning(s)"},
+        {"with, then with", true, true, "0 error(s), 0 warning(s)"},
+        {"with, then without", true, false, lost},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        CMrvQuelleDoc& valve = openSource(kValve, fmt::format("valve{}", each.before * 2 + each.after));
+        theSettings.SetDebugInfo(each.before);
+        // The case before stored FB10 from a source of its own.
+        answerDialogs({answerYesToAll});
+        ASSERT_TRUE(run(command::kCompile));
+        ASSERT_EQ(frame->statusBar()->currentMessage().toStdString(), "0 error(s), 0 warning(s)");
+        theSettings.SetDebugInfo(each.after);
+        std::string changed(kValve);
+        changed.replace(changed.find("x + 1"), 5, "x + 2");
+        editorOf(valve).SetText(host::toWide(changed));
+        answerDialogs({answerYesToAll});
+        ASSERT_TRUE(run(command::kCompile));
+        settle();
+        const CToolError& list = frame->outputBar().messageList();
+        ASSERT_GT(list.count(), 0);
+        EXPECT_EQ(list.item(list.count() - 1)->text().toStdString(), each.lastLine);
+        EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), each.lastLine);
+        ASSERT_TRUE(run(command::kFileClose));
+    }
+}
+
 // A download of blocks that the station and the controller hold as their compile made them changes nothing: in RUN
 // and at a halt alike it asks nothing and says so, and no line tells the person to download again.
 TEST_F(OnlineWithKxcpu, ADownloadThatChangesNothingSaysSoHaltedOrNot)
@@ -5684,6 +5780,56 @@ TEST_F(OnlineWithKxcpu, TheCompiledTextWrittenAgainLeavesTheBlocksCurrent)
     shoot(*frame, "monitor_after_the_same_text_was_written_again");
     EXPECT_EQ(told, std::vector<std::string>{});
 }
+
+// A compile that fails stores nothing: with the slip undone, the window is at the text of the stored and downloaded
+// block again, and Monitor runs on it. The block is alone in its source, in a workbench started afresh as at the
+// plant, or beside a block that the failed compile stores all the same, in the workbench that compiled both.
+class AFailedCompileOfAnUndoneSlip : public OnlineWithKxcpu, public testing::WithParamInterface<bool> {};
+
+TEST_P(AFailedCompileOfAnUndoneSlip, LeavesTheStoredBlockToMonitor)
+{
+    const bool isBesideAStoredBlock = GetParam();
+    theSettings.SetDebugInfo(true);
+    const HObject source = addSource("cycle", isBesideAStoredBlock ? kPlant : std::string(kValve));
+    CMrvQuelleDoc* compiled = &open(source);
+    if (isBesideAStoredBlock) {
+        ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    } else {
+        ASSERT_TRUE(run(command::kCompile));
+        ASSERT_TRUE(run(command::kDownload));
+        openSource(kCallerOfTheValve, "caller");
+        ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+        restart();
+        compiled = &open(source);
+    }
+    CMrvQuelleDoc& cycle = *compiled;
+    CRaVizControl& editor = editorOf(cycle);
+    editor.SetCaretPos({5, 3});
+    giveTheKeysTo(cycle);
+    test::typeInto(*editor.focusProxy(), "+ ");
+    settle();
+    answerDialogs({answerYesToAll});
+    ASSERT_TRUE(run(command::kCompile));
+    settle();
+    ASSERT_EQ(frame->statusBar()->currentMessage().toStdString(), "2 error(s), 0 warning(s)");
+    while (cycle.IsModified() && run(command::kUndo))
+        settle();
+    ASSERT_FALSE(cycle.IsModified());
+
+    std::vector<std::string> told;
+    answerDialogs({[&](QDialog& dialog) {
+        told.push_back(boxText(dialog));
+        dialog.accept();
+    }});
+    editor.SetCaretPos({5, 1});
+    ASSERT_TRUE(run(command::kMonitor));
+    EXPECT_TRUE(waitFor([&] { return valuesAt(cycle, 5) == "y = 4     , x = 3     "; })) << valuesAt(cycle, 5);
+    EXPECT_EQ(told, std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(OnlineWithKxcpu, AFailedCompileOfAnUndoneSlip, testing::Bool(),
+                         namedByTheCase("BesideABlockThatTheCompileStores",
+                                        "AloneInItsSourceInAWorkbenchStartedAfresh"));
 
 // A Monitor or a breakpoint test refused once its pane has opened ends as any test does: the run-state pane says
 // UNKNOWN once the controller has told its state to the pane, and stays empty when the refusal came before that.
@@ -7251,6 +7397,55 @@ TEST_F(OnlineWithKxcpu, YesToAllStillAsksAboutEachDataBlockThatWouldTakeItsStart
         EXPECT_EQ(tarvo({"get", "DB10.DBW2"}).out, each.count);
     }
     shoot(*frame, "yes_to_all_asked_about_the_data_block");
+}
+
+// A running machine keeps counts in DB10 and DB11, and the source is compiled anew. Yes to All at DB10's own question,
+// which named its start values, answers for DB11 as well, and for the code blocks; a Yes there asks about DB11 again.
+TEST_F(OnlineWithKxcpu, YesToAllAtADataBlocksQuestionAnswersForTheDataBlocksThatFollow)
+{
+    openSource("FUNCTION_BLOCK FB10\nVAR_INPUT x : INT; END_VAR\nVAR kept : INT; END_VAR\nBEGIN\n"
+               "  MW6 := INT_TO_WORD(kept + x);\nEND_FUNCTION_BLOCK\nDATA_BLOCK DB10 FB10\nBEGIN\nEND_DATA_BLOCK\n"
+               "DATA_BLOCK DB11 STRUCT n : INT; END_STRUCT BEGIN END_DATA_BLOCK\n"
+               "ORGANIZATION_BLOCK OB1\nBEGIN\n  FB10.DB10(x := WORD_TO_INT(MW4));\nEND_ORGANIZATION_BLOCK\n");
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    const auto aboutData = [](const char* block) {
+        return fmt::format("The controller holds {0} already. Replaced, {0} takes its start values again. Replace it? "
+                           "No downloads none of the blocks; to keep {0} and download the others, use PLC > Download "
+                           "Selection.",
+                           block);
+    };
+    struct Case {
+        const char* how;
+        QMessageBox::StandardButton atDB10;
+        std::vector<std::string> asked;
+    };
+    const Case cases[] = {
+        {"Yes to All", QMessageBox::YesToAll, {aboutData("DB10")}},
+        {"Yes", QMessageBox::Yes, {aboutData("DB10"), aboutData("DB11")}},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.how);
+        ASSERT_EQ(tarvo({"set", "DB10.DBW2=16#1234,DB11.DBW0=16#0042"}).status, 0);
+        answerDialogs({answerYesToAll});
+        ASSERT_TRUE(run(command::kCompile));
+        // Yes to All at FB10's question, which comes first, leaves each data block to its own.
+        std::vector<std::string> asked;
+        const auto answer = [&](QDialog& dialog) {
+            const std::string text = boxText(dialog);
+            if (text.find("FB10 already") != std::string::npos)
+                return dialog.done(QMessageBox::YesToAll);
+            asked.push_back(text);
+            dialog.done(text.find("DB10") != std::string::npos ? each.atDB10 : QMessageBox::Yes);
+        };
+        answerDialogs({answer, answer, answer, answer});
+        run(command::kDownload);
+        settle();
+        EXPECT_EQ(asked, each.asked);
+        EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
+                  "Downloaded FB10, DB10, DB11 and OB1 to CPU 'CPU' in 'Station'; its controller has loaded them. DB10 "
+                  "and DB11 were loaded again: their values are the start values.");
+        EXPECT_EQ(tarvo({"get", "DB10.DBW2,DB11.DBW0"}).out, "DB10.DBW2 = 16#0000\nDB11.DBW0 = 16#0000\n");
+    }
 }
 
 // FC2 and FB10 of valve, called by main's OB1, run while valve's window monitors FB10, and a make file downloads both

@@ -158,6 +158,14 @@ bool isDataBlock(HObject block)
     return name && name->kind == objapi::BlockKind::Db;
 }
 
+/// The block's question names the start values that its data go back to: a data block's, unless the block is under
+/// test, whose question names that test.
+bool isAskedAboutStartValues(HObject existingBlock)
+{
+    return isDataBlock(existingBlock) &&
+           TestSession::documentTesting(objapi::nameOf(existingBlock), objapi::parentOf(existingBlock)) == nullptr;
+}
+
 /// The question before a copy onto the controller replaces a block there, in the words of what holds the blocks now;
 /// `before` opens it when the controller went while the question was first open.
 Answer askToReplace(HObject existingBlock, std::string_view before)
@@ -181,14 +189,15 @@ Answer askToReplace(HObject existingBlock, std::string_view before)
         question = std::string(before) + " " + question;
     // The blocks go into the station together or not at all, which the person who keeps a data block's values must
     // know before the answer.
-    if (isData && !testing && theApp.state.blocksInDownload > 1)
+    if (isAskedAboutStartValues(existingBlock) && theApp.state.blocksInDownload > 1)
         question += " " + langres::format(kNoSendsNone, name);
     return user().ask(langres::text(kApplicationName), question, Buttons::YesAllNo);
 }
 
 /// Whether the person has answered for the block already. A Yes to All answers for the code blocks that follow, whose
 /// replacement loses nothing, but not for a data block: its values would go back to their start values, so that one
-/// key given to a code block's question would set back the data of a running machine unseen. Nor does it answer for a
+/// key given to a code block's question would set back the data of a running machine unseen. Given to a data block's
+/// own question, which named the start values, it answers for the data blocks that follow too. It never answers for a
 /// block under test, whose replacement ends that test in its window. Each such block is asked about in its own
 /// question, which says so.
 bool isAnsweredAlready(HObject existingBlock)
@@ -197,7 +206,8 @@ bool isAnsweredAlready(HObject existingBlock)
         return true;
     const bool underTest =
         TestSession::documentTesting(objapi::nameOf(existingBlock), objapi::parentOf(existingBlock)) != nullptr;
-    return theApp.state.replacesAllInStation && !isDataBlock(existingBlock) && !underTest;
+    const bool losesItsValues = isDataBlock(existingBlock) && !theApp.state.replacesAllDataInStation;
+    return theApp.state.replacesAllInStation && !losesItsValues && !underTest;
 }
 
 /// A copy onto the controller asks before it replaces a block there.
@@ -215,8 +225,10 @@ bool askBeforeReplacingBlock(HObject existingBlock)
                 answer = askToReplace(existingBlock, went);
             }
         }
-        if (answer == Answer::YesToAll)
+        if (answer == Answer::YesToAll) {
             theApp.state.replacesAllInStation = true;
+            theApp.state.replacesAllDataInStation |= isAskedAboutStartValues(existingBlock);
+        }
         replaces = answer == Answer::Yes || answer == Answer::YesToAll;
     }
     const CMrvQuelleDoc* testing = TestSession::documentTesting(name, objapi::parentOf(existingBlock));

@@ -118,6 +118,7 @@ void CMrvMainFrame::changeEvent(QEvent* event)
             document->FollowFileOnDisk();
         theApp.TakeBackWordsOfChangedStation();
         theApp.TakeBackWordsOfChangedController();
+        theApp.TakeBackWordsOfLoadedBlocks();
     }
 }
 

@@ -2,6 +2,7 @@
 #include "workbench/source/compile/source_compiler.h"
 
 #include "base/logging.h"
+#include "debugger/srcmap/source_position.h"
 #include "host/code_page.h"
 #include "host/com/activation.h"
 #include "host/scope_guard.h"
@@ -57,6 +58,14 @@ bool isRefusedByFullDisk(const TraceMessage& message)
 {
     return message.errorId == catalogue::kBlockNotWritten &&
            message.text.find(host::kFullDiskWords) != std::string::npos;
+}
+
+/// The code stamp of the stored block of that name; none for a block that is not stored.
+std::optional<host::TimeStamp> storedCodeStampOf(HObject blockFolder, const std::string& name)
+{
+    const std::optional<objapi::BlockName> parsed = objapi::parseBlockName(name);
+    const HObject block = blockFolder && parsed ? objapi::findBlock(blockFolder, *parsed) : 0;
+    return block ? objapi::stampAttribute(block, objapi::attribute::kCodeStamp) : std::nullopt;
 }
 
 } // namespace
@@ -278,6 +287,7 @@ void SourceCompiler::runAndReport(const std::function<bool()>& run, const std::f
         editor->frame()->activateFrame();
 
     objapi::forgetLastFailure();
+    const std::vector<std::string> testable = testableBlocksCompiledWithout();
     compileStart_ = host::makeTimeStamp();
     const bool completed = runCatchingNoMemory(run);
     messages.collectRemaining();
@@ -294,6 +304,39 @@ void SourceCompiler::runAndReport(const std::function<bool()>& run, const std::f
     }
     messages.addSummary();
     recordOutcome();
+    tellDebugInformationLost(testable);
+}
+
+std::vector<std::string> SourceCompiler::testableBlocksCompiledWithout()
+{
+    std::vector<std::string> names;
+    // The way on is a switch of the Options dialog, which only the window has.
+    if (!document_.IsMrvSource() || !user().hasMenus())
+        return names;
+    const objapi::CurrentSetGuard currentSet;
+    CPath& path = document_.GetPath();
+    const HObject folder = path.EnterObjectSet() ? path.GetProgramLink30Object() : 0;
+    for (const auto& block : blocks_.GetBlocks()) {
+        if (!folder || block->Junk || block->Number == kUnknownNumber || block->GetOptions().DebugInfo)
+            continue;
+        const std::string name = MakeBlkInfo(*block).blockName;
+        const std::optional<objapi::BlockName> parsed = objapi::parseBlockName(name);
+        if (parsed && srcmap::hasDebugInformation(objapi::findBlock(folder, *parsed)))
+            names.push_back(name);
+    }
+    return names;
+}
+
+void SourceCompiler::tellDebugInformationLost(const std::vector<std::string>& testable)
+{
+    // Texts for one block, then for several.
+    constexpr langres::TextId kStoredWithout[] = {47143, 47144};
+    const std::vector<std::string>& failed = document_.blockInfos().failed();
+    std::vector<std::string> lost;
+    std::ranges::copy_if(testable, std::back_inserter(lost),
+                         [&](const std::string& name) { return isStoredByThisCompile(name, failed); });
+    if (!lost.empty())
+        document_.messages().addNoteLine(langres::format(kStoredWithout[lost.size() == 1 ? 0 : 1], listOfNames(lost)));
 }
 
 void SourceCompiler::recordOutcome(size_t firstInfo, size_t firstFailed, size_t firstCounted)
@@ -314,9 +357,22 @@ void SourceCompiler::recordOutcome(size_t firstInfo, size_t firstFailed, size_t 
     CPath& path = document_.GetPath();
     if (!path.EnterObjectSet())
         return;
-    recordCodeStamps(path.GetProgramLink30Object(), compiled);
-    const bool isTextRecorded = document_.IsMrvSource() && recordCompiledText(path.GetObject(), document_.GetText(),
-                                                                              storedCodeStamps(compiled, failed));
+    const HObject blockFolder = path.GetProgramLink30Object();
+    recordCodeStamps(blockFolder, compiled);
+    std::vector<host::TimeStamp> stored;
+    std::vector<host::TimeStamp> kept;
+    for (const std::string& name : compiled) {
+        if (const std::optional<host::TimeStamp> stamp = infos.codeStampOf(name))
+            (isStoredByThisCompile(name, failed) ? stored : kept).push_back(*stamp);
+    }
+    // A block that failed before it was made stays as an earlier compile stored it.
+    for (const std::string& name : failed) {
+        const std::optional<host::TimeStamp> stamp = storedCodeStampOf(blockFolder, name);
+        if (stamp && !holdsName(compiled, name))
+            kept.push_back(*stamp);
+    }
+    const bool isTextRecorded =
+        document_.IsMrvSource() && recordCompiledText(path.GetObject(), document_.GetText(), stored, kept);
     std::vector<std::string> cancelled;
     std::ranges::copy_if(failed, std::back_inserter(cancelled),
                          [&infos](const std::string& name) { return holdsName(infos.cancelled(), name); });
@@ -324,29 +380,19 @@ void SourceCompiler::recordOutcome(size_t firstInfo, size_t firstFailed, size_t 
         path.SaveObjectSetLogged();
 }
 
-std::vector<host::TimeStamp> SourceCompiler::storedCodeStamps(const std::vector<std::string>& compiled,
-                                                              const std::vector<std::string>& failed) const
+bool SourceCompiler::isStoredByThisCompile(const std::string& name, const std::vector<std::string>& failed) const
 {
     // A block kept at the overwrite question, or not stored for a failure, carries the stamp of an earlier compile.
     const BlockInfos& infos = reportingDocument().blockInfos();
-    std::vector<host::TimeStamp> stamps;
-    for (const std::string& name : compiled) {
-        const std::optional<host::TimeStamp> stamp = infos.codeStampOf(name);
-        if (stamp && !(*stamp < compileStart_) && !holdsName(infos.kept(), name) && !holdsName(failed, name))
-            stamps.push_back(*stamp);
-    }
-    return stamps;
+    const std::optional<host::TimeStamp> stamp = infos.codeStampOf(name);
+    return stamp && !(*stamp < compileStart_) && !holdsName(infos.kept(), name) && !holdsName(failed, name);
 }
 
 void SourceCompiler::recordCodeStamps(HObject blockFolder, const std::vector<std::string>& compiled)
 {
     BlockInfos& infos = reportingDocument().blockInfos();
-    for (const std::string& name : compiled) {
-        const std::optional<objapi::BlockName> parsed = objapi::parseBlockName(name);
-        const HObject block = blockFolder && parsed ? objapi::findBlock(blockFolder, *parsed) : 0;
-        infos.recordCodeStamp(name,
-                              block ? objapi::stampAttribute(block, objapi::attribute::kCodeStamp) : std::nullopt);
-    }
+    for (const std::string& name : compiled)
+        infos.recordCodeStamp(name, storedCodeStampOf(blockFolder, name));
 }
 
 bool SourceCompiler::DoCompileDocforMake(CMrvQuelleDoc& makeDocument, const std::optional<CMrvCompileOptions>& options)

@@ -72,9 +72,12 @@ private:
     /// What the compile left on the stored blocks that it made, so that a download can tell them from a later
     /// compile's by another program or window.
     void recordCodeStamps(HObject blockFolder, const std::vector<std::string>& compiled);
-    /// The code stamps of the blocks that this compile stored, of those it made.
-    std::vector<host::TimeStamp> storedCodeStamps(const std::vector<std::string>& compiled,
-                                                  const std::vector<std::string>& failed) const;
+    /// The blocks of the source that the compile is to make without debug information and that are stored with it now.
+    std::vector<std::string> testableBlocksCompiledWithout();
+    /// The output's last line names those of them that the compile replaced, and the way to test them again.
+    void tellDebugInformationLost(const std::vector<std::string>& testable);
+    /// The block of that name, one that this compile made, is the one that it stored, by its code stamp.
+    bool isStoredByThisCompile(const std::string& name, const std::vector<std::string>& failed) const;
     std::unique_ptr<CMrvPreParser> CreatePreParser();
     /// Under the source's header in the make's list, why the make goes on without it; its blocks are kept for the
     /// download to name.

@@ -652,6 +652,14 @@ void noteWaitingInStation(const CMrvQuelleDoc& downloading, HObject station)
             .station = objapi::identityOf(station), .stamp = codeStampIn(station, name), .putThereBy = by};
 }
 
+/// The words of a download that the halted controller did not load hold until a load takes its blocks.
+void keepWordOfHalt(const CMrvQuelleDoc& downloading, HObject cpu, const std::string& text)
+{
+    CMrvApp::State::DownloadWord word{.text = text, .online = compif::onlinePathOf(cpu).value_or(std::string())};
+    word.named = namesOfDownloaded(downloading.blockInfos());
+    theApp.KeepDownloadWord(theApp.state.haltedWords, std::move(word));
+}
+
 /// After a load: nothing of that station waits any more.
 void forgetWaitingInStation(HObject station)
 {
@@ -1053,17 +1061,7 @@ std::optional<std::string> loadedSinceRefusal(const std::vector<std::string>& na
 {
     constexpr langres::TextId kLoadedByOtherProgram = 45252;
     constexpr langres::TextId kSeveralLoadedByOtherProgram = 45253;
-    uint32_t link = 0;
-    if (names.empty() || compif::controllerPresence(online) != compif::ControllerPresence::Served ||
-        tis_connect(online.c_str(), &link, nullptr) != compif::kOk)
-        return std::nullopt;
-    std::vector<std::string> waiting;
-    std::vector<std::string> reset;
-    const int32_t status = compif::waitingBlocks(link, waiting, reset);
-    tis_disconnect(&link);
-    // A halted controller has loaded nothing since.
-    if (status != compif::kOk ||
-        std::ranges::any_of(names, [&waiting](const std::string& name) { return holdsName(waiting, name); }))
+    if (!isLoadedSince(names, online))
         return std::nullopt;
     // Loaded: the compile that the download here put there, unless another program put another one there since.
     const objapi::ScopedSet fresh(objapi::set_mode::kRead);
@@ -1186,8 +1184,10 @@ bool CopyCompiledBlocks(CMrvQuelleDoc& document)
     // The output line and the status bar say so too, rather than leave an earlier download's word the last one.
     if (outcome.loading == Loading::Refused) {
         const std::string line = leftOutText(leftOut) + outcome.refusal;
-        if (outcome.isHalted)
+        if (outcome.isHalted) {
             theApp.state.haltedDownloadWord = line;
+            keepWordOfHalt(document, cpu, line);
+        }
         document.messages().addDownloadLine(line);
         sayReplacedInStationAlone(document, cpu);
         noteWaitingInStation(document, station);

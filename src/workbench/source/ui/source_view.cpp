@@ -459,6 +459,7 @@ void CMrvSourceView::OnActivateView(bool active)
         document_->TellRenamedElsewhere();
         theApp.TakeBackWordsOfChangedStation();
         theApp.TakeBackWordsOfChangedController();
+        theApp.TakeBackWordsOfLoadedBlocks();
     }
 }
 
