@@ -134,13 +134,14 @@ TEST_F(CallTemplate, OkOnARowThatIsNoBlockSaysSoAndKeepsTheBrowserOpen)
 // data type of the program is not listed.
 TEST_F(CallTemplate, TheBrowserListsOnlyTheBlocksThatCanBeCalled)
 {
-    CMrvQuelleDoc& document = openSource("TYPE UDT1\nSTRUCT\n    v : INT;\nEND_STRUCT\nEND_TYPE\n"
-               "FUNCTION_BLOCK FB1\nVAR_INPUT start : BOOL; END_VAR\nBEGIN\n    ;\nEND_FUNCTION_BLOCK\n"
-               "DATA_BLOCK DB11 FB1\nBEGIN\nEND_DATA_BLOCK\n"
-               "DATA_BLOCK DB12\nSTRUCT v : INT; END_STRUCT\nBEGIN\nEND_DATA_BLOCK\n"
-               "FUNCTION FC2 : VOID\nBEGIN\n    ;\nEND_FUNCTION\n"
-               "ORGANIZATION_BLOCK OB1\nBEGIN\n    FB1.DB11(start := TRUE);\nEND_ORGANIZATION_BLOCK\n",
-               "zyklus");
+    CMrvQuelleDoc& document =
+        openSource("TYPE UDT1\nSTRUCT\n    v : INT;\nEND_STRUCT\nEND_TYPE\n"
+                   "FUNCTION_BLOCK FB1\nVAR_INPUT start : BOOL; END_VAR\nBEGIN\n    ;\nEND_FUNCTION_BLOCK\n"
+                   "DATA_BLOCK DB11 FB1\nBEGIN\nEND_DATA_BLOCK\n"
+                   "DATA_BLOCK DB12\nSTRUCT v : INT; END_STRUCT\nBEGIN\nEND_DATA_BLOCK\n"
+                   "FUNCTION FC2 : VOID\nBEGIN\n    ;\nEND_FUNCTION\n"
+                   "ORGANIZATION_BLOCK OB1\nBEGIN\n    FB1.DB11(start := TRUE);\nEND_ORGANIZATION_BLOCK\n",
+                   "zyklus");
     ASSERT_TRUE(run(command::kCompile));
     ASSERT_EQ(document.messages().outcome().errors, 0);
     std::vector<std::string> offered;
@@ -148,7 +149,8 @@ TEST_F(CallTemplate, TheBrowserListsOnlyTheBlocksThatCanBeCalled)
         auto& browser = dynamic_cast<ProjectBrowser&>(dialog);
         const QTreeWidgetItem* plant = browser.tree().topLevelItem(0);
         ASSERT_EQ(plant->text(0), "Plant");
-        const QList<QTreeWidgetItem*> folders = browser.tree().findItems("Blocks", Qt::MatchExactly | Qt::MatchRecursive);
+        const QList<QTreeWidgetItem*> folders =
+            browser.tree().findItems("Blocks", Qt::MatchExactly | Qt::MatchRecursive);
         ASSERT_FALSE(folders.empty());
         for (int row = 0; row < folders.front()->childCount(); ++row)
             offered.push_back(folders.front()->child(row)->text(0).toStdString());
