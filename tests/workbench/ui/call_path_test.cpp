@@ -503,6 +503,62 @@ TEST_F(CallPath, TheBreakpointPageRefusesACheckedCallPathWithNoneChosen)
     }
 }
 
+// A checked condition with both fields empty names no data block: both dialogs refuse OK with the words that say what
+// to type, over the dialog that stays open with the focus in the first field, and take the number once it is typed.
+TEST_F(CallPath, BothDialogsRefuseACheckedConditionThatNamesNoDataBlock)
+{
+    CMrvQuelleDoc& document = compiled();
+    editorOf(document).SetCaretPos({3, 1});
+    ASSERT_TRUE(run(command::kToggleBreakpoint));
+    CMrvBrkPointInfo* breakpoint = document.testSession().GetBreakPoint(0, false);
+    ASSERT_NE(breakpoint, nullptr);
+    CallEnvironment& ofTheBlock = document.compiler().blocks().GetBlocks()[0]->Environment;
+    struct Case {
+        const char* name;
+        CommandId command;
+        CallEnvironment& stored;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"Edit Breakpoints", command::kEditBreakpoints, breakpoint->environment,
+         "The breakpoint on line 3 in FC1 is to keep to a condition, but it names no data block: type the number of "
+         "the global or the instance data block that is to be open, or uncheck Use the condition."},
+        {"Call Environment", command::kCallEnvironment, ofTheBlock,
+         "The call environment of FC1 is to keep to a condition, but it names no data block: type the number of the "
+         "global or the instance data block that is to be open, or uncheck Use the condition."},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        std::vector<std::string> told;
+        bool stillOpen = false;
+        bool focusInTheField = false;
+        answerDialogs({[&](QDialog& dialog) {
+                           workbench::CallEnvironmentEditor& editor =
+                               each.command == command::kEditBreakpoints
+                                   ? dynamic_cast<CMrvDlgBrkpCode&>(dialog).editor()
+                                   : dynamic_cast<CMrvDlgAufrufpfad&>(dialog).editor();
+                           QPushButton& ok = each.command == command::kEditBreakpoints
+                                                 ? dynamic_cast<CMrvDlgBrkpCode&>(dialog).okButton()
+                                                 : dynamic_cast<CMrvDlgAufrufpfad&>(dialog).okButton();
+                           editor.conditionBox().click();
+                           ok.click();
+                           stillOpen = dialog.isVisible();
+                           focusInTheField = dialog.focusWidget() == &editor.globalDbField();
+                           editor.instanceDbField().setText("5");
+                           ok.click();
+                           if (dialog.isVisible())
+                               dialog.reject();
+                       },
+                       keepingTheBoxText(told)});
+        ASSERT_TRUE(run(each.command));
+        EXPECT_THAT(told, ElementsAre(each.said));
+        EXPECT_TRUE(stillOpen);
+        EXPECT_TRUE(focusInTheField);
+        EXPECT_TRUE(each.stored.isConditionUsed);
+        EXPECT_EQ(each.stored.condition, (TriggerCondition{0, 5}));
+    }
+}
+
 // Tab goes through the breakpoint page and the call path dialog as they read: the call path's box, its tree, the
 // condition and its fields, then the dialog's buttons, and round to the top again.
 TEST_F(CallPath, TabGoesThroughTheEnvironmentDialogsAsTheyRead)

@@ -28,7 +28,7 @@ namespace {
 constexpr langres::TextId kCaption = 32238;
 constexpr langres::TextId kPageTitle = 43273;
 constexpr langres::TextId kNoPathChosen = 46911;
-constexpr langres::TextId kEnvironmentCaption = 40054;
+constexpr langres::TextId kNoBlockOfTheCondition = 47231;
 // The sheet's help context is that of its page's template: 0x20000 alone is the help's contents.
 constexpr uint32_t kDialogContexts = 0x20000;
 constexpr uint32_t kPageTemplate = 149;
@@ -172,19 +172,18 @@ void CMrvDlgBrkpCode::goToBreakpoint()
     row.document->UpdateAllViews(nullptr, workbench::Hint::MarkLine, row.breakpoint->GetLine());
 }
 
-// The tree chooses a path by its innermost entry, the block itself; a caller's entry chooses none. A checked call
-// path without a chosen one would be stored as none, and the breakpoint would halt in every call unseen.
-bool CMrvDlgBrkpCode::refusesPathNotChosen()
+bool CMrvDlgBrkpCode::refusesUnchosen()
 {
+    using Unchosen = workbench::CallEnvironmentEditor::Unchosen;
     for (size_t entry = 0; entry < entries_.size(); ++entry) {
         const CMrvBrkp& row = rows_[entries_[entry]];
-        if (!row.environment.isPathUsed || row.environment.path.length > 1)
+        const Unchosen part = workbench::CallEnvironmentEditor::unchosenOf(row.environment);
+        if (part == Unchosen::Nothing)
             continue;
         list_->setCurrentRow(static_cast<int>(entry));
         const char* block = row.breakpoint->GetBlockName();
-        workbench::user().tell(langres::text(kEnvironmentCaption),
-                               langres::format(kNoPathChosen, block ? block : "", row.breakpoint->GetLine()));
-        editor_->tree().setFocus();
+        editor_->refuseUnchosen(part, langres::format(part == Unchosen::Path ? kNoPathChosen : kNoBlockOfTheCondition,
+                                                      block ? block : "", row.breakpoint->GetLine()));
         return true;
     }
     return false;
@@ -194,7 +193,7 @@ bool CMrvDlgBrkpCode::OnOK()
 {
     if (current_ >= 0 && !editor_->storeCondition())
         return false;
-    if (refusesPathNotChosen())
+    if (refusesUnchosen())
         return false;
     for (size_t entry = 0; entry < entries_.size(); ++entry) {
         CMrvBrkp& row = rows_[entries_[entry]];

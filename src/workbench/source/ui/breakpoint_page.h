@@ -48,9 +48,10 @@ private:
     void showRow(int entry);
     void remove(bool all);
     void goToBreakpoint();
-    /// Tells of the first entry whose call path is checked with no path chosen, and makes it the current one.
-    bool refusesPathNotChosen();
-    /// False, and nothing applied, when a condition number was refused or a checked call path has none chosen.
+    /// Tells of the first entry whose checked call path or condition chooses nothing, and makes it the current one.
+    bool refusesUnchosen();
+    /// False, and nothing applied, when a condition number was refused or a checked call path or condition chooses
+    /// nothing.
     bool OnOK();
 
     std::vector<CMrvQuelleDoc*> documents_;

@@ -179,6 +179,26 @@ bool CallEnvironmentEditor::storeCondition()
     return instanceDb && globalDb;
 }
 
+// The tree chooses a path by its innermost entry, the block itself; a caller's entry chooses none. An empty field of
+// the condition gives 0, which names no data block.
+CallEnvironmentEditor::Unchosen CallEnvironmentEditor::unchosenOf(const CallEnvironment& environment)
+{
+    if (environment.isPathUsed && environment.path.length <= 1)
+        return Unchosen::Path;
+    if (environment.isConditionUsed && environment.condition == TriggerCondition{})
+        return Unchosen::Condition;
+    return Unchosen::Nothing;
+}
+
+void CallEnvironmentEditor::refuseUnchosen(Unchosen part, const std::string& words)
+{
+    user().tell(langres::text(kBadNumberCaption), words);
+    if (part == Unchosen::Path)
+        tree_->setFocus();
+    else
+        globalDb_->setFocus();
+}
+
 std::vector<QWidget*> CallEnvironmentEditor::controlsAsRead() const
 {
     return {pathBox_, tree_, conditionBox_, globalDb_, instanceDb_};

@@ -10,6 +10,7 @@
 #include <functional>
 #include <initializer_list>
 #include <optional>
+#include <string>
 #include <vector>
 
 class QCheckBox;
@@ -51,6 +52,13 @@ public:
 
     /// Empty gives 0; nothing for a text that is not a number from 1 to 65535.
     static std::optional<int32_t> conditionNumberOf(const QString& text);
+
+    /// The part of an environment that is checked but chooses nothing: a call path with no path chosen in the tree,
+    /// or a condition with neither data block. Stored as none, it would let the block halt in every call unseen.
+    enum class Unchosen { Nothing, Path, Condition };
+    static Unchosen unchosenOf(const CallEnvironment& environment);
+    /// Tells the words that refuse the unchosen part, and gives the focus to the control that chooses it.
+    void refuseUnchosen(Unchosen part, const std::string& words);
 
 private:
     void showChecks();

@@ -21,8 +21,8 @@
 namespace {
 
 constexpr uint32_t kHelpContext = 131309;
-constexpr langres::TextId kEnvironmentCaption = 40054;
 constexpr langres::TextId kNoPathChosen = 47011;
+constexpr langres::TextId kNoBlockOfTheCondition = 47232;
 
 } // namespace
 
@@ -111,18 +111,16 @@ void CMrvDlgAufrufpfad::goToBlock()
                                  rows_[static_cast<size_t>(current_)].block->StartLine);
 }
 
-// The tree chooses a path by its innermost entry, the block itself; a caller's entry chooses none. A checked call
-// path without a chosen one would be stored as none, and the block would halt in every call unseen.
-bool CMrvDlgAufrufpfad::refusesPathNotChosen()
+bool CMrvDlgAufrufpfad::refusesUnchosen()
 {
+    using Unchosen = workbench::CallEnvironmentEditor::Unchosen;
     for (size_t row = 0; row < rows_.size(); ++row) {
-        const CallEnvironment& environment = rows_[row].environment;
-        if (!environment.isPathUsed || environment.path.length > 1)
+        const Unchosen part = workbench::CallEnvironmentEditor::unchosenOf(rows_[row].environment);
+        if (part == Unchosen::Nothing)
             continue;
         list_->setCurrentRow(static_cast<int>(row));
-        workbench::user().tell(langres::text(kEnvironmentCaption),
-                               langres::format(kNoPathChosen, rows_[row].block->Name));
-        editor_->tree().setFocus();
+        editor_->refuseUnchosen(part, langres::format(part == Unchosen::Path ? kNoPathChosen : kNoBlockOfTheCondition,
+                                                      rows_[row].block->Name));
         return true;
     }
     return false;
@@ -132,7 +130,7 @@ bool CMrvDlgAufrufpfad::OnOK()
 {
     if (current_ >= 0 && !editor_->storeCondition())
         return false;
-    if (refusesPathNotChosen())
+    if (refusesUnchosen())
         return false;
     for (const Row& row : rows_)
         row.block->Environment = workbench::storedEnvironment(row.environment);

@@ -39,8 +39,8 @@ private:
     void choose(int row);
     void onCheck(int row);
     void goToBlock();
-    /// True, with the row made current and the user told, when a checked call path has none chosen.
-    bool refusesPathNotChosen();
+    /// True, with the row made current and the user told, when a checked call path or condition chooses nothing.
+    bool refusesUnchosen();
     /// False, and nothing applied, when a condition number was refused.
     bool OnOK();
 
