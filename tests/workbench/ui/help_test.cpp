@@ -393,11 +393,19 @@ TEST_F(Help, FOneInADialogWithoutAHelpButtonShowsThePartThatTellsOfIt)
         CommandId command;
         int page;
         const char* section;
+        const char* caption = nullptr;
     } cases[] = {
         {command::kGoToLine, 0, "Find, Replace and Go To Line"},
         {command::kFileNew, 0, "Sources"},
         {command::kObjectProperties, 0, "Sources"},
-        {command::kCpuMode, 0, "Downloading and the controller"},
+        {command::kCpuStatus, 0, "CPU Status, Operating Mode, Module Information and Time of Day",
+         "CPU Status - Controller CPU"},
+        {command::kModuleState, 0, "CPU Status, Operating Mode, Module Information and Time of Day",
+         "Module Information - Controller CPU"},
+        {command::kCpuMode, 0, "CPU Status, Operating Mode, Module Information and Time of Day",
+         "Operating Mode - Controller CPU"},
+        {command::kCpuClock, 0, "CPU Status, Operating Mode, Module Information and Time of Day",
+         "Time of Day - Controller CPU"},
         {command::kCpuReset, 0, "Downloading and the controller"},
         {command::kOptions, 0, "Compiling"},
         {command::kOptions, 2, "Editor and Colours options"},
@@ -409,8 +417,10 @@ TEST_F(Help, FOneInADialogWithoutAHelpButtonShowsThePartThatTellsOfIt)
         frame->ShowHelpTopic("testing online");
         QString page = "nothing";
         QString section;
+        QString caption;
         bool answered = false;
         answerDialogs({[&](QDialog& dialog) {
+            caption = dialog.windowTitle();
             if (auto* pages = dialog.findChild<QTabWidget*>())
                 pages->setCurrentIndex(each.page);
             QWidget* focus = dialog.focusWidget() ? dialog.focusWidget() : &dialog;
@@ -425,6 +435,9 @@ TEST_F(Help, FOneInADialogWithoutAHelpButtonShowsThePartThatTellsOfIt)
         ASSERT_TRUE(answered) << "no dialog came";
         EXPECT_EQ(page.toStdString(), "using_the_workbench.md");
         EXPECT_EQ(section.toStdString(), each.section);
+        if (each.caption) {
+            EXPECT_EQ(caption.toStdString(), each.caption);
+        }
     }
 
     frame->ShowHelpTopic("testing online");
@@ -465,8 +478,10 @@ TEST_F(Help, ACommandShowsItsTopicFromItsMenuEntryAndFromItsToolButtonInHelpMode
         QString section;
     } others[] = {
         {"&Insert", "Block C&all...", "using_the_workbench.md", "Sources"},
-        {"&PLC", "Module &Information...", "using_the_workbench.md", "Downloading and the controller"},
-        {"&PLC", "&Time of Day...", "using_the_workbench.md", "Downloading and the controller"},
+        {"&PLC", "Module &Information...", "using_the_workbench.md",
+         "CPU Status, Operating Mode, Module Information and Time of Day"},
+        {"&PLC", "&Time of Day...", "using_the_workbench.md",
+         "CPU Status, Operating Mode, Module Information and Time of Day"},
         {"&Debug", "S&ymbolic Operands", "testing_online.md", "Monitoring"},
         // An entry that opens a submenu, as its first command.
         {"&Edit", "&Bookmarks", "using_the_workbench.md", "Find, Replace and Go To Line"},

@@ -5414,14 +5414,15 @@ TEST_F(OnlineWithKxcpu, DownloadAndResetNameTheProjectBesideANamesakeCpuOfAnothe
                         "STOP: PLC > Operating Mode, Run, runs it.");
 
     // The boxes of CPU Status and Module Information name the project too, so that one is not read as the other's.
-    for (const CommandId command : {command::kCpuStatus, command::kModuleState}) {
+    for (const auto& [command, named] :
+         {std::pair{command::kCpuStatus, "CPU Status"}, std::pair{command::kModuleState, "Module Information"}}) {
         QString caption;
         answerDialogs({[&caption](QDialog& dialog) {
             caption = dialog.windowTitle();
             dialog.reject();
         }});
         ASSERT_TRUE(run(command));
-        EXPECT_EQ(caption.toStdString(), "Controller CPU of Mixer") << command;
+        EXPECT_EQ(caption.toStdString(), std::string(named) + " - Controller CPU of Mixer") << command;
     }
 }
 

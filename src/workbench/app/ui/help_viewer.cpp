@@ -69,6 +69,7 @@ constexpr const char* kUserPages[] = {
 
 constexpr const char* kWorkbenchPage = "using_the_workbench.md";
 constexpr const char* kOnlinePage = "testing_online.md";
+constexpr const char* kControllerDialogs = "CPU Status, Operating Mode, Module Information and Time of Day";
 constexpr uint32_t kCommandContexts = 0x10000;
 
 constexpr uint32_t ofCommand(CommandId id)
@@ -112,9 +113,9 @@ constexpr Topic kTopics[] = {
     {ofCommand(command::kPrintLayout), kWorkbenchPage, "Printing"},
     {ofCommand(command::kDownload), kWorkbenchPage, "Downloading and the controller"},
     {ofCommand(command::kDownloadSelection), kWorkbenchPage, "Downloading and the controller"},
-    {ofCommand(command::kCpuMode), kWorkbenchPage, "Downloading and the controller"},
+    {ofCommand(command::kCpuMode), kWorkbenchPage, kControllerDialogs},
     {ofCommand(command::kCpuReset), kWorkbenchPage, "Downloading and the controller"},
-    {ofCommand(command::kCpuStatus), kWorkbenchPage, "Downloading and the controller"},
+    {ofCommand(command::kCpuStatus), kWorkbenchPage, kControllerDialogs},
     {ofCommand(command::kEditCpu), kWorkbenchPage, "Downloading and the controller"},
     {ofCommand(command::kMonitor), kOnlinePage, "Monitoring"},
     {ofCommand(command::kEndTest), kOnlinePage, "Monitoring"},
@@ -147,8 +148,8 @@ constexpr Topic kTopics[] = {
     {ofCommand(command::kNextBookmark), kWorkbenchPage, "Find, Replace and Go To Line"},
     {ofCommand(command::kPreviousBookmark), kWorkbenchPage, "Find, Replace and Go To Line"},
     {ofCommand(command::kRemoveAllBookmarks), kWorkbenchPage, "Find, Replace and Go To Line"},
-    {ofCommand(command::kModuleState), kWorkbenchPage, "Downloading and the controller"},
-    {ofCommand(command::kCpuClock), kWorkbenchPage, "Downloading and the controller"},
+    {ofCommand(command::kModuleState), kWorkbenchPage, kControllerDialogs},
+    {ofCommand(command::kCpuClock), kWorkbenchPage, kControllerDialogs},
     {ofCommand(command::kTestOption1), kOnlinePage, "Monitoring"},
     {ofCommand(command::kTestOption2), kOnlinePage, "Monitoring"},
     {ofCommand(command::kDisplayOption), kOnlinePage, "Monitoring"},

@@ -419,6 +419,19 @@ QString stateWithout(compif::ControllerPresence presence)
 
 enum class ControllerView { Status, ModuleState, Mode, Clock };
 
+/// The name of the command that opens the view, as the menu gives it: its text after the line of its tip.
+std::string nameOfView(ControllerView kind)
+{
+    static const std::map<ControllerView, langres::TextId> kCommands = {
+        {ControllerView::Status, 32831},
+        {ControllerView::ModuleState, 32832},
+        {ControllerView::Mode, 32833},
+        {ControllerView::Clock, 32835},
+    };
+    const std::string text = langres::text(kCommands.at(kind));
+    return text.substr(text.find('\n') + 1);
+}
+
 /// The controller's operating state and last fault, kept current while the dialog is open; with the run and stop
 /// buttons for its mode, with the clock for its time, which goes on as the state is read. Each button reaches the
 /// controller afresh, so that one that was lost meanwhile is replaced and the user told so, as by the menu's commands.
@@ -429,11 +442,13 @@ bool showController(QWidget& parent, WindowUser& user, HObject cpu, ControllerVi
         return true;
     QDialog dialog(&parent);
     dialog.setObjectName(QStringLiteral("Controller"));
-    // Beside a namesake CPU of another open project, the caption names the project, as the download's words do.
+    // The caption names the view, since the four look alike, and its controller; beside a namesake CPU of another
+    // open project it names the project too, as the download's words do.
     constexpr langres::TextId kControllerTitleOf = 46982;
     const std::string project = projectOfNamesakeCpu(cpu);
-    dialog.setWindowTitle(project.empty() ? qtText(kControllerTitle) + " " + toQt(nameOf(cpu))
-                                          : toQt(langres::format(kControllerTitleOf, nameOf(cpu), project)));
+    dialog.setWindowTitle(toQt(nameOfView(kind)) + " - " +
+                          (project.empty() ? qtText(kControllerTitle) + " " + toQt(nameOf(cpu))
+                                           : toQt(langres::format(kControllerTitleOf, nameOf(cpu), project))));
     dialog.setMinimumWidth(360);
     auto* form = new QFormLayout(&dialog);
     auto* state = new QLabel;
