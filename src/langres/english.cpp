@@ -926,6 +926,12 @@ constexpr Text kTexts[] = {
             "of the global or the instance data block that is to be open, or uncheck Use the condition."},
     {47232, "The call environment of {0} is to keep to a condition, but it names no data block: type the number of "
             "the global or the instance data block that is to be open, or uncheck Use the condition."},
+    {47233, "This controller runs OB100 at its start and OB1 in every cycle, and never {0}: call its code from OB1 for "
+            "it to run."},
+    {47234, "This controller runs OB100 at its start and OB1 in every cycle, and never {0}: call their code from OB1 "
+            "for them to run."},
+    {47235, "{1} calls {0} on this controller, but the controller runs OB100 at its start and OB1 in every cycle, and "
+            "never {1}, so {0} shows no values: call it from OB1 for it to run."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <ranges>
 #include <set>
 
@@ -565,14 +566,44 @@ std::string faultAtItsLine(HObject cpu, const std::string& fault)
     return fault;
 }
 
+namespace {
+
+/// The controller runs OB100 once at its start and OB1 in every cycle; it never runs another organisation block.
+bool isRunOrganisationBlock(const objapi::BlockName& name)
+{
+    return name.kind == objapi::BlockKind::Ob && (name.number == 1 || name.number == 100);
+}
+
+bool isNeverRun(const std::string& block)
+{
+    const std::optional<objapi::BlockName> name = objapi::parseBlockName(block);
+    return name && name->kind == objapi::BlockKind::Ob && !isRunOrganisationBlock(*name);
+}
+
+} // namespace
+
+std::string neverRunBlocksText(const std::vector<std::string>& names)
+{
+    // For one block, then for several.
+    constexpr langres::TextId kNeverRun[] = {47233, 47234};
+    std::vector<std::string> never;
+    std::ranges::copy_if(names, std::back_inserter(never), isNeverRun);
+    if (never.empty())
+        return {};
+    return langres::format(kNeverRun[never.size() == 1 ? 0 : 1], langres::listOfNames(never));
+}
+
 std::string whyNotCalled(HObject cpu, const std::string& block)
 {
     constexpr langres::TextId kNoCycleBlock = 46638;
     constexpr langres::TextId kNotCalled = 46639;
+    constexpr langres::TextId kCalledByNeverRun = 47235;
     const std::optional<objapi::BlockName> name = objapi::parseBlockName(block);
     const HObject station = cpu ? AUTFindObject(objapi::type::kBlockFolder, cpu, 0) : 0;
-    if (!name || name->kind == objapi::BlockKind::Ob || !station)
+    if (!name || !station)
         return {};
+    if (name->kind == objapi::BlockKind::Ob)
+        return neverRunBlocksText({block});
     const std::vector<HObject> held = objapi::linkedObjects(station, objapi::relation::kBlocks);
     if (held.empty())
         return {};
@@ -581,25 +612,38 @@ std::string whyNotCalled(HObject cpu, const std::string& block)
 
     // From the organisation blocks through every block that they call, or whose instances they declare.
     const ReferenceLists lists;
-    std::set<std::string> reached;
-    std::vector<HObject> open;
-    for (HObject each : held) {
-        if (objapi::blockKindOf(AUTGetObjectType(each)) == objapi::BlockKind::Ob)
-            open.push_back(each);
-    }
-    while (!open.empty()) {
-        const HObject caller = open.back();
-        open.pop_back();
-        for (const int32_t list : {reflist::kDeclarationReferences, reflist::kStatementReferences}) {
-            for (const BlockReference& reference : lists.of(caller, list)) {
-                const std::optional<objapi::BlockName> called = objapi::parseBlockName(reference.name);
-                if (called && *called == *name)
-                    return {};
-                const HObject found = called ? objapi::findBlock(station, *called) : 0;
-                if (found && reached.insert(host::toUpper(reference.name)).second)
-                    open.push_back(found);
+    const auto reaches = [&](HObject organisationBlock) {
+        std::set<std::string> reached;
+        std::vector<HObject> open{organisationBlock};
+        while (!open.empty()) {
+            const HObject caller = open.back();
+            open.pop_back();
+            for (const int32_t list : {reflist::kDeclarationReferences, reflist::kStatementReferences}) {
+                for (const BlockReference& reference : lists.of(caller, list)) {
+                    const std::optional<objapi::BlockName> called = objapi::parseBlockName(reference.name);
+                    if (called && *called == *name)
+                        return true;
+                    const HObject found = called ? objapi::findBlock(station, *called) : 0;
+                    if (found && reached.insert(host::toUpper(reference.name)).second)
+                        open.push_back(found);
+                }
             }
         }
+        return false;
+    };
+    std::vector<HObject> neverRun;
+    for (HObject each : held) {
+        const std::optional<objapi::BlockName> own = objapi::parseBlockName(objapi::nameOf(each));
+        if (!own || own->kind != objapi::BlockKind::Ob)
+            continue;
+        if (!isRunOrganisationBlock(*own))
+            neverRun.push_back(each);
+        else if (reaches(each))
+            return {};
+    }
+    for (HObject each : neverRun) {
+        if (reaches(each))
+            return langres::format(kCalledByNeverRun, block, objapi::nameOf(each));
     }
     return langres::format(kNotCalled, block);
 }

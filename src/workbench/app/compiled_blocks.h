@@ -175,8 +175,12 @@ LeftOut leftOutBut(LeftOut leftOut, const std::vector<std::string>& loaded);
 std::string faultAtItsLine(HObject cpu, const std::string& fault);
 
 /// Why Monitor of the block shows no values on the CPU's controller, as far as the station that it runs from tells:
-/// the station holds no OB1, or no organisation block there calls the block, however deep. Nothing when one does, or
-/// when the station holds no blocks.
+/// the station holds no OB1, the block is an organisation block that the controller never runs, or no organisation
+/// block that it runs calls the block, however deep. Nothing when one does, or when the station holds no blocks.
 std::string whyNotCalled(HObject cpu, const std::string& block);
+
+/// The sentence that says of the organisation blocks among these names that the controller never runs them, since it
+/// runs OB100 at its start and OB1 in every cycle alone; empty when there is none.
+std::string neverRunBlocksText(const std::vector<std::string>& names);
 
 } // namespace workbench

@@ -3815,6 +3815,7 @@ TEST_F(OnlineWithKxcpu, AFaultDuringMonitorIsToldByItsSourceLineWithTheNextStep)
 
 // Monitor of a block that nothing on the controller calls says why it shows no values: the station holds no OB1, or no
 // organisation block calls the block, however deep; a block that one calls through a function is monitored unremarked.
+// An organisation block that the controller never runs, and a block that only such a one calls, are named as such.
 TEST_F(OnlineWithKxcpu, MonitorOfABlockThatNoOrganisationBlockCallsSaysWhyItShowsNoValues)
 {
     theSettings.SetDebugInfo(true);
@@ -3859,6 +3860,29 @@ TEST_F(OnlineWithKxcpu, MonitorOfABlockThatNoOrganisationBlockCallsSaysWhyItShow
               "No OB calls FB11 on this controller, so it shows no values: download the block that calls it.");
     EXPECT_THAT(monitorAt(plant, 5, "monitor_of_a_block_called_through_a_function"),
                 ::testing::Not(::testing::HasSubstr("calls")));
+
+    // An organisation block other than OB1 and OB100 is loaded but never runs: the download's line says so, and so
+    // does Monitor, of that block and of a block that only it calls.
+    const CToolError& output = frame->outputBar().messageList();
+    CMrvQuelleDoc& interrupt = downloaded(blocks +
+                                              "ORGANIZATION_BLOCK OB35\nBEGIN\n  FB11.DB11();\n"
+                                              "END_ORGANIZATION_BLOCK\n" +
+                                              "ORGANIZATION_BLOCK OB1\nBEGIN\n  FB10.DB10(x := 1);\n"
+                                              "END_ORGANIZATION_BLOCK\n",
+                                          "interrupt");
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_GT(output.count(), 0);
+    EXPECT_THAT(output.item(output.count() - 1)->text().toStdString(),
+                ::testing::EndsWith("This controller runs OB100 at its start and OB1 in every cycle, and never OB35: "
+                                    "call its code from OB1 for it to run."));
+    EXPECT_EQ(monitorAt(interrupt, 14, "monitor_of_an_ob_never_run"),
+              "This controller runs OB100 at its start and OB1 in every cycle, and never OB35: call its code from OB1 "
+              "for it to run.");
+    EXPECT_EQ(monitorAt(interrupt, 10, "monitor_of_a_block_called_by_an_ob_never_run"),
+              "OB35 calls FB11 on this controller, but the controller runs OB100 at its start and OB1 in every cycle, "
+              "and never OB35, so FB11 shows no values: call it from OB1 for it to run.");
+    EXPECT_THAT(monitorAt(interrupt, 5, "monitor_of_a_block_that_ob1_calls"),
+                ::testing::Not(::testing::HasSubstr("never")));
 }
 
 // Two sources with an FB10 each: the controller holds the one that was downloaded last, and says when it replaces one.

@@ -914,6 +914,8 @@ void confirmDownload(CMrvQuelleDoc& document, HObject cpu, HObject station, cons
                                       listOfNames(held));
     if (const std::string reset = describeResetData(outcome.reset, downloaded); !reset.empty())
         line += " " + reset;
+    if (const std::string neverRun = workbench::neverRunBlocksText(downloaded); !neverRun.empty())
+        line += " " + neverRun;
     // Earlier downloads' words that a controller, or the blocks sent now, have made untrue since go before this one
     // is kept.
     theApp.TakeBackWordOfLoadAtStart();
