@@ -688,6 +688,25 @@ TEST_F(Tarvo, ADownloadNamesEveryBlockThatWentHoweverMany)
     EXPECT_EQ(sent.out, "downloaded " + all + " and FC13\n");
 }
 
+// An organisation block that the controller never runs goes like any other block, and the download says that it never
+// runs; with OB1 and OB100 alone it says nothing of it.
+TEST_F(Tarvo, ADownloadSaysWhichOrganisationBlocksTheControllerNeverRuns)
+{
+    const std::string ob = "ORGANIZATION_BLOCK OB{}\nBEGIN\n    MW0 := MW0;\nEND_ORGANIZATION_BLOCK\n";
+    makeProject({write("main.mrv", fmt::format(fmt::runtime(ob), 1) + fmt::format(fmt::runtime(ob), 100)),
+                 write("timed.mrv", fmt::format(fmt::runtime(ob), 35))});
+    const host::ScopeGuard off([&] { tarvo({"cpu", project, "off"}); });
+    ASSERT_EQ(tarvo({"compile", project, "main"}).status, 0);
+    const test::ProgramResult run = tarvo({"cpu", project, "download"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_THAT(run.err, testing::Not(HasSubstr("never")));
+    ASSERT_EQ(tarvo({"compile", project, "timed"}).status, 0);
+    const test::ProgramResult timed = tarvo({"cpu", project, "download"});
+    ASSERT_EQ(timed.status, 0) << timed.err;
+    EXPECT_THAT(timed.err, HasSubstr("tarvo: This controller runs OB100 at its start and OB1 in every cycle, and never "
+                                     "OB35: call its code from OB1 for it to run.\n"));
+}
+
 // info answers with the bare process number, which programs read, and says on stderr what the number is.
 TEST_F(Tarvo, CpuInfoSaysWhatItsNumberIs)
 {

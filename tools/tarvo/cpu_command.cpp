@@ -10,6 +10,7 @@
 #include "tarvo/commands.h"
 #include "tarvo/project.h"
 #include "workbench/app/application.h"
+#include "workbench/app/compiled_blocks.h"
 #include "workbench/app/download_choice.h"
 #include "workbench/app/ended_halt.h"
 
@@ -378,6 +379,8 @@ class CpuCommand final : public Command {
         tellLeftOut(workbench::leftOutBut(choice.leftOut, waiting.blocks));
         if (!reset.empty())
             fmt::print(stderr, "tarvo: {}\n", workbench::describeResetData(reset, namesOf(choice.sent)));
+        if (const std::string neverRun = workbench::neverRunBlocksText(namesOf(choice.sent)); !neverRun.empty())
+            fmt::print(stderr, "tarvo: {}\n", neverRun);
         tellEndedTests(ended, sources, project.station);
         if (status == compif::kStoppedOnFault)
             throw Failure(ExitStatus::ControllerFault, "the controller stopped on a fault after the download: " + why);
