@@ -83,6 +83,14 @@ protected:
         return document;
     }
 
+    /// A breakpoint on line 3 of the compiled source, in FC1.
+    CMrvBrkPointInfo* withABreakpointInFC1(CMrvQuelleDoc& document)
+    {
+        editorOf(document).SetCaretPos({3, 1});
+        EXPECT_TRUE(run(command::kToggleBreakpoint));
+        return document.testSession().GetBreakPoint(0, false);
+    }
+
     /// Compiled, with a breakpoint in FC1 and then one in FB1.
     CMrvQuelleDoc& withTwoBreakpoints()
     {
@@ -452,9 +460,7 @@ TEST_F(CallPath, TheBreakpointPageMarksABreakpointChangedWhoseEnvironmentWasOrIs
 TEST_F(CallPath, TheBreakpointPageRefusesACheckedCallPathWithNoneChosen)
 {
     CMrvQuelleDoc& document = compiled();
-    editorOf(document).SetCaretPos({3, 1});
-    ASSERT_TRUE(run(command::kToggleBreakpoint));
-    CMrvBrkPointInfo* breakpoint = document.testSession().GetBreakPoint(0, false);
+    CMrvBrkPointInfo* breakpoint = withABreakpointInFC1(document);
     ASSERT_NE(breakpoint, nullptr);
     const auto click = [](controls::CKXXRefTree& tree, QTreeWidgetItem* item) {
         ASSERT_NE(item, nullptr);
@@ -508,9 +514,7 @@ TEST_F(CallPath, TheBreakpointPageRefusesACheckedCallPathWithNoneChosen)
 TEST_F(CallPath, BothDialogsRefuseACheckedConditionThatNamesNoDataBlock)
 {
     CMrvQuelleDoc& document = compiled();
-    editorOf(document).SetCaretPos({3, 1});
-    ASSERT_TRUE(run(command::kToggleBreakpoint));
-    CMrvBrkPointInfo* breakpoint = document.testSession().GetBreakPoint(0, false);
+    CMrvBrkPointInfo* breakpoint = withABreakpointInFC1(document);
     ASSERT_NE(breakpoint, nullptr);
     CallEnvironment& ofTheBlock = document.compiler().blocks().GetBlocks()[0]->Environment;
     struct Case {
