@@ -905,6 +905,13 @@ constexpr Text kTexts[] = {
     {47132, "The chosen pass of a loop shows once the watched lines change: move the caret to another line and back."},
     {47161, "The options could not be kept for the next start: {0}.\n\nThey act until the workbench ends. Make room "
             "on the disk, then choose Options > Customize and OK again."},
+    {47191, "The memory of CPU '{0}' was reset, its inputs too, which ended the halt of the test of {1} and left its "
+            "controller in STOP: PLC > Operating Mode, Run, runs it."},
+    {47192,
+     "The memory of CPU '{0}' of {1} was reset, its inputs too, which ended the halt of the test of {2} and left "
+     "its controller in STOP: PLC > Operating Mode, Run, runs it."},
+    {47193, "The controller of CPU '{0}' was stopped by PLC > Operating Mode, Stop, which ended the halt of the test "
+            "of {1}: PLC > Operating Mode, Run, starts it again."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

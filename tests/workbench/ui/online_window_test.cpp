@@ -3409,13 +3409,14 @@ TEST_F(OnlineWithKxcpu, StopOrOffAtAHaltEndsItAndBothSidesSayWhoseHaltItWas)
     ASSERT_TRUE(haltsAt(motor.testSession(), 4));
     EXPECT_NE(status(), stoppedElsewhere);
 
-    // The person's own Stop names no other program.
+    // The person's own Stop names no other program: it says that it ended the halt.
     answerDialogs({[](QDialog& dialog) { dialog.findChild<QPushButton*>("stop")->click(); }});
     ASSERT_TRUE(run(command::kCpuMode));
     EXPECT_TRUE(waitFor([&] { return !isEnabled(command::kStepOver); }));
     for (int tick = 0; tick < 20; ++tick)
         settle();
-    EXPECT_NE(status(), stoppedElsewhere);
+    EXPECT_EQ(status(), "The controller of CPU 'CPU' was stopped by PLC > Operating Mode, Stop, which ended the halt "
+                        "of the test of motor: PLC > Operating Mode, Run, starts it again.");
     ASSERT_EQ(tarvo({"run"}).status, 0);
     ASSERT_TRUE(haltsAt(motor.testSession(), 4));
 
@@ -7751,7 +7752,7 @@ TEST_F(OnlineWithKxcpu, AResetDuringMonitorTakesTheValuesAwayAndIsToldWhenAnothe
 }
 
 // At a halt, Reset Memory names the test that holds it, so that its question says what Yes ends: No keeps the halt, and
-// Yes ends it with the controller in STOP.
+// Yes ends it with the controller in STOP, which the status line tells as this reset's, not another program's stop.
 TEST_F(OnlineWithKxcpu, ResetMemoryAtAHaltNamesTheTestWhoseHaltItEnds)
 {
     theSettings.SetDebugInfo(true);
@@ -7773,6 +7774,11 @@ TEST_F(OnlineWithKxcpu, ResetMemoryAtAHaltNamesTheTestWhoseHaltItEnds)
         EXPECT_EQ(tarvo({"state"}).out, answer == QMessageBox::No ? "halted\n" : "stop\n");
     }
     EXPECT_TRUE(waitFor([&] { return !isEnabled(command::kStepOver); })) << "the halt has ended";
+    for (int tick = 0; tick < 20; ++tick)
+        settle();
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
+              "The memory of CPU 'CPU' was reset, its inputs too, which ended the halt of the test of " +
+                  cycle.GetObjectName() + " and left its controller in STOP: PLC > Operating Mode, Run, runs it.");
 }
 
 // An open Operating Mode dialog follows its controller: once it is lost the state says so, and Run starts a new one,
