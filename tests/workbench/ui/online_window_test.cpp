@@ -6209,6 +6209,57 @@ TEST_F(OnlineWithKxcpu, AStepIntoAClosedSourceWithoutDebugInformationLeavesTheHa
     EXPECT_TRUE(waitFor([&] { return level.testSession().onlinePosition().firstLine == 5; })) << "halted at the call";
 }
 
+// Steps through main's halt open the windows of group and valve for the step, and step in each of them: each line that
+// the halt reaches is the halt of the window in front, whose keys step it, and the status line names no test of another
+// window as its holder, such as main's from valve's window or valve's from group's.
+TEST_F(OnlineWithKxcpu, StepsThroughWindowsOpenedForThemNameNoOtherWindowsTestAsTheHolderOfTheHalt)
+{
+    valveSource = addSource("valve", kValve);
+    const HObject groupSource =
+        addSource("group", "DATA_BLOCK DB11 FB10\nBEGIN\nEND_DATA_BLOCK\nFUNCTION FC1 : VOID\nBEGIN\n  MW6 := MW4;\n"
+                           "  FB10.DB11(x := 7);\nEND_FUNCTION\n");
+    CMrvQuelleDoc* caller = nullptr;
+    runCallerOf({valveSource, groupSource},
+                "ORGANIZATION_BLOCK OB1\nBEGIN\n  MW0 := MW4;\n  FB10.DB10(x := WORD_TO_INT(MW4));\n  FC1();\n"
+                "  MW2 := MW0;\nEND_ORGANIZATION_BLOCK\n",
+                caller);
+    CMrvQuelleDoc& main = *caller;
+    // The window's download leaves group's blocks to group's window; the shell sends them all.
+    ASSERT_EQ(tarvo({"download"}).status, 0);
+    ASSERT_EQ(tarvo({"run"}).status, 0);
+    ASSERT_NO_FATAL_FAILURE(haltAtTheCall(main));
+    const auto windowOf = [](std::string_view name) -> CMrvQuelleDoc* {
+        const auto found = std::ranges::find_if(
+            theSourceDocuments, [&](const CMrvQuelleDoc* document) { return document->GetObjectName() == name; });
+        return found == theSourceDocuments.end() ? nullptr : *found;
+    };
+    struct Step {
+        int32_t command;
+        const char* window;
+        int32_t line;
+    };
+    const Step steps[] = {{command::kStepInto, "valve", 5}, {command::kStepOver, "valve", 6},
+                          {command::kStepOver, "main", 5},  {command::kStepInto, "group", 6},
+                          {command::kStepOver, "group", 7}, {command::kStepInto, "valve", 5},
+                          {command::kStepOver, "valve", 6}, {command::kStepOver, "group", 8}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(std::string(step.window) + ":" + std::to_string(step.line));
+        ASSERT_TRUE(run(step.command));
+        ASSERT_TRUE(waitFor([&] { return windowOf(step.window) != nullptr; }));
+        const CMrvQuelleDoc& halted = *windowOf(step.window);
+        ASSERT_TRUE(haltsAt(halted.testSession(), step.line));
+        for (int tick = 0; tick < 10; ++tick)
+            settle();
+        EXPECT_EQ(frame->activeDocument(), &halted);
+        EXPECT_TRUE(isEnabled(command::kStepOver) && isEnabled(command::kResume));
+        EXPECT_THAT(frame->statusBar()->currentMessage().toStdString(),
+                    Not(testing::HasSubstr("halted at a breakpoint of the test of")));
+    }
+    shoot(*frame, "steps_through_windows_opened_for_them");
+    ASSERT_TRUE(run(command::kResume));
+    EXPECT_TRUE(haltsAt(main.testSession(), 4)) << "halted at main's breakpoint again";
+}
+
 // A step into a block whose source is open with an edit made since its compile does not halt in that window: the
 // block's lines are not the window's. The person is told, the window stays as it is, and the step goes on in the
 // caller.

@@ -161,15 +161,16 @@ std::string askServingController(CPath& path, const std::function<std::string(ui
 
 /// What the status bar of a window that does not hold the halt says of one that the test of another of this
 /// workbench's windows holds, and what lets it go on; nothing when no other window's test holds it. The window whose
-/// test halted may hear of the halt after this one, so a test of the halted block names it too. A halt in a test that
-/// a step of this window's test opened is this window's own: the step goes on here when that test cannot show it.
+/// test halted may hear of the halt after this one, so a test of the halted block names it too. The tests that steps
+/// of one halt went through, each opened for a step of the test that halted or of one opened so, step that halt each
+/// in its own window: none names another of them, and the step goes on here when that test cannot show it.
 std::string haltOfAnotherWindowWord(const CMrvQuelleDoc& document, HObject cpu, const std::string& block)
 {
     const HObject station = document.GetPath().GetStationObject();
     const CMrvQuelleDoc* halted = TestSession::documentHaltedOn(station);
     if (!halted && !block.empty())
         halted = TestSession::documentTesting(block, station);
-    if (!halted || halted == &document || halted->testSession().isOpenedForAStepOf(document))
+    if (!halted || halted == &document || halted->testSession().stepsOneHaltWith(document))
         return {};
     return langres::format(kHeldByAnotherWindow, objapi::nameOf(cpu), halted->GetObjectName());
 }
