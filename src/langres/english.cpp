@@ -912,6 +912,8 @@ constexpr Text kTexts[] = {
      "its controller in STOP: PLC > Operating Mode, Run, runs it."},
     {47193, "The controller of CPU '{0}' was stopped by PLC > Operating Mode, Stop, which ended the halt of the test "
             "of {1}: PLC > Operating Mode, Run, starts it again."},
+    {47194, "{0} shows no values: the call chosen under Debug > Call Environment has not run these lines yet. Choose "
+            "another call there, or wait until it runs."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

@@ -46,6 +46,7 @@ constexpr langres::TextId kStartedAfterLoss = 43254;
 constexpr langres::TextId kStartedAfterOff = 44356;
 constexpr langres::TextId kHaltStoppedElsewhere = 46821;
 constexpr langres::TextId kPassShowsLater = 47132;
+constexpr langres::TextId kChosenCallNotRun = 47194;
 constexpr size_t kMaxCaptionLength = 100;
 constexpr std::u16string_view kSeparator = u" = ";
 
@@ -653,8 +654,10 @@ void CMrvTestView::StatusAtPosition(int32_t firstLine, int32_t lastLine, int cod
         request = RangeRequest::Move;
     }
     if (block && host::isAlive(block->blockWindow)) {
-        if (block != activeBlock_)
+        if (block != activeBlock_) {
+            takeBack(chosenCallWord_);
             tellWhyNotCalled(block->blockName);
+        }
         activeBlock_ = block;
         send(block->blockWindow, WM_DBG_SETRANGE, static_cast<WPARAM>(request), packLines(firstLine, lastLine));
     }
@@ -757,6 +760,24 @@ void CMrvTestView::tellWhyNotCalled(const std::string& block)
         tell(notCalledWord_, std::move(word));
 }
 
+void CMrvTestView::tellWhetherTheChosenCallRan(const DBG_VALUE_BLOCK& values)
+{
+    const auto hasValue = [](const DBG_VALUE_ENTRY& entry) {
+        return !entry.isMessage && entry.line != 0 && entry.value.find_first_not_of(' ') != std::string::npos;
+    };
+    // Without a chosen call, or in STOP, lines without values have other reasons, which are told where they arise.
+    const bool isCallChosen =
+        activeBlock_ && (activeBlock_->callPath.length > 0 || activeBlock_->condition != TriggerCondition{});
+    const bool isRunning = session_.GetTestValue() == kTextRun;
+    if (!isCallChosen || !isRunning || session_.GetTestState() != TestState::Monitoring ||
+        std::ranges::any_of(values.entries, hasValue)) {
+        takeBack(chosenCallWord_);
+        return;
+    }
+    if (chosenCallWord_.empty())
+        tell(chosenCallWord_, langres::format(kChosenCallNotRun, activeBlock_->blockName));
+}
+
 void CMrvTestView::tellStopOfHalt(WPARAM state)
 {
     CPath& path = document_.GetPath();
@@ -778,8 +799,8 @@ void CMrvTestView::takeBack(std::string& word)
 
 void CMrvTestView::takeBackTestWords()
 {
-    for (std::string* word :
-         {&haltWord_, &refusalWord_, &foreignHaltWord_, &resetWord_, &notCalledWord_, &stopWord_, &passWord_})
+    for (std::string* word : {&haltWord_, &refusalWord_, &foreignHaltWord_, &resetWord_, &notCalledWord_,
+                              &chosenCallWord_, &stopWord_, &passWord_})
         takeBack(*word);
     takeBackDownloadWordOfHalt();
 }
@@ -1161,6 +1182,7 @@ LRESULT CMrvTestView::handle(const host::Message& message)
         const auto* values = message.payloadAs<DBG_VALUE_BLOCK>();
         if (values && sender && sender == activeBlock_ && session_.owns(sender)) {
             ShowStatusData(*values);
+            tellWhetherTheChosenCallRan(*values);
             if (canvas_)
                 canvas_->paintNow();
         }
