@@ -922,6 +922,15 @@ constexpr Text kTexts[] = {
      "{0} is the block {1} of the source {3}; the stored {0} was compiled last from the source {2}, not from {3}."},
     {47161, "The options could not be kept for the next start: {0}.\n\nThey act until the workbench ends. Make room "
             "on the disk, then choose Options > Customize and OK again."},
+    {47191, "The memory of CPU '{0}' was reset, its inputs too, which ended the halt of the test of {1} and left its "
+            "controller in STOP: PLC > Operating Mode, Run, runs it."},
+    {47192,
+     "The memory of CPU '{0}' of {1} was reset, its inputs too, which ended the halt of the test of {2} and left "
+     "its controller in STOP: PLC > Operating Mode, Run, runs it."},
+    {47193, "The controller of CPU '{0}' was stopped by PLC > Operating Mode, Stop, which ended the halt of the test "
+            "of {1}: PLC > Operating Mode, Run, starts it again."},
+    {47194, "{0} shows no values: the call chosen under Debug > Call Environment has not run these lines yet. Choose "
+            "another call there, or wait until it runs."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},
