@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -127,6 +128,7 @@ void ProgressDialog::hide()
     const bool wasShown = isVisible();
     wantsTheKeys_ = false;
     QDialog::hide();
+    dropTheFocusLeftBehind();
     QWidget* before = keysBefore_.data();
     keysBefore_ = nullptr;
     if (wasShown && (hadTheKeys || before) && parentWidget()) {
@@ -136,6 +138,17 @@ void ProgressDialog::hide()
             before->setFocus(Qt::OtherFocusReason);
     }
     heldInput_.reset();
+}
+
+// Asked to take the keys while the window manager was still mapping it, the dialog can become the toolkit's focused
+// window with the screen's focus never leaving the main window. Hidden before it was on the screen, it stays the
+// focused window: no focus event comes to set that right, the keys typed go to it, and the main window, whose own
+// dialog it is, counts as active, so that asking it to activate does nothing. Its window is given up, which ends that
+// focus; the next run makes a new one.
+void ProgressDialog::dropTheFocusLeftBehind()
+{
+    if (windowHandle() && QGuiApplication::focusWindow() == windowHandle() && !windowHandle()->isExposed())
+        destroy();
 }
 
 void ProgressDialog::reject()

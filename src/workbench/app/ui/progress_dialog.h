@@ -38,6 +38,7 @@ public:
 private:
     void reject() override;
     void askForTheKeys();
+    void dropTheFocusLeftBehind();
 
     Progress& progress_;
     bool isMake_;
