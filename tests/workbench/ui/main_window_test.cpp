@@ -2025,7 +2025,12 @@ TEST_F(MainWindow, AProgressDialogHandsOnTheRepaintsOfTheOtherWindowsAtItsOwn)
         auto* dialog = frame->findChild<ProgressDialog*>(item.isMake ? "MakeProgress" : "CompileProgress");
         ASSERT_NE(dialog, nullptr);
         progress.Show("Run");
-        progress.SetText1("first");
+        // At a real display the dialog comes on the screen and takes the keys in its own time; an update after it is
+        // on the screen asks for them. Only then is the dialog still, with nothing of its own to serve.
+        (void)QTest::qWaitFor([&] {
+            progress.SetText1("first");
+            return QApplication::activeWindow() == dialog;
+        });
         settle();
         const PaintCounter paints(*frame->statusBar());
         const PaintCounter untouched(*frame->menuBar());
@@ -3664,6 +3669,30 @@ TEST_F(MainWindow, EscapeCancelsTheCompileThatTheProgressDialogShows)
     settle();
     QWidget* focus = QApplication::focusWidget();
     EXPECT_TRUE(focus == &editorOf(document) || editorOf(document).isAncestorOf(focus)) << "the keys go back to it";
+}
+
+// A compile that stops at its first error can be over before the window manager has shown its dialog. After each of
+// several, the main window is active again and a key that the person types, delivered as the display delivers it to
+// the window that has the focus, lands in the source.
+TEST_F(MainWindow, TheKeysTypedAfterAShortCompileGoToTheSource)
+{
+    CMrvQuelleDoc& document = openSource("FUNCTION FC1 : VOID\nBEGIN\nx := 1; //\nEND_FUNCTION\n");
+    giveTheKeysTo(document);
+    editorOf(document).SetCaretPos({3, 11});
+    std::string typed;
+    for (int compile = 1; compile <= 5; ++compile) {
+        SCOPED_TRACE(compile);
+        ASSERT_TRUE(run(command::kCompile));
+        ASSERT_TRUE(document.messages().outcome().failed);
+        // At a real display the window manager hands the focus back in its own time.
+        (void)QTest::qWaitFor([this] { return QApplication::activeWindow() == frame.get(); });
+        QWindow* focused = QGuiApplication::focusWindow();
+        ASSERT_EQ(focused, frame->windowHandle()) << (focused ? focused->objectName().toStdString() : "no window");
+        QTest::keyClick(focused, 'k');
+        settle();
+        typed += 'k';
+        EXPECT_THAT(host::fromWide(editorOf(document).GetText()), testing::HasSubstr("x := 1; //" + typed + "\n"));
+    }
 }
 
 } // namespace
