@@ -761,6 +761,39 @@ TEST_F(Download, AnOverwrittenBlockWhoseCompileFailsIsSaidToStayAsStored)
     EXPECT_THAT(lines.join("\n").toStdString(), testing::Not(testing::HasSubstr("stays as it was stored")));
 }
 
+// An answer of all at the first block's question answers the later blocks' too: each of them whose compile fails and
+// whose stored block stays gets the line, not the asked one only.
+TEST_F(Download, AfterOverwriteAllEachFailedBlockIsSaidToStayAsStored)
+{
+    theSettings.SetOverwrite(false);
+    CMrvQuelleDoc& document = openSource("FUNCTION FC1 : VOID\nBEGIN\n    MW0 := 16#0001;\nEND_FUNCTION\n"
+                                         "FUNCTION FC2 : VOID\nBEGIN\n    MW2 := 16#0002;\nEND_FUNCTION\n"
+                                         "FUNCTION FC3 : VOID\nBEGIN\n    MW4 := 16#0003;\nEND_FUNCTION\n");
+    ASSERT_TRUE(run(command::kCompile));
+    // FC3 is new: nothing of it was stored, so nothing of it stays.
+    editorOf(document).SetText(u"FUNCTION FC1 : VOID\nBEGIN\n    MW0 := one;\nEND_FUNCTION\n"
+                               u"FUNCTION FC2 : VOID\nBEGIN\n    MW2 := two;\nEND_FUNCTION\n"
+                               u"FUNCTION FC4 : VOID\nBEGIN\n    MW4 := four;\nEND_FUNCTION\n");
+    settle();
+    int questions = 0;
+    answerDialogs({[&questions](QDialog& dialog) {
+        ++questions;
+        dialog.findChild<QPushButton*>("choice22")->click();
+    }});
+    run(command::kCompile);
+    EXPECT_EQ(questions, 1);
+    const CToolError& list = frame->outputBar().messageList();
+    QStringList lines;
+    for (int row = 0; row < list.count(); ++row)
+        lines += list.item(row)->text();
+    const std::string shown = lines.join("\n").toStdString();
+    EXPECT_THAT(shown, testing::ContainsRegex("'one' is not declared\n(.*\n)*FC1 stays as it was stored: this compile "
+                                              "failed and did not store it.\nBlock FC2\n"));
+    EXPECT_THAT(shown, testing::ContainsRegex("'two' is not declared\n(.*\n)*FC2 stays as it was stored: this compile "
+                                              "failed and did not store it.\nBlock FC4\n"));
+    EXPECT_THAT(shown, testing::Not(testing::HasSubstr("FC4 stays")));
+}
+
 // A block kept at the overwrite question is not stored by the compile: its lines say so under the block, and the
 // download that leaves the blocks out names that, not a change of their source.
 TEST_F(Download, BlocksKeptAtTheOverwriteQuestionAreNamedInTheCompileAndInTheDownload)
