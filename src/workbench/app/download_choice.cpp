@@ -806,6 +806,19 @@ std::string sourceNameOf(HObject programBlocks, std::string_view name)
     return source ? objapi::nameOf(source) : std::string();
 }
 
+/// The source that compiled the block, or else the one that declares it: a data block keeps no link to the source
+/// that declares it. Empty when none does.
+std::string sourceNameOf(HObject programBlocks, std::string_view name, Sources& sources)
+{
+    if (std::string linked = sourceNameOf(programBlocks, name); !linked.empty())
+        return linked;
+    for (HObject source : sources.all()) {
+        if (const std::optional<Names>& declared = sources.declaredBy(source); declared && holdsName(*declared, name))
+            return objapi::nameOf(source);
+    }
+    return {};
+}
+
 /// The sources that a make file lists: its window's text where it is open, else its file's.
 Names sourcesListedBy(HObject makeFile, CMrvQuelleDoc& listing)
 {
@@ -829,7 +842,8 @@ Names sourcesListedBy(HObject makeFile, CMrvQuelleDoc& listing)
 /// A block left out because it fits only blocks of other sources that the controller keeps, or that keep it, goes to
 /// the controller only in one download with them, which a source's window never sends: the make file that lists all
 /// their sources does.
-void nameTheMakeThatSendsThemTogether(DownloadChoice& choice, HObject sourceFolder, CMrvQuelleDoc* downloading)
+void nameTheMakeThatSendsThemTogether(DownloadChoice& choice, HObject sourceFolder, CMrvQuelleDoc* downloading,
+                                      Sources& declaring)
 {
     if (!downloading || !downloading->IsMrvSource() || !sourceFolder)
         return;
@@ -847,7 +861,7 @@ void nameTheMakeThatSendsThemTogether(DownloadChoice& choice, HObject sourceFold
         for (const LeftOut::FitsNoHeld& misfit : *misfits) {
             Names sources;
             for (const std::string& name : misfit.held) {
-                if (std::string source = sourceNameOf(programBlocks, name);
+                if (std::string source = sourceNameOf(programBlocks, name, declaring);
                     !source.empty() && !holdsName(sources, source))
                     sources.push_back(std::move(source));
             }
@@ -950,7 +964,7 @@ DownloadChoice chooseBlocksToDownload(const std::vector<HObject>& blocks, HObjec
     nameTheSourcesOfUnneededCalledBlocks(choice, blocks, own, sources);
     nameWhatSendsTheNeededBlocks(choice, blocks, own);
     nameWhatTheSourcesOfCalledBlocksDoNotSend(choice, blocks, own);
-    nameTheMakeThatSendsThemTogether(choice, sourceFolder, downloading);
+    nameTheMakeThatSendsThemTogether(choice, sourceFolder, downloading, sources);
     return choice;
 }
 

@@ -1778,6 +1778,43 @@ INSTANTIATE_TEST_SUITE_P(Download, BlocksThatFitOnlyEachOther, testing::Bool(),
                              return info.param ? "WithAMakeFileOfThem" : "WithoutAMakeFile";
                          });
 
+// An instance data block keeps no link to the source that declares it: the sources named for the download that sends
+// them together are those that declare the blocks, the data block's as well as its function block's.
+TEST_F(Download, BlocksThatFitOnlyEachOtherNameTheSourceOfTheirDataBlock)
+{
+    constexpr std::string_view kPump = "FUNCTION_BLOCK FB10\nVAR_OUTPUT\n    running : BOOL;\nEND_VAR\nVAR\n"
+                                       "    delay : INT := 50;\nEND_VAR\nBEGIN\n    running := delay > 60;\n"
+                                       "END_FUNCTION_BLOCK\n";
+    addSource("pump", kPump);
+    addSource("cells", "DATA_BLOCK DB10 FB10\nBEGIN\nEND_DATA_BLOCK\nDATA_BLOCK DB11 FB10\nBEGIN\nEND_DATA_BLOCK\n");
+    addSource("group", "FUNCTION FC1 : VOID\nBEGIN\n    FB10.DB10();\n    Q0.0 := DB10.running;\nEND_FUNCTION\n");
+    addSource("main", "ORGANIZATION_BLOCK OB1\nBEGIN\n    FB10.DB11();\n    FC1();\nEND_ORGANIZATION_BLOCK\n");
+    theSettings.SetOverwrite(true);
+    const std::map<std::string, CMrvQuelleDoc*> windows = openSources({"pump", "cells", "group", "main"});
+    const auto download = [&](const char* name) {
+        bringToFront(*windows.at(name));
+        answerDialogs({answerYesToAll, answerYesToAll, answerYesToAll, answerYesToAll});
+        run(command::kDownload);
+        settle();
+    };
+    for (const char* name : {"pump", "cells", "group", "main"}) {
+        compileIn(*windows.at(name));
+        download(name);
+    }
+    ASSERT_EQ(stationStamps(project).size(), 5u) << testing::PrintToString(stationBlocks(project));
+
+    std::string changed(kPump);
+    changed.replace(changed.find("50"), 2, "80");
+    editorOf(*windows.at("pump")).SetText(host::toWide(changed));
+    for (const char* name : {"pump", "cells", "group"})
+        compileIn(*windows.at(name));
+    download("group");
+    EXPECT_THAT(frame->statusBar()->currentMessage().toStdString(),
+                testing::ContainsRegex("FC1 can go to the controller only in one download with [^:]*: a make file that "
+                                       "lists their sources (group, pump and cells|group, cells and pump) sends them "
+                                       "together"));
+}
+
 // A project moved or deleted behind the window is named so by the download, as by a compile.
 TEST_F(Download, NamesAProjectThatWasMovedAway)
 {
