@@ -905,6 +905,12 @@ constexpr Text kTexts[] = {
     {47132, "The chosen pass of a loop shows once the watched lines change: move the caret to another line and back."},
     {47161, "The options could not be kept for the next start: {0}.\n\nThey act until the workbench ends. Make room "
             "on the disk, then choose Options > Customize and OK again."},
+    {47201, "{0} was not downloaded: {1}, which the controller holds, was compiled against another interface of it; "
+            "{1} as compiled now fits it, but stays out of this download without {2}: download {2} with them."},
+    {47202, "{0} was not downloaded: {1}, which the controller holds, were compiled against another interface of it; "
+            "{1} as compiled now fit it, but stay out of this download without {2}: download {2} with them."},
+    {47203, "No downloads none of the blocks; {0} cannot be kept beside them: its layout has changed, and the blocks "
+            "compiled with it fit only the new one."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

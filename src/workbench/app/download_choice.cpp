@@ -555,6 +555,40 @@ void leaveOutBlocksThatFitNoHeldBlock(DownloadChoice& choice)
         const auto found = sentByName.find(name);
         return found == sentByName.end() ? 0 : found->second;
     };
+    std::map<std::string, HObject, host::LessIgnoringCase> offered;
+    for (HObject block : choice.sent)
+        offered.emplace(nameOf(block), block);
+    // A held user that this download offered as compiled against the block's interface stays out only for the blocks
+    // that its own reason names: those are what the download lacks, not a compile of the user.
+    const std::vector<std::pair<std::string, host::TimeStamp>> noReferences;
+    const auto whatUsersWaitFor = [&](const std::string& blockName, const host::TimeStamp& interface,
+                                      const std::vector<std::string>& users) {
+        std::vector<std::string> missing;
+        for (const std::string& user : users) {
+            const auto candidate = offered.find(user);
+            const auto& reached = candidate == offered.end() ? noReferences : referencesOfBlock(candidate->second);
+            const auto fits = [&](const auto& reference) {
+                return host::equalsIgnoringCase(reference.first, blockName) && reference.second == interface;
+            };
+            if (std::ranges::none_of(reached, fits))
+                return std::vector<std::string>();
+            bool hasReason = false;
+            for (const auto* reasons : {&choice.leftOut.fitsNoHeld, &choice.leftOut.needsUnheld}) {
+                for (const LeftOut::FitsNoHeld& reason : *reasons) {
+                    if (!host::equalsIgnoringCase(reason.block, user))
+                        continue;
+                    for (const std::string& name : reason.held) {
+                        hasReason = true;
+                        if (!host::equalsIgnoringCase(name, blockName) && !holdsName(missing, name))
+                            missing.push_back(name);
+                    }
+                }
+            }
+            if (!hasReason)
+                return std::vector<std::string>();
+        }
+        return missing;
+    };
     for (bool changed = true; changed;) {
         changed = false;
         leaveOutInstancesOfLeftOut(choice);
@@ -603,8 +637,10 @@ void leaveOutBlocksThatFitNoHeldBlock(DownloadChoice& choice)
                 choice.leftOut.fitsNoHeld.push_back({blockName, std::move(misfits)});
             if (!unheld.empty())
                 choice.leftOut.needsUnheld.push_back({blockName, std::move(unheld)});
-            if (!heldUsers.empty())
-                choice.leftOut.fitsNoHeldUser.push_back({blockName, std::move(heldUsers)});
+            if (!heldUsers.empty()) {
+                std::vector<std::string> missing = whatUsersWaitFor(blockName, *interface, heldUsers);
+                choice.leftOut.fitsNoHeldUser.push_back({blockName, std::move(heldUsers), std::move(missing)});
+            }
             choice.sent.erase(block);
             changed = true;
             break;

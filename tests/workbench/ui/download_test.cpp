@@ -1778,6 +1778,66 @@ INSTANTIATE_TEST_SUITE_P(Download, BlocksThatFitOnlyEachOther, testing::Bool(),
                              return info.param ? "WithAMakeFileOfThem" : "WithoutAMakeFile";
                          });
 
+// A new start value of FB10 gives its instance blocks a new layout, which the blocks compiled with them fit alone:
+// the question about a held instance block does not offer Download Selection as the way to keep it. Left out there
+// all the same, its function block is refused for the caller that waits for it, not for a compile that the caller has.
+TEST_F(Download, AnInstanceOfANewLayoutIsNotOfferedToBeKeptAndTheBlockItHoldsBackIsNamed)
+{
+    constexpr std::string_view kSource = "FUNCTION_BLOCK FB10\nVAR_OUTPUT\n    running : BOOL;\nEND_VAR\nVAR\n"
+                                         "    delay : INT := 50;\nEND_VAR\nBEGIN\n    running := delay > 60;\n"
+                                         "END_FUNCTION_BLOCK\nDATA_BLOCK DB10 FB10\nBEGIN\nEND_DATA_BLOCK\n"
+                                         "DATA_BLOCK DB11 FB10\nBEGIN\nEND_DATA_BLOCK\nORGANIZATION_BLOCK OB1\n"
+                                         "BEGIN\n    FB10.DB10();\n    FB10.DB11();\nEND_ORGANIZATION_BLOCK\n";
+    theSettings.SetOverwrite(true);
+    CMrvQuelleDoc& document = openSource(kSource);
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_TRUE(run(command::kDownload));
+    ASSERT_EQ(stationStamps(project).size(), 4u);
+    std::string changed(kSource);
+    changed.replace(changed.find("50"), 2, "80");
+    editorOf(document).SetText(host::toWide(changed));
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_EQ(document.messages().outcome().errors, 0);
+    theSettings.SetOverwrite(false);
+
+    std::vector<std::string> asked;
+    const auto noToDataBlocks = [&asked](QDialog& dialog) {
+        auto& box = dynamic_cast<QMessageBox&>(dialog);
+        asked.push_back(box.text().toStdString());
+        box.done(box.text().contains("DB1") ? QMessageBox::No : QMessageBox::Yes);
+    };
+    answerDialogs({noToDataBlocks, noToDataBlocks, noToDataBlocks, noToDataBlocks});
+    run(command::kDownload);
+    EXPECT_THAT(asked, testing::Contains("The station holds DB10 already; no controller that this workbench reaches "
+                                         "runs it now. Replaced, DB10 takes its start values again when a controller "
+                                         "loads it. Replace it? No downloads none of the blocks; DB10 cannot be kept "
+                                         "beside them: its layout has changed, and the blocks compiled with it fit "
+                                         "only the new one."));
+    EXPECT_THAT(testing::PrintToString(asked), testing::Not(testing::HasSubstr("Download Selection")));
+
+    QString told;
+    answerDialogs({[](QDialog& dialog) {
+                       auto& delta = dynamic_cast<CMrvDlgDelta&>(dialog);
+                       for (QPushButton* button : delta.findChildren<QPushButton*>()) {
+                           if (button->text() == "Select &All")
+                               QTest::mouseClick(button, Qt::LeftButton);
+                       }
+                       delta.list().setCurrentRow(2);
+                       QTest::keyClick(&delta.list(), Qt::Key_Space);
+                       QTest::mouseClick(&delta.okButton(), Qt::LeftButton);
+                   },
+                   [&told](QDialog& dialog) {
+                       told = dynamic_cast<QMessageBox&>(dialog).text();
+                       dialog.done(QMessageBox::Ok);
+                   }});
+    run(command::kDownloadSelection);
+    EXPECT_THAT(told.toStdString(),
+                testing::HasSubstr("FB10 was not downloaded: OB1, which the controller holds, was compiled against "
+                                   "another interface of it; OB1 as compiled now fits it, but stays out of this "
+                                   "download without DB11: download DB11 with them."));
+    EXPECT_THAT(told.toStdString(), testing::Not(testing::HasSubstr("compile OB1 again")));
+}
+
 // An instance data block keeps no link to the source that declares it: the sources named for the download that sends
 // them together are those that declare the blocks, the data block's as well as its function block's.
 TEST_F(Download, BlocksThatFitOnlyEachOtherNameTheSourceOfTheirDataBlock)
