@@ -911,6 +911,9 @@ constexpr Text kTexts[] = {
             "{1} as compiled now fit it, but stay out of this download without {2}: download {2} with them."},
     {47203, "No downloads none of the blocks; {0} cannot be kept beside them: its layout has changed, and the blocks "
             "compiled with it fit only the new one."},
+    {47204, "this compile read the saved file, not the text of the window of {0} in the workbench, which compiled "
+            "edits that it has not saved: the blocks that this compile stores replace those; save the window there "
+            "and compile again to keep its edits."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

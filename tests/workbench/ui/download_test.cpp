@@ -187,6 +187,35 @@ TEST_F(Download, IsOfferedOnceTheWindowHasCompiledTheSourceAlsoWhenTarvoCompiled
     EXPECT_EQ(stationBlocks(project), std::vector<std::string>{"FC1"});
 }
 
+// tarvo compile reads the saved file: beside a window that compiled edits it has not saved, it says on stderr that its
+// blocks replace the window's, and naming the window; once the window is saved, it says nothing of it.
+TEST_F(Download, TarvoCompileBesideAWindowThatCompiledUnsavedEditsSaysItReadTheSavedFile)
+{
+    theSettings.SetOverwrite(true);
+    CMrvQuelleDoc& document =
+        open(addSource("group", "FUNCTION FC1 : VOID\nBEGIN\n    MW0 := 16#0001;\nEND_FUNCTION\n"));
+    CRaVizControl& editor = editorOf(document);
+    editor.SetSelection({{3, 19}, {3, 19}});
+    QTest::keyClicks(editor.focusProxy(), " OR 16#0002");
+    settle();
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_EQ(document.messages().outcome().errors, 0);
+    ASSERT_TRUE(document.IsModified());
+    const auto tarvoCompile = [&] { return runProgram({"tarvo", "compile", project.folder().string(), "group"}); };
+    const test::ProgramResult beside = tarvoCompile();
+    EXPECT_EQ(beside.status, 0);
+    EXPECT_THAT(beside.err, testing::HasSubstr("sources/group.mrv: this compile read the saved file, not the text of "
+                                               "the window of group in the workbench, which compiled edits that it "
+                                               "has not saved: the blocks that this compile stores replace those; "
+                                               "save the window there and compile again to keep its edits.\n"));
+
+    ASSERT_TRUE(run(command::kFileSave));
+    ASSERT_TRUE(run(command::kCompile));
+    const test::ProgramResult saved = tarvoCompile();
+    EXPECT_EQ(saved.status, 0) << saved.err;
+    EXPECT_THAT(saved.err, testing::Not(testing::HasSubstr("saved file")));
+}
+
 // With Create object code off a compile stores no block: the greyed Download says so, not that the source was never
 // compiled here.
 TEST_F(Download, IsGreyedWithTheReasonThatACompileWithoutObjectCodeStoresNoBlock)

@@ -191,9 +191,8 @@ Answer askToReplace(HObject existingBlock, HObject newBlock, std::string_view be
     // The blocks go into the station together or not at all, which the person who keeps a data block's values must
     // know before the answer. One of a new layout cannot stay beside them: the blocks compiled with it fit only it.
     if (isData && !testing && theApp.state.blocksInDownload > 1)
-        question += " " + langres::format(hasOtherLayout(existingBlock, newBlock) ? kNoSendsNoneOfNewLayout
-                                                                                   : kNoSendsNone,
-                                          name);
+        question += " " + langres::format(
+                              hasOtherLayout(existingBlock, newBlock) ? kNoSendsNoneOfNewLayout : kNoSendsNone, name);
     return user().ask(langres::text(kApplicationName), question, Buttons::YesAllNo);
 }
 
