@@ -914,6 +914,10 @@ constexpr Text kTexts[] = {
     {47204, "this compile read the saved file, not the text of the window of {0} in the workbench, which compiled "
             "edits that it has not saved: the blocks that this compile stores replace those; save the window there "
             "and compile again to keep its edits."},
+    {47205, "The name is taken: by another declaration in the block, by a built-in function of the language (such "
+            "as LIMIT or MAX), by a reserved word (such as ENO or OK), by an address (such as M0) or by a symbol of "
+            "the project. The message says so where the language holds the name; the editor colours such a name as "
+            "it colours the language's own. Choose another name, then compile again."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},
