@@ -931,6 +931,19 @@ constexpr Text kTexts[] = {
             "of {1}: PLC > Operating Mode, Run, starts it again."},
     {47194, "{0} shows no values: the call chosen under Debug > Call Environment has not run these lines yet. Choose "
             "another call there, or wait until it runs."},
+    {47201, "{0} was not downloaded: {1}, which the controller holds, was compiled against another interface of it; "
+            "{1} as compiled now fits it, but stays out of this download without {2}: download {2} with them."},
+    {47202, "{0} was not downloaded: {1}, which the controller holds, were compiled against another interface of it; "
+            "{1} as compiled now fit it, but stay out of this download without {2}: download {2} with them."},
+    {47203, "No downloads none of the blocks; {0} cannot be kept beside them: its layout has changed, and the blocks "
+            "compiled with it fit only the new one."},
+    {47204, "this compile read the saved file, not the text of the window of {0} in the workbench, which compiled "
+            "edits that it has not saved: the blocks that this compile stores replace those; save the window there "
+            "and compile again to keep its edits."},
+    {47205, "The name is taken: by another declaration in the block, by a built-in function of the language (such "
+            "as LIMIT or MAX), by a reserved word (such as ENO or OK), by an address (such as M0) or by a symbol of "
+            "the project. The message says so where the language holds the name; the editor colours such a name as "
+            "it colours the language's own. Choose another name, then compile again."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},
