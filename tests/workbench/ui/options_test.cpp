@@ -390,6 +390,37 @@ void clickTab(CMrvPropertySheet& sheet, int page)
     QTest::mouseClick(&tabs, Qt::LeftButton, {}, tabs.tabRect(page).center());
 }
 
+// A person who types by keys ticks a box by its letter and presses Enter at once: the sheet closes with the box as the
+// letter left it, and shows it so when it opens again.
+TEST_F(Options, EnterRightAfterABoxsLetterKeepsWhatTheLetterDid)
+{
+    constexpr int kCompilerPage = 1;
+    const bool debugInfo = !theSettings.GetDebugInfo();
+    const bool okFlag = !theSettings.GetOKFlag();
+    bool accepted = false;
+    answerWith(*this, [&](CMrvPropertySheet& sheet) {
+        clickTab(sheet, kCompilerPage);
+        QApplication::setActiveWindow(&sheet);
+        const auto keys = [&sheet] { return sheet.focusWidget() ? sheet.focusWidget() : &sheet; };
+        QTest::keyClick(keys(), Qt::Key_D, Qt::AltModifier);
+        QTest::keyClick(keys(), Qt::Key_K, Qt::AltModifier);
+        QTest::keyClick(keys(), Qt::Key_Return);
+        accepted = sheet.result() == QDialog::Accepted;
+    });
+    ASSERT_TRUE(run(command::kOptions));
+    EXPECT_TRUE(accepted);
+    EXPECT_EQ(theSettings.GetDebugInfo(), debugInfo);
+    EXPECT_EQ(theSettings.GetOKFlag(), okFlag);
+
+    std::pair<bool, bool> shown{!debugInfo, !okFlag};
+    answerWith(*this, [&](CMrvPropertySheet& sheet) {
+        shown = {sheet.box("DebugInfo")->isChecked(), sheet.box("OkFlag")->isChecked()};
+        sheet.reject();
+    });
+    ASSERT_TRUE(run(command::kOptions));
+    EXPECT_EQ(shown, std::pair(debugInfo, okFlag));
+}
+
 // On each page, and with the buttons below the pages, each letter after an & leads to one control.
 TEST_F(Options, EachPageGivesEachControlALetterOfItsOwn)
 {
