@@ -554,7 +554,7 @@ TEST_F(Options, TheEditorPageNamesTheFontThatTheEditorAndTheFontDialogReallyUse)
     EXPECT_EQ(size, QStringLiteral("10"));
 }
 
-// An open source takes a chosen size at once, whether the sheet is then left with OK or with Cancel, which keeps the
+// An open source takes a chosen size as the sheet closes, whether it is left with OK or with Cancel, which keeps the
 // font that was chosen. An open make file keeps the font it opened with; opened again, it shows the chosen one.
 TEST_F(Options, EveryOpenEditorShowsTheChosenFontAlsoWhenTheSheetIsCancelled)
 {
@@ -570,7 +570,9 @@ TEST_F(Options, EveryOpenEditorShowsTheChosenFontAlsoWhenTheSheetIsCancelled)
     ASSERT_EQ(shownSizes(), (std::vector<long>{10, 10}));
     for (const auto& [size, ok] : {std::pair{16, false}, std::pair{12, true}}) {
         SCOPED_TRACE(size);
-        answerWith(*this, [size, ok](CMrvPropertySheet& sheet) {
+        std::vector<long> whileOpen;
+        const std::vector<long> before = shownSizes();
+        answerWith(*this, [&, size, ok](CMrvPropertySheet& sheet) {
             clickTab(sheet, kEditorPage);
             answerModal<QFontDialog>([size](QFontDialog& dialog) {
                 QFont font = dialog.currentFont();
@@ -579,10 +581,13 @@ TEST_F(Options, EveryOpenEditorShowsTheChosenFontAlsoWhenTheSheetIsCancelled)
                 dialog.accept();
             });
             sheet.findChild<QPushButton*>(QStringLiteral("EditorFont"))->click();
+            settle();
+            whileOpen = shownSizes();
             ok ? sheet.accept() : sheet.reject();
         });
         ASSERT_TRUE(run(command::kOptions));
         settle();
+        EXPECT_EQ(whileOpen, before) << "the windows are told as the sheet closes";
         EXPECT_EQ(shownSizes(), (std::vector<long>{size, 10}));
     }
 }
