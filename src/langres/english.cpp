@@ -922,6 +922,7 @@ constexpr Text kTexts[] = {
      "{0} is the block {1} of the source {3}; the stored {0} was compiled last from the source {2}, not from {3}."},
     {47161, "The options could not be kept for the next start: {0}.\n\nThey act until the workbench ends. Make room "
             "on the disk, then choose Options > Customize and OK again."},
+    {47221, "'{0}' is not a line number. Type the line's number in digits, or 0 for the first line."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},
