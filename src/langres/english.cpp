@@ -944,6 +944,7 @@ constexpr Text kTexts[] = {
             "as LIMIT or MAX), by a reserved word (such as ENO or OK), by an address (such as M0) or by a symbol of "
             "the project. The message says so where the language holds the name; the editor colours such a name as "
             "it colours the language's own. Choose another name, then compile again."},
+    {47221, "'{0}' is not a line number. Type the line's number in digits, or 0 for the first line."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

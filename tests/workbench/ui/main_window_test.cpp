@@ -3038,6 +3038,48 @@ TEST_F(MainWindow, TheStatusPanesGiveWayToALongMessageInASmallWindow)
     EXPECT_EQ(panesShown(), 3);
 }
 
+// A long message, as a download leaves, has the bar to itself only until the person works on: a move of the caret, a
+// typed key or Insert brings back where the caret stands, INS or OVR and the modified mark, beside what is left of it.
+TEST_F(MainWindow, TheCaretsPanesComeBackOnceThePersonWorksOnBesideALongMessage)
+{
+    frame->show();
+    frame->resize(960, 760);
+    CMrvQuelleDoc& document = openSource("FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
+    settle();
+    CRaVizControl& editor = editorOf(document);
+    editor.focusProxy()->setFocus();
+    auto& bar = static_cast<CMRVStatusBar&>(*frame->statusBar());
+    const auto shown = [&bar](CommandId id) {
+        const QLabel& pane = *bar.pane(id);
+        return pane.isVisible() ? pane.text().toStdString() : std::string("(hidden)");
+    };
+    const std::string words =
+        "Downloaded FC20, DB10, DB30 and OB1 to CPU 'CPU' in 'Station'; its controller has loaded "
+        "them. FB10, DB40 and FB40 are in the station and on the controller as compiled already. "
+        "DB30 and DB10 were loaded again: their values are the start values.";
+    frame->SetStatusText(words.c_str());
+    settle();
+    ASSERT_EQ(shown(command::kCaretPane), "(hidden)") << "the message fits beside the panes: no test";
+
+    QTest::keyClick(editor.focusProxy(), Qt::Key_Down);
+    settle();
+    EXPECT_EQ(shown(command::kCaretPane), "Ln 2 Col 1");
+    EXPECT_EQ(shown(command::kEditModePane), "INS");
+    QTest::keyClick(editor.focusProxy(), Qt::Key_Insert);
+    QTest::keyClick(editor.focusProxy(), Qt::Key_X);
+    settle();
+    EXPECT_EQ(shown(command::kEditModePane), "OVR");
+    EXPECT_EQ(shown(command::kCaretPane), "Ln 2 Col 2");
+    EXPECT_EQ(shown(command::kModifiedPane), langres::text(33013));
+    EXPECT_EQ(bar.currentMessage().toStdString(), words) << "the words stay where there is room";
+    shoot(*frame, "caret_panes_beside_long_message");
+
+    // The next long message has the bar again.
+    frame->SetStatusText((words + " Once more.").c_str());
+    settle();
+    EXPECT_EQ(shown(command::kCaretPane), "(hidden)");
+}
+
 // A message longer than the whole bar of a small window goes on to a second line, which the bar makes room for: the
 // greyed Download's reason is read to its last word.
 TEST_F(MainWindow, AMessageLongerThanTheWholeBarIsReadToItsLastWord)

@@ -16,6 +16,7 @@
 #include "workbench/app/ui/browsers.h"
 #include "workbench/app/ui/child_frame.h"
 #include "workbench/app/ui/dialog_help.h"
+#include "workbench/app/ui/dialog_mnemonics.h"
 #include "workbench/app/ui/icons.h"
 #include "workbench/app/ui/output_bar.h"
 #include "workbench/app/ui/placement.h"
@@ -293,6 +294,7 @@ CMrvMainFrame::CMrvMainFrame(Extensions& extensions)
     buildMenus();
     buildToolBars();
     answerHelpKeyInDialogs(*this);
+    pressMnemonicsAtOnceInDialogs(*this);
     addDockWidget(Qt::BottomDockWidgetArea, outputBar_);
     watchOutputBarHeight();
     fillRecentMenu();
