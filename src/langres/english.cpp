@@ -922,6 +922,29 @@ constexpr Text kTexts[] = {
      "{0} is the block {1} of the source {3}; the stored {0} was compiled last from the source {2}, not from {3}."},
     {47161, "The options could not be kept for the next start: {0}.\n\nThey act until the workbench ends. Make room "
             "on the disk, then choose Options > Customize and OK again."},
+    {47191, "The memory of CPU '{0}' was reset, its inputs too, which ended the halt of the test of {1} and left its "
+            "controller in STOP: PLC > Operating Mode, Run, runs it."},
+    {47192,
+     "The memory of CPU '{0}' of {1} was reset, its inputs too, which ended the halt of the test of {2} and left "
+     "its controller in STOP: PLC > Operating Mode, Run, runs it."},
+    {47193, "The controller of CPU '{0}' was stopped by PLC > Operating Mode, Stop, which ended the halt of the test "
+            "of {1}: PLC > Operating Mode, Run, starts it again."},
+    {47194, "{0} shows no values: the call chosen under Debug > Call Environment has not run these lines yet. Choose "
+            "another call there, or wait until it runs."},
+    {47201, "{0} was not downloaded: {1}, which the controller holds, was compiled against another interface of it; "
+            "{1} as compiled now fits it, but stays out of this download without {2}: download {2} with them."},
+    {47202, "{0} was not downloaded: {1}, which the controller holds, were compiled against another interface of it; "
+            "{1} as compiled now fit it, but stay out of this download without {2}: download {2} with them."},
+    {47203, "No downloads none of the blocks; {0} cannot be kept beside them: its layout has changed, and the blocks "
+            "compiled with it fit only the new one."},
+    {47204, "this compile read the saved file, not the text of the window of {0} in the workbench, which compiled "
+            "edits that it has not saved: the blocks that this compile stores replace those; save the window there "
+            "and compile again to keep its edits."},
+    {47205, "The name is taken: by another declaration in the block, by a built-in function of the language (such "
+            "as LIMIT or MAX), by a reserved word (such as ENO or OK), by an address (such as M0) or by a symbol of "
+            "the project. The message says so where the language holds the name; the editor colours such a name as "
+            "it colours the language's own. Choose another name, then compile again."},
+    {47221, "'{0}' is not a line number. Type the line's number in digits, or 0 for the first line."},
     {47231, "The breakpoint on line {1} in {0} is to keep to a condition, but it names no data block: type the number "
             "of the global or the instance data block that is to be open, or uncheck Use the condition."},
     {47232, "The call environment of {0} is to keep to a condition, but it names no data block: type the number of "

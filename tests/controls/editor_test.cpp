@@ -146,6 +146,29 @@ TEST_F(EditorTest, KeepsEveryCharacterAndOnlyRealEditsCount)
     EXPECT_EQ(control.GetText(), u"a\u00A0\u00E4\f\u0081\r\nif\r\nc\r\nda\u00A0\u00E4\f\u0081\r\nif\r\nc\r\nd");
 }
 
+// The text's length is counted without a copy of the text: it is that of the text as it stands, whatever its line ends
+// and edits.
+TEST_F(EditorTest, TheLengthOfTheTextIsThatOfItsCopy)
+{
+    for (const std::u16string_view text :
+         {u"", u"a", u"a\n", u"a\r\nb\r\n", u"a\rb", u"\n\n", u"a\u00A0\u00E4\f\r\nif\nc\rd"}) {
+        control.SetText(text);
+        EXPECT_EQ(control.GetTextLength(), control.GetText().size());
+        ASSERT_EQ(control.SetCaretPos(control.GetEndPos()), S_OK);
+        QTest::keyClick(control.focusProxy(), Qt::Key_Return);
+        QTest::keyClicks(control.focusProxy(), "xy");
+        EXPECT_EQ(control.GetTextLength(), control.GetText().size());
+        QTest::keyClick(control.focusProxy(), Qt::Key_Backspace);
+        ASSERT_EQ(control.SetCaretPos({1, 0}), S_OK);
+        QTest::keyClick(control.focusProxy(), Qt::Key_Delete);
+        EXPECT_EQ(control.GetTextLength(), control.GetText().size());
+        control.Undo();
+        control.Undo();
+        control.Undo();
+        EXPECT_EQ(control.GetTextLength(), control.GetText().size());
+    }
+}
+
 /// The colour that the line shows at that column, as its layout has it; black where it has none.
 QColor colourAt(const QTextBlock& block, int column)
 {

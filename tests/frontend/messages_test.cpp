@@ -19,6 +19,27 @@ TEST_F(Messages, StandAtTheirTokenAndNameWhatIsWrong)
     EXPECT_EQ(project.block("FB1"), 0U);
 }
 
+// A name of the language is said to be one, so that nobody looks for its second declaration; every other 4626 reads
+// as before.
+TEST_F(Messages, SayWhatHoldsANameThatIsAlreadyInUse)
+{
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {"VAR limit : INT; END_VAR", "the name 'limit' is already in use by a built-in function of the language: "
+                                     "choose another name"},
+        {"VAR Max : INT; END_VAR", "the name 'Max' is already in use by a built-in function of the language: choose "
+                                   "another name"},
+        {"VAR ENO : BOOL; END_VAR", "the name 'ENO' is already in use by a reserved word of the language: choose "
+                                    "another name"},
+        {"VAR a : INT; a : BOOL; END_VAR", "the name 'a' is already in use"},
+    };
+    for (const auto& [declarations, expected] : cases) {
+        SCOPED_TRACE(declarations);
+        const auto compiled = compileBody(declarations);
+        ASSERT_FALSE(compiled.messages.empty());
+        EXPECT_THAT(compiled.messages[0].text, testing::EndsWith(": " + std::string(expected)));
+    }
+}
+
 // 4397 stands for an operand that is missing and for an operator that a subscript or FOR head refuses; its text
 // tells which.
 TEST_F(Messages, SayWhetherAnExpressionLacksAnOperandOrUsesARefusedOperator)

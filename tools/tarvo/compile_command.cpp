@@ -1,11 +1,14 @@
 // tarvo compile. It takes the workbench's own road, through the source document and the compile component.
+#include "host/files.h"
 #include "host/message_port.h"
 #include "host/registry/registry_key.h"
 #include "host/scope_guard.h"
+#include "langres/langres.h"
 #include "tarvo/commands.h"
 #include "tarvo/diagnostics.h"
 #include "tarvo/terminal_progress.h"
 #include "workbench/app/application.h"
+#include "workbench/app/compiled_blocks.h"
 #include "workbench/app/settings.h"
 #include "workbench/compile/compile_session.h"
 #include "workbench/source/compile/compile_messages.h"
@@ -15,15 +18,37 @@
 namespace tarvo {
 namespace {
 
+/// The workbench holds the file of a source open in its window; that window compiled edits that it has not saved
+/// when a block of the source was compiled from a text that the file does not hold.
+bool isWindowCompileOfUnsavedText(const Project& project, HObject source)
+{
+    // Only a regular file is locked: a lock would make a missing one, which the compile is to refuse.
+    const std::filesystem::path file = objapi::fileOf(source);
+    std::error_code unknown;
+    if (!std::filesystem::is_regular_file(file, unknown) || host::lockFile(file, host::LockWait::FailIfHeld))
+        return false;
+    const objapi::Identity identity = objapi::identityOf(source);
+    for (HObject block : objapi::linkedObjects(project.blocks, objapi::relation::kBlocks)) {
+        const HObject of = objapi::firstLinked(block, objapi::relation::kSourceOfBlock);
+        if (of && objapi::identityOf(of) == identity && workbench::isCompiledFromUnsavedText(block, source))
+            return true;
+    }
+    return false;
+}
+
 /// False when it failed, and the user has been told why.
 bool compile(const Project& project, HObject source)
 {
+    constexpr langres::TextId kReadTheSavedFile = 47204;
     const objapi::CurrentSetGuard projectSet;
+    const bool isBesideUnsavedCompile = isWindowCompileOfUnsavedText(project, source);
     CMrvQuelleDoc* document = theApp.OpenObject(source, true);
     if (!document)
         return false;
     document->compiler().OnCompile();
     printMessages(project, *document);
+    if (isBesideUnsavedCompile)
+        printSummary(objapi::fileOf(source), langres::format(kReadTheSavedFile, objapi::nameOf(source)));
     const bool hasFailed = document->messages().outcome().failed;
     document->OnCloseDocument();
     host::drainMessages();

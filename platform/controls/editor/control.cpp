@@ -99,6 +99,11 @@ std::u16string CRaVizControl::GetText() const
     return text_->source().text();
 }
 
+size_t CRaVizControl::GetTextLength() const
+{
+    return text_->source().textLength();
+}
+
 HRESULT CRaVizControl::SaveToStream(std::ostream& stream) const
 {
     return stream << host::fromWide(GetText()) << std::flush ? S_OK : E_FAIL;

@@ -197,6 +197,8 @@ struct IRaVizAsciiView {
     virtual void SetText(std::u16string_view text) = 0;
     /// Exactly what SetText got, until the first edit; then the lines joined by that text's first line end.
     virtual std::u16string GetText() const = 0;
+    /// The length of GetText(), had without a copy of the text.
+    virtual size_t GetTextLength() const = 0;
     /// The text in the application code page.
     virtual HRESULT SaveToStream(std::ostream& stream) const = 0;
     virtual bool GetModified() const = 0;

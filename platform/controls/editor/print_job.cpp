@@ -15,6 +15,13 @@ bool hasBlockKeyword(const std::vector<Token>& tokens, int32_t flags)
                                [&](const Token& token) { return token.keyword && token.keyword->blockFlags == flags; });
 }
 
+bool isCommentOnly(const std::vector<Token>& tokens, const Syntax& syntax)
+{
+    return !tokens.empty() && std::ranges::all_of(tokens, [&syntax](const Token& token) {
+        return token.style == syntax.commentStyle || token.style == syntax.lineCommentStyle;
+    });
+}
+
 /// A line as it is printed: each tab widened to the blanks up to the next stop, as the editor shows it. The layout
 /// of a page would place the stops by the screen's resolution instead of the printer's.
 struct PrintedLine {
@@ -66,8 +73,17 @@ PrintJob::PrintJob(const QTextDocument& document, const SourceText& source, cons
     QTextOption wrapping;
     wrapping.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
 
+    const bool breaksBeforeBlocks = options.pageBreak && !options.pageBreakAfter;
     bool isBreakDue = false;
     bool isInBlock = false;
+    // The comment lines just above a block go to its new page with it, as the source's head comment stays with the
+    // first block: a block's title is not left at the foot of the page before.
+    std::vector<std::pair<QTextLayout*, int32_t>> above;
+    const auto addAbove = [&](bool startsPage) {
+        for (const auto& [layout, number] : above)
+            addLine(*layout, number, std::exchange(startsPage, false), false);
+        above.clear();
+    };
     for (QTextBlock line = document.begin(); line.isValid(); line = line.next()) {
         const std::vector<Token> tokens = source.tokensOf(line);
         if (tokens.empty() && (isBreakDue || !line.next().isValid()))
@@ -77,14 +93,22 @@ PrintJob::PrintJob(const QTextDocument& document, const SourceText& source, cons
         QTextLayout& layout = *layouts_.emplace_back(std::make_unique<QTextLayout>(printed.text, font_, &device));
         layout.setTextOption(wrapping);
         layout.setFormats(movedTo(printed, formatsOf(tokens, styles, Medium::Paper)));
+        const int32_t number = options.lineNumbers ? line.blockNumber() + 1 : 0;
         const bool startsBlock = hasBlockKeyword(tokens, kBlockStart);
+        if (breaksBeforeBlocks && !isInBlock && !startsBlock && isCommentOnly(tokens, styles.syntax())) {
+            above.emplace_back(&layout, number);
+            continue;
+        }
+        const bool breaksBefore = breaksBeforeBlocks && startsBlock;
+        const bool isAboveBroken = breaksBefore && !above.empty();
+        addAbove(breaksBefore);
         isInBlock = isInBlock || startsBlock;
-        const bool breaksBefore = options.pageBreak && !options.pageBreakAfter && startsBlock;
-        addLine(layout, options.lineNumbers ? line.blockNumber() + 1 : 0, isBreakDue || breaksBefore, isInBlock);
+        addLine(layout, number, (isBreakDue || breaksBefore) && !isAboveBroken, isInBlock);
         const bool endsBlock = hasBlockKeyword(tokens, kBlockEnd);
         isInBlock = isInBlock && !endsBlock;
         isBreakDue = options.pageBreakAfter && endsBlock;
     }
+    addAbove(false);
 }
 
 void PrintJob::addLine(QTextLayout& layout, int32_t lineNumber, bool startsPage, bool isOfBlock)

@@ -72,6 +72,15 @@ std::u16string SourceText::text() const
     return raw_ == originalRaw_ ? original_ : withLineEnds(raw_);
 }
 
+size_t SourceText::textLength() const
+{
+    if (raw_ == originalRaw_)
+        return original_.size();
+    // Every line but the last ends in one separator, which the text writes as its line end.
+    const auto separators = static_cast<size_t>(std::max(document_.blockCount() - 1, 0));
+    return static_cast<size_t>(raw_.size()) + separators * static_cast<size_t>(lineEnd_.size() - 1);
+}
+
 std::u16string SourceText::withLineEnds(QString raw) const
 {
     return raw.replace(kLineEnd, lineEnd_).toStdU16String();

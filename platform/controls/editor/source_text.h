@@ -24,6 +24,8 @@ public:
     /// The changes that `work` makes are followed, but reported to nobody: it leaves the text as it found it.
     void followQuietly(const std::function<void()>& work);
     std::u16string text() const;
+    /// The length of text(), counted without making it.
+    size_t textLength() const;
     std::u16string withLineEnds(QString raw) const;
 
     /// One character a position of the document; lines end in a paragraph separator.

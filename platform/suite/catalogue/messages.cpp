@@ -145,7 +145,7 @@ constexpr Message kMessages[] = {
     errorAt(4622, "there is no component '{1}'"),
     errorAt(4625,
             "this cannot be used here: it is no variable, array or data block address, or no base for this view (AT)"),
-    errorAt(4626, "the name '{1}' is already in use"),
+    errorAt(4626, "the name '{1}' is already in use{2}"),
     errorAt(4627, "0 cannot be raised to the power of 0 or of a negative number"),
     warningAt(4631, "the instance data block could not be generated"),
     errorAt(4632, "the function block {1} was not found; compile it before the blocks that use it"),

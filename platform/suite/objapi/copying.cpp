@@ -49,7 +49,7 @@ bool mayReplaceAll(const std::vector<HObject>& blocks, HObject folder)
 {
     for (HObject block : blocks) {
         const HObject existing = findBlock(folder, blockNameOf(block).value_or(BlockName()));
-        if (existing && overwriteHook && !overwriteHook(existing))
+        if (existing && overwriteHook && !overwriteHook(existing, block))
             return false;
     }
     return true;

@@ -99,8 +99,9 @@ HObject createSymbol(HObject table, std::string_view name, std::string_view addr
 HObject findSymbolByName(HObject table, std::string_view name);
 HObject findSymbolByAddress(HObject table, std::string_view address);
 
-/// Asked by AUTCopyManyObjects in copy_mode::kAsk about each block that it would replace. Null agrees.
-using OverwriteHook = bool (*)(HObject existingBlock);
+/// Asked by AUTCopyManyObjects in copy_mode::kAsk about each block that it would replace, with the block that would
+/// replace it. Null agrees.
+using OverwriteHook = bool (*)(HObject existingBlock, HObject newBlock);
 /// Returns the previous hook.
 OverwriteHook setOverwriteHook(OverwriteHook hook);
 

@@ -1,6 +1,7 @@
 // The rule for the names of variables, constants, labels and components.
 #include "frontend/declarations/names.h"
 
+#include "frontend/calls/builtin_table.h"
 #include "frontend/context.h"
 #include "frontend/scanner/keywords.h"
 
@@ -20,6 +21,17 @@ bool isFree(const Context& context, std::string_view name, bool besideVariables)
            !(besideVariables && context.identifiers.rcFindIdentifier(name, Scope::Block));
 }
 
+/// What holds a name of the language, said after the message: a person who finds no second declaration of it would
+/// look in vain. Empty for an address, a symbol and a name of the block.
+std::string_view holderOf(std::string_view name)
+{
+    if (isReservedWord(name))
+        return " by a reserved word of the language: choose another name";
+    if (rcFindBuiltin(name))
+        return " by a built-in function of the language: choose another name";
+    return {};
+}
+
 } // namespace
 
 void rcCheckDeclName(Context& context, std::string_view name, DeclarationClass declarationClass)
@@ -28,7 +40,7 @@ void rcCheckDeclName(Context& context, std::string_view name, DeclarationClass d
         if (isFree(context, storedName(name), true))
             context.diagnostics.error(Message::IdentifierExpected);
     } else if (!isFree(context, name, declarationClass != DeclarationClass::Component)) {
-        context.diagnostics.error(Message::NameInUse, name);
+        context.diagnostics.error(Message::NameInUse, name, holderOf(name));
     }
 }
 

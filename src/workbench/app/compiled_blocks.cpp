@@ -510,8 +510,14 @@ std::vector<std::string> describeLeftOut(const LeftOut& leftOut)
         sentences.push_back(langres::format(kFitsNoSent, misfit.block, listOfNames(misfit.held)));
     constexpr langres::TextId kFitsNoHeldUser[] = {44782, 44783};
     constexpr langres::TextId kFitsNoHeldUserOnlyTogether[] = {46753, 46754};
-    for (const LeftOut::FitsNoHeld& misfit : leftOut.fitsNoHeldUser)
-        tellMisfit(misfit, kFitsNoHeldUser, kFitsNoHeldUserOnlyTogether);
+    constexpr langres::TextId kUsersWaitFor[] = {47201, 47202};
+    for (const LeftOut::FitsNoHeld& misfit : leftOut.fitsNoHeldUser) {
+        if (misfit.usersWaitFor.empty() || goesOnlyTogether(misfit.block))
+            tellMisfit(misfit, kFitsNoHeldUser, kFitsNoHeldUserOnlyTogether);
+        else
+            sentences.push_back(langres::format(kUsersWaitFor[misfit.held.size() == 1 ? 0 : 1], misfit.block,
+                                                listOfNames(misfit.held), listOfNames(misfit.usersWaitFor)));
+    }
     // Neither window sends the other's blocks, so the words name the download that sends both.
     constexpr langres::TextId kOnlyTogetherByMake = 46576;
     constexpr langres::TextId kOnlyTogetherNoMake = 46577;

@@ -102,6 +102,9 @@ struct LeftOut {
     struct FitsNoHeld {
         std::string block;
         std::vector<std::string> held;
+        /// Of `fitsNoHeldUser` only: the held users as compiled now fit the block, but stay out of this download
+        /// without these blocks, which it does not carry.
+        std::vector<std::string> usersWaitFor = {};
     };
     std::vector<FitsNoHeld> fitsNoHeld;
     /// Blocks that call or reach blocks which the controller does not hold and the download does not send, with the

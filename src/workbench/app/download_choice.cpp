@@ -556,6 +556,40 @@ void leaveOutBlocksThatFitNoHeldBlock(DownloadChoice& choice)
         const auto found = sentByName.find(name);
         return found == sentByName.end() ? 0 : found->second;
     };
+    std::map<std::string, HObject, host::LessIgnoringCase> offered;
+    for (HObject block : choice.sent)
+        offered.emplace(nameOf(block), block);
+    // A held user that this download offered as compiled against the block's interface stays out only for the blocks
+    // that its own reason names: those are what the download lacks, not a compile of the user.
+    const std::vector<std::pair<std::string, host::TimeStamp>> noReferences;
+    const auto whatUsersWaitFor = [&](const std::string& blockName, const host::TimeStamp& interface,
+                                      const std::vector<std::string>& users) {
+        std::vector<std::string> missing;
+        for (const std::string& user : users) {
+            const auto candidate = offered.find(user);
+            const auto& reached = candidate == offered.end() ? noReferences : referencesOfBlock(candidate->second);
+            const auto fits = [&](const auto& reference) {
+                return host::equalsIgnoringCase(reference.first, blockName) && reference.second == interface;
+            };
+            if (std::ranges::none_of(reached, fits))
+                return std::vector<std::string>();
+            bool hasReason = false;
+            for (const auto* reasons : {&choice.leftOut.fitsNoHeld, &choice.leftOut.needsUnheld}) {
+                for (const LeftOut::FitsNoHeld& reason : *reasons) {
+                    if (!host::equalsIgnoringCase(reason.block, user))
+                        continue;
+                    for (const std::string& name : reason.held) {
+                        hasReason = true;
+                        if (!host::equalsIgnoringCase(name, blockName) && !holdsName(missing, name))
+                            missing.push_back(name);
+                    }
+                }
+            }
+            if (!hasReason)
+                return std::vector<std::string>();
+        }
+        return missing;
+    };
     for (bool changed = true; changed;) {
         changed = false;
         leaveOutInstancesOfLeftOut(choice);
@@ -604,8 +638,10 @@ void leaveOutBlocksThatFitNoHeldBlock(DownloadChoice& choice)
                 choice.leftOut.fitsNoHeld.push_back({blockName, std::move(misfits)});
             if (!unheld.empty())
                 choice.leftOut.needsUnheld.push_back({blockName, std::move(unheld)});
-            if (!heldUsers.empty())
-                choice.leftOut.fitsNoHeldUser.push_back({blockName, std::move(heldUsers)});
+            if (!heldUsers.empty()) {
+                std::vector<std::string> missing = whatUsersWaitFor(blockName, *interface, heldUsers);
+                choice.leftOut.fitsNoHeldUser.push_back({blockName, std::move(heldUsers), std::move(missing)});
+            }
             choice.sent.erase(block);
             changed = true;
             break;
@@ -807,6 +843,19 @@ std::string sourceNameOf(HObject programBlocks, std::string_view name)
     return source ? objapi::nameOf(source) : std::string();
 }
 
+/// The source that compiled the block, or else the one that declares it: a data block keeps no link to the source
+/// that declares it. Empty when none does.
+std::string sourceNameOf(HObject programBlocks, std::string_view name, Sources& sources)
+{
+    if (std::string linked = sourceNameOf(programBlocks, name); !linked.empty())
+        return linked;
+    for (HObject source : sources.all()) {
+        if (const std::optional<Names>& declared = sources.declaredBy(source); declared && holdsName(*declared, name))
+            return objapi::nameOf(source);
+    }
+    return {};
+}
+
 /// The sources that a make file lists: its window's text where it is open, else its file's.
 Names sourcesListedBy(HObject makeFile, CMrvQuelleDoc& listing)
 {
@@ -830,7 +879,8 @@ Names sourcesListedBy(HObject makeFile, CMrvQuelleDoc& listing)
 /// A block left out because it fits only blocks of other sources that the controller keeps, or that keep it, goes to
 /// the controller only in one download with them, which a source's window never sends: the make file that lists all
 /// their sources does.
-void nameTheMakeThatSendsThemTogether(DownloadChoice& choice, HObject sourceFolder, CMrvQuelleDoc* downloading)
+void nameTheMakeThatSendsThemTogether(DownloadChoice& choice, HObject sourceFolder, CMrvQuelleDoc* downloading,
+                                      Sources& declaring)
 {
     if (!downloading || !downloading->IsMrvSource() || !sourceFolder)
         return;
@@ -848,7 +898,7 @@ void nameTheMakeThatSendsThemTogether(DownloadChoice& choice, HObject sourceFold
         for (const LeftOut::FitsNoHeld& misfit : *misfits) {
             Names sources;
             for (const std::string& name : misfit.held) {
-                if (std::string source = sourceNameOf(programBlocks, name);
+                if (std::string source = sourceNameOf(programBlocks, name, declaring);
                     !source.empty() && !holdsName(sources, source))
                     sources.push_back(std::move(source));
             }
@@ -951,7 +1001,7 @@ DownloadChoice chooseBlocksToDownload(const std::vector<HObject>& blocks, HObjec
     nameTheSourcesOfUnneededCalledBlocks(choice, blocks, own, sources);
     nameWhatSendsTheNeededBlocks(choice, blocks, own);
     nameWhatTheSourcesOfCalledBlocksDoNotSend(choice, blocks, own);
-    nameTheMakeThatSendsThemTogether(choice, sourceFolder, downloading);
+    nameTheMakeThatSendsThemTogether(choice, sourceFolder, downloading, sources);
     return choice;
 }
 

@@ -101,12 +101,9 @@ void CMrvBaustein::SetCompileProperties(IMrvCompile& compiler) const
     // Overwriting without a question leaves the question as it was.
     compiler.put_OverwriteBlock(options.Overwrite);
     if (!options.Overwrite) {
-        const CMrvBausteinListe& blocks = Document->compiler().blocks();
-        const bool answeredAll = blocks.IsOverwriteAll();
-        // A block kept earlier in the run is asked about again, and stays kept; the others are replaced unasked.
-        const bool keepsSome = answeredAll && blocks.keepsSomeInRun();
-        compiler.put_AskOverwrite(!answeredAll || keepsSome);
-        compiler.put_OverwriteBlock(answeredAll && !keepsSome);
+        const bool isUnasked = Document->compiler().blocks().overwritesUnasked();
+        compiler.put_AskOverwrite(!isUnasked);
+        compiler.put_OverwriteBlock(isUnasked);
     }
     compiler.put_BlockSymbolName(host::SystemString(host::toWide(Symbol)).get());
 }

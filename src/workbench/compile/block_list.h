@@ -67,6 +67,9 @@ public:
     /// Kept at its question in this run: an answer of all for a later block does not replace it.
     bool wasKeptInRun(std::string_view blockName) const;
     bool keepsSomeInRun() const { return !keptInRun_.empty(); }
+    /// After an answer of all the stored blocks are replaced without a question, unless some block of the run was
+    /// kept: then each is asked about again, and a kept one stays kept.
+    bool overwritesUnasked() const { return overwriteAll_ && !keepsSomeInRun(); }
     /// The names of the blocks kept during the block's compile, as the question named them ("DB1").
     const std::vector<std::string>& keptNoted() const { return kept_; }
     std::vector<std::string> takeKept() { return std::exchange(kept_, {}); }

@@ -42,12 +42,18 @@ bool isBlockNamed(const CMrvBaustein& block, std::string_view name)
     return host::equalsIgnoringCase(MakeBlkInfo(block).blockName, name);
 }
 
-/// What the stored block that the user kept calls and opens: the compile, which did not translate it, reported none.
-std::vector<objapi::BlockName> blocksUsedByStored(CMrvQuelleDoc& document, const CMrvBaustein& block)
+/// The block of the project by the block's name, or 0.
+HObject storedBlockOf(CMrvQuelleDoc& document, const CMrvBaustein& block)
 {
     const HObject folder = document.GetPath().GetProgramLink30Object();
     const std::optional<objapi::BlockName> name = objapi::parseBlockName(MakeBlkInfo(block).blockName);
-    const HObject stored = folder && name ? objapi::findBlock(folder, *name) : 0;
+    return folder && name ? objapi::findBlock(folder, *name) : 0;
+}
+
+/// What the stored block that the user kept calls and opens: the compile, which did not translate it, reported none.
+std::vector<objapi::BlockName> blocksUsedByStored(CMrvQuelleDoc& document, const CMrvBaustein& block)
+{
+    const HObject stored = storedBlockOf(document, block);
     return stored ? compif::blocksUsedBy(stored) : std::vector<objapi::BlockName>();
 }
 
@@ -174,7 +180,12 @@ bool BlockRun::compileAll(IMrvCompile& compiler)
         } else {
             messages_.AddMessage(langres::text(kBlockHeaderWord) + " " + block.GetDisplayName(), group, block.StartLine,
                                  1);
+            // An answer of all given at an earlier block's question answers this block's too, which is not asked.
+            const bool isOverwrittenUnasked =
+                !block.GetOptions().Overwrite && document_.compiler().blocks().overwritesUnasked();
             goesOn = compileBlock(index, compiler);
+            if (isOverwrittenUnasked && !stored_ && storedBlockOf(document_, block))
+                document_.compiler().blocks().noteOverwritten(MakeBlkInfo(block).blockName);
             for (const std::string& kept : document_.compiler().blocks().takeKept())
                 messages_.AddMessage(
                     langres::format(kKeptAsStored, isBlockNamed(block, kept) ? block.GetDisplayName() : kept), group,

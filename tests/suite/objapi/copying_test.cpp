@@ -43,7 +43,7 @@ TEST(Copying, ADownloadReplacesAllBlocksOrNone)
     blocks.add(project.addBlock("OB1", "main"));
     blocks.add(project.addBlock("FB1", "new"));
 
-    const OverwriteHook previous = setOverwriteHook([](HObject) { return false; });
+    const OverwriteHook previous = setOverwriteHook([](HObject, HObject) { return false; });
     const host::ScopeGuard restore([&] { setOverwriteHook(previous); });
     int32_t mode = copy_mode::kAsk;
     EXPECT_EQ(AUTCopyManyObjects(blocks.handle(), 0, &mode, project.station), kFailed);

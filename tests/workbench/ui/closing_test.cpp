@@ -151,7 +151,10 @@ TEST_F(Closing, TheOutputWindowKeepsItsShareOfTheHeightOverAMaximizedRestart)
     ASSERT_TRUE(frame->isMaximized());
     shoot(*frame, "maximized_after_restart");
     EXPECT_NEAR(outputShare(), share, 0.03);
+    const int maximizedHeight = frame->height();
     frame->showNormal();
+    // At a real display the window manager gives the window back its normal size in its own time.
+    (void)QTest::qWaitFor([&] { return frame->height() != maximizedHeight; });
     settle();
     EXPECT_EQ(frame->height(), 600);
     EXPECT_NEAR(outputShare(), share, 0.03);

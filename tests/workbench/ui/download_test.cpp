@@ -187,6 +187,35 @@ TEST_F(Download, IsOfferedOnceTheWindowHasCompiledTheSourceAlsoWhenTarvoCompiled
     EXPECT_EQ(stationBlocks(project), std::vector<std::string>{"FC1"});
 }
 
+// tarvo compile reads the saved file: beside a window that compiled edits it has not saved, it says on stderr that its
+// blocks replace the window's, and naming the window; once the window is saved, it says nothing of it.
+TEST_F(Download, TarvoCompileBesideAWindowThatCompiledUnsavedEditsSaysItReadTheSavedFile)
+{
+    theSettings.SetOverwrite(true);
+    CMrvQuelleDoc& document =
+        open(addSource("group", "FUNCTION FC1 : VOID\nBEGIN\n    MW0 := 16#0001;\nEND_FUNCTION\n"));
+    CRaVizControl& editor = editorOf(document);
+    editor.SetSelection({{3, 19}, {3, 19}});
+    QTest::keyClicks(editor.focusProxy(), " OR 16#0002");
+    settle();
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_EQ(document.messages().outcome().errors, 0);
+    ASSERT_TRUE(document.IsModified());
+    const auto tarvoCompile = [&] { return runProgram({"tarvo", "compile", project.folder().string(), "group"}); };
+    const test::ProgramResult beside = tarvoCompile();
+    EXPECT_EQ(beside.status, 0);
+    EXPECT_THAT(beside.err, testing::HasSubstr("sources/group.mrv: this compile read the saved file, not the text of "
+                                               "the window of group in the workbench, which compiled edits that it "
+                                               "has not saved: the blocks that this compile stores replace those; "
+                                               "save the window there and compile again to keep its edits.\n"));
+
+    ASSERT_TRUE(run(command::kFileSave));
+    ASSERT_TRUE(run(command::kCompile));
+    const test::ProgramResult saved = tarvoCompile();
+    EXPECT_EQ(saved.status, 0) << saved.err;
+    EXPECT_THAT(saved.err, testing::Not(testing::HasSubstr("saved file")));
+}
+
 // With Create object code off a compile stores no block: the greyed Download says so, not that the source was never
 // compiled here.
 TEST_F(Download, IsGreyedWithTheReasonThatACompileWithoutObjectCodeStoresNoBlock)
@@ -759,6 +788,39 @@ TEST_F(Download, AnOverwrittenBlockWhoseCompileFailsIsSaidToStayAsStored)
     for (int row = 0; row < list.count(); ++row)
         lines += list.item(row)->text();
     EXPECT_THAT(lines.join("\n").toStdString(), testing::Not(testing::HasSubstr("stays as it was stored")));
+}
+
+// An answer of all at the first block's question answers the later blocks' too: each of them whose compile fails and
+// whose stored block stays gets the line, not the asked one only.
+TEST_F(Download, AfterOverwriteAllEachFailedBlockIsSaidToStayAsStored)
+{
+    theSettings.SetOverwrite(false);
+    CMrvQuelleDoc& document = openSource("FUNCTION FC1 : VOID\nBEGIN\n    MW0 := 16#0001;\nEND_FUNCTION\n"
+                                         "FUNCTION FC2 : VOID\nBEGIN\n    MW2 := 16#0002;\nEND_FUNCTION\n"
+                                         "FUNCTION FC3 : VOID\nBEGIN\n    MW4 := 16#0003;\nEND_FUNCTION\n");
+    ASSERT_TRUE(run(command::kCompile));
+    // FC3 is new: nothing of it was stored, so nothing of it stays.
+    editorOf(document).SetText(u"FUNCTION FC1 : VOID\nBEGIN\n    MW0 := one;\nEND_FUNCTION\n"
+                               u"FUNCTION FC2 : VOID\nBEGIN\n    MW2 := two;\nEND_FUNCTION\n"
+                               u"FUNCTION FC4 : VOID\nBEGIN\n    MW4 := four;\nEND_FUNCTION\n");
+    settle();
+    int questions = 0;
+    answerDialogs({[&questions](QDialog& dialog) {
+        ++questions;
+        dialog.findChild<QPushButton*>("choice22")->click();
+    }});
+    run(command::kCompile);
+    EXPECT_EQ(questions, 1);
+    const CToolError& list = frame->outputBar().messageList();
+    QStringList lines;
+    for (int row = 0; row < list.count(); ++row)
+        lines += list.item(row)->text();
+    const std::string shown = lines.join("\n").toStdString();
+    EXPECT_THAT(shown, testing::ContainsRegex("'one' is not declared\n(.*\n)*FC1 stays as it was stored: this compile "
+                                              "failed and did not store it.\nBlock FC2\n"));
+    EXPECT_THAT(shown, testing::ContainsRegex("'two' is not declared\n(.*\n)*FC2 stays as it was stored: this compile "
+                                              "failed and did not store it.\nBlock FC4\n"));
+    EXPECT_THAT(shown, testing::Not(testing::HasSubstr("FC4 stays")));
 }
 
 // A block kept at the overwrite question is not stored by the compile: its lines say so under the block, and the
@@ -1744,6 +1806,103 @@ INSTANTIATE_TEST_SUITE_P(Download, BlocksThatFitOnlyEachOther, testing::Bool(),
                          [](const testing::TestParamInfo<bool>& info) {
                              return info.param ? "WithAMakeFileOfThem" : "WithoutAMakeFile";
                          });
+
+// A new start value of FB10 gives its instance blocks a new layout, which the blocks compiled with them fit alone:
+// the question about a held instance block does not offer Download Selection as the way to keep it. Left out there
+// all the same, its function block is refused for the caller that waits for it, not for a compile that the caller has.
+TEST_F(Download, AnInstanceOfANewLayoutIsNotOfferedToBeKeptAndTheBlockItHoldsBackIsNamed)
+{
+    constexpr std::string_view kSource = "FUNCTION_BLOCK FB10\nVAR_OUTPUT\n    running : BOOL;\nEND_VAR\nVAR\n"
+                                         "    delay : INT := 50;\nEND_VAR\nBEGIN\n    running := delay > 60;\n"
+                                         "END_FUNCTION_BLOCK\nDATA_BLOCK DB10 FB10\nBEGIN\nEND_DATA_BLOCK\n"
+                                         "DATA_BLOCK DB11 FB10\nBEGIN\nEND_DATA_BLOCK\nORGANIZATION_BLOCK OB1\n"
+                                         "BEGIN\n    FB10.DB10();\n    FB10.DB11();\nEND_ORGANIZATION_BLOCK\n";
+    theSettings.SetOverwrite(true);
+    CMrvQuelleDoc& document = openSource(kSource);
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_TRUE(run(command::kDownload));
+    ASSERT_EQ(stationStamps(project).size(), 4u);
+    std::string changed(kSource);
+    changed.replace(changed.find("50"), 2, "80");
+    editorOf(document).SetText(host::toWide(changed));
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_EQ(document.messages().outcome().errors, 0);
+    theSettings.SetOverwrite(false);
+
+    std::vector<std::string> asked;
+    const auto noToDataBlocks = [&asked](QDialog& dialog) {
+        auto& box = dynamic_cast<QMessageBox&>(dialog);
+        asked.push_back(box.text().toStdString());
+        box.done(box.text().contains("DB1") ? QMessageBox::No : QMessageBox::Yes);
+    };
+    answerDialogs({noToDataBlocks, noToDataBlocks, noToDataBlocks, noToDataBlocks});
+    run(command::kDownload);
+    EXPECT_THAT(asked, testing::Contains("The station holds DB10 already; no controller that this workbench reaches "
+                                         "runs it now. Replaced, DB10 takes its start values again when a controller "
+                                         "loads it. Replace it? No downloads none of the blocks; DB10 cannot be kept "
+                                         "beside them: its layout has changed, and the blocks compiled with it fit "
+                                         "only the new one."));
+    EXPECT_THAT(testing::PrintToString(asked), testing::Not(testing::HasSubstr("Download Selection")));
+
+    QString told;
+    answerDialogs({[](QDialog& dialog) {
+                       auto& delta = dynamic_cast<CMrvDlgDelta&>(dialog);
+                       for (QPushButton* button : delta.findChildren<QPushButton*>()) {
+                           if (button->text() == "Select &All")
+                               QTest::mouseClick(button, Qt::LeftButton);
+                       }
+                       delta.list().setCurrentRow(2);
+                       QTest::keyClick(&delta.list(), Qt::Key_Space);
+                       QTest::mouseClick(&delta.okButton(), Qt::LeftButton);
+                   },
+                   [&told](QDialog& dialog) {
+                       told = dynamic_cast<QMessageBox&>(dialog).text();
+                       dialog.done(QMessageBox::Ok);
+                   }});
+    run(command::kDownloadSelection);
+    EXPECT_THAT(told.toStdString(),
+                testing::HasSubstr("FB10 was not downloaded: OB1, which the controller holds, was compiled against "
+                                   "another interface of it; OB1 as compiled now fits it, but stays out of this "
+                                   "download without DB11: download DB11 with them."));
+    EXPECT_THAT(told.toStdString(), testing::Not(testing::HasSubstr("compile OB1 again")));
+}
+
+// An instance data block keeps no link to the source that declares it: the sources named for the download that sends
+// them together are those that declare the blocks, the data block's as well as its function block's.
+TEST_F(Download, BlocksThatFitOnlyEachOtherNameTheSourceOfTheirDataBlock)
+{
+    constexpr std::string_view kPump = "FUNCTION_BLOCK FB10\nVAR_OUTPUT\n    running : BOOL;\nEND_VAR\nVAR\n"
+                                       "    delay : INT := 50;\nEND_VAR\nBEGIN\n    running := delay > 60;\n"
+                                       "END_FUNCTION_BLOCK\n";
+    addSource("pump", kPump);
+    addSource("cells", "DATA_BLOCK DB10 FB10\nBEGIN\nEND_DATA_BLOCK\nDATA_BLOCK DB11 FB10\nBEGIN\nEND_DATA_BLOCK\n");
+    addSource("group", "FUNCTION FC1 : VOID\nBEGIN\n    FB10.DB10();\n    Q0.0 := DB10.running;\nEND_FUNCTION\n");
+    addSource("main", "ORGANIZATION_BLOCK OB1\nBEGIN\n    FB10.DB11();\n    FC1();\nEND_ORGANIZATION_BLOCK\n");
+    theSettings.SetOverwrite(true);
+    const std::map<std::string, CMrvQuelleDoc*> windows = openSources({"pump", "cells", "group", "main"});
+    const auto download = [&](const char* name) {
+        bringToFront(*windows.at(name));
+        answerDialogs({answerYesToAll, answerYesToAll, answerYesToAll, answerYesToAll});
+        run(command::kDownload);
+        settle();
+    };
+    for (const char* name : {"pump", "cells", "group", "main"}) {
+        compileIn(*windows.at(name));
+        download(name);
+    }
+    ASSERT_EQ(stationStamps(project).size(), 5u) << testing::PrintToString(stationBlocks(project));
+
+    std::string changed(kPump);
+    changed.replace(changed.find("50"), 2, "80");
+    editorOf(*windows.at("pump")).SetText(host::toWide(changed));
+    for (const char* name : {"pump", "cells", "group"})
+        compileIn(*windows.at(name));
+    download("group");
+    EXPECT_THAT(frame->statusBar()->currentMessage().toStdString(),
+                testing::ContainsRegex("FC1 can go to the controller only in one download with [^:]*: a make file that "
+                                       "lists their sources (group, pump and cells|group, cells and pump) sends them "
+                                       "together"));
+}
 
 // A project moved or deleted behind the window is named so by the download, as by a compile.
 TEST_F(Download, NamesAProjectThatWasMovedAway)

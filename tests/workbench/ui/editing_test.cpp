@@ -297,6 +297,38 @@ TEST_F(Editing, GoToLineKeepsToTheText)
     EXPECT_EQ(editorOf(document).GetCaretPos().line, 1);
 }
 
+// A slip of the finger beside the digits is no line: OK says so and keeps the dialog open with the entry selected, and
+// the caret stays where it was until a number is given.
+TEST_F(Editing, GoToLineRefusesAnEntryThatIsNotANumber)
+{
+    CMrvQuelleDoc& document = openSource(numberedLines(24));
+    editorOf(document).SetCaretPos({7, 3});
+    std::string told;
+    bool keptOpen = false;
+    bool isSelected = false;
+    answerDialogs({[&](QDialog& dialog) {
+                       auto* field = dialog.findChild<QLineEdit*>("line");
+                       QApplication::setActiveWindow(&dialog);
+                       field->setFocus();
+                       QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+                       QTest::keyClicks(field, "12a");
+                       QTest::keyClick(field, Qt::Key_Return);
+                       keptOpen = dialog.isVisible() && dialog.result() != QDialog::Accepted;
+                       isSelected = field->text() == "12a" && field->selectedText() == field->text();
+                       QTest::keyClicks(field, "12");
+                       QTest::keyClick(field, Qt::Key_Return);
+                   },
+                   [&told](QDialog& box) {
+                       told = dynamic_cast<QMessageBox&>(box).text().toStdString();
+                       box.accept();
+                   }});
+    ASSERT_TRUE(run(command::kGoToLine));
+    EXPECT_EQ(told, "'12a' is not a line number. Type the line's number in digits, or 0 for the first line.");
+    EXPECT_TRUE(keptOpen);
+    EXPECT_TRUE(isSelected);
+    EXPECT_EQ(editorOf(document).GetCaretPos().line, 12);
+}
+
 TEST_F(Editing, AClosingWordGoesBackToItsOpenersIndentAsSoonAsItIsTyped)
 {
     CMrvQuelleDoc& document = openSource("");

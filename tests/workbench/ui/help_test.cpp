@@ -106,7 +106,8 @@ TEST_F(Help, ShowsAPageAMessageOrTheContents)
           std::pair{4448, "Declare a variable of the block in one of its VAR sections"},
           std::pair{4380, "A ';' is missing at the end of the statement"},
           std::pair{4369, "A ';' is missing at the end of the statement or declaration"},
-          std::pair{5423, "because of the other errors reported for it. Mend those"}}) {
+          std::pair{5423, "because of the other errors reported for it. Mend those"},
+          std::pair{4626, "by a built-in function of the language (such as LIMIT or MAX), by a reserved word"}}) {
         ASSERT_TRUE(frame->windowUser().SelectHelpFile(kOwnMessage));
         frame->windowUser().showHelp(message);
         const QString shown = viewer->browser().toPlainText();

@@ -2025,7 +2025,12 @@ TEST_F(MainWindow, AProgressDialogHandsOnTheRepaintsOfTheOtherWindowsAtItsOwn)
         auto* dialog = frame->findChild<ProgressDialog*>(item.isMake ? "MakeProgress" : "CompileProgress");
         ASSERT_NE(dialog, nullptr);
         progress.Show("Run");
-        progress.SetText1("first");
+        // At a real display the dialog comes on the screen and takes the keys in its own time; an update after it is
+        // on the screen asks for them. Only then is the dialog still, with nothing of its own to serve.
+        (void)QTest::qWaitFor([&] {
+            progress.SetText1("first");
+            return QApplication::activeWindow() == dialog;
+        });
         settle();
         const PaintCounter paints(*frame->statusBar());
         const PaintCounter untouched(*frame->menuBar());
@@ -3033,6 +3038,48 @@ TEST_F(MainWindow, TheStatusPanesGiveWayToALongMessageInASmallWindow)
     EXPECT_EQ(panesShown(), 3);
 }
 
+// A long message, as a download leaves, has the bar to itself only until the person works on: a move of the caret, a
+// typed key or Insert brings back where the caret stands, INS or OVR and the modified mark, beside what is left of it.
+TEST_F(MainWindow, TheCaretsPanesComeBackOnceThePersonWorksOnBesideALongMessage)
+{
+    frame->show();
+    frame->resize(960, 760);
+    CMrvQuelleDoc& document = openSource("FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
+    settle();
+    CRaVizControl& editor = editorOf(document);
+    editor.focusProxy()->setFocus();
+    auto& bar = static_cast<CMRVStatusBar&>(*frame->statusBar());
+    const auto shown = [&bar](CommandId id) {
+        const QLabel& pane = *bar.pane(id);
+        return pane.isVisible() ? pane.text().toStdString() : std::string("(hidden)");
+    };
+    const std::string words =
+        "Downloaded FC20, DB10, DB30 and OB1 to CPU 'CPU' in 'Station'; its controller has loaded "
+        "them. FB10, DB40 and FB40 are in the station and on the controller as compiled already. "
+        "DB30 and DB10 were loaded again: their values are the start values.";
+    frame->SetStatusText(words.c_str());
+    settle();
+    ASSERT_EQ(shown(command::kCaretPane), "(hidden)") << "the message fits beside the panes: no test";
+
+    QTest::keyClick(editor.focusProxy(), Qt::Key_Down);
+    settle();
+    EXPECT_EQ(shown(command::kCaretPane), "Ln 2 Col 1");
+    EXPECT_EQ(shown(command::kEditModePane), "INS");
+    QTest::keyClick(editor.focusProxy(), Qt::Key_Insert);
+    QTest::keyClick(editor.focusProxy(), Qt::Key_X);
+    settle();
+    EXPECT_EQ(shown(command::kEditModePane), "OVR");
+    EXPECT_EQ(shown(command::kCaretPane), "Ln 2 Col 2");
+    EXPECT_EQ(shown(command::kModifiedPane), langres::text(33013));
+    EXPECT_EQ(bar.currentMessage().toStdString(), words) << "the words stay where there is room";
+    shoot(*frame, "caret_panes_beside_long_message");
+
+    // The next long message has the bar again.
+    frame->SetStatusText((words + " Once more.").c_str());
+    settle();
+    EXPECT_EQ(shown(command::kCaretPane), "(hidden)");
+}
+
 // A message longer than the whole bar of a small window goes on to a second line, which the bar makes room for: the
 // greyed Download's reason is read to its last word.
 TEST_F(MainWindow, AMessageLongerThanTheWholeBarIsReadToItsLastWord)
@@ -3664,6 +3711,30 @@ TEST_F(MainWindow, EscapeCancelsTheCompileThatTheProgressDialogShows)
     settle();
     QWidget* focus = QApplication::focusWidget();
     EXPECT_TRUE(focus == &editorOf(document) || editorOf(document).isAncestorOf(focus)) << "the keys go back to it";
+}
+
+// A compile that stops at its first error can be over before the window manager has shown its dialog. After each of
+// several, the main window is active again and a key that the person types, delivered as the display delivers it to
+// the window that has the focus, lands in the source.
+TEST_F(MainWindow, TheKeysTypedAfterAShortCompileGoToTheSource)
+{
+    CMrvQuelleDoc& document = openSource("FUNCTION FC1 : VOID\nBEGIN\nx := 1; //\nEND_FUNCTION\n");
+    giveTheKeysTo(document);
+    editorOf(document).SetCaretPos({3, 11});
+    std::string typed;
+    for (int compile = 1; compile <= 5; ++compile) {
+        SCOPED_TRACE(compile);
+        ASSERT_TRUE(run(command::kCompile));
+        ASSERT_TRUE(document.messages().outcome().failed);
+        // At a real display the window manager hands the focus back in its own time.
+        (void)QTest::qWaitFor([this] { return QApplication::activeWindow() == frame.get(); });
+        QWindow* focused = QGuiApplication::focusWindow();
+        ASSERT_EQ(focused, frame->windowHandle()) << (focused ? focused->objectName().toStdString() : "no window");
+        QTest::keyClick(focused, 'k');
+        settle();
+        typed += 'k';
+        EXPECT_THAT(host::fromWide(editorOf(document).GetText()), testing::HasSubstr("x := 1; //" + typed + "\n"));
+    }
 }
 
 } // namespace

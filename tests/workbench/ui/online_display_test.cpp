@@ -878,6 +878,45 @@ TEST_F(OnlineDisplay, TheChosenPassHoldsWithACallCondition)
     shoot(*frame, "first_pass_with_condition");
 }
 
+// A call that no call of the program meets, as an instance block that no call of the block opens, never shows values:
+// the status line says that the chosen call has not run yet, and where it is changed; the word goes once that call
+// runs, or with the test.
+TEST_F(OnlineDisplay, ACallEnvironmentThatNoCallMeetsSaysWhyItShowsNoValues)
+{
+    CMrvQuelleDoc& document = startOnTheLoopStatement();
+    const auto chooseInstance = [&](const char* number) {
+        answerDialogs({[number](QDialog& shown) {
+            auto& dialog = dynamic_cast<CMrvDlgAufrufpfad&>(shown);
+            if (!dialog.editor().conditionBox().isChecked())
+                dialog.editor().conditionBox().click();
+            dialog.editor().instanceDbField().setText(number);
+            dialog.okButton().click();
+        }});
+        ASSERT_TRUE(run(command::kCallEnvironment));
+    };
+    const auto status = [this] { return frame->statusBar()->currentMessage().toStdString(); };
+    const std::string said = "FB10 shows no values: the call chosen under Debug > Call Environment has not run these "
+                             "lines yet. Choose another call there, or wait until it runs.";
+    ASSERT_NO_FATAL_FAILURE(chooseInstance("12"));
+    ASSERT_TRUE(run(command::kMonitor));
+    advance(3000);
+    EXPECT_EQ(marksOf(document, kLoopStatementLine), "y =       , x =       , i =       ");
+    EXPECT_EQ(status(), said);
+    shoot(*frame, "monitor_of_a_call_that_never_runs");
+
+    ASSERT_NO_FATAL_FAILURE(chooseInstance("11"));
+    advance(300);
+    EXPECT_EQ(marksOf(document, kLoopStatementLine).substr(0, 10), "y = 21    ");
+    EXPECT_NE(status(), said) << "the chosen call runs";
+
+    ASSERT_NO_FATAL_FAILURE(chooseInstance("12"));
+    advance(300);
+    ASSERT_EQ(status(), said);
+    ASSERT_TRUE(run(command::kEndTest));
+    settle();
+    EXPECT_NE(status(), said) << "the word goes with the test";
+}
+
 // A pass chosen under Test Environment during Monitor shows once the watched lines change, when the debugger makes its
 // next job: the status line says so at once, and the word goes once the values show that pass.
 TEST_F(OnlineDisplay, APassChosenDuringMonitorSaysWhenItShows)

@@ -3409,13 +3409,14 @@ TEST_F(OnlineWithKxcpu, StopOrOffAtAHaltEndsItAndBothSidesSayWhoseHaltItWas)
     ASSERT_TRUE(haltsAt(motor.testSession(), 4));
     EXPECT_NE(status(), stoppedElsewhere);
 
-    // The person's own Stop names no other program.
+    // The person's own Stop names no other program: it says that it ended the halt.
     answerDialogs({[](QDialog& dialog) { dialog.findChild<QPushButton*>("stop")->click(); }});
     ASSERT_TRUE(run(command::kCpuMode));
     EXPECT_TRUE(waitFor([&] { return !isEnabled(command::kStepOver); }));
     for (int tick = 0; tick < 20; ++tick)
         settle();
-    EXPECT_NE(status(), stoppedElsewhere);
+    EXPECT_EQ(status(), "The controller of CPU 'CPU' was stopped by PLC > Operating Mode, Stop, which ended the halt "
+                        "of the test of motor: PLC > Operating Mode, Run, starts it again.");
     ASSERT_EQ(tarvo({"run"}).status, 0);
     ASSERT_TRUE(haltsAt(motor.testSession(), 4));
 
@@ -6379,6 +6380,57 @@ TEST_F(OnlineWithKxcpu, AStepIntoAClosedSourceWithoutDebugInformationLeavesTheHa
     EXPECT_TRUE(waitFor([&] { return level.testSession().onlinePosition().firstLine == 5; })) << "halted at the call";
 }
 
+// Steps through main's halt open the windows of group and valve for the step, and step in each of them: each line that
+// the halt reaches is the halt of the window in front, whose keys step it, and the status line names no test of another
+// window as its holder, such as main's from valve's window or valve's from group's.
+TEST_F(OnlineWithKxcpu, StepsThroughWindowsOpenedForThemNameNoOtherWindowsTestAsTheHolderOfTheHalt)
+{
+    valveSource = addSource("valve", kValve);
+    const HObject groupSource =
+        addSource("group", "DATA_BLOCK DB11 FB10\nBEGIN\nEND_DATA_BLOCK\nFUNCTION FC1 : VOID\nBEGIN\n  MW6 := MW4;\n"
+                           "  FB10.DB11(x := 7);\nEND_FUNCTION\n");
+    CMrvQuelleDoc* caller = nullptr;
+    runCallerOf({valveSource, groupSource},
+                "ORGANIZATION_BLOCK OB1\nBEGIN\n  MW0 := MW4;\n  FB10.DB10(x := WORD_TO_INT(MW4));\n  FC1();\n"
+                "  MW2 := MW0;\nEND_ORGANIZATION_BLOCK\n",
+                caller);
+    CMrvQuelleDoc& main = *caller;
+    // The window's download leaves group's blocks to group's window; the shell sends them all.
+    ASSERT_EQ(tarvo({"download"}).status, 0);
+    ASSERT_EQ(tarvo({"run"}).status, 0);
+    ASSERT_NO_FATAL_FAILURE(haltAtTheCall(main));
+    const auto windowOf = [](std::string_view name) -> CMrvQuelleDoc* {
+        const auto found = std::ranges::find_if(
+            theSourceDocuments, [&](const CMrvQuelleDoc* document) { return document->GetObjectName() == name; });
+        return found == theSourceDocuments.end() ? nullptr : *found;
+    };
+    struct Step {
+        int32_t command;
+        const char* window;
+        int32_t line;
+    };
+    const Step steps[] = {{command::kStepInto, "valve", 5}, {command::kStepOver, "valve", 6},
+                          {command::kStepOver, "main", 5},  {command::kStepInto, "group", 6},
+                          {command::kStepOver, "group", 7}, {command::kStepInto, "valve", 5},
+                          {command::kStepOver, "valve", 6}, {command::kStepOver, "group", 8}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(std::string(step.window) + ":" + std::to_string(step.line));
+        ASSERT_TRUE(run(step.command));
+        ASSERT_TRUE(waitFor([&] { return windowOf(step.window) != nullptr; }));
+        const CMrvQuelleDoc& halted = *windowOf(step.window);
+        ASSERT_TRUE(haltsAt(halted.testSession(), step.line));
+        for (int tick = 0; tick < 10; ++tick)
+            settle();
+        EXPECT_EQ(frame->activeDocument(), &halted);
+        EXPECT_TRUE(isEnabled(command::kStepOver) && isEnabled(command::kResume));
+        EXPECT_THAT(frame->statusBar()->currentMessage().toStdString(),
+                    Not(testing::HasSubstr("halted at a breakpoint of the test of")));
+    }
+    shoot(*frame, "steps_through_windows_opened_for_them");
+    ASSERT_TRUE(run(command::kResume));
+    EXPECT_TRUE(haltsAt(main.testSession(), 4)) << "halted at main's breakpoint again";
+}
+
 // A step into a block whose source is open with an edit made since its compile does not halt in that window: the
 // block's lines are not the window's. The person is told, the window stays as it is, and the step goes on in the
 // caller.
@@ -7971,7 +8023,7 @@ TEST_F(OnlineWithKxcpu, AResetDuringMonitorTakesTheValuesAwayAndIsToldWhenAnothe
 }
 
 // At a halt, Reset Memory names the test that holds it, so that its question says what Yes ends: No keeps the halt, and
-// Yes ends it with the controller in STOP.
+// Yes ends it with the controller in STOP, which the status line tells as this reset's, not another program's stop.
 TEST_F(OnlineWithKxcpu, ResetMemoryAtAHaltNamesTheTestWhoseHaltItEnds)
 {
     theSettings.SetDebugInfo(true);
@@ -7993,6 +8045,11 @@ TEST_F(OnlineWithKxcpu, ResetMemoryAtAHaltNamesTheTestWhoseHaltItEnds)
         EXPECT_EQ(tarvo({"state"}).out, answer == QMessageBox::No ? "halted\n" : "stop\n");
     }
     EXPECT_TRUE(waitFor([&] { return !isEnabled(command::kStepOver); })) << "the halt has ended";
+    for (int tick = 0; tick < 20; ++tick)
+        settle();
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
+              "The memory of CPU 'CPU' was reset, its inputs too, which ended the halt of the test of " +
+                  cycle.GetObjectName() + " and left its controller in STOP: PLC > Operating Mode, Run, runs it.");
 }
 
 // An open Operating Mode dialog follows its controller: once it is lost or switched off the state says so, and Run

@@ -390,6 +390,37 @@ void clickTab(CMrvPropertySheet& sheet, int page)
     QTest::mouseClick(&tabs, Qt::LeftButton, {}, tabs.tabRect(page).center());
 }
 
+// A person who types by keys ticks a box by its letter and presses Enter at once: the sheet closes with the box as the
+// letter left it, and shows it so when it opens again.
+TEST_F(Options, EnterRightAfterABoxsLetterKeepsWhatTheLetterDid)
+{
+    constexpr int kCompilerPage = 1;
+    const bool debugInfo = !theSettings.GetDebugInfo();
+    const bool okFlag = !theSettings.GetOKFlag();
+    bool accepted = false;
+    answerWith(*this, [&](CMrvPropertySheet& sheet) {
+        clickTab(sheet, kCompilerPage);
+        QApplication::setActiveWindow(&sheet);
+        const auto keys = [&sheet] { return sheet.focusWidget() ? sheet.focusWidget() : &sheet; };
+        QTest::keyClick(keys(), Qt::Key_D, Qt::AltModifier);
+        QTest::keyClick(keys(), Qt::Key_K, Qt::AltModifier);
+        QTest::keyClick(keys(), Qt::Key_Return);
+        accepted = sheet.result() == QDialog::Accepted;
+    });
+    ASSERT_TRUE(run(command::kOptions));
+    EXPECT_TRUE(accepted);
+    EXPECT_EQ(theSettings.GetDebugInfo(), debugInfo);
+    EXPECT_EQ(theSettings.GetOKFlag(), okFlag);
+
+    std::pair<bool, bool> shown{!debugInfo, !okFlag};
+    answerWith(*this, [&](CMrvPropertySheet& sheet) {
+        shown = {sheet.box("DebugInfo")->isChecked(), sheet.box("OkFlag")->isChecked()};
+        sheet.reject();
+    });
+    ASSERT_TRUE(run(command::kOptions));
+    EXPECT_EQ(shown, std::pair(debugInfo, okFlag));
+}
+
 // On each page, and with the buttons below the pages, each letter after an & leads to one control.
 TEST_F(Options, EachPageGivesEachControlALetterOfItsOwn)
 {
@@ -523,7 +554,7 @@ TEST_F(Options, TheEditorPageNamesTheFontThatTheEditorAndTheFontDialogReallyUse)
     EXPECT_EQ(size, QStringLiteral("10"));
 }
 
-// An open source takes a chosen size at once, whether the sheet is then left with OK or with Cancel, which keeps the
+// An open source takes a chosen size as the sheet closes, whether it is left with OK or with Cancel, which keeps the
 // font that was chosen. An open make file keeps the font it opened with; opened again, it shows the chosen one.
 TEST_F(Options, EveryOpenEditorShowsTheChosenFontAlsoWhenTheSheetIsCancelled)
 {
@@ -539,7 +570,9 @@ TEST_F(Options, EveryOpenEditorShowsTheChosenFontAlsoWhenTheSheetIsCancelled)
     ASSERT_EQ(shownSizes(), (std::vector<long>{10, 10}));
     for (const auto& [size, ok] : {std::pair{16, false}, std::pair{12, true}}) {
         SCOPED_TRACE(size);
-        answerWith(*this, [size, ok](CMrvPropertySheet& sheet) {
+        std::vector<long> whileOpen;
+        const std::vector<long> before = shownSizes();
+        answerWith(*this, [&, size, ok](CMrvPropertySheet& sheet) {
             clickTab(sheet, kEditorPage);
             answerModal<QFontDialog>([size](QFontDialog& dialog) {
                 QFont font = dialog.currentFont();
@@ -548,10 +581,13 @@ TEST_F(Options, EveryOpenEditorShowsTheChosenFontAlsoWhenTheSheetIsCancelled)
                 dialog.accept();
             });
             sheet.findChild<QPushButton*>(QStringLiteral("EditorFont"))->click();
+            settle();
+            whileOpen = shownSizes();
             ok ? sheet.accept() : sheet.reject();
         });
         ASSERT_TRUE(run(command::kOptions));
         settle();
+        EXPECT_EQ(whileOpen, before) << "the windows are told as the sheet closes";
         EXPECT_EQ(shownSizes(), (std::vector<long>{size, 10}));
     }
 }

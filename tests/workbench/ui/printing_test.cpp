@@ -856,17 +856,24 @@ std::vector<QString> printedPages(CRaVizControl& editor)
     return pages;
 }
 
-TEST_F(Printing, ABlockStartsAPageOfItsOwnButTheFirstStaysWithTheHeaderAboveIt)
+// The comment lines just above a block go to its page with it, as the header goes with the first block; a comment
+// that a blank line parts from the block stays where it stands.
+TEST_F(Printing, ABlockStartsAPageOfItsOwnWithTheCommentJustAboveIt)
 {
     ASSERT_TRUE(theSettings.print.pageBreak);
     CMrvQuelleDoc& document =
         openSource("// Source: pump\n// Purpose: ramp\nFUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n\n"
-                   "FUNCTION FC2 : VOID\nBEGIN\nEND_FUNCTION\n");
+                   "// Station two\n(* its pump *)\nFUNCTION FC2 : VOID\nBEGIN\nEND_FUNCTION\n"
+                   "// end of the pumps\n\nFUNCTION FC3 : VOID\nBEGIN\nEND_FUNCTION\n");
     const std::vector<QString> pages = printedPages(editorOf(document));
-    ASSERT_EQ(pages.size(), 2u);
+    ASSERT_EQ(pages.size(), 3u);
     EXPECT_TRUE(pages[0].contains("Purpose")) << pages[0].toStdString();
     EXPECT_TRUE(pages[0].contains("FC1")) << pages[0].toStdString();
-    EXPECT_TRUE(pages[1].contains("FC2")) << pages[1].toStdString();
+    EXPECT_FALSE(pages[0].contains("Station two")) << pages[0].toStdString();
+    for (const char* part : {"Station two", "its pump", "FC2", "end of the pumps"})
+        EXPECT_TRUE(pages[1].contains(part)) << part << ": " << pages[1].toStdString();
+    EXPECT_TRUE(pages[2].contains("FC3")) << pages[2].toStdString();
+    EXPECT_FALSE(pages[2].contains("end of the pumps")) << pages[2].toStdString();
 }
 
 /// The pen and the font in which the page prints the first text that holds the part.

@@ -263,6 +263,42 @@ TEST_F(StartUp, AMainWindowClosedWhileMinimizedStartsInItsNormalPlace)
     EXPECT_EQ(theApp.GetProfileInt("Application", "AppMaximized", -1), 0);
 }
 
+// On the way from maximized to an icon the window manager may report for a moment neither state, and move the window
+// to its normal position while it still has its maximized size: that is no normal place. Once restored to a size of
+// its own, the window's moves count again.
+TEST_F(StartUp, AWindowMinimizedFromMaximizedKeepsTheNormalPlaceItHadBefore)
+{
+    // The test plays the window manager's part; at a real display the manager answers these calls itself.
+    if (QGuiApplication::platformName() != u"offscreen")
+        GTEST_SKIP() << "plays the window manager";
+    const QRect normal(40, 50, 700, 500);
+    frame->setGeometry(normal);
+    settle();
+    frame->showMaximized();
+    settle();
+    ASSERT_TRUE(frame->isMaximized());
+    const QSize maximized = frame->size();
+    ASSERT_NE(maximized, normal.size());
+    frame->setWindowState(Qt::WindowMaximized | Qt::WindowMinimized);
+    frame->setWindowState(Qt::WindowNoState);
+    frame->setGeometry(QRect(normal.topLeft(), maximized));
+    frame->setWindowState(Qt::WindowMinimized);
+    settle();
+    restart(true);
+    EXPECT_FALSE(frame->isMaximized());
+    EXPECT_EQ(frame->geometry(), normal);
+
+    frame->showMaximized();
+    settle();
+    frame->showNormal();
+    settle();
+    ASSERT_EQ(frame->size(), normal.size());
+    frame->setGeometry(normal.translated(20, 30));
+    settle();
+    restart(true);
+    EXPECT_EQ(frame->geometry(), normal.translated(20, 30));
+}
+
 QMdiSubWindow* windowOf(const CMrvQuelleDoc& document)
 {
     return dynamic_cast<QMdiSubWindow*>(document.GetSourceView()->frame());

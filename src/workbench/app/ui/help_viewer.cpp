@@ -44,6 +44,7 @@ constexpr Advice kAdvice[] = {
     {4369, 46992}, // ';' expected after the declaration
     {4380, 46992}, // ';' expected after the statement
     {4448, 46991}, // the name is not declared
+    {4626, 47205}, // the name is already in use
     {5423, 46993}, // no code was generated for the block
 };
 

@@ -16,6 +16,7 @@
 #include "workbench/app/ui/browsers.h"
 #include "workbench/app/ui/child_frame.h"
 #include "workbench/app/ui/dialog_help.h"
+#include "workbench/app/ui/dialog_mnemonics.h"
 #include "workbench/app/ui/icons.h"
 #include "workbench/app/ui/output_bar.h"
 #include "workbench/app/ui/placement.h"
@@ -166,9 +167,17 @@ bool isAskedAboutStartValues(HObject existingBlock)
            TestSession::documentTesting(objapi::nameOf(existingBlock), objapi::parentOf(existingBlock)) == nullptr;
 }
 
+/// Whether the new block has another layout than the one that it replaces, which the blocks compiled with it reach.
+bool hasOtherLayout(HObject existingBlock, HObject newBlock)
+{
+    const auto held = objapi::stampAttribute(existingBlock, objapi::attribute::kInterfaceStamp);
+    const auto sent = newBlock ? objapi::stampAttribute(newBlock, objapi::attribute::kInterfaceStamp) : std::nullopt;
+    return held && sent && *held != *sent;
+}
+
 /// The question before a copy onto the controller replaces a block there, in the words of what holds the blocks now;
 /// `before` opens it when the controller went while the question was first open.
-Answer askToReplace(HObject existingBlock, std::string_view before)
+Answer askToReplace(HObject existingBlock, HObject newBlock, std::string_view before)
 {
     constexpr langres::TextId kReplaceBlock = 43210;
     constexpr langres::TextId kReplaceBlockUnderTest = 43253;
@@ -177,6 +186,7 @@ Answer askToReplace(HObject existingBlock, std::string_view before)
     constexpr langres::TextId kReplaceInStation = 44573;
     constexpr langres::TextId kReplaceDataBlockInStation = 44574;
     constexpr langres::TextId kNoSendsNone = 46532;
+    constexpr langres::TextId kNoSendsNoneOfNewLayout = 47203;
     const std::string name = objapi::nameOf(existingBlock);
     // The machine's set points and counts in a data block go back to their start values: the question says so.
     const bool isData = isDataBlock(existingBlock);
@@ -188,9 +198,10 @@ Answer askToReplace(HObject existingBlock, std::string_view before)
     if (!before.empty())
         question = std::string(before) + " " + question;
     // The blocks go into the station together or not at all, which the person who keeps a data block's values must
-    // know before the answer.
+    // know before the answer. One of a new layout cannot stay beside them: the blocks compiled with it fit only it.
     if (isAskedAboutStartValues(existingBlock) && theApp.state.blocksInDownload > 1)
-        question += " " + langres::format(kNoSendsNone, name);
+        question += " " + langres::format(
+                              hasOtherLayout(existingBlock, newBlock) ? kNoSendsNoneOfNewLayout : kNoSendsNone, name);
     return user().ask(langres::text(kApplicationName), question, Buttons::YesAllNo);
 }
 
@@ -211,18 +222,18 @@ bool isAnsweredAlready(HObject existingBlock)
 }
 
 /// A copy onto the controller asks before it replaces a block there.
-bool askBeforeReplacingBlock(HObject existingBlock)
+bool askBeforeReplacingBlock(HObject existingBlock, HObject newBlock)
 {
     const std::string name = objapi::nameOf(existingBlock);
     bool replaces = isAnsweredAlready(existingBlock);
     if (!replaces) {
-        Answer answer = askToReplace(existingBlock, std::exchange(theApp.state.askedAgainBecause, {}));
+        Answer answer = askToReplace(existingBlock, newBlock, std::exchange(theApp.state.askedAgainBecause, {}));
         // A yes given to words about a controller that has gone since does not send the blocks to the one that a
         // load would start in its place: the station alone holds them now, and the question is asked again of it.
         if (answer == Answer::Yes || answer == Answer::YesToAll) {
             if (const std::string went = theApp.WhyDownloadAsksAgain(); !went.empty()) {
                 theApp.state.stationUnserved = true;
-                answer = askToReplace(existingBlock, went);
+                answer = askToReplace(existingBlock, newBlock, went);
             }
         }
         if (answer == Answer::YesToAll) {
@@ -283,6 +294,7 @@ CMrvMainFrame::CMrvMainFrame(Extensions& extensions)
     buildMenus();
     buildToolBars();
     answerHelpKeyInDialogs(*this);
+    pressMnemonicsAtOnceInDialogs(*this);
     addDockWidget(Qt::BottomDockWidgetArea, outputBar_);
     watchOutputBarHeight();
     fillRecentMenu();

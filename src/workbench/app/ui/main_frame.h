@@ -205,6 +205,11 @@ private:
     /// The window's height when it last heard of its own new size.
     int heightForOutputShare_ = 0;
     bool givingOutputShare_ = false;
+    /// The size that the window last had maximized on the screen.
+    QSize maximizedSize_;
+    /// It has left the maximized state, and the window manager has not yet given it a size of its own: on the way to
+    /// an icon it reports for a moment neither state, with the maximized size at the normal position.
+    bool leavingMaximized_ = false;
     std::unique_ptr<workbench::WindowUser> user_;
     struct MadeAction {
         QAction* action;

@@ -105,6 +105,9 @@ void CMrvMainFrame::changeEvent(QEvent* event)
     // minimizes it for a make, and the next request shows it again).
     if (event->type() == QEvent::WindowStateChange && !isMinimized())
         placements().application.maximized = isMaximized();
+    if (event->type() == QEvent::WindowStateChange &&
+        static_cast<QWindowStateChangeEvent*>(event)->oldState().testFlag(Qt::WindowMaximized) && !isMaximized())
+        leavingMaximized_ = true;
     // A menu title that the keys reached and that a dialog now hides is left as Escape leaves it: the keys go back to
     // where they were, not to a mark that the dialog hides and that later takes the letters typed.
     if (event->type() == QEvent::ActivationChange && !isActiveWindow() && focusWidget() == menuBar() &&
@@ -122,10 +125,19 @@ void CMrvMainFrame::changeEvent(QEvent* event)
     }
 }
 
+// A place is the normal one only once the window manager has given the window a size other than its maximized one.
 void CMrvMainFrame::trackNormalPlace()
 {
-    if (isVisible() && !isMaximized() && !isMinimized() && !isFullScreen())
-        placements().application.rect = geometry();
+    if (!isVisible() || isMinimized() || isFullScreen())
+        return;
+    if (isMaximized()) {
+        maximizedSize_ = size();
+        return;
+    }
+    if (leavingMaximized_ && size() == maximizedSize_)
+        return;
+    leavingMaximized_ = false;
+    placements().application.rect = geometry();
 }
 
 void CMrvMainFrame::moveEvent(QMoveEvent* event)

@@ -8,15 +8,19 @@
 #include <QApplication>
 #include <QEvent>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QWindow>
 
 namespace workbench {
 namespace {
 
 constexpr langres::TextId kCancel = 32040;
+/// How long the screen may take to move its focus from a dialog that has gone.
+constexpr int kFocusChangeWait = 100;
 
 // A bar repaints itself at once when its value moves; held back, its repaint joins the others of the next pump.
 void setBar(QProgressBar& bar, const ProgressBar& value)
@@ -56,6 +60,11 @@ ProgressDialog::ProgressDialog(QWidget* parent, Progress& progress, bool withTot
     layout->addWidget(cancel_, 5, 1, Qt::AlignRight);
     connect(cancel_, &QPushButton::clicked, this, [this] { progress_.OnCancel(); });
     progress.setDisplay(this);
+    // The window manager's late answers can still make the hidden dialog the focused window.
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* focus) {
+        if (focus && focus == windowHandle() && !isVisible())
+            QTimer::singleShot(kFocusChangeWait, this, [this] { giveBackAFocusLeftBehind(); });
+    });
 }
 
 ProgressDialog::~ProgressDialog()
@@ -127,15 +136,43 @@ void ProgressDialog::hide()
     const bool wasShown = isVisible();
     wantsTheKeys_ = false;
     QDialog::hide();
+    dropTheFocusLeftBehind();
     QWidget* before = keysBefore_.data();
     keysBefore_ = nullptr;
+    keysAfter_ = nullptr;
     if (wasShown && (hadTheKeys || before) && parentWidget()) {
         QWidget* window = before && before->isVisible() ? before->window() : parentWidget()->window();
+        keysAfter_ = window;
         window->activateWindow();
         if (before && before->isVisible())
             before->setFocus(Qt::OtherFocusReason);
     }
     heldInput_.reset();
+}
+
+// Asked to take the keys while the window manager was still mapping it, the dialog can become the toolkit's focused
+// window with the screen's focus never leaving the main window. Hidden then, it stays the focused window: no focus
+// event comes to set that right, the keys typed go to it, and the main window, whose own dialog it is, counts as
+// active, so that asking it to activate does nothing. Its window is given up, which ends that focus; the next run makes
+// a new one. Hidden before it was on the screen, it never had the screen's focus; else the screen's own focus change
+// is awaited for a moment.
+void ProgressDialog::dropTheFocusLeftBehind()
+{
+    if (!windowHandle() || QGuiApplication::focusWindow() != windowHandle())
+        return;
+    if (!windowHandle()->isExposed())
+        destroy();
+    else
+        QTimer::singleShot(kFocusChangeWait, this, [this] { giveBackAFocusLeftBehind(); });
+}
+
+void ProgressDialog::giveBackAFocusLeftBehind()
+{
+    if (isVisible() || !windowHandle() || QGuiApplication::focusWindow() != windowHandle())
+        return;
+    destroy();
+    if (keysAfter_)
+        keysAfter_->activateWindow();
 }
 
 void ProgressDialog::reject()

@@ -38,6 +38,8 @@ public:
 private:
     void reject() override;
     void askForTheKeys();
+    void dropTheFocusLeftBehind();
+    void giveBackAFocusLeftBehind();
 
     Progress& progress_;
     bool isMake_;
@@ -52,6 +54,8 @@ private:
     std::optional<HeldInput> heldInput_;
     /// The widget that had the keys when the run began, in a window of the workbench.
     QPointer<QWidget> keysBefore_;
+    /// The window that the keys were given back to at the end of the run.
+    QPointer<QWidget> keysAfter_;
 };
 
 } // namespace workbench

@@ -76,6 +76,7 @@ void CMRVStatusBar::showLastingMessage(const QString& text)
 {
     stateMessage_.reset();
     lastingMessage_ = text;
+    panesBackFor_.clear();
     showMessage(text);
 }
 
@@ -136,8 +137,10 @@ void CMRVStatusBar::makeRoomForMessage()
     int panes = isSizeGripEnabled() ? kMessageMargins : 0;
     for (const auto& [id, label] : panes_)
         panes += label->width() + kPaneGap;
-    const bool giveWay = !message.isEmpty() &&
-                         fontMetrics().horizontalAdvance(message) + kMessageMargins > contentsRect().width() - panes;
+    const bool isLong = !message.isEmpty() &&
+                        fontMetrics().horizontalAdvance(message) + kMessageMargins > contentsRect().width() - panes;
+    // Once the person works on, the panes of the caret say where it stands again; the message keeps the room left.
+    const bool giveWay = isLong && message != panesBackFor_;
     for (const auto& [id, label] : panes_) {
         // The run state of a test stays in sight: the message goes on below it instead.
         const bool isShown = !giveWay || (id == command::kModePane && !label->text().isEmpty());
@@ -146,7 +149,7 @@ void CMRVStatusBar::makeRoomForMessage()
     }
     // Even the whole bar may be too narrow for it: every word of it stays readable on further lines.
     const QRect area = messageArea();
-    wrapsMessage_ = giveWay && fontMetrics().horizontalAdvance(message) > area.width();
+    wrapsMessage_ = isLong && fontMetrics().horizontalAdvance(message) > area.width();
     // A few lines at most, so that a download's long list leaves the windows their room; the output bar holds it all.
     constexpr int kMostLines = 3;
     const auto heightOf = [&](const QString& text) {
@@ -214,21 +217,31 @@ QLabel* CMRVStatusBar::pane(CommandId id) const
     return found == panes_.end() ? nullptr : found->second;
 }
 
+/// The panes that change as the person moves the caret, types, or switches between inserting and typing over.
+bool CMRVStatusBar::isPaneOfTheCaret(CommandId id)
+{
+    return id == command::kCaretPane || id == command::kEditModePane || id == command::kModifiedPane;
+}
+
 void CMRVStatusBar::update(const CommandRouter& router, const CommandRouter::Route& route)
 {
     const bool hadModeText = !panes_[command::kModePane]->text().isEmpty();
+    bool caretMoved = false;
     for (const auto& [id, label] : panes_) {
         const CommandState state = router.stateOf(id, route);
         const QString text = state.enabled && state.text ? toQt(*state.text) : QString();
         if (id == command::kModePane && state.enabled && state.text)
             OnSetModeText(*state.text);
         if (label->text() != text) {
+            caretMoved = caretMoved || (isPaneOfTheCaret(id) && label->isHidden());
             label->setText(text);
             fitPane(*label);
         }
         label->setEnabled(state.enabled);
     }
-    if (hadModeText != !panes_[command::kModePane]->text().isEmpty())
+    if (caretMoved)
+        panesBackFor_ = currentMessage();
+    if (caretMoved || hadModeText != !panes_[command::kModePane]->text().isEmpty())
         makeRoomForMessage();
     paintModePane();
     followModeOfStateMessage();

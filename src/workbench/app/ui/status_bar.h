@@ -44,6 +44,7 @@ private:
     void makeRoomForMessage();
     void onMessageChanged(const QString& message);
     void followModeOfStateMessage();
+    static bool isPaneOfTheCaret(workbench::CommandId id);
 
     /// The state of a message about the controller's state.
     struct StateMessage {
@@ -61,4 +62,6 @@ private:
     /// What is drawn of it: the whole, or as much as those lines hold, ended by "...".
     QString shownMessage_;
     std::optional<StateMessage> stateMessage_;
+    /// The long message during which the person moved the caret or typed: it no longer hides their panes.
+    QString panesBackFor_;
 };

@@ -79,6 +79,9 @@ constexpr langres::TextId kAskResetAtHalt = 46211;
 constexpr langres::TextId kRefused = 43228;
 constexpr langres::TextId kStoppedOnFault = 43270;
 constexpr langres::TextId kResetDone = 46579;
+constexpr langres::TextId kResetAtHaltDone = 47191;
+constexpr langres::TextId kResetAtHaltDoneOf = 47192;
+constexpr langres::TextId kStoppedAtHalt = 47193;
 /// The run-state pane's text of a controller in STOP.
 constexpr langres::TextId kStopMode = 33029;
 constexpr langres::TextId kLostBeforeReset = 46581;
@@ -387,6 +390,27 @@ void tellReplacement(WindowUser& user, const ControllerLink& link, bool runs)
     user.tell(langres::text(kControllerTitle), langres::text(words));
 }
 
+/// Sends a command that stops the controller, such as stop or reset, and says whether it was done. When a test here
+/// held the controller halted, `endedHaltOf` is the name of that test's source, for the command's own words to tell
+/// that the halt ended: the test that sees the controller leave its halt knows that the person ended it here, and names
+/// no other program.
+bool stopCommand(WindowUser& user, const ControllerLink& link, HObject cpu, const std::string& command,
+                 std::string& endedHaltOf)
+{
+    const CMrvQuelleDoc* halted = documentHaltedOn(cpu);
+    const std::optional<std::string> online = compif::onlinePathOf(cpu);
+    const bool endsHaltHere = halted && online;
+    endedHaltOf = endsHaltHere ? halted->GetObjectName() : std::string();
+    if (endsHaltHere)
+        theApp.state.haltsStoppedHere.insert(*online);
+    if (link.command(user, command))
+        return true;
+    if (endsHaltHere)
+        theApp.state.haltsStoppedHere.erase(*online);
+    endedHaltOf.clear();
+    return false;
+}
+
 /// A new link to the CPU's controller in `link`, which is empty when none can be reached; the user is told that, or,
 /// unless the caller tells it once its command has run, that it had to start one for a controller that was lost or
 /// switched off. The link is in place before the box, for what is shown behind it.
@@ -530,17 +554,14 @@ bool showController(QWidget& parent, WindowUser& user, HObject cpu, ControllerVi
                 // A new controller that Run starts in the place of one that had gone is told of once it runs.
                 const bool isRun = std::string_view(command) == "run";
                 if (openControllerLink(user, cpu, link, !isRun)) {
-                    // The test whose halt this stop ends knows that the person stopped it, not another program.
-                    const std::optional<std::string> online = compif::onlinePathOf(cpu);
-                    const bool endsHaltHere = std::string_view(command) == "stop" && online && documentHaltedOn(cpu);
-                    if (endsHaltHere)
-                        theApp.state.haltsStoppedHere.insert(*online);
-                    const bool isDone = link->command(user, command).has_value();
-                    if (!isDone && endsHaltHere)
-                        theApp.state.haltsStoppedHere.erase(*online);
-                    if (isRun)
+                    std::string endedHaltOf;
+                    if (std::string_view(command) == "stop")
+                        stopCommand(user, *link, cpu, command, endedHaltOf);
+                    else if (const bool isDone = link->command(user, command).has_value(); isRun)
                         tellReplacement(user, *link, isDone);
                     user.controllerStateChanged();
+                    if (!endedHaltOf.empty())
+                        user.setStateStatusText(langres::format(kStoppedAtHalt, nameOf(cpu), endedHaltOf), kStopMode);
                 }
                 refresh();
             });
@@ -578,7 +599,7 @@ bool resetController(WindowUser& user, HObject cpu)
         user.alert(langres::text(kControllerTitle), langres::text(kLostBeforeReset), Severity::Error, false);
     else if (link.replaced() == Replaced::Off)
         user.tell(langres::text(kControllerTitle), langres::text(kOffBeforeReset));
-    else if (link.command(user, "reset")) {
+    else if (std::string endedHaltOf; stopCommand(user, link, cpu, "reset", endedHaltOf)) {
         // The reset undid what downloads said of the blocks that the controller loaded and of their values.
         if (online) {
             theApp.TakeBackWordsOfResetController(*online);
@@ -587,9 +608,13 @@ bool resetController(WindowUser& user, HObject cpu)
         }
         constexpr langres::TextId kResetDoneOf = 46644;
         const std::string project = projectOfNamesakeCpu(cpu);
-        user.setStateStatusText(project.empty() ? langres::format(kResetDone, nameOf(cpu))
-                                                : langres::format(kResetDoneOf, nameOf(cpu), project),
-                                kStopMode);
+        const std::string done =
+            !endedHaltOf.empty()
+                ? (project.empty() ? langres::format(kResetAtHaltDone, nameOf(cpu), endedHaltOf)
+                                   : langres::format(kResetAtHaltDoneOf, nameOf(cpu), project, endedHaltOf))
+            : project.empty() ? langres::format(kResetDone, nameOf(cpu))
+                              : langres::format(kResetDoneOf, nameOf(cpu), project);
+        user.setStateStatusText(done, kStopMode);
     }
     return true;
 }

@@ -644,6 +644,11 @@ std::u16string CMrvQuelleDoc::shownText() const
     return editorControl() ? editorControl()->GetText() : text_;
 }
 
+size_t CMrvQuelleDoc::shownTextLength() const
+{
+    return editorControl() ? editorControl()->GetTextLength() : text_.size();
+}
+
 IRaVizAsciiView* CMrvQuelleDoc::editorControl() const
 {
     return sourceView_ ? sourceView_->control() : nullptr;

@@ -138,6 +138,8 @@ public:
     void CommitText();
     /// The editor's text, committed or not; without an editor the committed one.
     std::u16string shownText() const;
+    /// The length of shownText(), had without a copy of the text.
+    size_t shownTextLength() const;
     bool IsModified() const { return modified_; }
     void SetModifiedFlag(bool modified = true) { modified_ = modified; }
 

@@ -66,6 +66,8 @@ public:
     void rememberCompiledText(std::u16string_view text);
     /// The text is the one that the document's last compile read.
     bool isLastCompiledText(std::u16string_view text) const;
+    /// Whether a text of this length may be the one that the last compile read: a cheap look before isLastCompiledText.
+    bool mayBeLastCompiledText(size_t length) const { return compiledDigest_ && length == compiledLength_; }
     /// The text is the file's again: an edit took it back, or its edits are dropped. When the last compile read another
     /// text, that counts as an edit made now, also in the project: the blocks of that text would otherwise pass for
     /// the file's.

@@ -177,6 +177,14 @@ bool TestSession::isOpenedForAStepOf(const CMrvQuelleDoc& owner) const
     return openedForAStep_ && stepOwner_ == &owner;
 }
 
+bool TestSession::stepsOneHaltWith(const CMrvQuelleDoc& other) const
+{
+    const auto ownerOf = [](const TestSession& session) -> const CMrvQuelleDoc* {
+        return session.openedForAStep_ && session.stepOwner_ ? session.stepOwner_ : &session.document_;
+    };
+    return ownerOf(*this) == ownerOf(other.testSession());
+}
+
 void TestSession::forgetTheStepThatOpenedIt()
 {
     openedForAStep_ = false;

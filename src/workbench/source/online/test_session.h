@@ -206,6 +206,8 @@ public:
     void setOpenedForAStep();
     /// Opened for a step of the owner's test, which has not ended since.
     bool isOpenedForAStepOf(const CMrvQuelleDoc& owner) const;
+    /// This test and the other's step one halt: one was opened for a step of the other, or both for steps of one test.
+    bool stepsOneHaltWith(const CMrvQuelleDoc& other) const;
 
     // The test pane
 

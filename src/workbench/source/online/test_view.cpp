@@ -46,6 +46,7 @@ constexpr langres::TextId kStartedAfterLoss = 43254;
 constexpr langres::TextId kStartedAfterOff = 44356;
 constexpr langres::TextId kHaltStoppedElsewhere = 46821;
 constexpr langres::TextId kPassShowsLater = 47132;
+constexpr langres::TextId kChosenCallNotRun = 47194;
 constexpr size_t kMaxCaptionLength = 100;
 constexpr std::u16string_view kSeparator = u" = ";
 
@@ -161,15 +162,16 @@ std::string askServingController(CPath& path, const std::function<std::string(ui
 
 /// What the status bar of a window that does not hold the halt says of one that the test of another of this
 /// workbench's windows holds, and what lets it go on; nothing when no other window's test holds it. The window whose
-/// test halted may hear of the halt after this one, so a test of the halted block names it too. A halt in a test that
-/// a step of this window's test opened is this window's own: the step goes on here when that test cannot show it.
+/// test halted may hear of the halt after this one, so a test of the halted block names it too. The tests that steps
+/// of one halt went through, each opened for a step of the test that halted or of one opened so, step that halt each
+/// in its own window: none names another of them, and the step goes on here when that test cannot show it.
 std::string haltOfAnotherWindowWord(const CMrvQuelleDoc& document, HObject cpu, const std::string& block)
 {
     const HObject station = document.GetPath().GetStationObject();
     const CMrvQuelleDoc* halted = TestSession::documentHaltedOn(station);
     if (!halted && !block.empty())
         halted = TestSession::documentTesting(block, station);
-    if (!halted || halted == &document || halted->testSession().isOpenedForAStepOf(document))
+    if (!halted || halted == &document || halted->testSession().stepsOneHaltWith(document))
         return {};
     return langres::format(kHeldByAnotherWindow, objapi::nameOf(cpu), halted->GetObjectName());
 }
@@ -652,8 +654,10 @@ void CMrvTestView::StatusAtPosition(int32_t firstLine, int32_t lastLine, int cod
         request = RangeRequest::Move;
     }
     if (block && host::isAlive(block->blockWindow)) {
-        if (block != activeBlock_)
+        if (block != activeBlock_) {
+            takeBack(chosenCallWord_);
             tellWhyNotCalled(block->blockName);
+        }
         activeBlock_ = block;
         send(block->blockWindow, WM_DBG_SETRANGE, static_cast<WPARAM>(request), packLines(firstLine, lastLine));
     }
@@ -756,6 +760,24 @@ void CMrvTestView::tellWhyNotCalled(const std::string& block)
         tell(notCalledWord_, std::move(word));
 }
 
+void CMrvTestView::tellWhetherTheChosenCallRan(const DBG_VALUE_BLOCK& values)
+{
+    const auto hasValue = [](const DBG_VALUE_ENTRY& entry) {
+        return !entry.isMessage && entry.line != 0 && entry.value.find_first_not_of(' ') != std::string::npos;
+    };
+    // Without a chosen call, or in STOP, lines without values have other reasons, which are told where they arise.
+    const bool isCallChosen =
+        activeBlock_ && (activeBlock_->callPath.length > 0 || activeBlock_->condition != TriggerCondition{});
+    const bool isRunning = session_.GetTestValue() == kTextRun;
+    if (!isCallChosen || !isRunning || session_.GetTestState() != TestState::Monitoring ||
+        std::ranges::any_of(values.entries, hasValue)) {
+        takeBack(chosenCallWord_);
+        return;
+    }
+    if (chosenCallWord_.empty())
+        tell(chosenCallWord_, langres::format(kChosenCallNotRun, activeBlock_->blockName));
+}
+
 void CMrvTestView::tellStopOfHalt(WPARAM state)
 {
     CPath& path = document_.GetPath();
@@ -777,8 +799,8 @@ void CMrvTestView::takeBack(std::string& word)
 
 void CMrvTestView::takeBackTestWords()
 {
-    for (std::string* word :
-         {&haltWord_, &refusalWord_, &foreignHaltWord_, &resetWord_, &notCalledWord_, &stopWord_, &passWord_})
+    for (std::string* word : {&haltWord_, &refusalWord_, &foreignHaltWord_, &resetWord_, &notCalledWord_,
+                              &chosenCallWord_, &stopWord_, &passWord_})
         takeBack(*word);
     takeBackDownloadWordOfHalt();
 }
@@ -1160,6 +1182,7 @@ LRESULT CMrvTestView::handle(const host::Message& message)
         const auto* values = message.payloadAs<DBG_VALUE_BLOCK>();
         if (values && sender && sender == activeBlock_ && session_.owns(sender)) {
             ShowStatusData(*values);
+            tellWhetherTheChosenCallRan(*values);
             if (canvas_)
                 canvas_->paintNow();
         }

@@ -227,6 +227,9 @@ private:
     void tellStopOfHalt(WPARAM state);
     /// Says on the status bar why the monitored block shows no values, where the station tells.
     void tellWhyNotCalled(const std::string& block);
+    /// Says whether the watched lines have run in the call that the block's call environment chose, from what a result
+    /// of the status job shows.
+    void tellWhetherTheChosenCallRan(const DBG_VALUE_BLOCK& values);
     /// Every word above that the status bar still shows.
     void takeBackTestWords();
     /// What a download said of the halt, that the controller did not load its blocks, goes with the halt: from the
@@ -278,6 +281,8 @@ private:
     std::string stopWord_;
     /// What it said of a monitored block that nothing on the controller calls.
     std::string notCalledWord_;
+    /// What it said of a chosen call of the monitored block that has not run the watched lines yet.
+    std::string chosenCallWord_;
     /// What it said of a pass of a loop that shows from the next watched lines on.
     std::string passWord_;
     int32_t settingDepth_ = 0;

@@ -43,31 +43,61 @@ constexpr InsertTemplate kTemplates[] = {
 
 constexpr langres::TextId kGoToTitle = 43160;
 constexpr langres::TextId kGoToLabel = 43161;
+constexpr langres::TextId kNotALineNumber = 47221;
 
-/// A number of more digits than a line number has stands for the last line, or with its minus sign for the first.
-int32_t lineNumberOf(const QString& entry)
+/// A number of more digits than a line number has stands for the last line, or with its minus sign for the first; an
+/// empty entry is 0. Null for an entry that is not a number, such as "12a".
+std::optional<int32_t> lineNumberOf(const QString& entry)
 {
+    if (entry.isEmpty())
+        return 0;
     bool isNumber = false;
     const qlonglong number = entry.toLongLong(&isNumber);
     if (isNumber)
         return static_cast<int32_t>(std::clamp<qlonglong>(number, INT32_MIN, INT32_MAX));
     static const QRegularExpression digits(QStringLiteral("^[-+]?[0-9]+$"));
     if (!digits.match(entry).hasMatch())
-        return 0;
+        return std::nullopt;
     return entry.startsWith(u'-') ? INT32_MIN : INT32_MAX;
 }
 
-/// Asks for a line number, offering 0. Null after Cancel; an entry without digits is 0.
 constexpr uint32_t kGoToTemplate = 147;
 
+/// OK takes a number only: an entry that is not one is told, and stays selected for another try.
+class GoToLineDialog final : public QDialog {
+public:
+    explicit GoToLineDialog(QWidget& parent) : QDialog(&parent), number_(*new QLineEdit(this)) {}
+
+    void accept() override
+    {
+        line = lineNumberOf(number_.text().trimmed());
+        if (line) {
+            QDialog::accept();
+            return;
+        }
+        user().alert(langres::text(kGoToTitle), langres::format(kNotALineNumber, fromQt(number_.text())),
+                     Severity::Warning, false);
+        number_.selectAll();
+        number_.setFocus();
+    }
+
+    QLineEdit& number() { return number_; }
+    std::optional<int32_t> line;
+
+private:
+    QLineEdit& number_;
+};
+
+/// Asks for a line number, offering 0. Null after Cancel; an entry that is not a number is refused, and the dialog
+/// stays open with it selected.
 std::optional<int32_t> askLine(QWidget& parent)
 {
-    QDialog dialog(&parent);
+    GoToLineDialog dialog(parent);
+    QLineEdit* number = &dialog.number();
     dialog.setObjectName(QStringLiteral("GoToLine"));
     dialog.setWindowTitle(qtText(kGoToTitle));
     setHelpContext(dialog, kDialogContexts + kGoToTemplate);
     auto* layout = new QFormLayout(&dialog);
-    auto* number = new QLineEdit;
     number->setObjectName(QStringLiteral("line"));
     // It opens at 0, selected, so that a number typed replaces it.
     number->setText(QStringLiteral("0"));
@@ -79,7 +109,7 @@ std::optional<int32_t> askLine(QWidget& parent)
     layout->addRow(buttons);
     if (mainFrame()->windowUser().executeBesideIdleWork(dialog) != QDialog::Accepted)
         return std::nullopt;
-    return lineNumberOf(number->text().trimmed());
+    return dialog.line;
 }
 
 } // namespace
