@@ -1,6 +1,7 @@
 // The workbench's window as a user meets it with a large source: opening it, the processor time that it takes in the
 // half second after, the first Ctrl+End after that pause, a keystroke at the end, a keystroke at the end of the
-// longest line, and Compile from the menu, first into an empty project and then again, after the overwrite question.
+// longest line, Compile from the menu, first into an empty project and then again, after the overwrite question, and
+// the keystrokes after that compile.
 //
 // usage: window_bench SOURCE.mrv [--editor-only]
 //
@@ -221,6 +222,11 @@ int run(const std::string& text, bool compiles)
         return 1;
     }
     report("recompile_after_question", secondsSince(answered));
+
+    // After a compile the greyed reasons compare the text with the compiled one at every key.
+    const auto [afterWall, afterProcessor] = typedKeys(*frame, editor);
+    report("keystrokes_after_compile_mean", afterWall);
+    report("keystrokes_after_compile_mean_processor", afterProcessor);
 
     frame.reset();
     theApp.ExitCore();
