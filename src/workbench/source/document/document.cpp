@@ -649,6 +649,17 @@ size_t CMrvQuelleDoc::shownTextLength() const
     return editorControl() ? editorControl()->GetTextLength() : text_.size();
 }
 
+bool CMrvQuelleDoc::isShownTextLastCompiled() const
+{
+    if (!file_->mayBeLastCompiledText(shownTextLength()))
+        return false;
+    const uint64_t compiles = file_->compiledTextCount();
+    if (!editorControl() || !compiledTextLook_ || compiledTextLook_->textEdits != textEdits_ ||
+        compiledTextLook_->compiles != compiles)
+        compiledTextLook_ = CompiledTextLook{textEdits_, compiles, file_->isLastCompiledText(shownText())};
+    return compiledTextLook_->isLastCompiled;
+}
+
 IRaVizAsciiView* CMrvQuelleDoc::editorControl() const
 {
     return sourceView_ ? sourceView_->control() : nullptr;

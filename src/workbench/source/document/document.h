@@ -140,6 +140,11 @@ public:
     std::u16string shownText() const;
     /// The length of shownText(), had without a copy of the text.
     size_t shownTextLength() const;
+    /// The window's text is the one that the last compile read. Looked at after every key, it is compared once a
+    /// change of the text or of the compile.
+    bool isShownTextLastCompiled() const;
+    /// The window's editor has changed the text.
+    void noteTextEdited() { ++textEdits_; }
     bool IsModified() const { return modified_; }
     void SetModifiedFlag(bool modified = true) { modified_ = modified; }
 
@@ -185,6 +190,14 @@ private:
     workbench::AccessToken accessToken_ = 0;
     workbench::ChosenBlock lastChosenBlock_;
     bool modified_ = false;
+    uint64_t textEdits_ = 0;
+    /// The answer of isShownTextLastCompiled, for the text edits and the compile that it was given for.
+    struct CompiledTextLook {
+        uint64_t textEdits = 0;
+        uint64_t compiles = 0;
+        bool isLastCompiled = false;
+    };
+    mutable std::optional<CompiledTextLook> compiledTextLook_;
     bool objectReadOnly_ = false;
     bool holdsZeroByte_ = false;
     /// The file's content that was told to be no source text when the window came to the front.

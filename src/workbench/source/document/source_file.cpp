@@ -141,6 +141,7 @@ void SourceFile::rememberCompiledText(std::u16string_view text)
 {
     compiledDigest_ = digestOf(host::fromWide(text));
     compiledLength_ = text.size();
+    ++compiledTexts_;
 }
 
 bool SourceFile::isLastCompiledText(std::u16string_view text) const

@@ -68,6 +68,8 @@ public:
     bool isLastCompiledText(std::u16string_view text) const;
     /// Whether a text of this length may be the one that the last compile read: a cheap look before isLastCompiledText.
     bool mayBeLastCompiledText(size_t length) const { return compiledDigest_ && length == compiledLength_; }
+    /// How many compiles have noted their text: a change of it is a new text to compare with.
+    uint64_t compiledTextCount() const { return compiledTexts_; }
     /// The text is the file's again: an edit took it back, or its edits are dropped. When the last compile read another
     /// text, that counts as an edit made now, also in the project: the blocks of that text would otherwise pass for
     /// the file's.
@@ -102,6 +104,7 @@ private:
     std::optional<size_t> compiledDigest_;
     /// Its length, which tells most other texts apart without a digest.
     size_t compiledLength_ = 0;
+    uint64_t compiledTexts_ = 0;
     SYSTEMTIME changeTime_{};
     /// The same to the millisecond, for the stamp: the file's even seconds would make an edit that follows a compile
     /// within them look older than the compiled blocks.

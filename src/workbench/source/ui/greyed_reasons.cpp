@@ -163,11 +163,10 @@ enum class BesidesSave { CompileAndDownload, Download, Nothing };
 BesidesSave neededBesidesSave(const CMrvQuelleDoc& document)
 {
     const BlockInfos& infos = document.blockInfos();
-    // The reasons are read at every refresh of the commands, after each key: the text is copied and compared only
-    // where its length is that of the text compiled.
+    // The reasons are read at every refresh of the commands, after each key: the document compares its text only
+    // where its length is that of the text compiled, and once for each edit.
     if (infos.all().empty() || !infos.failed().empty() || !infos.kept().empty() || !infos.skipped().empty() ||
-        !document.file().mayBeLastCompiledText(document.shownTextLength()) ||
-        !document.file().isLastCompiledText(document.shownText()))
+        !document.isShownTextLastCompiled())
         return BesidesSave::CompileAndDownload;
     const objapi::ScopedSet fresh(objapi::set_mode::kRead);
     const HObject folder = document.GetPath().GetProgramLinkIdentity().GetObject();

@@ -186,6 +186,7 @@ void CMrvSourceView::LoadText()
     if (!document_)
         return;
     control_->SetText(document_->GetText());
+    document_->noteTextEdited();
     textLoaded_ = true;
     document_->SetModifiedFlag(control_->GetModified());
     CommitText();
@@ -507,6 +508,8 @@ void CMrvSourceView::OnCaretMoved()
 
 void CMrvSourceView::OnTextChanged()
 {
+    if (document_)
+        document_->noteTextEdited();
     post(kTextChanged);
 }
 
