@@ -21,6 +21,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMessageBox>
+#include <QTest>
 #include <QTimer>
 
 #include <cstdlib>
@@ -268,21 +269,27 @@ TEST_F(StartUp, AMainWindowClosedWhileMinimizedStartsInItsNormalPlace)
 // its own, the window's moves count again.
 TEST_F(StartUp, AWindowMinimizedFromMaximizedKeepsTheNormalPlaceItHadBefore)
 {
-    // The test plays the window manager's part; at a real display the manager answers these calls itself.
-    if (QGuiApplication::platformName() != u"offscreen")
-        GTEST_SKIP() << "plays the window manager";
     const QRect normal(40, 50, 700, 500);
     frame->setGeometry(normal);
     settle();
     frame->showMaximized();
     settle();
     ASSERT_TRUE(frame->isMaximized());
+    // A window manager may report the state before it has given the window its maximized size.
+    (void)QTest::qWaitFor([&] { return frame->size() != normal.size(); }, 5000);
     const QSize maximized = frame->size();
     ASSERT_NE(maximized, normal.size());
-    frame->setWindowState(Qt::WindowMaximized | Qt::WindowMinimized);
-    frame->setWindowState(Qt::WindowNoState);
-    frame->setGeometry(QRect(normal.topLeft(), maximized));
-    frame->setWindowState(Qt::WindowMinimized);
+    if (QGuiApplication::platformName() == u"offscreen") {
+        // Offscreen, nothing answers for a window manager: the test plays the steps that one reports.
+        frame->setWindowState(Qt::WindowMaximized | Qt::WindowMinimized);
+        frame->setWindowState(Qt::WindowNoState);
+        frame->setGeometry(QRect(normal.topLeft(), maximized));
+        frame->setWindowState(Qt::WindowMinimized);
+    } else {
+        // At a real display the window manager takes the window from maximized to an icon in its own steps.
+        frame->showMinimized();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return frame->isMinimized(); }, 5000));
+    }
     settle();
     restart(true);
     EXPECT_FALSE(frame->isMaximized());
@@ -292,6 +299,7 @@ TEST_F(StartUp, AWindowMinimizedFromMaximizedKeepsTheNormalPlaceItHadBefore)
     settle();
     frame->showNormal();
     settle();
+    (void)QTest::qWaitFor([&] { return frame->size() == normal.size(); }, 5000);
     ASSERT_EQ(frame->size(), normal.size());
     frame->setGeometry(normal.translated(20, 30));
     settle();
