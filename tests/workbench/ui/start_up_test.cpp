@@ -408,9 +408,17 @@ TEST_F(StartUp, ASecondInstanceRaisesTheFirstAndEndsWithTwo)
     first.listen([&raised] { ++raised; });
 
     std::string told;
-    const int status = runWorkbench(*qApp, [&told](std::string_view text) { told = std::string(text); });
+    int raisedAtTheBox = -1;
+    const int status = runWorkbench(*qApp, [&](std::string_view text) {
+        told = std::string(text);
+        // The first comes forward once the box is answered, not behind it.
+        for (int round = 0; round < 10; ++round)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        raisedAtTheBox = raised;
+    });
     EXPECT_EQ(status, kExitRefusedSecondInstance);
     EXPECT_TRUE(told.starts_with("The workbench is already running")) << told;
+    EXPECT_EQ(raisedAtTheBox, 0);
     for (int round = 0; round < 20 && !raised; ++round)
         QApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
     EXPECT_EQ(raised, 1);

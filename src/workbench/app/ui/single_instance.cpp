@@ -28,11 +28,12 @@ SingleInstance::~SingleInstance() = default;
 bool SingleInstance::acquire()
 {
     listener_ = std::make_unique<host::LineListener>(kAutomationSocket);
-    if (listener_->isNameTaken()) {
-        askToRaise();
-        return false;
-    }
-    return true;
+    return !listener_->isNameTaken();
+}
+
+void SingleInstance::raiseTheFirst()
+{
+    askToRaise();
 }
 
 void SingleInstance::listen(std::function<void()> raise)

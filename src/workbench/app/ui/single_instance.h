@@ -20,8 +20,10 @@ public:
     SingleInstance& operator=(const SingleInstance&) = delete;
     ~SingleInstance();
 
-    /// False when another instance holds the socket; that one has then been asked to come to the front.
+    /// False when another instance holds the socket.
     bool acquire();
+    /// Asks the instance that holds the socket to come to the front.
+    static void raiseTheFirst();
     /// Serves the socket from the event loop. Only the home's own user is heard.
     void listen(std::function<void()> raise);
 

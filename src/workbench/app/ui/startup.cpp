@@ -109,10 +109,12 @@ int runWorkbench(QApplication& application, const std::vector<std::string>& word
         show(host::fromUtf8(problem));
         return kExitFailedStart;
     }
-    // A refused start leaves everything as the running instance has it.
+    // A refused start leaves everything as the running instance has it; once its box is answered, the running one
+    // comes to the front.
     SingleInstance instance;
     if (!instance.acquire()) {
         show(langres::text(kAlreadyRunning));
+        SingleInstance::raiseTheFirst();
         return kExitRefusedSecondInstance;
     }
     theApp.InitCore();
