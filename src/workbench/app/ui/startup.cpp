@@ -19,6 +19,7 @@
 #include "host/code_page.h"
 #include "host/message_port.h"
 #include "host/scope_guard.h"
+#include "suite/objapi/objects.h"
 #include "suite/objapi/project.h"
 #include "workbench/source/automation/attendance.h"
 #include "workbench/source/automation/automation_client.h"
@@ -38,6 +39,12 @@ constexpr langres::TextId kAlreadyRunning = 32206;
 constexpr const char* kResourceFailure = "Error loading resource DLL.";
 constexpr langres::TextId kSettingsUnread = 43297;
 constexpr langres::TextId kProjectListKept = 43570;
+
+/// Every event of the loop goes to the suite first; one that the suite takes counts as handled.
+class SuiteFirst final : public QObject {
+protected:
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override { return AUTPreTranslateMessage(event) != 0; }
+};
 
 std::vector<std::string> argumentsOf(const QApplication& application)
 {
@@ -167,7 +174,10 @@ int runWorkbench(QApplication& application, const std::vector<std::string>& word
             if (const objapi::KeptProjectList kept = objapi::takeDamagedProjectListKept(); !kept.file.empty())
                 QTimer::singleShot(0, &frame, [&frame, kept] { tellProjectListKept(frame, kept); });
         }
+        SuiteFirst suiteFirst;
+        application.installEventFilter(&suiteFirst);
         status = application.exec() == 0 ? kExitNormal : kExitFailedStart;
+        application.removeEventFilter(&suiteFirst);
         // A job whose source was not found has compiled nothing.
         if (mode == StartMode::Job && !job)
             status = kExitFailedStart;
