@@ -68,7 +68,7 @@ inline constexpr uint32_t WM_DBG_LOADBLOCK = 6034;
 inline constexpr uint32_t WM_DBG_SETRANGE = 6035;
 /// (values are wanted).
 inline constexpr uint32_t WM_DBG_MONITORFLAG = 6036;
-/// (0, CBlkInfo*), from its destructor.
+/// (0, 0), from a block info's destructor, to the window that showed it.
 inline constexpr uint32_t WM_DBG_BLOCKINFOGONE = 6037;
 /// (show absolute operands by their symbols).
 inline constexpr uint32_t WM_DBG_START = 6040;
