@@ -29,13 +29,19 @@ namespace {
 
 using CallTemplate = WindowTest;
 
+/// FC3 with the inputs A (INT) and B (BOOL) and the result REAL, compiled in the source "library".
+void compileFc3(WindowTest& test)
+{
+    CMrvQuelleDoc& library = test.openSource("FUNCTION FC3 : REAL\nVAR_INPUT\n    A : INT;\n    B : BOOL;\nEND_VAR\n"
+                                             "BEGIN\n    FC3 := 1.0;\nEND_FUNCTION\n",
+                                             "library");
+    ASSERT_TRUE(test.run(command::kCompile));
+    ASSERT_EQ(library.messages().outcome().errors, 0);
+}
+
 TEST_F(CallTemplate, ListsTheParametersOfACompiledFunction)
 {
-    CMrvQuelleDoc& library = openSource("FUNCTION FC3 : REAL\nVAR_INPUT\n    A : INT;\n    B : BOOL;\nEND_VAR\n"
-                                        "BEGIN\n    FC3 := 1.0;\nEND_FUNCTION\n",
-                                        "library");
-    ASSERT_TRUE(run(command::kCompile));
-    ASSERT_EQ(library.messages().outcome().errors, 0);
+    ASSERT_NO_FATAL_FAILURE(compileFc3(*this));
 
     CMrvQuelleDoc& document = openSource("x\n", "main");
     CRaVizControl& editor = editorOf(document);
@@ -65,11 +71,7 @@ TEST_F(CallTemplate, ListsTheParametersOfACompiledFunction)
 // selection stood as far in as the selection's end.
 TEST_F(CallTemplate, TheContinuationLinesKeepTheIndentOfTheCallsLine)
 {
-    CMrvQuelleDoc& library = openSource("FUNCTION FC3 : REAL\nVAR_INPUT\n    A : INT;\n    B : BOOL;\nEND_VAR\n"
-                                        "BEGIN\n    FC3 := 1.0;\nEND_FUNCTION\n",
-                                        "library");
-    ASSERT_TRUE(run(command::kCompile));
-    ASSERT_EQ(library.messages().outcome().errors, 0);
+    ASSERT_NO_FATAL_FAILURE(compileFc3(*this));
     const struct {
         const char* before;   ///< What stands before the call on its line.
         const char* selected; ///< What the call takes the place of, the caret behind it.
