@@ -460,8 +460,9 @@ constexpr Text kTexts[] = {
     {43292, "Select Window"},
     {43293, "&Select Window:"},
     {43294, "The program of source {0} has no CPU."},
-    {43295, "The text of {0} holds characters that a source file cannot keep, the first on line {1}, column {2}: "
-            "U+{3}. Save them as '?'?"},
+    {43295, "The text of {0} holds characters that a source file cannot keep, the first the letter '{3}' (U+{4}) on "
+            "line {1}, column {2}. Save them as '?'?\n\nNo writes nothing: the text stays in the window as it is, to "
+            "change the letter there and save again."},
     {43296, "{0} was not saved: its text holds characters that a source file cannot keep, the first on line {1}, "
             "column {2}: U+{3}."},
     {43297, "The settings could not be read, so the factory settings are used.\n{0}"},
@@ -955,6 +956,12 @@ constexpr Text kTexts[] = {
             "for them to run."},
     {47235, "{1} calls {0} on this controller, but the controller runs OB100 at its start and OB1 in every cycle, and "
             "never {1}, so {0} shows no values: call it from OB1 for it to run."},
+    {47281, "{0} was not saved: the window keeps its text, and the file what was saved before. Change the letter on "
+            "line {1}, column {2}, and save again, or save and answer Yes to store it as '?'."},
+    {47282, "{0} was not saved, so its window stays open: it keeps its text, and the file what was saved before. "
+            "Change the letter on line {1}, column {2}, and close again, or answer Yes to store it as '?'."},
+    {47283, "The workbench stays open: {0} was not saved, so the window keeps its text, and the file what was saved "
+            "before. Change the letter on line {1}, column {2}, and exit again, or answer Yes to store it as '?'."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

@@ -654,6 +654,21 @@ void TextPane::typeInRun(QTextCursor& cursor, const QString& typed)
     typingRunEnd_ = cursor.position();
 }
 
+// The capitals and the indent that a word gets as it ends belong to the run that typed it, so that one Undo takes them
+// back with it; the run goes on past them.
+void TextPane::finishWord(QTextCursor& cursor)
+{
+    if (cursor.position() != typingRunEnd_ || cursor.hasSelection()) {
+        typing_.finishWord(cursor);
+        return;
+    }
+    const host::ScopedValue typing(typesRun_, true);
+    cursor.joinPreviousEditBlock();
+    typing_.finishWord(cursor);
+    cursor.endEditBlock();
+    typingRunEnd_ = cursor.position();
+}
+
 // Lines selected from the start of the first keep that start: the new indent goes in at it, and a selection that began
 // there would begin behind it, leaving the first line's indent out of a second key or a cut.
 void TextPane::shiftSelectedLines(QTextCursor& cursor, int levels)
@@ -674,7 +689,7 @@ bool TextPane::editByKey(const QKeyEvent& key)
 {
     QTextCursor cursor = textCursor();
     if (endsWord(key))
-        typing_.finishWord(cursor);
+        finishWord(cursor);
 
     const bool selectsLines = cursor.selectedText().contains(QChar::ParagraphSeparator);
     if (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter)

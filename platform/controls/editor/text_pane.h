@@ -92,6 +92,7 @@ private:
     bool editByKey(const QKeyEvent& key);
     void shiftSelectedLines(QTextCursor& cursor, int levels);
     void typeInRun(QTextCursor& cursor, const QString& typed);
+    void finishWord(QTextCursor& cursor);
 
     Styles styles_;
     Markers markers_;

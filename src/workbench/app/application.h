@@ -204,6 +204,8 @@ public:
         bool requestOpens = false;
         bool showProgress = true;
         bool compileRunning = false;
+        /// The main window closes, which ends the workbench once every source has let it.
+        bool exiting = false;
         /// The user answered "Yes to All" to replacing the blocks of the station in this download.
         bool replacesAllInStation = false;
         /// That answer was given to a data block's question about its start values: it answers for the data blocks

@@ -31,6 +31,11 @@ Answer UserInterface::ask(std::string_view caption, std::string_view text, Butto
     return closingAnswersNo(buttons) ? Answer::No : Answer::Cancel;
 }
 
+Answer UserInterface::askWide(std::string_view caption, std::u16string_view text, Buttons buttons, Severity severity)
+{
+    return ask(caption, host::fromWide(text), buttons, severity);
+}
+
 OverwriteChoice UserInterface::askOverwrite(std::string_view, std::string_view)
 {
     return OverwriteChoice::Overwrite;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 class CMrvQuelleDoc;
@@ -44,6 +45,10 @@ public:
     /// warning shows the warning's icon.
     virtual Answer ask(std::string_view caption, std::string_view text, Buttons buttons,
                        Severity severity = Severity::Question);
+    /// As ask, for words that name a letter beyond the application code page: they are wide text. The plain form
+    /// asks in the code page, where such a letter is a '?'.
+    virtual Answer askWide(std::string_view caption, std::u16string_view text, Buttons buttons,
+                           Severity severity = Severity::Question);
     /// About an existing block such as "FB12"; `aboutStored`, when not empty, follows the question on a line of its
     /// own. The plain form overwrites.
     virtual OverwriteChoice askOverwrite(std::string_view blockName, std::string_view aboutStored);

@@ -29,13 +29,19 @@ namespace {
 
 using CallTemplate = WindowTest;
 
+/// FC3 with the inputs A (INT) and B (BOOL) and the result REAL, compiled in the source "library".
+void compileFc3(WindowTest& test)
+{
+    CMrvQuelleDoc& library = test.openSource("FUNCTION FC3 : REAL\nVAR_INPUT\n    A : INT;\n    B : BOOL;\nEND_VAR\n"
+                                             "BEGIN\n    FC3 := 1.0;\nEND_FUNCTION\n",
+                                             "library");
+    ASSERT_TRUE(test.run(command::kCompile));
+    ASSERT_EQ(library.messages().outcome().errors, 0);
+}
+
 TEST_F(CallTemplate, ListsTheParametersOfACompiledFunction)
 {
-    CMrvQuelleDoc& library = openSource("FUNCTION FC3 : REAL\nVAR_INPUT\n    A : INT;\n    B : BOOL;\nEND_VAR\n"
-                                        "BEGIN\n    FC3 := 1.0;\nEND_FUNCTION\n",
-                                        "library");
-    ASSERT_TRUE(run(command::kCompile));
-    ASSERT_EQ(library.messages().outcome().errors, 0);
+    ASSERT_NO_FATAL_FAILURE(compileFc3(*this));
 
     CMrvQuelleDoc& document = openSource("x\n", "main");
     CRaVizControl& editor = editorOf(document);
@@ -57,6 +63,40 @@ TEST_F(CallTemplate, ListsTheParametersOfACompiledFunction)
     document.CommitText();
     EXPECT_EQ(host::toUtf8(host::fromWide(document.GetText())),
               "FC3(A :=  // IN: INT\n   ,B :=  // IN: BOOL\n   ); // REAL\nx\n");
+}
+
+// The continuation lines begin with what stands before the call on its line, tabs kept as tabs and other text as
+// blanks, so that their commas stand under the parenthesis at any tab width, and the caret goes on at the call's
+// column, also where it takes the place of a selection. Before, a tab counted as one blank, and a call over a
+// selection stood as far in as the selection's end.
+TEST_F(CallTemplate, TheContinuationLinesKeepTheIndentOfTheCallsLine)
+{
+    ASSERT_NO_FATAL_FAILURE(compileFc3(*this));
+    const struct {
+        const char* before;   ///< What stands before the call on its line.
+        const char* selected; ///< What the call takes the place of, the caret behind it.
+        const char* indent;   ///< That of the continuation lines, before the blanks of the call's name.
+    } cases[] = {{"\t", "", "\t"},           {"\t\t", "", "\t\t"}, {"    ", "", "    "},
+                 {"\tx := ", "", "\t     "}, {" \t", "", " \t"},   {"\tx := ", "old", "\t     "}};
+    CMrvQuelleDoc& document = openSource("", "main");
+    CRaVizControl& editor = editorOf(document);
+    for (const auto& [before, selected, indent] : cases) {
+        SCOPED_TRACE(testing::PrintToString(before));
+        editor.SetText(host::toWide(std::string(before) + selected + "\n"));
+        const auto start = static_cast<int32_t>(std::string_view(before).size()) + 1;
+        editor.SetSelection({{1, start}, {1, start + static_cast<int32_t>(std::string_view(selected).size())}});
+        answerDialogs({[](QDialog& dialog) {
+            auto& browser = dynamic_cast<ProjectBrowser&>(dialog);
+            ASSERT_TRUE(browser.selectNamed("FC3"));
+            browser.accept();
+        }});
+        ASSERT_TRUE(run(command::kInsertCall));
+        editor.InsertText(u"y");
+        document.CommitText();
+        EXPECT_EQ(host::fromWide(document.GetText()), fmt::format("{0}FC3(A :=  // IN: INT\n{1}   ,B :=  // IN: BOOL\n"
+                                                                  "{1}   ); // REAL\n{1}y\n",
+                                                                  before, indent));
+    }
 }
 
 TEST_F(CallTemplate, TheBrowserStartsAtTheStandardLibraryAndThenAtTheBlockChosenBefore)

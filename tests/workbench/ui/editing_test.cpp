@@ -407,6 +407,41 @@ TEST_F(Editing, ANameThatBeginsWithAClosingWordLeavesItsLineInPlace)
     }
 }
 
+// The capitals that a keyword gets as its word ends belong to the run that typed it: Undo takes them back with the
+// run, and never as a step of their own that leaves half a line. A new line still begins a run.
+TEST_F(Editing, UndoTakesBackATypedRunWithTheCapitalsOfItsKeywords)
+{
+    const std::string block = "FUNCTION FC1 : VOID\nBEGIN\n\t";
+    const struct Case {
+        const char* typed;
+        std::vector<std::string> undone; ///< The text after each Undo, behind the block's start.
+    } cases[] = {
+        {"q := a and b or c;", {""}},
+        {"IF present THEN\nticks := 0;\nend_if;",
+         {"IF present THEN\n\t\tticks := 0;\n\t\t", "IF present THEN\n\t\tticks := 0;", "IF present THEN\n\t\t",
+          "IF present THEN", ""}},
+    };
+    CMrvQuelleDoc& document = openSource("");
+    CRaVizControl& editor = editorOf(document);
+    QApplication::setActiveWindow(frame.get());
+    editor.setFocus();
+    for (const Case& c : cases) {
+        editor.SetText(host::toWide(block));
+        editor.SetCaretPos({3, 2});
+        typeInto(*frame, c.typed);
+        const std::string typed = host::fromWide(editor.GetText());
+        std::vector<std::string> undone;
+        while (isEnabled(command::kUndo) && undone.size() <= c.undone.size()) {
+            ASSERT_TRUE(run(command::kUndo));
+            undone.push_back(host::fromWide(editor.GetText()).substr(block.size()));
+        }
+        EXPECT_EQ(undone, c.undone) << c.typed;
+        while (isEnabled(command::kRedo))
+            ASSERT_TRUE(run(command::kRedo));
+        EXPECT_EQ(host::fromWide(editor.GetText()), typed) << c.typed;
+    }
+}
+
 TEST_F(Editing, UndoTakesBackWhatWasTypedOverTheTextInOneStep)
 {
     const std::string original = "FUNCTION_BLOCK FB1\nEND_FUNCTION_BLOCK\n";

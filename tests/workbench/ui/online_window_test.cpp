@@ -7,6 +7,7 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -71,6 +72,7 @@
 #include "workbench/source/ui/block_selection.h"
 #include "workbench/source/ui/breakpoint_page.h"
 #include "workbench/source/ui/call_environment.h"
+#include "workbench/source/ui/find_replace.h"
 #include "workbench/source/ui/source_view.h"
 
 #include <QImage>
@@ -391,6 +393,41 @@ std::vector<int> linesMarked(CRaVizControl& editor, editor::MarkerKind kind)
 
 // A breakpoint test left with its breakpoints released and no test pane still ends by the two commands offered
 // there: Resume ends it, and Monitor starts monitoring at the first press instead of posting itself for ever.
+// Greyed while the test runs, Replace says why in the words of a refused key, with what gives the text back; the words
+// go with the test.
+TEST_F(OnlineWindow, AGreyedReplaceDuringATestNamesTheTestAndEndTest)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& document = openSource(kPlant);
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_NO_FATAL_FAILURE(downloadToController());
+    controller->service().handle(0, {{"op", "run"}});
+    editorOf(document).SetCaretPos({5, 1});
+    ASSERT_TRUE(run(command::kMonitor));
+    advance(300);
+    ASSERT_TRUE(run(command::kFindReplace));
+    CMrvDlgSuchenErsetzen& dialog = *CMrvDlgSuchenErsetzen::current();
+    dialog.searchField().setEditText("y");
+    dialog.replaceField().setEditText("z");
+    const auto buttons = dialog.findChildren<QPushButton*>();
+    const auto replace =
+        std::ranges::find_if(buttons, [](const QPushButton* button) { return button->text() == "&Replace"; });
+    ASSERT_NE(replace, buttons.end());
+    ASSERT_FALSE((*replace)->isEnabled());
+    dialog.activateWindow();
+    dialog.searchField().lineEdit()->setFocus();
+    QTest::keyClick(dialog.searchField().lineEdit(), Qt::Key_R, Qt::AltModifier);
+    const std::string underTest = "The source is read-only while its test runs: Debug > End Test gives it back.";
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), underTest);
+    shoot(*frame, "replace_under_test");
+
+    ASSERT_TRUE(run(command::kEndTest));
+    settle();
+    EXPECT_NE(frame->statusBar()->currentMessage().toStdString(), underTest);
+    QTest::keyClick(dialog.searchField().lineEdit(), Qt::Key_Escape);
+    settle();
+}
+
 TEST_F(OnlineWindow, ReleasedBreakpointsWithoutATestPaneEndWithResumeOrMonitor)
 {
     CMrvQuelleDoc& document = runPlantWithCaretOnLineFive();

@@ -10,6 +10,8 @@
 #include "workbench/source/document/document.h"
 #include "workbench/source/ui/source_view.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QImage>
 #include <QMenu>
 #include <QMenuBar>
@@ -591,6 +593,38 @@ TEST_F(OutputBarTest, FSixTakesTheKeysIntoTheOutputWindowAndBack)
 
 // Right after a compile no line is selected and the list shows its end: F6 and one key pick a line at once, Home and
 // Down the first, End and Up the last, and the picked line is in view.
+// Ctrl+C in the output window copies its line, whatever the source has selected, and tells no reason of the source's
+// Copy, greyed for a source with nothing selected: the key did its work.
+TEST_F(OutputBarTest, CtrlCInTheOutputWindowCopiesItsLineAndTellsNoReasonOfTheSource)
+{
+    CMrvQuelleDoc& document = compiledListing(kWarnedAndWrong, false);
+    CRaVizControl& editor = editorOf(document);
+    const std::string sourceReason = "Nothing is selected: select some text first.";
+    for (const bool sourceSelects : {false, true}) {
+        SCOPED_TRACE(sourceSelects ? "the source has a selection" : "the source has none");
+        editor.SetSelection({{1, 1}, {1, sourceSelects ? 9 : 1}});
+        QApplication::setActiveWindow(frame.get());
+        editor.setFocus();
+        settle();
+        QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_F6);
+        settle();
+        ASSERT_EQ(QApplication::focusWidget(), &list());
+        list().setCurrentRow(0);
+        QApplication::clipboard()->setText("before");
+        QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_C, Qt::ControlModifier);
+        settle();
+        EXPECT_EQ(QApplication::clipboard()->text().toStdString(), list().item(0)->text().toStdString());
+        EXPECT_NE(frame->statusBar()->currentMessage().toStdString(), sourceReason);
+    }
+    // In the source, the same key with nothing selected still says why it does nothing.
+    editor.SetSelection({{1, 1}, {1, 1}});
+    editor.setFocus();
+    settle();
+    QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_C, Qt::ControlModifier);
+    settle();
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), sourceReason);
+}
+
 TEST_F(OutputBarTest, RightAfterACompileOneKeyPicksTheFirstOrTheLastLine)
 {
     openSource(blocksWithAnError(12));

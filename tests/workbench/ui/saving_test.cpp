@@ -3175,8 +3175,14 @@ std::function<void(QDialog&)> readAndPress(Told& told, QMessageBox::StandardButt
 }
 
 constexpr std::string_view kLostQuestion =
-    "The text of pump holds characters that a source file cannot keep, the first on "
-    "line 2, column 4: U+0416. Save them as '?'?";
+    "The text of pump holds characters that a source file cannot keep, the first the letter '\u0416' (U+0416) on "
+    "line 2, column 4. Save them as '?'?\n\nNo writes nothing: the text stays in the window as it is, to change the "
+    "letter there and save again.";
+
+std::string statusOf(const CMrvMainFrame& frame)
+{
+    return frame.statusBar()->currentMessage().toStdString();
+}
 
 } // namespace
 
@@ -3205,8 +3211,12 @@ TEST_F(Saving, CharactersThatASourceFileCannotHoldAreStoredAsQuestionMarksOnlyWh
     EXPECT_TRUE(document.IsModified());
     EXPECT_EQ(editor.GetText(), typed);
     EXPECT_TRUE(isEnabled(command::kUndo));
+    settle();
+    EXPECT_EQ(statusOf(*frame), "pump was not saved: the window keeps its text, and the file what was saved before. "
+                                "Change the letter on line 2, column 4, and save again, or save and answer Yes to "
+                                "store it as '?'.");
 
-    // Close, Yes to saving, No to the question: the window stays with its text.
+    // Close, Yes to saving, No to the question: the window stays with its text, and says that the close stopped.
     told = {};
     answerDialogs({press(QMessageBox::Yes), readAndPress(told, QMessageBox::No, "lost_characters_on_close")});
     ASSERT_TRUE(run(command::kFileClose));
@@ -3214,6 +3224,19 @@ TEST_F(Saving, CharactersThatASourceFileCannotHoldAreStoredAsQuestionMarksOnlyWh
     EXPECT_EQ(told.text, kLostQuestion);
     ASSERT_EQ(theSourceDocuments.size(), 1u);
     EXPECT_EQ(host::readFile(file), kPumpText);
+    EXPECT_THAT(statusOf(*frame), testing::StartsWith("pump was not saved, so its window stays open: it keeps its "
+                                                      "text, and the file what was saved before. Change the letter on "
+                                                      "line 2, column 4, and close again"));
+
+    // The same at the workbench's exit, which stops for it.
+    answerDialogs({press(QMessageBox::Yes), press(QMessageBox::No)});
+    EXPECT_FALSE(frame->close());
+    settle();
+    ASSERT_EQ(theSourceDocuments.size(), 1u);
+    EXPECT_EQ(editor.GetText(), typed);
+    EXPECT_EQ(host::readFile(file), kPumpText);
+    EXPECT_THAT(statusOf(*frame), testing::StartsWith("The workbench stays open: pump was not saved"));
+    EXPECT_THAT(statusOf(*frame), testing::HasSubstr("and exit again"));
 
     answerDialogs({press(QMessageBox::Yes)});
     ASSERT_TRUE(run(command::kFileSave));

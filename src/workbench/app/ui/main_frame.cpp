@@ -578,6 +578,7 @@ bool CMrvMainFrame::queryClose()
     if (theApp.state.jobRunning)
         return false;
     CMrvMultiViewDocTemplate* documents = theApp.GetDocTemplate();
+    const host::ScopedValue exiting(theApp.state.exiting, true);
     if (documents && !documents->SaveAllModified()) {
         theApp.state.openState = OpenState::Idle;
         return false;

@@ -133,8 +133,18 @@ protected:
     }
 };
 
+/// Whether the part takes the key as its own, before any command's shortcut, as the output window takes the copy key.
+bool takesAsItsOwn(QObject& part, const QKeyEvent& key)
+{
+    QKeyEvent asked(QEvent::ShortcutOverride, key.key(), key.modifiers(), key.text());
+    asked.ignore();
+    QCoreApplication::sendEvent(&part, &asked);
+    return asked.isAccepted();
+}
+
 /// The key of a greyed command reaches the window with the keys as a key press, since a greyed command takes none;
-/// the frame says why it is greyed.
+/// the frame says why it is greyed. The reasons are those of the source in front: a key that another part of the
+/// frame, such as the output window, takes as its own has done its work there, and gets none.
 class GreyedKeyFilter final : public QObject {
 public:
     explicit GreyedKeyFilter(CMrvMainFrame& frame) : QObject(&frame), frame_(frame) {}
@@ -145,7 +155,10 @@ protected:
         // Once for the key, as it reaches the part of the frame that has the keys, not again as it goes to its parents.
         if (event->type() != QEvent::KeyPress || target != frame_.focusWidget())
             return false;
-        frame_.sayWhyTheKeysCommandIsGreyed(static_cast<const QKeyEvent&>(*event));
+        const auto& key = static_cast<const QKeyEvent&>(*event);
+        if (!frame_.mdiArea().isAncestorOf(frame_.focusWidget()) && takesAsItsOwn(*target, key))
+            return false;
+        frame_.sayWhyTheKeysCommandIsGreyed(key);
         return false;
     }
 

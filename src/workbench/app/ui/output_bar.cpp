@@ -406,11 +406,14 @@ bool CToolError::viewportEvent(QEvent* event)
 
 bool CToolError::event(QEvent* event)
 {
-    // F1 here asks about the message, not for the contents that the menu binds it to.
-    if (event->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1 &&
-        static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
-        event->accept();
-        return true;
+    // F1 here asks about the message, not for the contents that the menu binds it to; the copy key copies the line,
+    // not what the source has selected.
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto& key = static_cast<const QKeyEvent&>(*event);
+        if ((key.key() == Qt::Key_F1 && key.modifiers() == Qt::NoModifier) || key.matches(QKeySequence::Copy)) {
+            event->accept();
+            return true;
+        }
     }
     return QListWidget::event(event);
 }

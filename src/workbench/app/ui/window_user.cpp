@@ -1,6 +1,7 @@
 // The user's port in windows.
 #include "workbench/app/ui/window_user.h"
 
+#include "host/code_page.h"
 #include "host/scope_guard.h"
 #include "workbench/app/ui/child_frame.h"
 #include "workbench/app/ui/dialog_help.h"
@@ -183,7 +184,15 @@ Answer WindowUser::ask(std::string_view caption, std::string_view text, Buttons 
 {
     if (!isPersonInControl())
         return UserInterface::ask(caption, text, buttons, severity);
-    QMessageBox box(iconOf(severity), toQt(caption), toQt(text), buttonsOf(buttons), &mainFrame_);
+    return askWide(caption, host::toWide(text), buttons, severity);
+}
+
+Answer WindowUser::askWide(std::string_view caption, std::u16string_view text, Buttons buttons, Severity severity)
+{
+    if (!isPersonInControl())
+        return UserInterface::askWide(caption, text, buttons, severity);
+    QMessageBox box(iconOf(severity), toQt(caption), QString::fromUtf16(text.data(), qsizetype(text.size())),
+                    buttonsOf(buttons), &mainFrame_);
     box.setObjectName(QStringLiteral("Question"));
     if (const std::optional<CommandId> command = questionExplainedBy())
         setHelpContext(box, kCommandHelpContexts + static_cast<uint32_t>(*command));

@@ -28,6 +28,8 @@ public:
     bool hasMenus() const override { return true; }
     Answer ask(std::string_view caption, std::string_view text, Buttons buttons,
                Severity severity = Severity::Question) override;
+    Answer askWide(std::string_view caption, std::u16string_view text, Buttons buttons,
+                   Severity severity = Severity::Question) override;
     OverwriteChoice askOverwrite(std::string_view blockName, std::string_view aboutStored) override;
     void tell(std::string_view caption, std::string_view text) override;
     bool alert(std::string_view caption, std::string_view text, Severity severity, bool withCancel) override;

@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fmt/format.h>
+#include <span>
 
 using namespace workbench;
 
@@ -51,6 +52,9 @@ constexpr langres::TextId kNoTextNotReloaded = 43743;
 constexpr langres::TextId kRenamedElsewhere = 46875;
 constexpr langres::TextId kLostCharactersQuestion = 43295;
 constexpr langres::TextId kLostCharactersNotSaved = 43296;
+constexpr langres::TextId kLostCharactersKept = 47281;
+constexpr langres::TextId kLostCharactersKeptAtClose = 47282;
+constexpr langres::TextId kLostCharactersKeptAtExit = 47283;
 constexpr langres::TextId kSourceRenamedNotSaved = 43410;
 constexpr langres::TextId kSourceRemovedNotSaved = 43411;
 
@@ -81,10 +85,11 @@ TitleParts titlePartsOf(std::string_view pathText)
     return {parts.back(), parts[0] + '\\' + parts[1] + '\\' + parts[2]};
 }
 
-/// Where a character stands in a text, counted from 1, and its code point in hex.
+/// Where a character stands in a text, counted from 1, the character itself, and its code point in hex.
 struct CharacterPlace {
     size_t line = 1;
     size_t column = 1;
+    std::u16string letter;
     std::string codePoint;
 };
 
@@ -112,8 +117,24 @@ CharacterPlace placeOf(std::u16string_view text, size_t at)
         if (isLineEnd(text, i))
             place = {place.line + 1, 1};
     }
-    place.codePoint = fmt::format("{:04X}", static_cast<uint32_t>(codePointAt(text, at)));
+    const char32_t codePoint = codePointAt(text, at);
+    place.letter = text.substr(at, codePoint > 0xFFFF ? 2 : 1);
+    place.codePoint = fmt::format("{:04X}", static_cast<uint32_t>(codePoint));
     return place;
+}
+
+// The words with the letter itself at its insert, which the code page of the words has no place for.
+std::u16string wordsNamingLetter(langres::TextId id, std::span<const std::string> inserts, std::u16string_view letter,
+                                 std::string_view letterInsert)
+{
+    const std::string words = langres::text(id);
+    const size_t at = words.find(letterInsert);
+    if (at == std::string::npos)
+        return host::toWide(langres::fill(words, inserts));
+    const std::string_view before = std::string_view(words).substr(0, at);
+    const std::string_view after = std::string_view(words).substr(at + letterInsert.size());
+    return host::toWide(langres::fill(before, inserts)) + std::u16string(letter) +
+           host::toWide(langres::fill(after, inserts));
 }
 
 // What stands in the way of reading the file, in the words of a sentence of its own.
@@ -460,10 +481,17 @@ bool CMrvQuelleDoc::mayLoseCharacters()
             Severity::Error, false);
         return false;
     }
-    return user().ask(
-               langres::text(kCaption),
-               langres::format(kLostCharactersQuestion, GetObjectName(), place.line, place.column, place.codePoint),
-               Buttons::YesNoDestructive, Severity::Warning) == Answer::Yes;
+    const std::string inserts[] = {
+        GetObjectName(), std::to_string(place.line), std::to_string(place.column), {}, place.codePoint};
+    const std::u16string question = wordsNamingLetter(kLostCharactersQuestion, inserts, place.letter, "{3}");
+    if (user().askWide(langres::text(kCaption), question, Buttons::YesNoDestructive, Severity::Warning) == Answer::Yes)
+        return true;
+    // The status bar keeps the answer in sight: what stays, and what the person does next, also where a close stops.
+    const langres::TextId kept = theApp.state.exiting                           ? kLostCharactersKeptAtExit
+                                 : theApp.state.openState == OpenState::Closing ? kLostCharactersKeptAtClose
+                                                                                : kLostCharactersKept;
+    user().setStatusText(langres::format(kept, GetObjectName(), place.line, place.column));
+    return false;
 }
 
 void CMrvQuelleDoc::takeStoredCharacters()

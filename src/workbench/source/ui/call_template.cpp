@@ -189,7 +189,17 @@ std::string FormatCallTemplate(HObject block, std::string_view indent)
     return text + "\n" + std::string(indent);
 }
 
-std::optional<std::string> BuildCallTemplate(CMrvQuelleDoc& document, int32_t column)
+std::string indentBefore(std::u16string_view line, int32_t column)
+{
+    const std::u16string_view before =
+        line.substr(0, std::min(line.size(), static_cast<size_t>(std::max(column - 1, 0))));
+    std::string indent;
+    for (const char16_t character : before)
+        indent += character == u'\t' ? '\t' : ' ';
+    return indent;
+}
+
+std::optional<std::string> BuildCallTemplate(CMrvQuelleDoc& document, std::string_view indent)
 {
     const CurrentSetGuard previous;
     const ScopedSet browsing(set_mode::kRead);
@@ -220,7 +230,7 @@ std::optional<std::string> BuildCallTemplate(CMrvQuelleDoc& document, int32_t co
     const HObject block = chosen.front();
     last.block.FromObject(block);
     last.pathId = static_cast<uint32_t>(pathId);
-    const std::string text = FormatCallTemplate(block, std::string(static_cast<size_t>(std::max(column - 1, 0)), ' '));
+    const std::string text = FormatCallTemplate(block, indent);
 
     // The program gets its own copy of a block from elsewhere, once; one that it holds stays as it is. Whether it holds
     // it is read in a set of its own, and the copy made in a further one.

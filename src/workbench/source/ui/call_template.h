@@ -43,8 +43,12 @@ std::string GetSymbolicBlockName(HObject block);
 /// The call text, which ends on a new line with the indent.
 std::string FormatCallTemplate(HObject block, std::string_view indent);
 
-/// Lets the user choose a block and gives the text of its call, indented to the caret's column. A block that the
+/// The indent of a call that begins at the column (counted from 1) of the line: what stands before it, each tab kept
+/// and every other character a blank, so that the call's lines stand under its parenthesis at any tab width.
+std::string indentBefore(std::u16string_view line, int32_t column);
+
+/// Lets the user choose a block and gives the text of its call, with the indent before its lines. A block that the
 /// source's program lacks is copied into it, with its symbol. Nothing after a cancel.
-std::optional<std::string> BuildCallTemplate(CMrvQuelleDoc& document, int32_t column);
+std::optional<std::string> BuildCallTemplate(CMrvQuelleDoc& document, std::string_view indent);
 
 } // namespace workbench

@@ -11,6 +11,7 @@
 #include "workbench/app/ui/qt_text.h"
 #include "workbench/app/ui/status_bar.h"
 #include "workbench/app/ui/window_user.h"
+#include "workbench/source/ui/source_editing.h"
 #include "workbench/source/ui/source_view.h"
 
 #include <QCheckBox>
@@ -226,7 +227,8 @@ void CMrvDlgSuchenErsetzen::refreshReplaceEnabled()
     // Greyed, the button would pass the keys on to the next control, Close, which Return would then press.
     if (!enabled && hadKeys)
         findNext_->setFocus(Qt::OtherFocusReason);
-    if (enabled)
+    // A reason that no longer holds, as that of a test that has ended, goes as well.
+    if (enabled || toQt(whyReplaceIsGreyed()) != toldWhyGreyed_)
         takeBackWhyReplaceIsGreyed();
 }
 
@@ -234,10 +236,8 @@ void CMrvDlgSuchenErsetzen::takeBackWhyReplaceIsGreyed()
 {
     // The reason holds only while the buttons stay greyed in an open dialog: a key's reason has no Leave to end it.
     QStatusBar& bar = mainFrame()->statusBarPanes();
-    for (const langres::TextId reason : {kFindNextFirst, kReadOnlyReplace}) {
-        if (bar.currentMessage() == toQt(langres::text(reason)))
-            bar.clearMessage();
-    }
+    if (!toldWhyGreyed_.isEmpty() && bar.currentMessage() == toldWhyGreyed_)
+        bar.clearMessage();
 }
 
 void CMrvDlgSuchenErsetzen::hideEvent(QHideEvent* event)
@@ -246,21 +246,31 @@ void CMrvDlgSuchenErsetzen::hideEvent(QHideEvent* event)
     QDialog::hideEvent(event);
 }
 
+// A read-only text says why it is so, as a key typed into it does.
 std::string CMrvDlgSuchenErsetzen::whyReplaceIsGreyed() const
 {
-    return langres::text(editor() && editor()->GetReadOnly() ? kReadOnlyReplace : kFindNextFirst);
+    if (!editor() || !editor()->GetReadOnly())
+        return langres::text(kFindNextFirst);
+    const CMrvQuelleDoc* document = view_ ? view_->GetDocument() : nullptr;
+    if (std::optional<std::string> why = document ? whyNotEditable(*document) : std::nullopt)
+        return *why;
+    return langres::text(kReadOnlyReplace);
+}
+
+void CMrvDlgSuchenErsetzen::tellWhyReplaceIsGreyed()
+{
+    toldWhyGreyed_ = toQt(whyReplaceIsGreyed());
+    mainFrame()->statusBarPanes().showMessage(toldWhyGreyed_);
 }
 
 bool CMrvDlgSuchenErsetzen::eventFilter(QObject* watched, QEvent* event)
 {
     auto* button = qobject_cast<QPushButton*>(watched);
     if (button && !button->isEnabled()) {
-        QStatusBar& bar = mainFrame()->statusBarPanes();
-        const QString why = toQt(whyReplaceIsGreyed());
         if (event->type() == QEvent::Enter)
-            bar.showMessage(why);
-        else if (event->type() == QEvent::Leave && bar.currentMessage() == why)
-            bar.clearMessage();
+            tellWhyReplaceIsGreyed();
+        else if (event->type() == QEvent::Leave)
+            takeBackWhyReplaceIsGreyed();
     }
     return QDialog::eventFilter(watched, event);
 }
@@ -280,7 +290,7 @@ bool CMrvDlgSuchenErsetzen::event(QEvent* event)
 {
     // Taken for the greyed button's shortcut, the key would come to nothing; it says why instead.
     if (event->type() == QEvent::ShortcutOverride && greyedButtonOf(static_cast<QKeyEvent&>(*event))) {
-        mainFrame()->statusBarPanes().showMessage(toQt(whyReplaceIsGreyed()));
+        tellWhyReplaceIsGreyed();
         event->accept();
         return true;
     }

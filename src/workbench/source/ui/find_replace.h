@@ -79,6 +79,7 @@ private:
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool event(QEvent* event) override;
     std::string whyReplaceIsGreyed() const;
+    void tellWhyReplaceIsGreyed();
     /// The status bar gives up the reason once the buttons work or the dialog closes.
     void takeBackWhyReplaceIsGreyed();
     void hideEvent(QHideEvent* event) override;
@@ -118,6 +119,8 @@ private:
     int fullHeight_ = 0;
     bool collapsed_ = false;
     bool replaceWanted_ = false;
+    /// The reason for the greyed buttons that the status bar was given last.
+    QString toldWhyGreyed_;
     editor::Position nextStart_{1, 1};
     editor::Position lastMatchStart_{0, 0};
     /// What the last match was a match of.

@@ -41,6 +41,20 @@ constexpr InsertTemplate kTemplates[] = {
     {command::kInsertRepeat, 32185, kNone},
 };
 
+/// The line of the text, counted from 1, without its end.
+std::u16string_view lineOf(std::u16string_view text, int32_t number)
+{
+    size_t start = 0;
+    for (int32_t line = 1; line < number; ++line) {
+        const size_t end = text.find_first_of(u"\r\n", start);
+        if (end == std::u16string_view::npos)
+            return {};
+        start = end + (text.substr(end, 2) == u"\r\n" ? 2 : 1);
+    }
+    const size_t end = text.find_first_of(u"\r\n", start);
+    return text.substr(start, end == std::u16string_view::npos ? end : end - start);
+}
+
 constexpr langres::TextId kGoToTitle = 43160;
 constexpr langres::TextId kGoToLabel = 43161;
 constexpr langres::TextId kNotALineNumber = 47221;
@@ -129,7 +143,11 @@ void CMrvSourceView::addInsertCommands()
     map.on(
         command::kInsertCall,
         [this] {
-            if (const std::optional<std::string> call = BuildCallTemplate(*document_, control_->GetCaretPos().column))
+            // The call takes the place of a selection, and so begins where the selection does.
+            const editor::Position start = control_->GetSelection().start;
+            const std::u16string text = control_->GetText();
+            const std::string indent = indentBefore(lineOf(text, start.line), start.column);
+            if (const std::optional<std::string> call = BuildCallTemplate(*document_, indent))
                 InsertText(host::toWide(*call));
         },
         insertsIntoSource);
