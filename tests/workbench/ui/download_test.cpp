@@ -20,8 +20,6 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -1115,13 +1113,6 @@ TEST_F(Download, AGreyedTestFollowsEveryEditBackToTheCompiledText)
     const std::string everything = "Monitor needs the source saved: save, compile and download it.";
     const std::string saveAlone =
         "Monitor needs the source saved: save it. The blocks compiled from this text are downloaded already.";
-    const auto activate = [this](const CMrvQuelleDoc& document) {
-        QWidget* window = &editorOf(document);
-        while (window && !qobject_cast<QMdiSubWindow*>(window))
-            window = window->parentWidget();
-        frame->mdiArea().setActiveSubWindow(qobject_cast<QMdiSubWindow*>(window));
-        settle();
-    };
     const auto paste = [&](const char* digit) {
         QApplication::clipboard()->setText(digit);
         editor.SetSelection({{3, 18}, {3, 19}});
