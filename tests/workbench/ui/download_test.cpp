@@ -10,14 +10,19 @@
 #include "workbench/source/compile/compile_messages.h"
 #include "workbench/source/document/document.h"
 #include "workbench/source/ui/block_selection.h"
+#include "workbench/source/ui/find_replace.h"
 #include "workbench/source/ui/source_editing.h"
 
 #include <fmt/format.h>
 #include <gmock/gmock.h>
 
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTest>
@@ -1085,6 +1090,87 @@ TEST_F(Download, AGreyedTestNamesWhatItNeedsBesidesTheSave)
         settle();
         EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), "Monitor " + needs) << step;
     }
+}
+
+// After a compile and download of the unsaved text, a greyed Monitor names the save alone for as long as the window
+// shows that very text: an edit of the same length, a paste or a Replace All says that the compile and download are
+// needed again, and an undo, a paste or a Replace All that puts the compiled text back names the save alone again, as
+// it does after another source's compile. A reload of a text of the same length from the file is not the text
+// compiled.
+TEST_F(Download, AGreyedTestFollowsEveryEditBackToTheCompiledText)
+{
+    CMrvQuelleDoc& other = openSource("FUNCTION FC2 : VOID\nBEGIN\n    MW2 := 16#0001;\nEND_FUNCTION\n", "other");
+    const HObject main = addSource("main", "FUNCTION FC1 : VOID\nBEGIN\n    MW0 := 16#0001;\nEND_FUNCTION\n");
+    CMrvQuelleDoc& source = open(main);
+    CRaVizControl& editor = editorOf(source);
+    editor.SetSelection({{3, 20}, {3, 20}});
+    QTest::keyClicks(editor.focusProxy(), " // unsaved");
+    answerDialogs({answerYesToAll});
+    ASSERT_TRUE(run(command::kCompile));
+    answerDialogs({answerYesToAll});
+    ASSERT_TRUE(run(command::kDownload));
+    editor.EndTypingRun();
+    const std::string everything = "Monitor needs the source saved: save, compile and download it.";
+    const std::string saveAlone =
+        "Monitor needs the source saved: save it. The blocks compiled from this text are downloaded already.";
+    const auto paste = [&](const char* digit) {
+        QApplication::clipboard()->setText(digit);
+        editor.SetSelection({{3, 18}, {3, 19}});
+        ASSERT_TRUE(run(command::kPaste));
+    };
+    const auto replaceAll = [&](const char* from, const char* to) {
+        ASSERT_TRUE(run(command::kFindReplace));
+        CMrvDlgSuchenErsetzen& dialog = *CMrvDlgSuchenErsetzen::current();
+        dialog.searchField().setEditText(from);
+        dialog.scopeButton(SearchScope::Wrapping).setChecked(true);
+        dialog.replaceField().setEditText(to);
+        dialog.OnReplaceAll();
+        dialog.close();
+    };
+    const struct {
+        const char* step;
+        std::function<void()> action;
+        const std::string& needs;
+    } steps[] = {
+        {"downloaded", [] {}, saveAlone},
+        {"typed over",
+         [&] {
+             editor.SetSelection({{3, 18}, {3, 19}});
+             QTest::keyClicks(editor.focusProxy(), "2");
+             editor.EndTypingRun();
+         },
+         everything},
+        {"undone", [&] { ASSERT_TRUE(run(command::kUndo)); }, saveAlone},
+        {"redone", [&] { ASSERT_TRUE(run(command::kRedo)); }, everything},
+        {"undone again", [&] { ASSERT_TRUE(run(command::kUndo)); }, saveAlone},
+        {"pasted", [&] { paste("3"); }, everything},
+        {"pasted back", [&] { paste("1"); }, saveAlone},
+        {"replaced", [&] { replaceAll("0001", "0004"); }, everything},
+        {"replaced back", [&] { replaceAll("0004", "0001"); }, saveAlone},
+        {"another compiled",
+         [&] {
+             activate(other);
+             ASSERT_TRUE(run(command::kCompile));
+             activate(source);
+         },
+         saveAlone},
+    };
+    for (const auto& [step, action, needs] : steps) {
+        action();
+        settle();
+        ASSERT_TRUE(source.IsModified()) << step;
+        EXPECT_EQ(frame->action(command::kMonitor)->statusTip().toStdString(), needs) << step;
+    }
+
+    source.CommitText();
+    std::u16string sameLength = source.GetText();
+    sameLength[sameLength.find(u"0001")] = u'9';
+    ASSERT_FALSE(host::replaceFile(objapi::fileOf(main), host::fromWide(sameLength)));
+    answerDialogs({[](QDialog& dialog) { dialog.findChild<QPushButton*>("Reload")->click(); }});
+    ASSERT_TRUE(run(command::kFileSave));
+    settle();
+    ASSERT_EQ(editor.GetText(), sameLength);
+    EXPECT_FALSE(source.isShownTextLastCompiled());
 }
 
 // An unsaved edit of a make file says nothing of the blocks that its sources gave.

@@ -14,8 +14,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -648,13 +646,6 @@ TEST_F(FindReplace, ASourceThatIsActivatedOffersReplaceUnlessItIsReadOnly)
     keepMessages();
     click(dialog, "&Find Next");
     ASSERT_FALSE(button(dialog, "&Replace").isEnabled());
-    const auto activate = [this](const CMrvQuelleDoc& document) {
-        QWidget* window = &editorOf(document);
-        while (window && !qobject_cast<QMdiSubWindow*>(window))
-            window = window->parentWidget();
-        frame->mdiArea().setActiveSubWindow(qobject_cast<QMdiSubWindow*>(window));
-        settle();
-    };
     for (const CMrvQuelleDoc* document : {&locked, &writable, &locked}) {
         SCOPED_TRACE(document->GetObjectName());
         activate(*document);

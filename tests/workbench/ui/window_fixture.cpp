@@ -26,6 +26,8 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -185,6 +187,15 @@ int WindowTest::inkOfFirstValue(const CMrvQuelleDoc& document, int line) const
             darkest = std::min(darkest, ink);
     }
     return darkest;
+}
+
+void WindowTest::activate(const CMrvQuelleDoc& document)
+{
+    QWidget* window = &editorOf(document);
+    while (window && !qobject_cast<QMdiSubWindow*>(window))
+        window = window->parentWidget();
+    frame->mdiArea().setActiveSubWindow(qobject_cast<QMdiSubWindow*>(window));
+    settle();
 }
 
 QWidget* WindowTest::giveTheKeysTo(const CMrvQuelleDoc& document)

@@ -75,6 +75,8 @@ public:
     /// for black text, far above for greyed text, 255 for nothing drawn. The words are told apart by the blank columns
     /// between them; only the value's first columns count, since a value without padding runs into the black comma.
     int inkOfFirstValue(const CMrvQuelleDoc& document, int line) const;
+    /// Brings the document's window to the front of the workspace, as a click on it does.
+    void activate(const CMrvQuelleDoc& document);
     /// The main window shown and active, with the keys in the text of the source; that text.
     QWidget* giveTheKeysTo(const CMrvQuelleDoc& document);
     /// The lines that the margin's bar of the monitored range spans.
