@@ -3039,12 +3039,14 @@ TEST_F(OnlineWithKxcpu, DownloadLoadsTheBlocksIntoTheControllerThatRuns)
 // blocks keep their values. A data block that is loaded again starts from its start values, and the download says so.
 TEST_F(OnlineWithKxcpu, ADownloadKeepsTheValuesOfTheDataBlocksThatItDoesNotReplaceAndNamesThoseItResets)
 {
-    openSource("FUNCTION_BLOCK FB20\nVAR n : INT; END_VAR\nBEGIN\n  n := n + 1;\nEND_FUNCTION_BLOCK\n"
-               "DATA_BLOCK DB20 FB20\nBEGIN\nEND_DATA_BLOCK\n"
-               "DATA_BLOCK DB40\nSTRUCT\n  count : INT := 5;\nEND_STRUCT\nBEGIN\nEND_DATA_BLOCK\n"
-               "FUNCTION FC1 : VOID\nBEGIN\n  MW0 := INT_TO_WORD(DB40.count);\nEND_FUNCTION\n"
-               "ORGANIZATION_BLOCK OB1\nBEGIN\n  DB40.count := DB40.count + 1;\n  FB20.DB20();\n  FC1();\n"
-               "END_ORGANIZATION_BLOCK\n");
+    constexpr std::string_view kSource =
+        "FUNCTION_BLOCK FB20\nVAR n : INT; END_VAR\nBEGIN\n  n := n + 1;\nEND_FUNCTION_BLOCK\n"
+        "DATA_BLOCK DB20 FB20\nBEGIN\nEND_DATA_BLOCK\n"
+        "DATA_BLOCK DB40\nSTRUCT\n  count : INT := 5;\nEND_STRUCT\nBEGIN\nEND_DATA_BLOCK\n"
+        "FUNCTION FC1 : VOID\nBEGIN\n  MW0 := INT_TO_WORD(DB40.count);\nEND_FUNCTION\n"
+        "ORGANIZATION_BLOCK OB1\nBEGIN\n  DB40.count := DB40.count + 1;\n  FB20.DB20();\n  FC1();\n"
+        "END_ORGANIZATION_BLOCK\n";
+    CMrvQuelleDoc& document = openSource(kSource);
     pid = controllerOf(project.folder().string());
     ASSERT_EQ(tarvo({"run"}).status, 0);
     ASSERT_TRUE(run(command::kCompile));
@@ -3075,8 +3077,13 @@ TEST_F(OnlineWithKxcpu, ADownloadKeepsTheValuesOfTheDataBlocksThatItDoesNotRepla
     EXPECT_GT(count(), 30) << "DB40 kept its values";
     EXPECT_NE(tarvo({"get", "DB20.DBW0"}).out, "DB20.DBW0 = 16#0000\n");
 
-    // The count goes on as the controller runs; loaded again, it starts from 5, below where it stood.
+    // The count goes on as the controller runs; loaded again with new start values, it starts from 6, below where it
+    // stood.
     const int before = count();
+    std::string changed(kSource);
+    changed.replace(changed.find("count : INT := 5"), 16, "count : INT := 6");
+    changed.replace(changed.find("DB20 FB20\nBEGIN\n"), 16, "DB20 FB20\nBEGIN\n  n := 2;\n");
+    editorOf(document).SetText(host::toWide(changed));
     // The question about a data block says, before the answer, that its values go back.
     std::vector<std::string> asked;
     const auto noting = [&](QDialog& dialog) {
@@ -3096,6 +3103,83 @@ TEST_F(OnlineWithKxcpu, ADownloadKeepsTheValuesOfTheDataBlocksThatItDoesNotRepla
     EXPECT_THAT(asked, testing::Contains("The controller holds DB20 already. Replaced, DB20 takes its start values "
                                          "again. Replace it? No downloads none of the blocks; to keep DB20 and "
                                          "download the others, use PLC > Download Selection."));
+}
+
+// FB1 of the source station runs with DB1 and DB2 of the source cells, called by OB1 of main. Compiled again, a data
+// block with the start values and layout that the controller holds is that block: no download asks about it, sends it
+// or names it, also when the last compile of its source was cancelled, and its running values stay. Only a data
+// block whose start values changed is asked about, and loaded again.
+TEST_F(OnlineWithKxcpu, ADownloadAsksOnlyAboutTheDataBlocksWhoseStartValuesOrLayoutTheControllerLacks)
+{
+    constexpr std::string_view kCells = "DATA_BLOCK DB1 FB1\nBEGIN\n  lim := 10;\nEND_DATA_BLOCK\n"
+                                        "DATA_BLOCK DB2 FB1\nBEGIN\n  lim := 20;\nEND_DATA_BLOCK\n";
+    constexpr std::string_view kMain = "ORGANIZATION_BLOCK OB1\nBEGIN\n  FB1.DB1();\n  FB1.DB2();\n"
+                                       "END_ORGANIZATION_BLOCK\n";
+    openSource("FUNCTION_BLOCK FB1\nVAR n : INT; lim : INT := 100; END_VAR\nBEGIN\n  n := n + 1;\n"
+               "END_FUNCTION_BLOCK\n",
+               "station");
+    ASSERT_TRUE(run(command::kCompile));
+    CMrvQuelleDoc& cells = openSource(kCells, "cells");
+    ASSERT_TRUE(run(command::kCompile));
+    CMrvQuelleDoc& main = openSource(kMain, "main");
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    const auto count = [&](const char* address) {
+        const std::string text = tarvo({"get", address}).out;
+        return std::stoi(text.substr(text.find("16#") + 3), nullptr, 16);
+    };
+    ASSERT_TRUE(waitFor([&] { return count("DB1.DBW0") > 30 && count("DB2.DBW0") > 30; }));
+    std::vector<std::string> asked;
+    const auto answering = [&asked](QMessageBox::StandardButton answer) {
+        return [&asked, answer](QDialog& dialog) {
+            asked.push_back(boxText(dialog));
+            dialog.done(answer);
+        };
+    };
+
+    // One start value of DB2 changed; DB1 compiled again as it was.
+    cells.GetSourceView()->frame()->activateFrame();
+    std::string changed(kCells);
+    changed.replace(changed.find("lim := 20"), 9, "lim := 25");
+    editorOf(cells).SetText(host::toWide(changed));
+    answerDialogs({answerYesToAll});
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_EQ(cells.messages().outcome().errors, 0);
+    int before = count("DB1.DBW0");
+    answerDialogs({answering(QMessageBox::Yes), answering(QMessageBox::Yes)});
+    ASSERT_TRUE(run(command::kDownload));
+    EXPECT_EQ(asked, std::vector<std::string>{"The controller holds DB2 already. Replaced, DB2 takes its start values "
+                                              "again. Replace it?"});
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
+              "Downloaded DB2 to CPU 'CPU' in 'Station'; its controller has loaded it. DB1 is in the station and on "
+              "the controller as compiled already. DB2 was loaded again: its values are the start values.");
+    EXPECT_GE(count("DB1.DBW0"), before) << "DB1 keeps its values";
+    EXPECT_EQ(tarvo({"get", "DB2.DBW2"}).out, "DB2.DBW2 = 16#0019\n");
+
+    // cells compiled again and cancelled at its first question, which keeps DB1 as stored; then an edit of OB1 alone.
+    answerDialogs({});
+    run(command::kCompile);
+    main.GetSourceView()->frame()->activateFrame();
+    std::string edited(kMain);
+    edited.replace(edited.find("END_ORG"), 0, "  MW0 := 1;\n");
+    editorOf(main).SetText(host::toWide(edited));
+    answerDialogs({answerYesToAll});
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_EQ(main.messages().outcome().errors, 0);
+    for (const auto answer : {QMessageBox::No, QMessageBox::Yes}) {
+        SCOPED_TRACE(answer == QMessageBox::No ? "No" : "Yes");
+        asked.clear();
+        before = count("DB1.DBW0");
+        answerDialogs({answering(answer), answering(answer)});
+        run(command::kDownload);
+        EXPECT_EQ(asked, std::vector<std::string>{"The controller holds OB1 already. Replace it?"});
+        EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
+                  answer == QMessageBox::No
+                      ? "Nothing was downloaded: the controller keeps its FB1, DB2 and OB1, as chosen."
+                      : "Downloaded OB1 to CPU 'CPU' in 'Station'; its controller has loaded it. FB1 and DB2 are in "
+                        "the station and on the controller as compiled already.");
+        EXPECT_GE(count("DB1.DBW0"), before) << "DB1 keeps its values";
+    }
+    EXPECT_TRUE(waitFor([&] { return tarvo({"get", "MW0"}).out == "MW0 = 16#0001\n"; }));
 }
 
 // The window and tarvo leave out the same blocks, for the same reasons: a function whose last compile failed, a data
@@ -5007,10 +5091,11 @@ protected:
         ASSERT_TRUE(run(command::kCompile));
     }
 
+    // The make compiled DB10 again as it was: the station keeps the one that the controller holds, which does not wait.
     static constexpr const char* kQuestion =
-        "FB10, DB10 and OB1 wait in the station: an earlier download put them there, and the controller did not load "
-        "them. This download loads them too. Loaded, DB10 takes its start values again. OB1 is under test in the "
-        "window of main: that test ends when it is loaded. Download?";
+        "FB10 and OB1 wait in the station: an earlier download put them there, and the controller did not load them. "
+        "This download loads them too. OB1 is under test in the window of main: that test ends when it is loaded. "
+        "Download?";
 
     static constexpr const char* kRefusedForHalt = "The blocks are in the station, but the controller is halted at a "
                                                    "breakpoint and still runs the old ones. Download again when it "
@@ -5053,7 +5138,7 @@ TEST_F(WaitingInStation, ADownloadAsksBeforeItLoadsThemAndNoLeavesTheControllerA
     ASSERT_TRUE(run(command::kDownload));
     settle();
     EXPECT_EQ(told, std::vector<std::string>{kQuestion});
-    const std::string kept = "Nothing was downloaded: the controller keeps its FB10, DB10 and OB1, as chosen.";
+    const std::string kept = "Nothing was downloaded: the controller keeps its FB10 and OB1, as chosen.";
     const CToolError& list = frame->outputBar().messageList();
     ASSERT_GT(list.count(), 0);
     EXPECT_EQ(list.item(list.count() - 1)->text().toStdString(), kept);
@@ -5087,8 +5172,8 @@ TEST_F(WaitingInStation, AResetAfterNoLoadsNoneOfThemAndTheNextDownloadAsksAgain
     }});
     ASSERT_TRUE(run(command::kDownload));
     ASSERT_EQ(told.size(), 1u);
-    EXPECT_THAT(told.front(), testing::StartsWith("FB10, DB10 and OB1 wait in the station: an earlier download put "
-                                                  "them there, and the controller did not load them."));
+    EXPECT_THAT(told.front(), testing::StartsWith("FB10 and OB1 wait in the station: an earlier download put them "
+                                                  "there, and the controller did not load them."));
 }
 
 // Yes loads them all, as it said; the box that ends the test of OB1 names the two downloads of this workbench.
@@ -5105,7 +5190,7 @@ TEST_F(WaitingInStation, YesLoadsThemAndTheEndedTestNamesBothDownloads)
                                    "workbench loaded the OB1 that waited in the station, put there by the download "
                                    "from the make file all. The test of OB1 in this window has ended."}));
     EXPECT_EQ(inFront, main);
-    EXPECT_EQ(tarvo({"get", "DB10.DBW2"}).out, "DB10.DBW2 = 16#0000\n");
+    EXPECT_EQ(tarvo({"get", "DB10.DBW2"}).out, "DB10.DBW2 = 16#04D2\n") << "DB10 keeps its values";
 }
 
 // Another program's download loads them: the box that ends the test of OB1 names what it loaded and who put it there.
@@ -5267,8 +5352,8 @@ TEST_F(OnlineWithKxcpu, ADownloadThatLoadsWaitingBlocksNamesThemAsLoaded)
     theSettings.SetDebugInfo(true);
     const auto funcsText = [](const char* step) {
         return fmt::format("FUNCTION FC2 : INT\nVAR_INPUT x : INT; END_VAR\nBEGIN\n  FC2 := x;\nEND_FUNCTION\n"
-                           "FUNCTION_BLOCK FB1\nVAR cycles : INT; END_VAR\nBEGIN\n  cycles := FC2(x := cycles + {});\n"
-                           "END_FUNCTION_BLOCK\nDATA_BLOCK DB1 FB1\nBEGIN\nEND_DATA_BLOCK\n",
+                           "FUNCTION_BLOCK FB1\nVAR cycles : INT; END_VAR\nBEGIN\n  cycles := FC2(x := cycles + {0});\n"
+                           "END_FUNCTION_BLOCK\nDATA_BLOCK DB1 FB1\nBEGIN\n  cycles := {0};\nEND_DATA_BLOCK\n",
                            step);
     };
     CMrvQuelleDoc& funcs = openSource(funcsText("6"), "funcs");
@@ -7347,11 +7432,17 @@ TEST_F(OnlineWithKxcpu, TheRunStateAndTheValuesStayCurrentBehindACommandsDialog)
 // station alone, as when it was switched off or its process has gone.
 TEST_F(OnlineWithKxcpu, TheDownloadsQuestionsNameTheStationWhileNoControllerRuns)
 {
-    openSource("DATA_BLOCK DB20\nSTRUCT\n    a : INT := 7;\nEND_STRUCT\nBEGIN\nEND_DATA_BLOCK\n"
-               "FUNCTION FC2 : VOID\nBEGIN\n    DB20.a := DB20.a + 1;\nEND_FUNCTION\n"
-               "ORGANIZATION_BLOCK OB1\nBEGIN\n    FC2();\nEND_ORGANIZATION_BLOCK\n");
+    constexpr std::string_view kSource =
+        "DATA_BLOCK DB20\nSTRUCT\n    a : INT := 7;\nEND_STRUCT\nBEGIN\nEND_DATA_BLOCK\n"
+        "FUNCTION FC2 : VOID\nBEGIN\n    DB20.a := DB20.a + 1;\nEND_FUNCTION\n"
+        "ORGANIZATION_BLOCK OB1\nBEGIN\n    FC2();\nEND_ORGANIZATION_BLOCK\n";
+    CMrvQuelleDoc& document = openSource(kSource);
     ASSERT_TRUE(run(command::kCompile));
     ASSERT_TRUE(run(command::kDownload));
+    // Compiled with another start value, DB20 is not the one that the station holds.
+    std::string changed(kSource);
+    changed.replace(changed.find("BEGIN\nEND_DATA"), 6, "BEGIN\n    a := 8;\n");
+    editorOf(document).SetText(host::toWide(changed));
     struct Case {
         const char* how;
         std::vector<std::string> asked;
@@ -7422,11 +7513,17 @@ TEST_F(OnlineWithKxcpu, TheDownloadsQuestionsNameTheStationWhileNoControllerRuns
 // count; so does a No at the first question. Either No names every block that the controller keeps.
 TEST_F(OnlineWithKxcpu, YesToAllStillAsksAboutEachDataBlockThatWouldTakeItsStartValues)
 {
-    openSource("FUNCTION_BLOCK FB10\nVAR_INPUT x : INT; END_VAR\nVAR kept : INT; END_VAR\nBEGIN\n"
-               "  MW6 := INT_TO_WORD(kept + x);\nEND_FUNCTION_BLOCK\nDATA_BLOCK DB10 FB10\nBEGIN\nEND_DATA_BLOCK\n"
-               "ORGANIZATION_BLOCK OB1\nBEGIN\n  FB10.DB10(x := WORD_TO_INT(MW4));\nEND_ORGANIZATION_BLOCK\n");
+    constexpr std::string_view kSource =
+        "FUNCTION_BLOCK FB10\nVAR_INPUT x : INT; END_VAR\nVAR kept : INT; END_VAR\nBEGIN\n"
+        "  MW6 := INT_TO_WORD(kept + x);\nEND_FUNCTION_BLOCK\nDATA_BLOCK DB10 FB10\nBEGIN\nEND_DATA_BLOCK\n"
+        "ORGANIZATION_BLOCK OB1\nBEGIN\n  FB10.DB10(x := WORD_TO_INT(MW4));\nEND_ORGANIZATION_BLOCK\n";
+    CMrvQuelleDoc& document = openSource(kSource);
     ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
     ASSERT_EQ(tarvo({"set", "DB10.DBW2=16#1234"}).status, 0);
+    // DB10 anew by a start value of x, which each call sets.
+    std::string changed(kSource);
+    changed.replace(changed.find("DB10 FB10\nBEGIN\n"), 16, "DB10 FB10\nBEGIN\n  x := 1;\n");
+    editorOf(document).SetText(host::toWide(changed));
     answerDialogs({answerYesToAll});
     ASSERT_TRUE(run(command::kCompile));
 
@@ -7480,10 +7577,18 @@ TEST_F(OnlineWithKxcpu, YesToAllStillAsksAboutEachDataBlockThatWouldTakeItsStart
 // which named its start values, answers for DB11 as well, and for the code blocks; a Yes there asks about DB11 again.
 TEST_F(OnlineWithKxcpu, YesToAllAtADataBlocksQuestionAnswersForTheDataBlocksThatFollow)
 {
-    openSource("FUNCTION_BLOCK FB10\nVAR_INPUT x : INT; END_VAR\nVAR kept : INT; END_VAR\nBEGIN\n"
-               "  MW6 := INT_TO_WORD(kept + x);\nEND_FUNCTION_BLOCK\nDATA_BLOCK DB10 FB10\nBEGIN\nEND_DATA_BLOCK\n"
-               "DATA_BLOCK DB11 STRUCT n : INT; END_STRUCT BEGIN END_DATA_BLOCK\n"
-               "ORGANIZATION_BLOCK OB1\nBEGIN\n  FB10.DB10(x := WORD_TO_INT(MW4));\nEND_ORGANIZATION_BLOCK\n");
+    // Each compile gives both data blocks new start values: of x, which each call sets, and of m.
+    const auto source = [](int startValue) {
+        return fmt::format(
+            "FUNCTION_BLOCK FB10\nVAR_INPUT x : INT; END_VAR\nVAR kept : INT; END_VAR\nBEGIN\n"
+            "  MW6 := INT_TO_WORD(kept + x);\nEND_FUNCTION_BLOCK\nDATA_BLOCK DB10 FB10\nBEGIN\n"
+            "  x := {0};\nEND_DATA_BLOCK\n"
+            "DATA_BLOCK DB11 STRUCT n : INT; m : INT; END_STRUCT BEGIN m := {0}; END_DATA_BLOCK\n"
+            "ORGANIZATION_BLOCK OB1\nBEGIN\n  FB10.DB10(x := WORD_TO_INT(MW4));\nEND_ORGANIZATION_BLOCK\n",
+            startValue);
+    };
+    int startValue = 0;
+    CMrvQuelleDoc& document = openSource(source(startValue));
     ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
     const auto aboutData = [](const char* block) {
         return fmt::format("The controller holds {0} already. Replaced, {0} takes its start values again. Replace it? "
@@ -7503,6 +7608,7 @@ TEST_F(OnlineWithKxcpu, YesToAllAtADataBlocksQuestionAnswersForTheDataBlocksThat
     for (const Case& each : cases) {
         SCOPED_TRACE(each.how);
         ASSERT_EQ(tarvo({"set", "DB10.DBW2=16#1234,DB11.DBW0=16#0042"}).status, 0);
+        editorOf(document).SetText(host::toWide(source(++startValue)));
         answerDialogs({answerYesToAll});
         ASSERT_TRUE(run(command::kCompile));
         // Yes to All at FB10's question, which comes first, leaves each data block to its own.
