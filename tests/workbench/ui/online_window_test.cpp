@@ -3970,6 +3970,35 @@ TEST_F(OnlineWithKxcpu, MonitorOfABlockThatNoOrganisationBlockCallsSaysWhyItShow
                 ::testing::Not(::testing::HasSubstr("never")));
 }
 
+// Monitor begun while the controller stands in STOP shows the names without values: the status bar says why, and the
+// way on, until the controller runs and the values come; a stop during the Monitor says so again, and the words go
+// with the test.
+TEST_F(OnlineWithKxcpu, MonitorOfAControllerInStopSaysThatTheValuesComeOnceItRuns)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& motor = openSource(kMotor, "motor");
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    ASSERT_EQ(tarvo({"stop"}).status, 0);
+    const auto status = [&] { return frame->statusBar()->currentMessage().toStdString(); };
+    const std::string inStop = "The controller is in STOP, so Monitor reads no values from it: PLC > Operating Mode, "
+                               "Run, runs it, and the values come then.";
+    const auto hasValue = [&] { return valuesAt(motor, 4).find("16#") != std::string::npos; };
+    editorOf(motor).SetCaretPos({4, 1});
+    ASSERT_TRUE(run(command::kMonitor));
+    EXPECT_TRUE(waitFor([&] { return status() == inStop; })) << status();
+    frame->show();
+    settle();
+    shoot(*frame, "monitor_in_stop");
+    EXPECT_FALSE(hasValue()) << valuesAt(motor, 4);
+
+    ASSERT_EQ(tarvo({"run"}).status, 0);
+    EXPECT_TRUE(waitFor([&] { return hasValue() && status() != inStop; })) << status();
+    ASSERT_EQ(tarvo({"stop"}).status, 0);
+    EXPECT_TRUE(waitFor([&] { return status() == inStop; })) << status();
+    ASSERT_TRUE(run(command::kMonitor));
+    EXPECT_NE(status(), inStop);
+}
+
 // Two sources with an FB10 each: the controller holds the one that was downloaded last, and says when it replaces one.
 TEST_F(OnlineWithKxcpu, ABlockReplacedByAnotherSourceEndsItsTestAndRefusesItsMonitoringWithThatSourcesName)
 {

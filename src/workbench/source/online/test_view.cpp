@@ -47,6 +47,7 @@ constexpr langres::TextId kStartedAfterOff = 44356;
 constexpr langres::TextId kHaltStoppedElsewhere = 46821;
 constexpr langres::TextId kPassShowsLater = 47132;
 constexpr langres::TextId kChosenCallNotRun = 47194;
+constexpr langres::TextId kMonitorInStop = 47261;
 constexpr size_t kMaxCaptionLength = 100;
 constexpr std::u16string_view kSeparator = u" = ";
 
@@ -778,6 +779,18 @@ void CMrvTestView::tellWhetherTheChosenCallRan(const DBG_VALUE_BLOCK& values)
         tell(chosenCallWord_, langres::format(kChosenCallNotRun, activeBlock_->blockName));
 }
 
+void CMrvTestView::tellWhetherMonitorWaitsForRun(WPARAM state)
+{
+    if (static_cast<TisState>(state) != TisState::Stop) {
+        takeBack(stoppedWord_);
+        return;
+    }
+    // A fault, a reset or a stop that ended a halt is told in words of its own, which name the way on too.
+    const bool isToldOtherwise = !faultWord_.empty() || !resetWord_.empty() || !stopWord_.empty();
+    if (session_.GetTestState() == TestState::Monitoring && !isToldOtherwise && stoppedWord_.empty())
+        tell(stoppedWord_, langres::text(kMonitorInStop));
+}
+
 void CMrvTestView::tellStopOfHalt(WPARAM state)
 {
     CPath& path = document_.GetPath();
@@ -800,7 +813,7 @@ void CMrvTestView::takeBack(std::string& word)
 void CMrvTestView::takeBackTestWords()
 {
     for (std::string* word : {&haltWord_, &refusalWord_, &foreignHaltWord_, &resetWord_, &notCalledWord_,
-                              &chosenCallWord_, &stopWord_, &passWord_})
+                              &chosenCallWord_, &stopWord_, &passWord_, &stoppedWord_})
         takeBack(*word);
     takeBackDownloadWordOfHalt();
 }
@@ -1131,6 +1144,7 @@ void CMrvTestView::showCpuState(WPARAM shown, bool ofCpu)
             tell(faultWord_, std::move(word));
     } else if (static_cast<TisState>(shown) == TisState::Run)
         takeBack(faultWord_);
+    tellWhetherMonitorWaitsForRun(shown);
     if (static_cast<TisState>(shown) != TisState::Halted)
         takeBack(foreignHaltWord_);
     else if (!halted_ && foreignHaltWord_.empty()) {
