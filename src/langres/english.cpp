@@ -958,6 +958,9 @@ constexpr Text kTexts[] = {
     {47261,
      "The controller is in STOP, so Monitor reads no values from it: PLC > Operating Mode, Run, runs it, and the "
      "values come then."},
+    {47262,
+     "This halt of {0} is in its call with {1}, not in the call with {2} of the halt before: the test goes on in "
+     "whichever call reaches the line first, and the values are those of {1}."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

@@ -6,6 +6,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDialogButtonBox>
@@ -3997,6 +3998,52 @@ TEST_F(OnlineWithKxcpu, MonitorOfAControllerInStopSaysThatTheValuesComeOnceItRun
     EXPECT_TRUE(waitFor([&] { return status() == inStop; })) << status();
     ASSERT_TRUE(run(command::kMonitor));
     EXPECT_NE(status(), inStop);
+}
+
+// FB1 runs with DB1 and then with DB2 in each cycle; its breakpoint keeps to DB1. Run to Cursor from that halt to an
+// earlier line of FB1 halts in the next call that reaches it, DB2's: the status bar says so, and that the values are
+// DB2's; a step on in the same call takes those words back, and shows DB2's values.
+TEST_F(OnlineWithKxcpu, RunToCursorThatHaltsInTheCallOfAnotherInstanceSaysSo)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& document =
+        openSource("FUNCTION_BLOCK FB1\nVAR_INPUT x : INT; END_VAR\nVAR n : INT; END_VAR\nBEGIN\n  n := n + x;\n"
+                   "  MW6 := INT_TO_WORD(n);\nEND_FUNCTION_BLOCK\nORGANIZATION_BLOCK OB1\nBEGIN\n  FB1.DB1(x := 1);\n"
+                   "  FB1.DB2(x := 2);\nEND_ORGANIZATION_BLOCK\n");
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    CRaVizControl& editor = editorOf(document);
+    editor.SetCaretPos({6, 1});
+    ASSERT_TRUE(run(command::kToggleBreakpoint));
+    answerDialogs({[&](QDialog& dialog) {
+        auto& page = dynamic_cast<CMrvDlgBrkpCode&>(dialog);
+        QCheckBox& useCondition = page.editor().conditionBox();
+        if (!useCondition.isChecked())
+            QTest::mouseClick(&useCondition, Qt::LeftButton, {}, QPoint(4, useCondition.height() / 2));
+        QTest::keyClicks(&page.editor().instanceDbField(), "1");
+        QTest::mouseClick(&page.okButton(), Qt::LeftButton);
+    }});
+    ASSERT_TRUE(run(command::kEditBreakpoints));
+    ASSERT_TRUE(run(command::kBreakpointTest));
+    const TestSession& session = document.testSession();
+    ASSERT_TRUE(haltsAt(session, 6));
+    const auto status = [&] { return frame->statusBar()->currentMessage().toStdString(); };
+    const std::string inDB2 = "This halt of FB1 is in its call with DB2, not in the call with DB1 of the halt before: "
+                              "the test goes on in whichever call reaches the line first, and the values are those of "
+                              "DB2.";
+    EXPECT_NE(status(), inDB2);
+
+    editor.SetCaretPos({5, 1});
+    ASSERT_TRUE(run(command::kRunToCaret));
+    ASSERT_TRUE(haltsAt(session, 5));
+    EXPECT_TRUE(waitFor([&] { return status() == inDB2; })) << status();
+    frame->show();
+    settle();
+    shoot(*frame, "run_to_cursor_in_another_instance");
+    ASSERT_TRUE(run(command::kStepOver));
+    ASSERT_TRUE(haltsAt(session, 6));
+    EXPECT_NE(status(), inDB2);
+    EXPECT_TRUE(waitFor([&] { return valuesAt(document, 5).find("x = 2") != std::string::npos; }))
+        << "DB2's values: " << valuesAt(document, 5);
 }
 
 // Two sources with an FB10 each: the controller holds the one that was downloaded last, and says when it replaces one.

@@ -2,6 +2,7 @@
 #include "workbench/source/online/test_view.h"
 
 #include "debugger/data/block_info.h"
+#include "host/ascii.h"
 #include "host/code_page.h"
 #include "langres/langres.h"
 #include "suite/compif/online.h"
@@ -48,6 +49,7 @@ constexpr langres::TextId kHaltStoppedElsewhere = 46821;
 constexpr langres::TextId kPassShowsLater = 47132;
 constexpr langres::TextId kChosenCallNotRun = 47194;
 constexpr langres::TextId kMonitorInStop = 47261;
+constexpr langres::TextId kHaltInAnotherCall = 47262;
 constexpr size_t kMaxCaptionLength = 100;
 constexpr std::u16string_view kSeparator = u" = ";
 
@@ -791,6 +793,24 @@ void CMrvTestView::tellWhetherMonitorWaitsForRun(WPARAM state)
         tell(stoppedWord_, langres::text(kMonitorInStop));
 }
 
+void CMrvTestView::tellCallOfHalt()
+{
+    takeBack(callWord_);
+    std::string block;
+    std::string instance;
+    askServingController(document_.GetPath(), [&](uint32_t link, HObject) -> std::string {
+        compif::haltHolderOf(link, &block, nullptr, &instance);
+        return {};
+    });
+    // Run to Cursor and the steps halt in the first call that reaches the line: that of another instance of the same
+    // function block shows another instance's values in the same lines.
+    if (!instance.empty() && !haltedInstance_.empty() && host::equalsIgnoringCase(block, haltedBlock_) &&
+        !host::equalsIgnoringCase(instance, haltedInstance_))
+        tell(callWord_, langres::format(kHaltInAnotherCall, block, instance, haltedInstance_));
+    haltedBlock_ = std::move(block);
+    haltedInstance_ = std::move(instance);
+}
+
 void CMrvTestView::tellStopOfHalt(WPARAM state)
 {
     CPath& path = document_.GetPath();
@@ -813,7 +833,7 @@ void CMrvTestView::takeBack(std::string& word)
 void CMrvTestView::takeBackTestWords()
 {
     for (std::string* word : {&haltWord_, &refusalWord_, &foreignHaltWord_, &resetWord_, &notCalledWord_,
-                              &chosenCallWord_, &stopWord_, &passWord_, &stoppedWord_})
+                              &chosenCallWord_, &stopWord_, &passWord_, &stoppedWord_, &callWord_})
         takeBack(*word);
     takeBackDownloadWordOfHalt();
 }
@@ -1244,6 +1264,7 @@ LRESULT CMrvTestView::handle(const host::Message& message)
         document_.UpdateAllViews(nullptr, Hint::ValuesNeedLayout);
         session_.OnHalted();
         ClearBreakpointsAfterStop();
+        tellCallOfHalt();
         return host::isAlive(parentWindow_) ? host::sendMessage(parentWindow_, message) : 0;
     case WM_DBG_TIMER: session_.OnTestStopRequest(); return 0;
     default: return 0;
