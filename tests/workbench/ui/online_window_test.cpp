@@ -1932,6 +1932,19 @@ protected:
         return condition();
     }
 
+    /// Monitor begun at the line of the source: true once the status bar says `words`, and the window is shot then.
+    bool monitorSays(CMrvQuelleDoc& source, int line, const std::string& words, const char* shot)
+    {
+        editorOf(source).SetCaretPos({line, 1});
+        if (!run(command::kMonitor))
+            return false;
+        const bool said = waitFor([&] { return frame->statusBar()->currentMessage().toStdString() == words; });
+        frame->show();
+        settle();
+        shoot(*frame, shot);
+        return said;
+    }
+
     /// The source's test holds the controller halted at the line, and offers its steps there.
     bool haltsAt(const TestSession& session, int32_t line)
     {
@@ -3137,14 +3150,20 @@ TEST_F(OnlineWithKxcpu, ADownloadAsksOnlyAboutTheDataBlocksWhoseStartValuesOrLay
         };
     };
 
+    // The text with `from` replaced by `to`, compiled in its window with Yes to All.
+    const auto compileChanged = [&](CMrvQuelleDoc& document, std::string_view text, std::string_view from,
+                                    std::string_view to) {
+        document.GetSourceView()->frame()->activateFrame();
+        std::string changed(text);
+        changed.replace(changed.find(from), from.size(), to);
+        editorOf(document).SetText(host::toWide(changed));
+        answerDialogs({answerYesToAll});
+        ASSERT_TRUE(run(command::kCompile));
+        ASSERT_EQ(document.messages().outcome().errors, 0);
+    };
+
     // One start value of DB2 changed; DB1 compiled again as it was.
-    cells.GetSourceView()->frame()->activateFrame();
-    std::string changed(kCells);
-    changed.replace(changed.find("lim := 20"), 9, "lim := 25");
-    editorOf(cells).SetText(host::toWide(changed));
-    answerDialogs({answerYesToAll});
-    ASSERT_TRUE(run(command::kCompile));
-    ASSERT_EQ(cells.messages().outcome().errors, 0);
+    ASSERT_NO_FATAL_FAILURE(compileChanged(cells, kCells, "lim := 20", "lim := 25"));
     int before = count("DB1.DBW0");
     answerDialogs({answering(QMessageBox::Yes), answering(QMessageBox::Yes)});
     ASSERT_TRUE(run(command::kDownload));
@@ -3159,13 +3178,7 @@ TEST_F(OnlineWithKxcpu, ADownloadAsksOnlyAboutTheDataBlocksWhoseStartValuesOrLay
     // cells compiled again and cancelled at its first question, which keeps DB1 as stored; then an edit of OB1 alone.
     answerDialogs({});
     run(command::kCompile);
-    main.GetSourceView()->frame()->activateFrame();
-    std::string edited(kMain);
-    edited.replace(edited.find("END_ORG"), 0, "  MW0 := 1;\n");
-    editorOf(main).SetText(host::toWide(edited));
-    answerDialogs({answerYesToAll});
-    ASSERT_TRUE(run(command::kCompile));
-    ASSERT_EQ(main.messages().outcome().errors, 0);
+    ASSERT_NO_FATAL_FAILURE(compileChanged(main, kMain, "END_ORG", "  MW0 := 1;\nEND_ORG"));
     for (const auto answer : {QMessageBox::No, QMessageBox::Yes}) {
         SCOPED_TRACE(answer == QMessageBox::No ? "No" : "Yes");
         asked.clear();
@@ -3609,12 +3622,7 @@ TEST_F(OnlineWithKxcpu, AHaltWhoseTestHasGoneIsNamedAsSuchByMonitorAndByRun)
     const std::string ended = "CPU 'CPU' is halted at a breakpoint of a test that has ended: PLC > Operating Mode, "
                               "Stop, then Run, starts it again.";
     const auto status = [this] { return frame->statusBar()->currentMessage().toStdString(); };
-    editorOf(motor).SetCaretPos({4, 1});
-    ASSERT_TRUE(run(command::kMonitor));
-    EXPECT_TRUE(waitFor([&] { return status() == ended; })) << status();
-    frame->show();
-    settle();
-    shoot(*frame, "monitor_at_a_halt_of_a_gone_test");
+    EXPECT_TRUE(monitorSays(motor, 4, ended, "monitor_at_a_halt_of_a_gone_test")) << status();
     EXPECT_EQ(runFromOperatingMode(),
               "The controller of CPU 'CPU' is halted at a breakpoint of a test that has ended, and Run does not let it "
               "go on.\n\nNo test can let it run on now; Stop stops the controller, and Run then starts it again.");
@@ -3984,12 +3992,7 @@ TEST_F(OnlineWithKxcpu, MonitorOfAControllerInStopSaysThatTheValuesComeOnceItRun
     const std::string inStop = "The controller is in STOP, so Monitor reads no values from it: PLC > Operating Mode, "
                                "Run, runs it, and the values come then.";
     const auto hasValue = [&] { return valuesAt(motor, 4).find("16#") != std::string::npos; };
-    editorOf(motor).SetCaretPos({4, 1});
-    ASSERT_TRUE(run(command::kMonitor));
-    EXPECT_TRUE(waitFor([&] { return status() == inStop; })) << status();
-    frame->show();
-    settle();
-    shoot(*frame, "monitor_in_stop");
+    EXPECT_TRUE(monitorSays(motor, 4, inStop, "monitor_in_stop")) << status();
     EXPECT_FALSE(hasValue()) << valuesAt(motor, 4);
 
     ASSERT_EQ(tarvo({"run"}).status, 0);

@@ -787,8 +787,13 @@ void CMrvTestView::tellWhetherMonitorWaitsForRun(WPARAM state)
         takeBack(stoppedWord_);
         return;
     }
-    // A fault, a reset or a stop that ended a halt is told in words of its own, which name the way on too.
-    const bool isToldOtherwise = !faultWord_.empty() || !resetWord_.empty() || !stopWord_.empty();
+    // A fault, a reset or a stop that ended a halt is told in words of its own, which name the way on too; so is the
+    // window's own Reset Memory, which left the controller in STOP.
+    const std::optional<std::string> online = workbench::onlinePathOfTestedCpu(document_.GetPath());
+    const auto resetHere = online ? theApp.state.livesResetHere.find(*online) : theApp.state.livesResetHere.end();
+    const bool isOwnReset =
+        resetHere != theApp.state.livesResetHere.end() && controllerLife_ && resetHere->second == *controllerLife_;
+    const bool isToldOtherwise = !faultWord_.empty() || !resetWord_.empty() || !stopWord_.empty() || isOwnReset;
     if (session_.GetTestState() == TestState::Monitoring && !isToldOtherwise && stoppedWord_.empty())
         tell(stoppedWord_, langres::text(kMonitorInStop));
 }
