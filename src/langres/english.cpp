@@ -956,6 +956,12 @@ constexpr Text kTexts[] = {
             "for them to run."},
     {47235, "{1} calls {0} on this controller, but the controller runs OB100 at its start and OB1 in every cycle, and "
             "never {1}, so {0} shows no values: call it from OB1 for it to run."},
+    {47261,
+     "The controller is in STOP, so Monitor reads no values from it: PLC > Operating Mode, Run, runs it, and the "
+     "values come then."},
+    {47262,
+     "This halt of {0} is in its call with {1}, not in the call with {2} of the halt before: the test goes on in "
+     "whichever call reaches the line first, and the values are those of {1}."},
     {47281, "{0} was not saved: the window keeps its text, and the file what was saved before. Change the letter on "
             "line {1}, column {2}, and save again, or save and answer Yes to store it as '?'."},
     {47282, "{0} was not saved, so its window stays open: it keeps its text, and the file what was saved before. "

@@ -347,6 +347,11 @@ class CpuCommand final : public Command {
         };
         std::vector<HObject> changing;
         std::ranges::copy_if(choice.sent, std::back_inserter(changing), changes);
+        // Copied again, a block that the station holds so would be loaded again, and a data block would lose the
+        // machine's values to its start values for nothing.
+        std::vector<HObject> copied;
+        std::ranges::copy_if(choice.sent, std::back_inserter(copied),
+                             [&project](HObject block) { return !workbench::isHeldUnchanged(block, project.station); });
         // Blocks that wait in the station go with the load; tarvo replaces without asking, and says which.
         const workbench::Waiting waiting = workbench::waitingInStation(online, namesOf(choice.sent));
         // A download that leaves out every block that would change something sends nothing, as the window says.
@@ -360,7 +365,7 @@ class CpuCommand final : public Command {
         std::vector<std::string> reset;
         std::vector<std::string> ended;
         const std::map<std::string, std::string> sources = sourcesOf(choice.sent, project.station);
-        const int32_t status = compif::downloadBlocks(choice.sent, project.station, online, &why, &reset, &ended);
+        const int32_t status = compif::downloadBlocks(copied, project.station, online, &why, &reset, &ended);
         std::erase_if(reset, [&waiting](const std::string& name) { return workbench::holdsName(waiting.reset, name); });
         if (status == compif::kLinkLost)
             throw Failure(ExitStatus::Failed, "the controller was lost during the download; the next command "

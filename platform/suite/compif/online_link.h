@@ -101,8 +101,10 @@ enum class HaltHolder {
     Gone,
 };
 /// With `block`, also the name of the block where the halt stands, such as "OB1" (empty when it is not halted); with
-/// `tested`, the blocks that the tests of other links watch, by Monitor or by breakpoints, whatever the state.
-HaltHolder haltHolderOf(uint32_t online, std::string* block = nullptr, std::vector<std::string>* tested = nullptr);
+/// `tested`, the blocks that the tests of other links watch, by Monitor or by breakpoints, whatever the state; with
+/// `instance`, the instance data block of the halted call of a function block, such as "DB6" (else empty).
+HaltHolder haltHolderOf(uint32_t online, std::string* block = nullptr, std::vector<std::string>* tested = nullptr,
+                        std::string* instance = nullptr);
 
 /// The blocks into the CPU's station, replacing those of the same name, and the station saved. Then the controller
 /// that runs, if any, loads them. 0, or a status of the online functions; a failure may come with its reason in

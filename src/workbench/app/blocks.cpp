@@ -71,10 +71,14 @@ bool workbench::isHeldUnchanged(HObject block, HObject target)
     const HObject held = name ? findBlock(target, *name) : 0;
     if (!held)
         return false;
-    const std::optional<host::TimeStamp> compiled = stampAttribute(block, attribute::kCodeStamp);
     const std::optional<std::string> code = compif::readNetwork(block, compif::area::kCode);
-    return compiled && code && compiled == stampAttribute(held, attribute::kCodeStamp) &&
-           code == compif::readNetwork(held, compif::area::kCode);
+    if (!code || code != compif::readNetwork(held, compif::area::kCode))
+        return false;
+    // A data block compiled again to the same start values and layout is the one that the controller holds: sent, it
+    // would only set the machine's running values back to those start values.
+    const Attribute sameStamp = name->kind == BlockKind::Db ? attribute::kInterfaceStamp : attribute::kCodeStamp;
+    const std::optional<host::TimeStamp> compiled = stampAttribute(block, sameStamp);
+    return compiled && compiled == stampAttribute(held, sameStamp);
 }
 
 HObject FindObjectByNumber(HObject parent, ObjectType type, int32_t number)

@@ -946,9 +946,11 @@ DownloadChoice chooseBlocksToDownload(const std::vector<HObject>& blocks, HObjec
                           : isWithoutSource                                 ? judgeDataBlock(block, sources, cause)
                                                                             : Verdict::Send;
         // A called block of another source that the station holds as its latest compile made it is where this download
-        // would put it: nothing is to be compiled or sent for it, and nothing said. The blocks that call it find it
-        // there, as any block that the controller holds.
-        if (verdict == Verdict::CompiledSince && own.isOnlyFoundCalled(name) &&
+        // would put it: nothing is to be compiled or sent for it, and nothing said. So is one whose last compile the
+        // user cancelled, which left it as stored. The blocks that call it find it there, as any block that the
+        // controller holds.
+        const bool isCancelled = verdict == Verdict::Failed && cause && holdsName(cancelledBlocksOf(cause), name);
+        if ((verdict == Verdict::CompiledSince || isCancelled) && own.isOnlyFoundCalled(name) &&
             isHeldUnchanged(block, objapi::programObjectsOf(block).station))
             verdict = Verdict::HeldAsCompiled;
         if (verdict == Verdict::CompiledSince && isWithoutSource) {

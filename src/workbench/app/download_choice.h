@@ -32,8 +32,8 @@ DownloadChoice chooseBlocksToDownload(const std::vector<HObject>& blocks, HObjec
                                       const std::vector<std::string>& failed = {},
                                       CMrvQuelleDoc* downloading = nullptr);
 
-/// The target holds the block as the compile made it: the same code, from the same compile. Copying it would change
-/// nothing, so nobody is asked about it.
+/// The target holds the block as the compile made it: the same code, from the same compile; for a data block the same
+/// start values and layout, from whichever compile. Copying it would change nothing, so nobody is asked about it.
 bool isHeldUnchanged(HObject block, HObject target);
 
 /// "Nothing was downloaded.", followed by what was left out and why.

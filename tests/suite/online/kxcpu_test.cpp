@@ -279,8 +279,9 @@ TEST_F(KxcpuTest, TarvoCpuDownloadsRunsSetsAndReads)
     EXPECT_EQ(tarvo({"cpu", project, "off"}).status, 0) << "nothing to end, and nothing started";
 }
 
-// A download again of what the controller holds keeps the values of its data blocks; a data block that a compile
-// made anew, here for a wider interface, starts from its start values, and the download says so.
+// A download again of what the controller holds keeps the values of its data blocks, also after a compile again that
+// made them with the same start values and layout; a data block that a compile made anew, here for a wider
+// interface, starts from its start values, and the download says so.
 TEST_F(KxcpuTest, ADownloadResetsOnlyTheDataBlocksThatItReplacesAndSaysSo)
 {
     ASSERT_EQ(tarvo({"cpu", project, "set", "M0.0=TRUE,DB10.DBW2=99"}).status, 0);
@@ -288,6 +289,18 @@ TEST_F(KxcpuTest, ADownloadResetsOnlyTheDataBlocksThatItReplacesAndSaysSo)
     EXPECT_EQ(again.status, 0);
     EXPECT_EQ(again.err, "");
     EXPECT_EQ(tarvo({"cpu", project, "get", "DB10.DBW2"}).out, "DB10.DBW2 = 16#0063\n");
+
+    const std::filesystem::path data = scratchFolder() / "data.mrv";
+    ASSERT_FALSE(host::replaceFile(data, "DATA_BLOCK DB30\nSTRUCT\n    level : INT := 7;\nEND_STRUCT\nBEGIN\n"
+                                         "END_DATA_BLOCK\n"));
+    for (const Words& words :
+         {Words{"import", project, data.string()}, Words{"compile", project, "data"}, Words{"cpu", project, "download"},
+          Words{"cpu", project, "set", "DB30.DBW0=99"}, Words{"compile", project, "data"}})
+        ASSERT_EQ(tarvo(words).status, 0) << tarvo(words).err;
+    const ProgramResult recompiled = tarvo({"cpu", project, "download"});
+    EXPECT_EQ(recompiled.status, 0);
+    EXPECT_EQ(recompiled.err, "");
+    EXPECT_EQ(tarvo({"cpu", project, "get", "DB30.DBW0"}).out, "DB30.DBW0 = 16#0063\n");
 
     ASSERT_NO_FATAL_FAILURE(compileFb10WithAWiderInterface());
     const ProgramResult compiled = tarvo({"cpu", project, "download"});

@@ -96,6 +96,15 @@ constexpr std::string_view kCalledInstance =
     "END_FUNCTION_BLOCK\nDATA_BLOCK DB10 FB10\nBEGIN\nEND_DATA_BLOCK\n"
     "ORGANIZATION_BLOCK OB1\nBEGIN\n    FB10.DB10();\nEND_ORGANIZATION_BLOCK\n";
 
+/// The same with `x := value` in DB10's start values: compiled with another value, DB10 is another block.
+std::string withStartValue(int value)
+{
+    constexpr std::string_view kBody = "DB10 FB10\nBEGIN\n";
+    std::string text(kCalledInstance);
+    text.insert(text.find(kBody) + kBody.size(), fmt::format("    x := {};\n", value));
+    return text;
+}
+
 std::vector<std::string> stationBlocks(const TestProject& project)
 {
     const objapi::ScopedSet fresh(objapi::set_mode::kRead);
@@ -376,7 +385,7 @@ TEST_F(Download, ASuccessfulDownloadSaysWhatWasLoadedAndWhere)
 // rest of the download; the data block, which would take its start values again, is still asked about.
 TEST_F(Download, YesToAllReplacesTheRestOfTheCodeBlocksAndStillAsksAboutTheDataBlock)
 {
-    openSource(kCalledInstance);
+    CMrvQuelleDoc& document = openSource(kCalledInstance);
     ASSERT_TRUE(run(command::kCompile));
     ASSERT_TRUE(run(command::kDownload));
     std::vector<QString> asked;
@@ -386,8 +395,10 @@ TEST_F(Download, YesToAllReplacesTheRestOfTheCodeBlocksAndStillAsksAboutTheDataB
         ASSERT_NE(box.button(QMessageBox::YesToAll), nullptr);
         box.button(QMessageBox::YesToAll)->click();
     };
-    // Compiled anew, each block differs from the one that the station holds.
-    const auto compileAnew = [this] {
+    // Compiled anew, each block differs from the one that the station holds: DB10 by a start value.
+    int startValue = 0;
+    const auto compileAnew = [&] {
+        editorOf(document).SetText(host::toWide(withStartValue(++startValue)));
         answerDialogs({[](QDialog& dialog) { dialog.findChild<QPushButton*>("choice22")->click(); }});
         return run(command::kCompile);
     };
@@ -436,10 +447,11 @@ std::map<std::string, host::TimeStamp> stationStamps(const TestProject& project)
 // data block's start values among them.
 TEST_F(Download, ADownloadThatTheProjectDoesNotTakeLeavesTheStationAsItWasAndAsksAgain)
 {
-    openSource(kCalledInstance);
+    CMrvQuelleDoc& document = openSource(kCalledInstance);
     ASSERT_TRUE(run(command::kCompile));
     ASSERT_TRUE(run(command::kDownload));
     const auto before = stationStamps(project);
+    editorOf(document).SetText(host::toWide(withStartValue(1)));
     answerDialogs({[](QDialog& dialog) { dialog.findChild<QPushButton*>("choice22")->click(); }});
     ASSERT_TRUE(run(command::kCompile));
     std::vector<std::string> said;

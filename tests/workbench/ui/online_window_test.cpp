@@ -6,6 +6,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -1968,6 +1969,19 @@ protected:
         return condition();
     }
 
+    /// Monitor begun at the line of the source: true once the status bar says `words`, and the window is shot then.
+    bool monitorSays(CMrvQuelleDoc& source, int line, const std::string& words, const char* shot)
+    {
+        editorOf(source).SetCaretPos({line, 1});
+        if (!run(command::kMonitor))
+            return false;
+        const bool said = waitFor([&] { return frame->statusBar()->currentMessage().toStdString() == words; });
+        frame->show();
+        settle();
+        shoot(*frame, shot);
+        return said;
+    }
+
     /// The source's test holds the controller halted at the line, and offers its steps there.
     bool haltsAt(const TestSession& session, int32_t line)
     {
@@ -3076,12 +3090,14 @@ TEST_F(OnlineWithKxcpu, DownloadLoadsTheBlocksIntoTheControllerThatRuns)
 // blocks keep their values. A data block that is loaded again starts from its start values, and the download says so.
 TEST_F(OnlineWithKxcpu, ADownloadKeepsTheValuesOfTheDataBlocksThatItDoesNotReplaceAndNamesThoseItResets)
 {
-    openSource("FUNCTION_BLOCK FB20\nVAR n : INT; END_VAR\nBEGIN\n  n := n + 1;\nEND_FUNCTION_BLOCK\n"
-               "DATA_BLOCK DB20 FB20\nBEGIN\nEND_DATA_BLOCK\n"
-               "DATA_BLOCK DB40\nSTRUCT\n  count : INT := 5;\nEND_STRUCT\nBEGIN\nEND_DATA_BLOCK\n"
-               "FUNCTION FC1 : VOID\nBEGIN\n  MW0 := INT_TO_WORD(DB40.count);\nEND_FUNCTION\n"
-               "ORGANIZATION_BLOCK OB1\nBEGIN\n  DB40.count := DB40.count + 1;\n  FB20.DB20();\n  FC1();\n"
-               "END_ORGANIZATION_BLOCK\n");
+    constexpr std::string_view kSource =
+        "FUNCTION_BLOCK FB20\nVAR n : INT; END_VAR\nBEGIN\n  n := n + 1;\nEND_FUNCTION_BLOCK\n"
+        "DATA_BLOCK DB20 FB20\nBEGIN\nEND_DATA_BLOCK\n"
+        "DATA_BLOCK DB40\nSTRUCT\n  count : INT := 5;\nEND_STRUCT\nBEGIN\nEND_DATA_BLOCK\n"
+        "FUNCTION FC1 : VOID\nBEGIN\n  MW0 := INT_TO_WORD(DB40.count);\nEND_FUNCTION\n"
+        "ORGANIZATION_BLOCK OB1\nBEGIN\n  DB40.count := DB40.count + 1;\n  FB20.DB20();\n  FC1();\n"
+        "END_ORGANIZATION_BLOCK\n";
+    CMrvQuelleDoc& document = openSource(kSource);
     pid = controllerOf(project.folder().string());
     ASSERT_EQ(tarvo({"run"}).status, 0);
     ASSERT_TRUE(run(command::kCompile));
@@ -3112,8 +3128,13 @@ TEST_F(OnlineWithKxcpu, ADownloadKeepsTheValuesOfTheDataBlocksThatItDoesNotRepla
     EXPECT_GT(count(), 30) << "DB40 kept its values";
     EXPECT_NE(tarvo({"get", "DB20.DBW0"}).out, "DB20.DBW0 = 16#0000\n");
 
-    // The count goes on as the controller runs; loaded again, it starts from 5, below where it stood.
+    // The count goes on as the controller runs; loaded again with new start values, it starts from 6, below where it
+    // stood.
     const int before = count();
+    std::string changed(kSource);
+    changed.replace(changed.find("count : INT := 5"), 16, "count : INT := 6");
+    changed.replace(changed.find("DB20 FB20\nBEGIN\n"), 16, "DB20 FB20\nBEGIN\n  n := 2;\n");
+    editorOf(document).SetText(host::toWide(changed));
     // The question about a data block says, before the answer, that its values go back.
     std::vector<std::string> asked;
     const auto noting = [&](QDialog& dialog) {
@@ -3133,6 +3154,83 @@ TEST_F(OnlineWithKxcpu, ADownloadKeepsTheValuesOfTheDataBlocksThatItDoesNotRepla
     EXPECT_THAT(asked, testing::Contains("The controller holds DB20 already. Replaced, DB20 takes its start values "
                                          "again. Replace it? No downloads none of the blocks; to keep DB20 and "
                                          "download the others, use PLC > Download Selection."));
+}
+
+// FB1 of the source station runs with DB1 and DB2 of the source cells, called by OB1 of main. Compiled again, a data
+// block with the start values and layout that the controller holds is that block: no download asks about it, sends it
+// or names it, also when the last compile of its source was cancelled, and its running values stay. Only a data
+// block whose start values changed is asked about, and loaded again.
+TEST_F(OnlineWithKxcpu, ADownloadAsksOnlyAboutTheDataBlocksWhoseStartValuesOrLayoutTheControllerLacks)
+{
+    constexpr std::string_view kCells = "DATA_BLOCK DB1 FB1\nBEGIN\n  lim := 10;\nEND_DATA_BLOCK\n"
+                                        "DATA_BLOCK DB2 FB1\nBEGIN\n  lim := 20;\nEND_DATA_BLOCK\n";
+    constexpr std::string_view kMain = "ORGANIZATION_BLOCK OB1\nBEGIN\n  FB1.DB1();\n  FB1.DB2();\n"
+                                       "END_ORGANIZATION_BLOCK\n";
+    openSource("FUNCTION_BLOCK FB1\nVAR n : INT; lim : INT := 100; END_VAR\nBEGIN\n  n := n + 1;\n"
+               "END_FUNCTION_BLOCK\n",
+               "station");
+    ASSERT_TRUE(run(command::kCompile));
+    CMrvQuelleDoc& cells = openSource(kCells, "cells");
+    ASSERT_TRUE(run(command::kCompile));
+    CMrvQuelleDoc& main = openSource(kMain, "main");
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    const auto count = [&](const char* address) {
+        const std::string text = tarvo({"get", address}).out;
+        return std::stoi(text.substr(text.find("16#") + 3), nullptr, 16);
+    };
+    ASSERT_TRUE(waitFor([&] { return count("DB1.DBW0") > 30 && count("DB2.DBW0") > 30; }));
+    std::vector<std::string> asked;
+    const auto answering = [&asked](QMessageBox::StandardButton answer) {
+        return [&asked, answer](QDialog& dialog) {
+            asked.push_back(boxText(dialog));
+            dialog.done(answer);
+        };
+    };
+
+    // The text with `from` replaced by `to`, compiled in its window with Yes to All.
+    const auto compileChanged = [&](CMrvQuelleDoc& document, std::string_view text, std::string_view from,
+                                    std::string_view to) {
+        document.GetSourceView()->frame()->activateFrame();
+        std::string changed(text);
+        changed.replace(changed.find(from), from.size(), to);
+        editorOf(document).SetText(host::toWide(changed));
+        answerDialogs({answerYesToAll});
+        ASSERT_TRUE(run(command::kCompile));
+        ASSERT_EQ(document.messages().outcome().errors, 0);
+    };
+
+    // One start value of DB2 changed; DB1 compiled again as it was.
+    ASSERT_NO_FATAL_FAILURE(compileChanged(cells, kCells, "lim := 20", "lim := 25"));
+    int before = count("DB1.DBW0");
+    answerDialogs({answering(QMessageBox::Yes), answering(QMessageBox::Yes)});
+    ASSERT_TRUE(run(command::kDownload));
+    EXPECT_EQ(asked, std::vector<std::string>{"The controller holds DB2 already. Replaced, DB2 takes its start values "
+                                              "again. Replace it?"});
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
+              "Downloaded DB2 to CPU 'CPU' in 'Station'; its controller has loaded it. DB1 is in the station and on "
+              "the controller as compiled already. DB2 was loaded again: its values are the start values.");
+    EXPECT_GE(count("DB1.DBW0"), before) << "DB1 keeps its values";
+    EXPECT_EQ(tarvo({"get", "DB2.DBW2"}).out, "DB2.DBW2 = 16#0019\n");
+
+    // cells compiled again and cancelled at its first question, which keeps DB1 as stored; then an edit of OB1 alone.
+    answerDialogs({});
+    run(command::kCompile);
+    ASSERT_NO_FATAL_FAILURE(compileChanged(main, kMain, "END_ORG", "  MW0 := 1;\nEND_ORG"));
+    for (const auto answer : {QMessageBox::No, QMessageBox::Yes}) {
+        SCOPED_TRACE(answer == QMessageBox::No ? "No" : "Yes");
+        asked.clear();
+        before = count("DB1.DBW0");
+        answerDialogs({answering(answer), answering(answer)});
+        run(command::kDownload);
+        EXPECT_EQ(asked, std::vector<std::string>{"The controller holds OB1 already. Replace it?"});
+        EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
+                  answer == QMessageBox::No
+                      ? "Nothing was downloaded: the controller keeps its FB1, DB2 and OB1, as chosen."
+                      : "Downloaded OB1 to CPU 'CPU' in 'Station'; its controller has loaded it. FB1 and DB2 are in "
+                        "the station and on the controller as compiled already.");
+        EXPECT_GE(count("DB1.DBW0"), before) << "DB1 keeps its values";
+    }
+    EXPECT_TRUE(waitFor([&] { return tarvo({"get", "MW0"}).out == "MW0 = 16#0001\n"; }));
 }
 
 // The window and tarvo leave out the same blocks, for the same reasons: a function whose last compile failed, a data
@@ -3561,12 +3659,7 @@ TEST_F(OnlineWithKxcpu, AHaltWhoseTestHasGoneIsNamedAsSuchByMonitorAndByRun)
     const std::string ended = "CPU 'CPU' is halted at a breakpoint of a test that has ended: PLC > Operating Mode, "
                               "Stop, then Run, starts it again.";
     const auto status = [this] { return frame->statusBar()->currentMessage().toStdString(); };
-    editorOf(motor).SetCaretPos({4, 1});
-    ASSERT_TRUE(run(command::kMonitor));
-    EXPECT_TRUE(waitFor([&] { return status() == ended; })) << status();
-    frame->show();
-    settle();
-    shoot(*frame, "monitor_at_a_halt_of_a_gone_test");
+    EXPECT_TRUE(monitorSays(motor, 4, ended, "monitor_at_a_halt_of_a_gone_test")) << status();
     EXPECT_EQ(runFromOperatingMode(),
               "The controller of CPU 'CPU' is halted at a breakpoint of a test that has ended, and Run does not let it "
               "go on.\n\nNo test can let it run on now; Stop stops the controller, and Run then starts it again.");
@@ -3921,6 +4014,76 @@ TEST_F(OnlineWithKxcpu, MonitorOfABlockThatNoOrganisationBlockCallsSaysWhyItShow
               "and never OB35, so FB11 shows no values: call it from OB1 for it to run.");
     EXPECT_THAT(monitorAt(interrupt, 5, "monitor_of_a_block_that_ob1_calls"),
                 ::testing::Not(::testing::HasSubstr("never")));
+}
+
+// Monitor begun while the controller stands in STOP shows the names without values: the status bar says why, and the
+// way on, until the controller runs and the values come; a stop during the Monitor says so again, and the words go
+// with the test.
+TEST_F(OnlineWithKxcpu, MonitorOfAControllerInStopSaysThatTheValuesComeOnceItRuns)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& motor = openSource(kMotor, "motor");
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    ASSERT_EQ(tarvo({"stop"}).status, 0);
+    const auto status = [&] { return frame->statusBar()->currentMessage().toStdString(); };
+    const std::string inStop = "The controller is in STOP, so Monitor reads no values from it: PLC > Operating Mode, "
+                               "Run, runs it, and the values come then.";
+    const auto hasValue = [&] { return valuesAt(motor, 4).find("16#") != std::string::npos; };
+    EXPECT_TRUE(monitorSays(motor, 4, inStop, "monitor_in_stop")) << status();
+    EXPECT_FALSE(hasValue()) << valuesAt(motor, 4);
+
+    ASSERT_EQ(tarvo({"run"}).status, 0);
+    EXPECT_TRUE(waitFor([&] { return hasValue() && status() != inStop; })) << status();
+    ASSERT_EQ(tarvo({"stop"}).status, 0);
+    EXPECT_TRUE(waitFor([&] { return status() == inStop; })) << status();
+    ASSERT_TRUE(run(command::kMonitor));
+    EXPECT_NE(status(), inStop);
+}
+
+// FB1 runs with DB1 and then with DB2 in each cycle; its breakpoint keeps to DB1. Run to Cursor from that halt to an
+// earlier line of FB1 halts in the next call that reaches it, DB2's: the status bar says so, and that the values are
+// DB2's; a step on in the same call takes those words back, and shows DB2's values.
+TEST_F(OnlineWithKxcpu, RunToCursorThatHaltsInTheCallOfAnotherInstanceSaysSo)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& document =
+        openSource("FUNCTION_BLOCK FB1\nVAR_INPUT x : INT; END_VAR\nVAR n : INT; END_VAR\nBEGIN\n  n := n + x;\n"
+                   "  MW6 := INT_TO_WORD(n);\nEND_FUNCTION_BLOCK\nORGANIZATION_BLOCK OB1\nBEGIN\n  FB1.DB1(x := 1);\n"
+                   "  FB1.DB2(x := 2);\nEND_ORGANIZATION_BLOCK\n");
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    CRaVizControl& editor = editorOf(document);
+    editor.SetCaretPos({6, 1});
+    ASSERT_TRUE(run(command::kToggleBreakpoint));
+    answerDialogs({[&](QDialog& dialog) {
+        auto& page = dynamic_cast<CMrvDlgBrkpCode&>(dialog);
+        QCheckBox& useCondition = page.editor().conditionBox();
+        if (!useCondition.isChecked())
+            QTest::mouseClick(&useCondition, Qt::LeftButton, {}, QPoint(4, useCondition.height() / 2));
+        QTest::keyClicks(&page.editor().instanceDbField(), "1");
+        QTest::mouseClick(&page.okButton(), Qt::LeftButton);
+    }});
+    ASSERT_TRUE(run(command::kEditBreakpoints));
+    ASSERT_TRUE(run(command::kBreakpointTest));
+    const TestSession& session = document.testSession();
+    ASSERT_TRUE(haltsAt(session, 6));
+    const auto status = [&] { return frame->statusBar()->currentMessage().toStdString(); };
+    const std::string inDB2 = "This halt of FB1 is in its call with DB2, not in the call with DB1 of the halt before: "
+                              "the test goes on in whichever call reaches the line first, and the values are those of "
+                              "DB2.";
+    EXPECT_NE(status(), inDB2);
+
+    editor.SetCaretPos({5, 1});
+    ASSERT_TRUE(run(command::kRunToCaret));
+    ASSERT_TRUE(haltsAt(session, 5));
+    EXPECT_TRUE(waitFor([&] { return status() == inDB2; })) << status();
+    frame->show();
+    settle();
+    shoot(*frame, "run_to_cursor_in_another_instance");
+    ASSERT_TRUE(run(command::kStepOver));
+    ASSERT_TRUE(haltsAt(session, 6));
+    EXPECT_NE(status(), inDB2);
+    EXPECT_TRUE(waitFor([&] { return valuesAt(document, 5).find("x = 2") != std::string::npos; }))
+        << "DB2's values: " << valuesAt(document, 5);
 }
 
 // Two sources with an FB10 each: the controller holds the one that was downloaded last, and says when it replaces one.
@@ -5044,10 +5207,11 @@ protected:
         ASSERT_TRUE(run(command::kCompile));
     }
 
+    // The make compiled DB10 again as it was: the station keeps the one that the controller holds, which does not wait.
     static constexpr const char* kQuestion =
-        "FB10, DB10 and OB1 wait in the station: an earlier download put them there, and the controller did not load "
-        "them. This download loads them too. Loaded, DB10 takes its start values again. OB1 is under test in the "
-        "window of main: that test ends when it is loaded. Download?";
+        "FB10 and OB1 wait in the station: an earlier download put them there, and the controller did not load them. "
+        "This download loads them too. OB1 is under test in the window of main: that test ends when it is loaded. "
+        "Download?";
 
     static constexpr const char* kRefusedForHalt = "The blocks are in the station, but the controller is halted at a "
                                                    "breakpoint and still runs the old ones. Download again when it "
@@ -5090,7 +5254,7 @@ TEST_F(WaitingInStation, ADownloadAsksBeforeItLoadsThemAndNoLeavesTheControllerA
     ASSERT_TRUE(run(command::kDownload));
     settle();
     EXPECT_EQ(told, std::vector<std::string>{kQuestion});
-    const std::string kept = "Nothing was downloaded: the controller keeps its FB10, DB10 and OB1, as chosen.";
+    const std::string kept = "Nothing was downloaded: the controller keeps its FB10 and OB1, as chosen.";
     const CToolError& list = frame->outputBar().messageList();
     ASSERT_GT(list.count(), 0);
     EXPECT_EQ(list.item(list.count() - 1)->text().toStdString(), kept);
@@ -5124,8 +5288,8 @@ TEST_F(WaitingInStation, AResetAfterNoLoadsNoneOfThemAndTheNextDownloadAsksAgain
     }});
     ASSERT_TRUE(run(command::kDownload));
     ASSERT_EQ(told.size(), 1u);
-    EXPECT_THAT(told.front(), testing::StartsWith("FB10, DB10 and OB1 wait in the station: an earlier download put "
-                                                  "them there, and the controller did not load them."));
+    EXPECT_THAT(told.front(), testing::StartsWith("FB10 and OB1 wait in the station: an earlier download put them "
+                                                  "there, and the controller did not load them."));
 }
 
 // Yes loads them all, as it said; the box that ends the test of OB1 names the two downloads of this workbench.
@@ -5142,7 +5306,7 @@ TEST_F(WaitingInStation, YesLoadsThemAndTheEndedTestNamesBothDownloads)
                                    "workbench loaded the OB1 that waited in the station, put there by the download "
                                    "from the make file all. The test of OB1 in this window has ended."}));
     EXPECT_EQ(inFront, main);
-    EXPECT_EQ(tarvo({"get", "DB10.DBW2"}).out, "DB10.DBW2 = 16#0000\n");
+    EXPECT_EQ(tarvo({"get", "DB10.DBW2"}).out, "DB10.DBW2 = 16#04D2\n") << "DB10 keeps its values";
 }
 
 // Another program's download loads them: the box that ends the test of OB1 names what it loaded and who put it there.
@@ -5304,8 +5468,8 @@ TEST_F(OnlineWithKxcpu, ADownloadThatLoadsWaitingBlocksNamesThemAsLoaded)
     theSettings.SetDebugInfo(true);
     const auto funcsText = [](const char* step) {
         return fmt::format("FUNCTION FC2 : INT\nVAR_INPUT x : INT; END_VAR\nBEGIN\n  FC2 := x;\nEND_FUNCTION\n"
-                           "FUNCTION_BLOCK FB1\nVAR cycles : INT; END_VAR\nBEGIN\n  cycles := FC2(x := cycles + {});\n"
-                           "END_FUNCTION_BLOCK\nDATA_BLOCK DB1 FB1\nBEGIN\nEND_DATA_BLOCK\n",
+                           "FUNCTION_BLOCK FB1\nVAR cycles : INT; END_VAR\nBEGIN\n  cycles := FC2(x := cycles + {0});\n"
+                           "END_FUNCTION_BLOCK\nDATA_BLOCK DB1 FB1\nBEGIN\n  cycles := {0};\nEND_DATA_BLOCK\n",
                            step);
     };
     CMrvQuelleDoc& funcs = openSource(funcsText("6"), "funcs");
@@ -7384,11 +7548,17 @@ TEST_F(OnlineWithKxcpu, TheRunStateAndTheValuesStayCurrentBehindACommandsDialog)
 // station alone, as when it was switched off or its process has gone.
 TEST_F(OnlineWithKxcpu, TheDownloadsQuestionsNameTheStationWhileNoControllerRuns)
 {
-    openSource("DATA_BLOCK DB20\nSTRUCT\n    a : INT := 7;\nEND_STRUCT\nBEGIN\nEND_DATA_BLOCK\n"
-               "FUNCTION FC2 : VOID\nBEGIN\n    DB20.a := DB20.a + 1;\nEND_FUNCTION\n"
-               "ORGANIZATION_BLOCK OB1\nBEGIN\n    FC2();\nEND_ORGANIZATION_BLOCK\n");
+    constexpr std::string_view kSource =
+        "DATA_BLOCK DB20\nSTRUCT\n    a : INT := 7;\nEND_STRUCT\nBEGIN\nEND_DATA_BLOCK\n"
+        "FUNCTION FC2 : VOID\nBEGIN\n    DB20.a := DB20.a + 1;\nEND_FUNCTION\n"
+        "ORGANIZATION_BLOCK OB1\nBEGIN\n    FC2();\nEND_ORGANIZATION_BLOCK\n";
+    CMrvQuelleDoc& document = openSource(kSource);
     ASSERT_TRUE(run(command::kCompile));
     ASSERT_TRUE(run(command::kDownload));
+    // Compiled with another start value, DB20 is not the one that the station holds.
+    std::string changed(kSource);
+    changed.replace(changed.find("BEGIN\nEND_DATA"), 6, "BEGIN\n    a := 8;\n");
+    editorOf(document).SetText(host::toWide(changed));
     struct Case {
         const char* how;
         std::vector<std::string> asked;
@@ -7459,11 +7629,17 @@ TEST_F(OnlineWithKxcpu, TheDownloadsQuestionsNameTheStationWhileNoControllerRuns
 // count; so does a No at the first question. Either No names every block that the controller keeps.
 TEST_F(OnlineWithKxcpu, YesToAllStillAsksAboutEachDataBlockThatWouldTakeItsStartValues)
 {
-    openSource("FUNCTION_BLOCK FB10\nVAR_INPUT x : INT; END_VAR\nVAR kept : INT; END_VAR\nBEGIN\n"
-               "  MW6 := INT_TO_WORD(kept + x);\nEND_FUNCTION_BLOCK\nDATA_BLOCK DB10 FB10\nBEGIN\nEND_DATA_BLOCK\n"
-               "ORGANIZATION_BLOCK OB1\nBEGIN\n  FB10.DB10(x := WORD_TO_INT(MW4));\nEND_ORGANIZATION_BLOCK\n");
+    constexpr std::string_view kSource =
+        "FUNCTION_BLOCK FB10\nVAR_INPUT x : INT; END_VAR\nVAR kept : INT; END_VAR\nBEGIN\n"
+        "  MW6 := INT_TO_WORD(kept + x);\nEND_FUNCTION_BLOCK\nDATA_BLOCK DB10 FB10\nBEGIN\nEND_DATA_BLOCK\n"
+        "ORGANIZATION_BLOCK OB1\nBEGIN\n  FB10.DB10(x := WORD_TO_INT(MW4));\nEND_ORGANIZATION_BLOCK\n";
+    CMrvQuelleDoc& document = openSource(kSource);
     ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
     ASSERT_EQ(tarvo({"set", "DB10.DBW2=16#1234"}).status, 0);
+    // DB10 anew by a start value of x, which each call sets.
+    std::string changed(kSource);
+    changed.replace(changed.find("DB10 FB10\nBEGIN\n"), 16, "DB10 FB10\nBEGIN\n  x := 1;\n");
+    editorOf(document).SetText(host::toWide(changed));
     answerDialogs({answerYesToAll});
     ASSERT_TRUE(run(command::kCompile));
 
@@ -7517,10 +7693,18 @@ TEST_F(OnlineWithKxcpu, YesToAllStillAsksAboutEachDataBlockThatWouldTakeItsStart
 // which named its start values, answers for DB11 as well, and for the code blocks; a Yes there asks about DB11 again.
 TEST_F(OnlineWithKxcpu, YesToAllAtADataBlocksQuestionAnswersForTheDataBlocksThatFollow)
 {
-    openSource("FUNCTION_BLOCK FB10\nVAR_INPUT x : INT; END_VAR\nVAR kept : INT; END_VAR\nBEGIN\n"
-               "  MW6 := INT_TO_WORD(kept + x);\nEND_FUNCTION_BLOCK\nDATA_BLOCK DB10 FB10\nBEGIN\nEND_DATA_BLOCK\n"
-               "DATA_BLOCK DB11 STRUCT n : INT; END_STRUCT BEGIN END_DATA_BLOCK\n"
-               "ORGANIZATION_BLOCK OB1\nBEGIN\n  FB10.DB10(x := WORD_TO_INT(MW4));\nEND_ORGANIZATION_BLOCK\n");
+    // Each compile gives both data blocks new start values: of x, which each call sets, and of m.
+    const auto source = [](int startValue) {
+        return fmt::format(
+            "FUNCTION_BLOCK FB10\nVAR_INPUT x : INT; END_VAR\nVAR kept : INT; END_VAR\nBEGIN\n"
+            "  MW6 := INT_TO_WORD(kept + x);\nEND_FUNCTION_BLOCK\nDATA_BLOCK DB10 FB10\nBEGIN\n"
+            "  x := {0};\nEND_DATA_BLOCK\n"
+            "DATA_BLOCK DB11 STRUCT n : INT; m : INT; END_STRUCT BEGIN m := {0}; END_DATA_BLOCK\n"
+            "ORGANIZATION_BLOCK OB1\nBEGIN\n  FB10.DB10(x := WORD_TO_INT(MW4));\nEND_ORGANIZATION_BLOCK\n",
+            startValue);
+    };
+    int startValue = 0;
+    CMrvQuelleDoc& document = openSource(source(startValue));
     ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
     const auto aboutData = [](const char* block) {
         return fmt::format("The controller holds {0} already. Replaced, {0} takes its start values again. Replace it? "
@@ -7540,6 +7724,7 @@ TEST_F(OnlineWithKxcpu, YesToAllAtADataBlocksQuestionAnswersForTheDataBlocksThat
     for (const Case& each : cases) {
         SCOPED_TRACE(each.how);
         ASSERT_EQ(tarvo({"set", "DB10.DBW2=16#1234,DB11.DBW0=16#0042"}).status, 0);
+        editorOf(document).SetText(host::toWide(source(++startValue)));
         answerDialogs({answerYesToAll});
         ASSERT_TRUE(run(command::kCompile));
         // Yes to All at FB10's question, which comes first, leaves each data block to its own.

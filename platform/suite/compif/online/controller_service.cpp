@@ -312,6 +312,10 @@ Json ControllerService::answerState(ClientId client, const Json&)
     if (machine_.state() == controller::State::Halted) {
         answer["holder"] = haltClient_ == client ? "self" : clients_.contains(haltClient_) ? "other" : "gone";
         answer["block"] = objapi::toText(projectBlockOf(haltBlock_));
+        // A function block runs in one call for each of its instances: the halted call is told by its instance.
+        const std::vector<controller::CallInfo> calls = machine_.callStack();
+        if (projectBlockOf(haltBlock_).kind == objapi::BlockKind::Fb && !calls.empty() && calls.back().diOnEntry != 0)
+            answer["instance"] = objapi::toText({objapi::BlockKind::Db, calls.back().diOnEntry});
     }
     if (machine_.fault())
         answer["fault"] = describe(*machine_.fault());

@@ -313,7 +313,7 @@ std::optional<ControllerLife> controllerLifeOf(const std::string& path)
     return life;
 }
 
-HaltHolder haltHolderOf(uint32_t online, std::string* block, std::vector<std::string>* tested)
+HaltHolder haltHolderOf(uint32_t online, std::string* block, std::vector<std::string>* tested, std::string* instance)
 {
     std::string holder;
     locked([&]() -> Status {
@@ -322,6 +322,8 @@ HaltHolder haltHolderOf(uint32_t online, std::string* block, std::vector<std::st
             holder = state.value("holder", "");
             if (block)
                 *block = state.value("block", "");
+            if (instance)
+                *instance = state.value("instance", "");
             if (tested && state.contains("tested") && state["tested"].is_array()) {
                 for (const Json& name : state["tested"]) {
                     if (name.is_string())

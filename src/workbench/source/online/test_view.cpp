@@ -2,6 +2,7 @@
 #include "workbench/source/online/test_view.h"
 
 #include "debugger/data/block_info.h"
+#include "host/ascii.h"
 #include "host/code_page.h"
 #include "langres/langres.h"
 #include "suite/compif/online.h"
@@ -47,6 +48,8 @@ constexpr langres::TextId kStartedAfterOff = 44356;
 constexpr langres::TextId kHaltStoppedElsewhere = 46821;
 constexpr langres::TextId kPassShowsLater = 47132;
 constexpr langres::TextId kChosenCallNotRun = 47194;
+constexpr langres::TextId kMonitorInStop = 47261;
+constexpr langres::TextId kHaltInAnotherCall = 47262;
 constexpr size_t kMaxCaptionLength = 100;
 constexpr std::u16string_view kSeparator = u" = ";
 
@@ -778,6 +781,41 @@ void CMrvTestView::tellWhetherTheChosenCallRan(const DBG_VALUE_BLOCK& values)
         tell(chosenCallWord_, langres::format(kChosenCallNotRun, activeBlock_->blockName));
 }
 
+void CMrvTestView::tellWhetherMonitorWaitsForRun(WPARAM state)
+{
+    if (static_cast<TisState>(state) != TisState::Stop) {
+        takeBack(stoppedWord_);
+        return;
+    }
+    // A fault, a reset or a stop that ended a halt is told in words of its own, which name the way on too; so is the
+    // window's own Reset Memory, which left the controller in STOP.
+    const std::optional<std::string> online = workbench::onlinePathOfTestedCpu(document_.GetPath());
+    const auto resetHere = online ? theApp.state.livesResetHere.find(*online) : theApp.state.livesResetHere.end();
+    const bool isOwnReset =
+        resetHere != theApp.state.livesResetHere.end() && controllerLife_ && resetHere->second == *controllerLife_;
+    const bool isToldOtherwise = !faultWord_.empty() || !resetWord_.empty() || !stopWord_.empty() || isOwnReset;
+    if (session_.GetTestState() == TestState::Monitoring && !isToldOtherwise && stoppedWord_.empty())
+        tell(stoppedWord_, langres::text(kMonitorInStop));
+}
+
+void CMrvTestView::tellCallOfHalt()
+{
+    takeBack(callWord_);
+    std::string block;
+    std::string instance;
+    askServingController(document_.GetPath(), [&](uint32_t link, HObject) -> std::string {
+        compif::haltHolderOf(link, &block, nullptr, &instance);
+        return {};
+    });
+    // Run to Cursor and the steps halt in the first call that reaches the line: that of another instance of the same
+    // function block shows another instance's values in the same lines.
+    if (!instance.empty() && !haltedInstance_.empty() && host::equalsIgnoringCase(block, haltedBlock_) &&
+        !host::equalsIgnoringCase(instance, haltedInstance_))
+        tell(callWord_, langres::format(kHaltInAnotherCall, block, instance, haltedInstance_));
+    haltedBlock_ = std::move(block);
+    haltedInstance_ = std::move(instance);
+}
+
 void CMrvTestView::tellStopOfHalt(WPARAM state)
 {
     CPath& path = document_.GetPath();
@@ -800,7 +838,7 @@ void CMrvTestView::takeBack(std::string& word)
 void CMrvTestView::takeBackTestWords()
 {
     for (std::string* word : {&haltWord_, &refusalWord_, &foreignHaltWord_, &resetWord_, &notCalledWord_,
-                              &chosenCallWord_, &stopWord_, &passWord_})
+                              &chosenCallWord_, &stopWord_, &passWord_, &stoppedWord_, &callWord_})
         takeBack(*word);
     takeBackDownloadWordOfHalt();
 }
@@ -1131,6 +1169,7 @@ void CMrvTestView::showCpuState(WPARAM shown, bool ofCpu)
             tell(faultWord_, std::move(word));
     } else if (static_cast<TisState>(shown) == TisState::Run)
         takeBack(faultWord_);
+    tellWhetherMonitorWaitsForRun(shown);
     if (static_cast<TisState>(shown) != TisState::Halted)
         takeBack(foreignHaltWord_);
     else if (!halted_ && foreignHaltWord_.empty()) {
@@ -1230,6 +1269,7 @@ LRESULT CMrvTestView::handle(const host::Message& message)
         document_.UpdateAllViews(nullptr, Hint::ValuesNeedLayout);
         session_.OnHalted();
         ClearBreakpointsAfterStop();
+        tellCallOfHalt();
         return host::isAlive(parentWindow_) ? host::sendMessage(parentWindow_, message) : 0;
     case WM_DBG_TIMER: session_.OnTestStopRequest(); return 0;
     default: return 0;

@@ -225,6 +225,10 @@ private:
     static void takeBack(std::string& word);
     /// Says, once the halt has ended, when another program's stop ended it.
     void tellStopOfHalt(WPARAM state);
+    /// Says on the status bar, while the monitored controller is in STOP, that the values come once it runs.
+    void tellWhetherMonitorWaitsForRun(WPARAM state);
+    /// Says on the status bar when a halt is in another call of the function block than the halt before.
+    void tellCallOfHalt();
     /// Says on the status bar why the monitored block shows no values, where the station tells.
     void tellWhyNotCalled(const std::string& block);
     /// Says whether the watched lines have run in the call that the block's call environment chose, from what a result
@@ -285,6 +289,13 @@ private:
     std::string chosenCallWord_;
     /// What it said of a pass of a loop that shows from the next watched lines on.
     std::string passWord_;
+    /// What it said of a Monitor of a controller in STOP, which reads no values until it runs.
+    std::string stoppedWord_;
+    /// The block of the last halt, and the instance data block of its call for a function block; what it said when a
+    /// halt came in the call of another instance than the one before.
+    std::string haltedBlock_;
+    std::string haltedInstance_;
+    std::string callWord_;
     int32_t settingDepth_ = 0;
     /// What the debugger reported of the controller while a block was loading, for the test once the block has loaded.
     struct CpuState {
