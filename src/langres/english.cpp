@@ -955,6 +955,8 @@ constexpr Text kTexts[] = {
             "for them to run."},
     {47235, "{1} calls {0} on this controller, but the controller runs OB100 at its start and OB1 in every cycle, and "
             "never {1}, so {0} shows no values: call it from OB1 for it to run."},
+    {47301, "{0} is not compiled: the compile stopped before it. Compile again to compile it."},
+    {47302, "{1} blocks are not compiled: the compile stopped before {0}. Compile again to compile them."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

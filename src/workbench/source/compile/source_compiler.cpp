@@ -294,6 +294,7 @@ void SourceCompiler::runAndReport(const std::function<bool()>& run, const std::f
     if (!completed) {
         reportCause();
         messages.addAbortLine(whyStopped());
+        tellNotReached();
     } else if (std::ranges::any_of(messages.counted(), isRefusedByFullDisk)) {
         // The same disk may have refused the save too: the line says which text the compile took.
         // Without menus, as from a shell, the way on is to run the command again.
@@ -305,6 +306,18 @@ void SourceCompiler::runAndReport(const std::function<bool()>& run, const std::f
     messages.addSummary();
     recordOutcome();
     tellDebugInformationLost(testable);
+}
+
+void SourceCompiler::tellNotReached()
+{
+    // Texts for one block, then for several.
+    constexpr langres::TextId kNotReached[] = {47301, 47302};
+    const std::vector<std::string>& names = blocks_.notReached();
+    if (names.empty())
+        return;
+    const langres::WholeLists whole;
+    document_.messages().addAbortNote(
+        langres::format(kNotReached[names.size() == 1 ? 0 : 1], listOfNames(names), names.size()));
 }
 
 std::vector<std::string> SourceCompiler::testableBlocksCompiledWithout()
