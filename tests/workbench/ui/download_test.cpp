@@ -1129,7 +1129,8 @@ TEST_F(Download, TarvoLeavesOutABlockCompiledFromAWindowsUnsavedText)
 }
 
 // Monitor and a breakpoint test, greyed over an unsaved text, name what they need besides its save, under the pointer
-// and under their keys: once the window's compile of that very text is in the station, the save alone.
+// and under their keys: once the window's compile of that very text is in the station, the save alone, also when keys
+// have given the text back its compiled form.
 TEST_F(Download, AGreyedTestNamesWhatItNeedsBesidesTheSave)
 {
     CMrvQuelleDoc& source = openSource("FUNCTION FC1 : VOID\nBEGIN\n    MW0 := 16#0001;\nEND_FUNCTION\n");
@@ -1139,6 +1140,10 @@ TEST_F(Download, AGreyedTestNamesWhatItNeedsBesidesTheSave)
     const auto edit = [&] {
         editor.SetSelection({{3, 20}, {3, 20}});
         QTest::keyClicks(editor.focusProxy(), " // unsaved");
+    };
+    const auto takeBackTheEdit = [&] {
+        for (size_t typed = 0; typed < std::string_view(" // unsaved").size(); ++typed)
+            QTest::keyClick(editor.focusProxy(), Qt::Key_Backspace);
     };
     const auto compile = [&] {
         answerDialogs({answerYesToAll});
@@ -1162,6 +1167,7 @@ TEST_F(Download, AGreyedTestNamesWhatItNeedsBesidesTheSave)
         {"compiled", compile, andDownload},
         {"downloaded", download, saveAlone},
         {"edited again", edit, everything},
+        {"typed back to the downloaded text", takeBackTheEdit, saveAlone},
     };
     for (const auto& [step, action, needs] : steps) {
         action();

@@ -354,7 +354,7 @@ void SourceCompiler::tellDebugInformationLost(const std::vector<std::string>& te
 
 void SourceCompiler::recordOutcome(size_t firstInfo, size_t firstFailed, size_t firstCounted)
 {
-    document_.file().rememberCompiledText(document_.GetText());
+    document_.rememberCompiledText();
     const BlockInfos& infos = reportingDocument().blockInfos();
     std::vector<std::string> compiled;
     for (size_t i = firstInfo; i < infos.all().size(); ++i)
