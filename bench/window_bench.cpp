@@ -1,7 +1,7 @@
 // The workbench's window as a user meets it with a large source: opening it, the processor time that it takes in the
 // half second after, the first Ctrl+End after that pause, a keystroke at the end, a keystroke at the end of the
 // longest line, Compile from the menu, first into an empty project and then again, after the overwrite question, and
-// the keystrokes after that compile.
+// the keystrokes after that compile: by turns, only letters, and one that gives the text back its compiled form.
 //
 // usage: window_bench SOURCE.mrv [--editor-only]
 //
@@ -97,8 +97,9 @@ void pressKey(CMrvMainFrame& frame, CRaVizControl& editor, Qt::Key key, Qt::Keyb
     frame.onIdle();
 }
 
-/// The mean over many keys, typed at the caret: a letter, and a backspace that takes it again.
-std::pair<double, double> typedKeys(CMrvMainFrame& frame, CRaVizControl& editor)
+/// The mean over many keys, typed at the caret: by turns a letter and a backspace that takes it again, or only
+/// letters, which the same number of backspaces then take again untimed.
+std::pair<double, double> typedKeys(CMrvMainFrame& frame, CRaVizControl& editor, bool lettersOnly = false)
 {
     constexpr int kKeys = 100;
     double wall = 0;
@@ -106,11 +107,29 @@ std::pair<double, double> typedKeys(CMrvMainFrame& frame, CRaVizControl& editor)
     for (int key = 0; key < kKeys; ++key) {
         const double processorBefore = processorSeconds();
         const auto start = Clock::now();
-        pressKey(frame, editor, key % 2 == 0 ? Qt::Key_X : Qt::Key_Backspace);
+        pressKey(frame, editor, key % 2 == 0 || lettersOnly ? Qt::Key_X : Qt::Key_Backspace);
         wall += secondsSince(start);
         processor += processorSeconds() - processorBefore;
     }
+    for (int key = 0; lettersOnly && key < kKeys; ++key)
+        pressKey(frame, editor, Qt::Key_Backspace);
     return {wall / kKeys, processor / kKeys};
+}
+
+/// Only letters, in a function of its own that a profiler can be told to look at.
+[[gnu::noinline]] double typedLetters(CMrvMainFrame& frame, CRaVizControl& editor)
+{
+    return typedKeys(frame, editor, true).second;
+}
+
+/// The processor seconds of a backspace that gives the text the length and the characters that it had before the
+/// letter typed ahead of it.
+[[gnu::noinline]] double keyBackToText(CMrvMainFrame& frame, CRaVizControl& editor)
+{
+    pressKey(frame, editor, Qt::Key_X);
+    const double processorBefore = processorSeconds();
+    pressKey(frame, editor, Qt::Key_Backspace);
+    return processorSeconds() - processorBefore;
 }
 
 /// Its number from 1, and its length.
@@ -186,6 +205,8 @@ int run(const std::string& text, bool compiles)
     const auto [keyWall, keyProcessor] = typedKeys(*frame, editor);
     report("keystrokes_mean", keyWall);
     report("keystrokes_mean_processor", keyProcessor);
+    report("letters_mean_processor", typedLetters(*frame, editor));
+    report("key_back_to_text_processor", keyBackToText(*frame, editor));
 
     // Typing into a long line has it laid out anew, not only painted.
     const auto [longestLine, longestLength] = longestLineOf(text);
@@ -223,10 +244,12 @@ int run(const std::string& text, bool compiles)
     }
     report("recompile_after_question", secondsSince(answered));
 
-    // After a compile the greyed reasons compare the text with the compiled one at every key.
+    // After a compile the greyed reasons of the tests tell whether the text is the compiled one at every key.
     const auto [afterWall, afterProcessor] = typedKeys(*frame, editor);
     report("keystrokes_after_compile_mean", afterWall);
     report("keystrokes_after_compile_mean_processor", afterProcessor);
+    report("letters_after_compile_mean_processor", typedLetters(*frame, editor));
+    report("key_back_to_compiled_text_processor", keyBackToText(*frame, editor));
 
     frame.reset();
     theApp.ExitCore();

@@ -169,6 +169,68 @@ TEST_F(EditorTest, TheLengthOfTheTextIsThatOfItsCopy)
     }
 }
 
+// Whether the text is the marked one again is told from the edits since the mark, which is all that is read: an edit
+// taken back, by keys or by Undo, gives it back, a character replaced by another does not, and a new text drops it.
+TEST_F(EditorTest, TellsFromItsEditsWhetherTheTextIsTheMarkedOneAgain)
+{
+    const std::u16string text = u"FUNCTION FC1 : VOID\r\nBEGIN\r\n    MW0 := 1;\r\nEND_FUNCTION\r\n";
+    control.SetText(text);
+    EXPECT_EQ(control.IsMarkedText(), std::nullopt);
+    control.MarkText();
+    EXPECT_EQ(control.IsMarkedText(), true);
+    const auto typeAt = [this](Range range, const char* keys) {
+        control.SetSelection(range);
+        QTest::keyClicks(control.focusProxy(), keys);
+    };
+    const auto press = [this](Qt::Key key, int times = 1) {
+        for (int i = 0; i < times; ++i)
+            QTest::keyClick(control.focusProxy(), key);
+    };
+    const struct {
+        const char* edit;
+        std::function<void()> make;
+        bool isMarked;
+    } steps[] = {
+        {"a letter typed",
+         [&] {
+             typeAt({{3, 5}, {3, 5}}, "x");
+         },
+         false},
+        {"and taken back", [&] { press(Qt::Key_Backspace); }, true},
+        {"letters at the start and the end",
+         [&] {
+             typeAt({{1, 1}, {1, 1}}, "ab");
+             typeAt({control.GetEndPos(), control.GetEndPos()}, "c");
+         },
+         false},
+        {"the end's taken back", [&] { press(Qt::Key_Backspace); }, false},
+        {"the start's taken back",
+         [&] {
+             typeAt({{1, 1}, {1, 1}}, "");
+             press(Qt::Key_Delete, 2);
+         },
+         true},
+        {"a character replaced by another",
+         [&] {
+             typeAt({{3, 5}, {3, 6}}, "Q");
+         },
+         false},
+        {"undone", [&] { control.Undo(); }, true},
+        {"a word typed over by itself",
+         [&] {
+             typeAt({{2, 1}, {2, 6}}, "BEGIN");
+         },
+         true},
+    };
+    for (const auto& [edit, make, isMarked] : steps) {
+        make();
+        EXPECT_EQ(control.IsMarkedText(), isMarked) << edit;
+        EXPECT_EQ(control.IsMarkedText() == true, control.GetText() == text) << edit;
+    }
+    control.SetText(text);
+    EXPECT_EQ(control.IsMarkedText(), std::nullopt) << "a new text, whose line ends may differ";
+}
+
 /// The colour that the line shows at that column, as its layout has it; black where it has none.
 QColor colourAt(const QTextBlock& block, int column)
 {

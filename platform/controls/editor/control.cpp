@@ -104,6 +104,16 @@ size_t CRaVizControl::GetTextLength() const
     return text_->source().textLength();
 }
 
+void CRaVizControl::MarkText()
+{
+    text_->source().markText();
+}
+
+std::optional<bool> CRaVizControl::IsMarkedText() const
+{
+    return text_->source().isMarkedText();
+}
+
 HRESULT CRaVizControl::SaveToStream(std::ostream& stream) const
 {
     return stream << host::fromWide(GetText()) << std::flush ? S_OK : E_FAIL;

@@ -40,6 +40,8 @@ public:
     void SetText(std::u16string_view text) override;
     std::u16string GetText() const override;
     size_t GetTextLength() const override;
+    void MarkText() override;
+    std::optional<bool> IsMarkedText() const override;
     HRESULT SaveToStream(std::ostream& stream) const override;
     bool GetModified() const override;
     void SetModified(bool modified) override;

@@ -5,6 +5,7 @@
 
 #include <compare>
 #include <iosfwd>
+#include <optional>
 #include <string>
 
 /// 0x00BBGGRR
@@ -199,6 +200,11 @@ struct IRaVizAsciiView {
     virtual std::u16string GetText() const = 0;
     /// The length of GetText(), had without a copy of the text.
     virtual size_t GetTextLength() const = 0;
+    /// Remembers the text as it is now.
+    virtual void MarkText() = 0;
+    /// Whether the text is the one of the last MarkText, as the edits since tell without a look at the rest of the
+    /// text; none without a mark, which SetText drops.
+    virtual std::optional<bool> IsMarkedText() const = 0;
     /// The text in the application code page.
     virtual HRESULT SaveToStream(std::ostream& stream) const = 0;
     virtual bool GetModified() const = 0;

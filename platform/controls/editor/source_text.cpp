@@ -41,6 +41,15 @@ qsizetype dropCommonEnds(QStringView& before, QStringView& after)
     return start;
 }
 
+bool TextSnapshot::isTextOf(const QString& raw) const
+{
+    if (raw.size() != raw_.size())
+        return false;
+    const qsizetype end = raw.size() - sameBack_;
+    return sameFront_ >= end || QStringView(raw).sliced(sameFront_, end - sameFront_) ==
+                                    QStringView(raw_).sliced(sameFront_, end - sameFront_);
+}
+
 SourceText::SourceText(QTextDocument& document, const Styles& styles, std::function<void(const LineEdit&)> onEdit)
     : document_(document), styles_(styles), onEdit_(std::move(onEdit)),
       connection_(
@@ -57,8 +66,11 @@ void SourceText::reset(std::u16string_view text, const std::function<void()>& lo
     forgetTokens();
     load();
     original_ = text;
-    originalRaw_ = raw_ = document_.toRawText();
+    raw_ = document_.toRawText();
+    originalRaw_ = TextSnapshot(raw_);
+    marked_.reset();
     lineEnd_ = firstLineEndOf(text);
+    isOriginalJoined_ = joinedLength() == original_.size();
 }
 
 void SourceText::followQuietly(const std::function<void()>& work)
@@ -69,16 +81,25 @@ void SourceText::followQuietly(const std::function<void()>& work)
 
 std::u16string SourceText::text() const
 {
-    return raw_ == originalRaw_ ? original_ : withLineEnds(raw_);
+    return originalRaw_.isTextOf(raw_) ? original_ : withLineEnds(raw_);
 }
 
 size_t SourceText::textLength() const
 {
-    if (raw_ == originalRaw_)
-        return original_.size();
+    // A text whose lines all end alike has the length of its lines joined by that end: it need not be compared.
+    return isOriginalJoined_ || !originalRaw_.isTextOf(raw_) ? joinedLength() : original_.size();
+}
+
+size_t SourceText::joinedLength() const
+{
     // Every line but the last ends in one separator, which the text writes as its line end.
     const auto separators = static_cast<size_t>(std::max(document_.blockCount() - 1, 0));
     return static_cast<size_t>(raw_.size()) + separators * static_cast<size_t>(lineEnd_.size() - 1);
+}
+
+std::optional<bool> SourceText::isMarkedText() const
+{
+    return marked_ ? std::optional(marked_->isTextOf(raw_)) : std::nullopt;
 }
 
 std::u16string SourceText::withLineEnds(QString raw) const
@@ -110,6 +131,10 @@ void SourceText::onContentsChange(int offset, int removedCount, int addedCount)
                         endsInLine || removedLines == 0 || removesWholeLines};
 
     raw_.replace(start, removed.size(), added.data(), added.size());
+    for (TextSnapshot* snapshot : {&originalRaw_, marked_ ? &*marked_ : nullptr}) {
+        if (snapshot)
+            snapshot->follow(start, added.size(), raw_.size());
+    }
     followStates(edit);
     if (!isQuiet_)
         onEdit_(edit);

@@ -7,10 +7,33 @@
 #include <QTextBlock>
 #include <QTextDocument>
 
+#include <algorithm>
+#include <optional>
+
 namespace editor {
 
 /// Drops what both have at their start and their end, and gives the length of that start.
 qsizetype dropCommonEnds(QStringView& before, QStringView& after);
+
+/// A former state of the text, and how far in from either end the edits since have left the text as it was then: what
+/// lies between those two is all that a comparison with it has to read.
+class TextSnapshot {
+public:
+    explicit TextSnapshot(const QString& raw = {}) : raw_(raw), sameFront_(raw.size()), sameBack_(raw.size()) {}
+
+    /// The edit put `added` characters at `start`; the text has `size` characters now.
+    void follow(qsizetype start, qsizetype added, qsizetype size)
+    {
+        sameFront_ = std::min(sameFront_, start);
+        sameBack_ = std::min(sameBack_, size - start - added);
+    }
+    bool isTextOf(const QString& raw) const;
+
+private:
+    QString raw_;
+    qsizetype sameFront_;
+    qsizetype sameBack_;
+};
 
 class SourceText {
 public:
@@ -26,6 +49,10 @@ public:
     std::u16string text() const;
     /// The length of text(), counted without making it.
     size_t textLength() const;
+    /// Remembers the text as it is now, for isMarkedText.
+    void markText() { marked_.emplace(raw_); }
+    /// The text is the one of the last markText, as the edits since tell; none without a mark, which a new text drops.
+    std::optional<bool> isMarkedText() const;
     std::u16string withLineEnds(QString raw) const;
 
     /// One character a position of the document; lines end in a paragraph separator.
@@ -48,6 +75,8 @@ public:
 
 private:
     void onContentsChange(int offset, int removedCount, int addedCount);
+    /// The length of the lines joined by the first line end.
+    size_t joinedLength() const;
     /// The states of the lines that an edit replaced go, those of its new lines are to be read, and so is the state
     /// behind it, which may stay as it was.
     void followStates(const LineEdit& edit);
@@ -57,7 +86,10 @@ private:
     std::function<void(const LineEdit&)> onEdit_;
     QMetaObject::Connection connection_;
     std::u16string original_;
-    QString originalRaw_;
+    TextSnapshot originalRaw_;
+    std::optional<TextSnapshot> marked_;
+    /// The text that SetText got is as long as its lines joined by its first line end.
+    bool isOriginalJoined_ = false;
     QString lineEnd_ = "\n";
     QString raw_;
     bool isLoading_ = false;

@@ -206,6 +206,9 @@ public:
         bool compileRunning = false;
         /// The main window closes, which ends the workbench once every source has let it.
         bool exiting = false;
+        /// The refresh of the command states under way, counted from 1; 0 outside one. What the reasons of the greyed
+        /// commands read of the project holds for the rest of that refresh.
+        uint64_t commandStateRefresh = 0;
         /// The user answered "Yes to All" to replacing the blocks of the station in this download.
         bool replacesAllInStation = false;
         /// That answer was given to a data block's question about its start values: it answers for the data blocks

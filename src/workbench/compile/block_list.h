@@ -79,6 +79,8 @@ public:
     std::vector<std::string> takeOverwritten() { return std::exchange(overwritten_, {}); }
     /// The last run broke off because the user cancelled it, in its progress or at an overwrite question.
     bool wasCancelled() const { return cancelled_; }
+    /// The blocks of the last run that its cancel kept it from compiling, in the order of the text.
+    const std::vector<std::string>& notReached() const { return notReached_; }
 
 private:
     bool runAlone(workbench::RunScope scope, const std::string& title, int32_t index = 0);
@@ -89,5 +91,6 @@ private:
     std::vector<std::string> kept_;
     std::vector<std::string> overwritten_;
     bool cancelled_ = false;
+    std::vector<std::string> notReached_;
     std::vector<std::string> keptInRun_;
 };

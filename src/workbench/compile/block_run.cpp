@@ -75,6 +75,8 @@ public:
     bool run();
     /// The run's session began, so that the run had its questions.
     bool hasBegun() const { return hasBegun_; }
+    /// The blocks of the scope that a cancel kept the run from, by the names that their headers would have shown.
+    const std::vector<std::string>& notReached() const { return notReached_; }
 
 private:
     bool includes(int32_t index) const;
@@ -85,6 +87,7 @@ private:
     bool compileAll(IMrvCompile& compiler);
     bool reInitIfPending(IMrvCompile& compiler);
     void skipAfterCancel(const CMrvBaustein& block);
+    void skipRestAfterCancel(int32_t firstLeft);
     void showProgress(const CMrvBaustein& block);
     void reportJunk(CMrvBaustein& block);
     bool compileBlock(int32_t index, IMrvCompile& compiler);
@@ -106,6 +109,7 @@ private:
     bool stored_ = false;
     int32_t lineTotal_ = 0;
     int32_t linesDone_ = 0;
+    std::vector<std::string> notReached_;
 };
 
 BlockRun::BlockRun(CMrvQuelleDoc& document, RunScope scope, std::string title, int32_t index)
@@ -158,7 +162,8 @@ bool BlockRun::openObjectSet()
 
 bool BlockRun::compileAll(IMrvCompile& compiler)
 {
-    for (int32_t index = 0; index < std::ssize(blocks_) && !endsRun(); ++index) {
+    int32_t index = 0;
+    for (; index < std::ssize(blocks_) && !endsRun(); ++index) {
         CMrvBaustein& block = *blocks_[index];
         if (scope_ == RunScope::ForMake && theProgress.Cancelled) {
             skipAfterCancel(block);
@@ -204,6 +209,7 @@ bool BlockRun::compileAll(IMrvCompile& compiler)
         if (!goesOn)
             return false;
     }
+    skipRestAfterCancel(index);
     return true;
 }
 
@@ -214,6 +220,22 @@ void BlockRun::skipAfterCancel(const CMrvBaustein& block)
 {
     if (!block.Junk)
         document_.compiler().reportingDocument().blockInfos().AddCancelledBlock(block);
+}
+
+// A cancel leaves the rest of a source's own run uncompiled, which the stored blocks of an earlier compile must not
+// pass for: they fail as the cancelled one does, so that a download leaves them out and says why, and the output
+// names them.
+void BlockRun::skipRestAfterCancel(int32_t firstLeft)
+{
+    if (scope_ == RunScope::ForMake || !isCancelled())
+        return;
+    for (int32_t index = firstLeft; index < std::ssize(blocks_); ++index) {
+        const CMrvBaustein& block = *blocks_[index];
+        if (block.Junk || !includes(index))
+            continue;
+        skipAfterCancel(block);
+        notReached_.push_back(block.GetDisplayName());
+    }
 }
 
 void BlockRun::showProgress(const CMrvBaustein& block)
@@ -368,6 +390,7 @@ bool CMrvBausteinListe::CompileForMake()
 bool CMrvBausteinListe::runAlone(RunScope scope, const std::string& title, int32_t index)
 {
     cancelled_ = false;
+    notReached_.clear();
     BlockRun run(document_, scope, title, index);
     if (run.isEmpty())
         return true;
@@ -375,6 +398,7 @@ bool CMrvBausteinListe::runAlone(RunScope scope, const std::string& title, int32
     theMakeProgress.forgetCancel();
     const bool completed = run.run();
     cancelled_ = theProgress.Cancelled || theMakeProgress.Cancelled;
+    notReached_ = run.notReached();
     theProgress.Hide();
     // A run that could not begin asked nothing, so an answer of all given before it still holds; the one-block
     // compile ends it whatever became of its session.

@@ -7,6 +7,7 @@
 #include "workbench/app/ui/browsers.h"
 #include "workbench/app/ui/check_list_box.h"
 #include "workbench/app/ui/output_bar.h"
+#include "workbench/app/ui/progress_dialog.h"
 #include "workbench/source/compile/compile_messages.h"
 #include "workbench/source/document/document.h"
 #include "workbench/source/ui/block_selection.h"
@@ -26,6 +27,7 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <filesystem>
@@ -36,6 +38,7 @@
 #include "host/files.h"
 #include "host/scope_guard.h"
 #include "host/system_string.h"
+#include "langres/langres.h"
 #include "suite/objapi/objapi.h"
 #include "suite/objapi/trace.h"
 #include "support/child_process.h"
@@ -340,6 +343,93 @@ INSTANTIATE_TEST_SUITE_P(Download, DownloadAfterACancelledCompile, testing::Valu
                          [](const testing::TestParamInfo<bool>& info) {
                              return info.param ? "CompiledHereBefore" : "CompiledByTarvoBefore";
                          });
+
+// A compile stopped in its progress box after some blocks ended "The compile was stopped. 0 error(s)", and the
+// download after it sent the blocks before the stop, named the cancelled one and was silent on the rest, which the
+// stored blocks of the compile before stood for. Both now name the blocks that the stop left uncompiled, and tarvo's
+// download leaves them out as well.
+TEST_F(Download, AfterACompileStoppedInItsProgressBoxTheBlocksItDidNotReachAreNamed)
+{
+    constexpr int kFirst = 101;
+    constexpr int kLast = 112;
+    std::string text;
+    for (int number = kFirst; number <= kLast; ++number)
+        text += fmt::format("FUNCTION FC{0} : INT\nVAR_INPUT\n    a : INT;\nEND_VAR\nBEGIN\n    FC{0} := a + 1;\n"
+                            "END_FUNCTION\n",
+                            number);
+    const HObject source = addSource("bulk", text);
+    ASSERT_EQ(runProgram({"tarvo", "compile", project.folder().string(), "bulk"}).status, 0);
+    theSettings.SetOverwrite(true);
+    CMrvQuelleDoc& document = open(source);
+    settle();
+
+    // The person clicks Cancel while the box names the fourth block.
+    auto* dialog = frame->findChild<ProgressDialog*>("CompileProgress");
+    ASSERT_NE(dialog, nullptr);
+    const auto shownBlock = [dialog] {
+        for (const QLabel* label : dialog->findChildren<QLabel*>()) {
+            if (label->text().startsWith("FC"))
+                return label->text();
+        }
+        return QString();
+    };
+    std::function<void()> cancelAtTheFourth = [&] {
+        if (shownBlock() < "FC104")
+            QTimer::singleShot(0, dialog, cancelAtTheFourth);
+        else
+            dialog->cancelButton().click();
+    };
+    QTimer::singleShot(0, dialog, cancelAtTheFourth);
+    ASSERT_TRUE(run(command::kCompile));
+    settle();
+    ASSERT_TRUE(document.messages().outcome().failed);
+
+    // The cancelled block is the last whose header the output shows; the rest were not compiled.
+    const CToolError& list = frame->outputBar().messageList();
+    std::vector<std::string> lines;
+    for (int row = 0; row < list.count(); ++row)
+        lines.push_back(list.item(row)->text().toStdString());
+    const auto header = std::find_if(lines.rbegin(), lines.rend(),
+                                     [](const std::string& line) { return line.starts_with("Block FC"); });
+    ASSERT_NE(header, lines.rend());
+    const int cancelled = std::stoi(header->substr(std::string_view("Block FC").size()));
+    ASSERT_LT(cancelled, kLast) << "the stop came too late to leave a block";
+    std::vector<std::string> compiled;
+    std::vector<std::string> notReached;
+    for (int number = kFirst; number <= kLast; ++number) {
+        if (number != cancelled)
+            (number < cancelled ? compiled : notReached).push_back(fmt::format("FC{}", number));
+    }
+    const std::string notReachedList = langres::listOfNames(notReached);
+    const std::string notCompiledLine =
+        notReached.size() == 1
+            ? fmt::format("{} is not compiled: the compile stopped before it. Compile again to compile it.",
+                          notReachedList)
+            : fmt::format("{} blocks are not compiled: the compile stopped before {}. Compile again to compile them.",
+                          notReached.size(), notReachedList);
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(lines.end() - 3, lines.end()),
+              (std::vector<std::string>{"The compile was stopped.", notCompiledLine, "0 error(s), 0 warning(s)"}));
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), "The compile was stopped. 0 error(s), 0 warning(s)");
+    shoot(*frame, "compile_stopped_in_progress");
+
+    // The download sends what the compile made, and names the cancelled block with those that it never reached.
+    std::vector<std::string> leftOut = {fmt::format("FC{}", cancelled)};
+    leftOut.insert(leftOut.end(), notReached.begin(), notReached.end());
+    const std::string leftOutSentence =
+        langres::listOfNames(leftOut) + (leftOut.size() == 1
+                                             ? " was not downloaded: its last compile was cancelled."
+                                             : " were not downloaded: their last compile was cancelled.");
+    ASSERT_TRUE(run(command::kDownload));
+    settle();
+    EXPECT_THAT(list.item(list.count() - 1)->text().toStdString(), testing::StartsWith(leftOutSentence));
+    EXPECT_EQ(stationBlocks(project), compiled);
+    shoot(*frame, "download_after_compile_stopped_in_progress");
+
+    const ProgramResult byTarvo = runProgram({"tarvo", "cpu", project.folder().string(), "download"});
+    EXPECT_THAT(byTarvo.err, testing::HasSubstr(leftOutSentence)) << "one rule for the window and tarvo";
+    EXPECT_EQ(stationBlocks(project), compiled) << "the blocks stored before the stop stay out";
+}
 
 // A compile whose question to save first is cancelled drops the blocks of the compile before, as any compile does
 // when it starts: the text has changed since they were compiled, and Download no longer offers them. It says so, and
@@ -1056,7 +1146,8 @@ TEST_F(Download, TarvoLeavesOutABlockCompiledFromAWindowsUnsavedText)
 }
 
 // Monitor and a breakpoint test, greyed over an unsaved text, name what they need besides its save, under the pointer
-// and under their keys: once the window's compile of that very text is in the station, the save alone.
+// and under their keys: once the window's compile of that very text is in the station, the save alone, also when keys
+// have given the text back its compiled form.
 TEST_F(Download, AGreyedTestNamesWhatItNeedsBesidesTheSave)
 {
     CMrvQuelleDoc& source = openSource("FUNCTION FC1 : VOID\nBEGIN\n    MW0 := 16#0001;\nEND_FUNCTION\n");
@@ -1066,6 +1157,10 @@ TEST_F(Download, AGreyedTestNamesWhatItNeedsBesidesTheSave)
     const auto edit = [&] {
         editor.SetSelection({{3, 20}, {3, 20}});
         QTest::keyClicks(editor.focusProxy(), " // unsaved");
+    };
+    const auto takeBackTheEdit = [&] {
+        for (size_t typed = 0; typed < std::string_view(" // unsaved").size(); ++typed)
+            QTest::keyClick(editor.focusProxy(), Qt::Key_Backspace);
     };
     const auto compile = [&] {
         answerDialogs({answerYesToAll});
@@ -1089,6 +1184,7 @@ TEST_F(Download, AGreyedTestNamesWhatItNeedsBesidesTheSave)
         {"compiled", compile, andDownload},
         {"downloaded", download, saveAlone},
         {"edited again", edit, everything},
+        {"typed back to the downloaded text", takeBackTheEdit, saveAlone},
     };
     for (const auto& [step, action, needs] : steps) {
         action();

@@ -405,6 +405,8 @@ bool isPointedAt(const QAction& command)
 void CMrvMainFrame::refreshCommandStates()
 {
     statesStale_ = false;
+    static uint64_t refreshes = 0;
+    const host::ScopedValue refreshing(theApp.state.commandStateRefresh, ++refreshes);
     const CommandRouter::Route route = router_.route();
     const CMrvQuelleDoc* active = activeDocument();
     for (const auto& [id, entry] : actions_) {

@@ -137,6 +137,11 @@ void CompileMessages::addAbortLine(std::string text)
     list_.AddSysMessage(std::move(text), MessageKind::Summary, LineSeverity::Failure);
 }
 
+void CompileMessages::addAbortNote(std::string text)
+{
+    list_.AddSysMessage(std::move(text), MessageKind::Summary, LineSeverity::Failure);
+}
+
 void CompileMessages::addSummary()
 {
     if (theApp.state.jobRunning)

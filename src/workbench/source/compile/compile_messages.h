@@ -58,6 +58,8 @@ public:
     void addCompileHeader();
     /// The closing lines also take the status bar, which shows no earlier message then.
     void addAbortLine(std::string text);
+    /// A line below the closing one that says more of what the stop left undone.
+    void addAbortNote(std::string text);
     /// Left out while automation owns the run. A run that failed shows it in the failure colour.
     void addSummary();
     /// A line of its own below the compile's messages, such as what a download has done.

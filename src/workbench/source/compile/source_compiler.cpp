@@ -294,6 +294,7 @@ void SourceCompiler::runAndReport(const std::function<bool()>& run, const std::f
     if (!completed) {
         reportCause();
         messages.addAbortLine(whyStopped());
+        tellNotReached();
     } else if (std::ranges::any_of(messages.counted(), isRefusedByFullDisk)) {
         // The same disk may have refused the save too: the line says which text the compile took.
         // Without menus, as from a shell, the way on is to run the command again.
@@ -305,6 +306,18 @@ void SourceCompiler::runAndReport(const std::function<bool()>& run, const std::f
     messages.addSummary();
     recordOutcome();
     tellDebugInformationLost(testable);
+}
+
+void SourceCompiler::tellNotReached()
+{
+    // Texts for one block, then for several.
+    constexpr langres::TextId kNotReached[] = {47301, 47302};
+    const std::vector<std::string>& names = blocks_.notReached();
+    if (names.empty())
+        return;
+    const langres::WholeLists whole;
+    document_.messages().addAbortNote(
+        langres::format(kNotReached[names.size() == 1 ? 0 : 1], listOfNames(names), names.size()));
 }
 
 std::vector<std::string> SourceCompiler::testableBlocksCompiledWithout()
@@ -341,7 +354,7 @@ void SourceCompiler::tellDebugInformationLost(const std::vector<std::string>& te
 
 void SourceCompiler::recordOutcome(size_t firstInfo, size_t firstFailed, size_t firstCounted)
 {
-    document_.file().rememberCompiledText(document_.GetText());
+    document_.rememberCompiledText();
     const BlockInfos& infos = reportingDocument().blockInfos();
     std::vector<std::string> compiled;
     for (size_t i = firstInfo; i < infos.all().size(); ++i)

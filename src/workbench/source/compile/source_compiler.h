@@ -72,6 +72,8 @@ private:
     /// What the compile left on the stored blocks that it made, so that a download can tell them from a later
     /// compile's by another program or window.
     void recordCodeStamps(HObject blockFolder, const std::vector<std::string>& compiled);
+    /// Below the line of a stopped run, the blocks that it did not reach.
+    void tellNotReached();
     /// The blocks of the source that the compile is to make without debug information and that are stored with it now.
     std::vector<std::string> testableBlocksCompiledWithout();
     /// The output's last line names those of them that the compile replaced, and the way to test them again.

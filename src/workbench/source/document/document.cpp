@@ -659,6 +659,7 @@ void CMrvQuelleDoc::SetText(std::u16string text, DocumentView* sender)
     if (!holdsZeroByte_)
         text_.resize(std::min(text_.find(u'\0'), text_.size()));
     UpdateAllViews(sender, Hint::TextReplaced);
+    textEditsAtSetText_ = textEdits_;
 }
 
 void CMrvQuelleDoc::CommitText()
@@ -677,11 +678,28 @@ size_t CMrvQuelleDoc::shownTextLength() const
     return editorControl() ? editorControl()->GetTextLength() : text_.size();
 }
 
+void CMrvQuelleDoc::rememberCompiledText()
+{
+    file_->rememberCompiledText(text_);
+    compiledMark_.reset();
+    IRaVizAsciiView* control = editorControl();
+    if (!control || textEdits_ != textEditsAtSetText_ || control->GetTextLength() != text_.size())
+        return;
+    control->MarkText();
+    compiledMark_ = file_->compiledTextCount();
+}
+
 bool CMrvQuelleDoc::isShownTextLastCompiled() const
 {
     if (!file_->mayBeLastCompiledText(shownTextLength()))
         return false;
     const uint64_t compiles = file_->compiledTextCount();
+    // The editor knows from its edits since the compile, without a look at the rest of the text. A new text in it
+    // drops its mark; that text is compared once.
+    if (compiledMark_ == compiles) {
+        if (const std::optional<bool> isMarked = editorControl() ? editorControl()->IsMarkedText() : std::nullopt)
+            return *isMarked;
+    }
     if (!editorControl() || !compiledTextLook_ || compiledTextLook_->textEdits != textEdits_ ||
         compiledTextLook_->compiles != compiles)
         compiledTextLook_ = CompiledTextLook{textEdits_, compiles, file_->isLastCompiledText(shownText())};

@@ -140,11 +140,15 @@ public:
     std::u16string shownText() const;
     /// The length of shownText(), had without a copy of the text.
     size_t shownTextLength() const;
-    /// The window's text is the one that the last compile read. Looked at after every key, it is compared once a
-    /// change of the text or of the compile.
+    /// The window's text is the one that the last compile read. Looked at after every key, it is told by the editor
+    /// from its edits since that compile; a text that the editor did not mark is compared once a change of the text
+    /// or of the compile.
     bool isShownTextLastCompiled() const;
     /// The window's editor has changed the text.
     void noteTextEdited() { ++textEdits_; }
+    /// The text is the one that a compile has read now: the editor, when it shows that text still, marks it, and tells
+    /// from its edits whether it is that text again.
+    void rememberCompiledText();
     bool IsModified() const { return modified_; }
     void SetModifiedFlag(bool modified = true) { modified_ = modified; }
 
@@ -198,6 +202,10 @@ private:
         bool isLastCompiled = false;
     };
     mutable std::optional<CompiledTextLook> compiledTextLook_;
+    /// The text edits as the last SetText left them, when the editor showed the document's text.
+    uint64_t textEditsAtSetText_ = 0;
+    /// The count of compiled texts when the editor marked the text of the last of them.
+    std::optional<uint64_t> compiledMark_;
     bool objectReadOnly_ = false;
     bool holdsZeroByte_ = false;
     /// The file's content that was told to be no source text when the window came to the front.

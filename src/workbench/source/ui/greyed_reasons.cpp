@@ -163,8 +163,8 @@ enum class BesidesSave { CompileAndDownload, Download, Nothing };
 BesidesSave neededBesidesSave(const CMrvQuelleDoc& document)
 {
     const BlockInfos& infos = document.blockInfos();
-    // The reasons are read at every refresh of the commands, after each key: the document compares its text only
-    // where its length is that of the text compiled, and once for each edit.
+    // The reasons are read at every refresh of the commands, after each key: the editor tells from its edits whether
+    // its text is the compiled one, without a look at the rest of it.
     if (infos.all().empty() || !infos.failed().empty() || !infos.kept().empty() || !infos.skipped().empty() ||
         !document.isShownTextLastCompiled())
         return BesidesSave::CompileAndDownload;
@@ -184,6 +184,22 @@ BesidesSave neededBesidesSave(const CMrvQuelleDoc& document)
                                                                           : BesidesSave::Download;
 }
 
+/// The same, read once a refresh of the command states: Monitor and a breakpoint test ask it alike, and it reads the
+/// stored blocks and the station.
+BesidesSave neededBesidesSaveInRefresh(const CMrvQuelleDoc& document)
+{
+    struct Read {
+        const CMrvQuelleDoc* document = nullptr;
+        uint64_t refresh = 0;
+        BesidesSave needed = BesidesSave::CompileAndDownload;
+    };
+    static Read last;
+    const uint64_t refresh = theApp.state.commandStateRefresh;
+    if (last.document != &document || last.refresh != refresh || refresh == 0)
+        last = {&document, refresh, neededBesidesSave(document)};
+    return last.needed;
+}
+
 /// The reason of a command greyed for the unsaved text: it names what the test needs besides the save.
 langres::TextId textOfModified(Cause cause, const CMrvQuelleDoc& document)
 {
@@ -195,7 +211,7 @@ langres::TextId textOfModified(Cause cause, const CMrvQuelleDoc& document)
     constexpr Texts kMonitor{32022, 47112, 47111};
     constexpr Texts kBreakpoints{32026, 47114, 47113};
     const Texts& texts = cause == Cause::Modified ? kMonitor : kBreakpoints;
-    switch (neededBesidesSave(document)) {
+    switch (neededBesidesSaveInRefresh(document)) {
     case BesidesSave::Nothing: return texts.save;
     case BesidesSave::Download: return texts.saveAndDownload;
     case BesidesSave::CompileAndDownload: break;
