@@ -3212,7 +3212,8 @@ TEST_F(OnlineWithKxcpu, ADownloadAsksOnlyAboutTheDataBlocksWhoseStartValuesOrLay
     EXPECT_GE(count("DB1.DBW0"), before) << "DB1 keeps its values";
     EXPECT_EQ(tarvo({"get", "DB2.DBW2"}).out, "DB2.DBW2 = 16#0019\n");
 
-    // cells compiled again and cancelled at its first question, which keeps DB1 as stored; then an edit of OB1 alone.
+    // cells compiled again and cancelled at its first question, which keeps DB1 as stored and leaves DB2 uncompiled;
+    // then an edit of OB1 alone.
     answerDialogs({});
     run(command::kCompile);
     ASSERT_NO_FATAL_FAILURE(compileChanged(main, kMain, "END_ORG", "  MW0 := 1;\nEND_ORG"));
@@ -3225,9 +3226,9 @@ TEST_F(OnlineWithKxcpu, ADownloadAsksOnlyAboutTheDataBlocksWhoseStartValuesOrLay
         EXPECT_EQ(asked, std::vector<std::string>{"The controller holds OB1 already. Replace it?"});
         EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
                   answer == QMessageBox::No
-                      ? "Nothing was downloaded: the controller keeps its FB1, DB2 and OB1, as chosen."
-                      : "Downloaded OB1 to CPU 'CPU' in 'Station'; its controller has loaded it. FB1 and DB2 are in "
-                        "the station and on the controller as compiled already.");
+                      ? "Nothing was downloaded: the controller keeps its FB1 and OB1, as chosen."
+                      : "Downloaded OB1 to CPU 'CPU' in 'Station'; its controller has loaded it. FB1 is in the "
+                        "station and on the controller as compiled already.");
         EXPECT_GE(count("DB1.DBW0"), before) << "DB1 keeps its values";
     }
     EXPECT_TRUE(waitFor([&] { return tarvo({"get", "MW0"}).out == "MW0 = 16#0001\n"; }));
