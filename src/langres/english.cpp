@@ -740,8 +740,6 @@ constexpr Text kTexts[] = {
     {46476, "The templates are written in MRV: this source is of another type."},
     {46531, "The step does not halt in {0}: the controller runs on to the next breakpoint."},
     {46532, "No downloads none of the blocks; to keep {0} and download the others, use PLC > Download Selection."},
-    {46546, "the source '{0}' was not found: line {1} of the make file names it. Import the source into the project, "
-            "or change that line."},
     {46547, "The make files that list the source by its old name '{0}' no longer find it: change '{0}' to '{1}' "
             "in {2}."},
     {46561, "{0} was printed to {1}: the page holds the window's text, which is not saved."},
@@ -955,6 +953,7 @@ constexpr Text kTexts[] = {
             "for them to run."},
     {47235, "{1} calls {0} on this controller, but the controller runs OB100 at its start and OB1 in every cycle, and "
             "never {1}, so {0} shows no values: call it from OB1 for it to run."},
+    {47341, "line {0} of the make file names it. Import the source into the project, or change that line."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},
