@@ -11,6 +11,10 @@ using test::function;
 
 namespace {
 
+/// The reason line below a source that the make file's second line names in vain.
+const std::string kNamedOnLine2 =
+    "line 2 of the make file names it. Import the source into the project, or change that line.";
+
 class Make : public test::WorkbenchTest {
 protected:
     CMrvQuelleDoc& openThreeSources()
@@ -29,14 +33,13 @@ TEST_F(Make, CompilesEachSourceWithItsOptionsAndClosesThoseItOpened)
     addSource("hidden", function("FC2"));
     CMrvQuelleDoc& make = openMakeFile("{ CreateObjectCode := 'n' } kept\nmissing\n{ ResetOptions } hidden");
 
-    EXPECT_EQ(compile(make), "kept | Block FC1 | the source 'missing' was not found | line 2 of the make file names it. "
-                             "Import the source into the project, or change that line. | hidden | Block FC2");
+    EXPECT_EQ(compile(make),
+              "kept | Block FC1 | the source 'missing' was not found | " + kNamedOnLine2 + " | hidden | Block FC2");
     EXPECT_EQ(make.messages().outcome().errors, 1);
     // A result file has one line for it, which keeps the reason.
     ASSERT_EQ(make.messages().counted().size(), 1u);
     EXPECT_EQ(make.messages().counted().front().text,
-              "MRV source: the source 'missing' was not found: line 2 of the make file names it. Import the source "
-              "into the project, or change that line.");
+              "MRV source: the source 'missing' was not found: " + kNamedOnLine2);
     EXPECT_EQ(storedBlocks(), "FC2");
     EXPECT_EQ(progress.totals, (std::vector{0, 33, 66, 100}));
     EXPECT_EQ(theSourceDocuments, (std::vector{&kept, &make}));
@@ -53,8 +56,7 @@ TEST_F(Make, ASourceIsFoundByItsTrimmedNameAndANameOfMoreThan24CharactersNever)
     addSource(longest, function("FC1"));
     CMrvQuelleDoc& make = openMakeFile(longest + "  \n" + tooLong);
 
-    EXPECT_EQ(compile(make), longest + " | Block FC1 | the source '" + tooLong + "' was not found | line 2 of the make "
-                                       "file names it. Import the source into the project, or change that line.");
+    EXPECT_EQ(compile(make), longest + " | Block FC1 | the source '" + tooLong + "' was not found | " + kNamedOnLine2);
     EXPECT_EQ(storedBlocks(), "FC1");
 }
 
