@@ -741,8 +741,6 @@ constexpr Text kTexts[] = {
     {46476, "The templates are written in MRV: this source is of another type."},
     {46531, "The step does not halt in {0}: the controller runs on to the next breakpoint."},
     {46532, "No downloads none of the blocks; to keep {0} and download the others, use PLC > Download Selection."},
-    {46546, "the source '{0}' was not found: line {1} of the make file names it. Import the source into the project, "
-            "or change that line."},
     {46547, "The make files that list the source by its old name '{0}' no longer find it: change '{0}' to '{1}' "
             "in {2}."},
     {46561, "{0} was printed to {1}: the page holds the window's text, which is not saved."},
@@ -970,6 +968,7 @@ constexpr Text kTexts[] = {
             "before. Change the letter on line {1}, column {2}, and exit again, or answer Yes to store it as '?'."},
     {47301, "{0} is not compiled: the compile stopped before it. Compile again to compile it."},
     {47302, "{1} blocks are not compiled: the compile stopped before {0}. Compile again to compile them."},
+    {47341, "line {0} of the make file names it. Import the source into the project, or change that line."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

@@ -123,7 +123,13 @@ void printMessages(const Project& project, CMrvQuelleDoc& document)
             printEntry(*entry, fileOfEntry(project, document, *entry),
                        entry->GetEntryClass() == workbench::EntryClass::CompilerMessage ? block : "", lines);
             break;
-        case MessageKind::BlockHeader: block = entry->GetText(); break;
+        case MessageKind::BlockHeader:
+            // A system line of this kind is a note, such as the reason below a make's missing source.
+            if (entry->GetEntryClass() == workbench::EntryClass::SystemLine)
+                printSummary(fileOfEntry(project, document, *entry), entry->GetText());
+            else
+                block = entry->GetText();
+            break;
         case MessageKind::SourceHeader: block.clear(); break;
         case MessageKind::Summary: printSummary(document.GetPathName(), entry->GetText()); break;
         default: break;

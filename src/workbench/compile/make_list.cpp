@@ -16,16 +16,16 @@ namespace {
 constexpr langres::TextId kMakeTitle = 32035;
 constexpr langres::TextId kSourceNotFound = 32037;
 constexpr langres::TextId kInvalidName = 32038;
-constexpr langres::TextId kSourceNotFoundOnLine = 46546;
+constexpr langres::TextId kNamedOnLine = 47341;
 
-/// Why the entry's source is not compiled, with the make file's line and what to do where the source is missing.
-std::string notCompiledLine(const CMrvQuellenListe::CMrvMakeQuelle& entry)
+/// Why the entry's source is not compiled; for a missing source, the reason line below it gives the make file's
+/// line and what to do.
+void tellNotCompiled(workbench::CompileMessages& messages, const CMrvQuellenListe::CMrvMakeQuelle& entry)
 {
     if (entry.InvalidName)
-        return langres::format(kInvalidName, entry.SourceName);
-    if (entry.Line <= 0)
-        return langres::format(kSourceNotFound, entry.SourceName);
-    return langres::format(kSourceNotFoundOnLine, entry.SourceName, std::to_string(entry.Line));
+        return messages.AddMakeFileMessage(langres::format(kInvalidName, entry.SourceName));
+    const std::string reason = entry.Line > 0 ? langres::format(kNamedOnLine, std::to_string(entry.Line)) : "";
+    messages.AddMakeFileMessage(langres::format(kSourceNotFound, entry.SourceName), reason);
 }
 
 } // namespace
@@ -68,6 +68,8 @@ bool CMrvQuellenListe::CompileAll()
     bool goesOn = true;
     for (size_t done = 0; goesOn && done < entries_.size();) {
         const CMrvMakeQuelle& entry = entries_[done++];
+        // A cancel after the last block of the source before ends the make here, before anything of the next line
+        // is reported or asked.
         goesOn = !theMakeProgress.Cancelled && CompileEntry(entry);
         // A line that names no source is only reported; the total counts the sources compiled.
         if (goesOn && !entry.InvalidName)
@@ -94,7 +96,10 @@ bool CMrvQuellenListe::CompileEntry(const CMrvMakeQuelle& entry)
     }
     if (!source || !source->IsMrvSource()) {
         // A source that the project holds but whose file cannot be read was found: its line gives the reason alone.
-        makeDocument_.messages().AddMakeFileMessage(whyNotRead.empty() ? notCompiledLine(entry) : whyNotRead);
+        if (whyNotRead.empty())
+            tellNotCompiled(makeDocument_.messages(), entry);
+        else
+            makeDocument_.messages().AddMakeFileMessage(whyNotRead);
         return true;
     }
 

@@ -4,10 +4,16 @@
 #include "workbench/source/online/block_infos.h"
 #include "workbench_fixture.h"
 
+#include <gmock/gmock.h>
+
 using namespace workbench;
 using test::function;
 
 namespace {
+
+/// The reason line below a source that the make file's second line names in vain.
+const std::string kNamedOnLine2 =
+    "line 2 of the make file names it. Import the source into the project, or change that line.";
 
 class Make : public test::WorkbenchTest {
 protected:
@@ -27,15 +33,31 @@ TEST_F(Make, CompilesEachSourceWithItsOptionsAndClosesThoseItOpened)
     addSource("hidden", function("FC2"));
     CMrvQuelleDoc& make = openMakeFile("{ CreateObjectCode := 'n' } kept\nmissing\n{ ResetOptions } hidden");
 
-    EXPECT_EQ(compile(make), "kept | Block FC1 | the source 'missing' was not found: line 2 of the make file names it. "
-                             "Import the source into the project, or change that line. | hidden | Block FC2");
+    EXPECT_EQ(compile(make),
+              "kept | Block FC1 | the source 'missing' was not found | " + kNamedOnLine2 + " | hidden | Block FC2");
     EXPECT_EQ(make.messages().outcome().errors, 1);
+    // A result file has one line for it, which keeps the reason.
+    ASSERT_EQ(make.messages().counted().size(), 1u);
+    EXPECT_EQ(make.messages().counted().front().text,
+              "MRV source: the source 'missing' was not found: " + kNamedOnLine2);
     EXPECT_EQ(storedBlocks(), "FC2");
     EXPECT_EQ(progress.totals, (std::vector{0, 33, 66, 100}));
     EXPECT_EQ(theSourceDocuments, (std::vector{&kept, &make}));
 
     kept.compiler().CompileSource(false);
     EXPECT_EQ(storedBlocks(), "FC1 FC2");
+}
+
+// A project holds no source of a longer name than 24 characters.
+TEST_F(Make, ASourceIsFoundByItsTrimmedNameAndANameOfMoreThan24CharactersNever)
+{
+    const std::string longest(24, 'l');
+    const std::string tooLong(25, 't');
+    addSource(longest, function("FC1"));
+    CMrvQuelleDoc& make = openMakeFile(longest + "  \n" + tooLong);
+
+    EXPECT_EQ(compile(make), longest + " | Block FC1 | the source '" + tooLong + "' was not found | " + kNamedOnLine2);
+    EXPECT_EQ(storedBlocks(), "FC1");
 }
 
 // A line that names no source is reported and leaves the total where the source before it left it; a dialog still up
@@ -129,6 +151,20 @@ TEST_F(Make, OverwriteAllLastsAsLongAsTheMakeAndCancelEndsOneSource)
     EXPECT_EQ(compile(make), "a | Block FC1 | 8459@0 | b | Block FC3 | 8459@0 | c | Block FC4");
     EXPECT_EQ(user.askedBlocks, "FC1 FC3 FC4 ");
     EXPECT_EQ(make.blockInfos().failed(), (std::vector<std::string>{"FC1", "FC2", "FC3"}));
+}
+
+// A cancel that comes after a source's last block ends the make there: the lines after it are not reported, and the
+// make does not read as one that ran through.
+TEST_F(Make, ACancelBetweenTwoSourcesStopsTheMakeThere)
+{
+    test::RecordedProgress progress(theMakeProgress);
+    progress.cancelAtTotal = 50;
+    addSource("a", function("FC1"));
+    CMrvQuelleDoc& make = openMakeFile("a\nmissing");
+
+    EXPECT_EQ(compile(make), "a | Block FC1");
+    EXPECT_THAT(make.GetErrorList().GetStatusText(), testing::StartsWith(langres::text(32039)));
+    EXPECT_FALSE(progress.isOpen);
 }
 
 TEST_F(Make, AfterACancelledMakeTheNextCompileWorks)

@@ -36,6 +36,10 @@ void RecordedProgress::update(const ProgressContent& content)
     noteChange(percents, content.source.percent);
     noteChange(totals, content.total.percent);
     block_ = content.values[1];
+    if (cancelAtTotal >= 0 && content.total.percent == cancelAtTotal) {
+        cancelAtTotal = -1;
+        progress_.OnCancel();
+    }
 }
 
 void RecordedProgress::pump()

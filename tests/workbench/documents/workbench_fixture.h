@@ -57,6 +57,8 @@ public:
     /// As last shown.
     std::string title;
     std::string cancelAt;
+    /// The make's total at which the person cancels, between two sources.
+    int32_t cancelAtTotal = -1;
     /// Each value once.
     std::vector<int32_t> percents;
     std::vector<int32_t> totals;

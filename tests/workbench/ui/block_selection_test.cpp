@@ -29,6 +29,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 
 #include "support/child_process.h"
 
@@ -77,23 +78,62 @@ TEST_F(BlockSelection, ALineCutsLongNamesAndShowsNoRangeForABlockOfOneLine)
     EXPECT_TRUE(CMrvDlgDelta::lineOf(block).endsWith(" \t4 - 9"));
 }
 
+/// What the dialog ends with when a Go To leaves it open.
+constexpr int kStillOpen = -1;
+
+enum class GoTo { ByButton, ByDoubleClick };
+
+QPushButton* goToButtonOf(const QDialog& dialog)
+{
+    for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
+        if (button->text() == "&Go To")
+            return button;
+    }
+    return nullptr;
+}
+
+/// Runs the dialog modally as a person does: the row is picked, and then Go To is clicked or the row double-clicked.
+/// Gives the code that the dialog ended with.
+int goToRow(CMrvDlgDelta& dialog, int row, GoTo way = GoTo::ByButton)
+{
+    QTimer::singleShot(0, &dialog, [&dialog, row, way] {
+        if (!QTest::qWaitForWindowExposed(&dialog))
+            return dialog.done(kStillOpen);
+        CMRVCheckListbox& list = dialog.list();
+        if (way == GoTo::ByButton) {
+            list.setCurrentRow(row);
+            QTest::mouseClick(goToButtonOf(dialog), Qt::LeftButton);
+        } else {
+            const QPoint text = list.visualItemRect(list.item(row)).center() + QPoint(20, 0);
+            QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, text);
+            QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, text);
+        }
+        if (dialog.isVisible())
+            dialog.done(kStillOpen);
+    });
+    return dialog.exec();
+}
+
 TEST_F(BlockSelection, GoingToABlockWritesTheChecksExceptInTheListThatOnlyShows)
 {
     CMrvQuelleDoc& document = openSource(kThreeBlocks);
     document.compiler().RunPreParser(false);
-    CMrvDlgDelta shown(document, CMrvDlgDelta::Mode::Show, frame.get());
-    shown.list().setChecked(2, true);
-    shown.list().setCurrentRow(2);
-    shown.goToBlock();
-    EXPECT_FALSE(document.compiler().blocks().GetBlocks()[2]->Selected);
+    const auto& blocks = document.compiler().blocks().GetBlocks();
+    editorOf(document).SetCaretPos({2, 3});
+    for (const GoTo way : {GoTo::ByButton, GoTo::ByDoubleClick}) {
+        CMrvDlgDelta shown(document, CMrvDlgDelta::Mode::Show, frame.get());
+        shown.list().setChecked(2, true);
+        EXPECT_EQ(goToRow(shown, 2, way), kStillOpen);
+        EXPECT_FALSE(blocks[2]->Selected);
+        EXPECT_EQ(editorOf(document).GetCaretPos(), (editor::Position{2, 3}));
+    }
 
     CMrvDlgDelta dialog(document, CMrvDlgDelta::Mode::Download, frame.get());
     dialog.list().setChecked(2, true);
-    dialog.list().setCurrentRow(2);
-    dialog.goToBlock();
-    EXPECT_EQ(dialog.result(), CMrvDlgDelta::kWentToBlock);
-    EXPECT_TRUE(document.compiler().blocks().GetBlocks()[2]->Selected);
-    EXPECT_EQ(editorOf(document).GetCaretPos().line, 7);
+    EXPECT_EQ(goToRow(dialog, 2), CMrvDlgDelta::kWentToBlock);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_TRUE(blocks[2]->Selected);
+    EXPECT_EQ(editorOf(document).GetCaretPos(), (editor::Position{7, 1}));
     // The block's start line is marked, as Go To Line marks its line, and the mark of a line before goes.
     const auto arrowLines = [&] {
         std::vector<int32_t> lines;
@@ -108,19 +148,19 @@ TEST_F(BlockSelection, GoingToABlockWritesTheChecksExceptInTheListThatOnlyShows)
     };
     EXPECT_EQ(arrowLines(), std::vector<int32_t>{7});
     CMrvDlgDelta again(document, CMrvDlgDelta::Mode::Compile, frame.get());
-    again.list().setCurrentRow(0);
-    again.goToBlock();
-    EXPECT_EQ(arrowLines(), std::vector<int32_t>{editorOf(document).GetCaretPos().line});
+    again.list().setChecked(1, false);
+    EXPECT_EQ(goToRow(again, 1, GoTo::ByDoubleClick), CMrvDlgDelta::kWentToBlock);
+    EXPECT_FALSE(blocks[1]->Selected);
+    EXPECT_EQ(editorOf(document).GetCaretPos(), (editor::Position{4, 1}));
+    EXPECT_EQ(arrowLines(), std::vector<int32_t>{4});
 
     // A block that the download brings along from another source has no line here: Go To leaves the caret and the mark
     // as they are.
-    const int32_t caretBefore = editorOf(document).GetCaretPos().line;
     CMrvBaustein elsewhere("DB1", &document, 0, 0, 0, 0);
     CMrvDlgDelta withOther(document, CMrvDlgDelta::Mode::Download, frame.get(), {&elsewhere});
-    withOther.list().setCurrentRow(0);
-    withOther.goToBlock();
-    EXPECT_EQ(editorOf(document).GetCaretPos().line, caretBefore);
-    EXPECT_EQ(arrowLines(), std::vector<int32_t>{caretBefore});
+    EXPECT_EQ(goToRow(withOther, 0), CMrvDlgDelta::kWentToBlock);
+    EXPECT_EQ(editorOf(document).GetCaretPos(), (editor::Position{4, 1}));
+    EXPECT_EQ(arrowLines(), std::vector<int32_t>{4});
 }
 
 // A block that the download brings along from another source has no line here. Go To writes the checks and ends the
@@ -133,21 +173,10 @@ TEST_F(BlockSelection, GoingToABlockOfAnotherSourceEndsTheDialogAndNamesItsSourc
     CMrvBaustein elsewhere("FC9", &document, 0, 0, 0, 0);
     CMrvBaustein own("FC2", &document, 4, 0, 6, 0);
     CMrvDlgDelta dialog(document, CMrvDlgDelta::Mode::Download, frame.get(), {&elsewhere, &own});
-    dialog.show();
-    settle();
     dialog.list().setChecked(0, true);
-    dialog.list().setCurrentRow(0);
-    QPushButton* goTo = nullptr;
-    for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
-        if (button->text() == "&Go To")
-            goTo = button;
-    }
-    ASSERT_NE(goTo, nullptr);
-    QTest::mouseClick(goTo, Qt::LeftButton);
-    settle();
 
+    EXPECT_EQ(goToRow(dialog, 0), CMrvDlgDelta::kWentToBlock);
     EXPECT_FALSE(dialog.isVisible());
-    EXPECT_EQ(dialog.result(), CMrvDlgDelta::kWentToBlock);
     EXPECT_TRUE(elsewhere.Selected);
     EXPECT_FALSE(own.Selected);
     EXPECT_EQ(editorOf(document).GetCaretPos().line, 5);
@@ -169,10 +198,9 @@ TEST_F(BlockSelection, TheListOfAMakeFileGoesToNoLineOfTheMakeFile)
     answerDialogs({[&](QDialog& dialog) {
         auto& delta = dynamic_cast<CMrvDlgDelta&>(dialog);
         ASSERT_EQ(delta.list().count(), 3);
-        const auto buttons = delta.findChildren<QPushButton*>();
-        const auto goTo = std::ranges::find_if(buttons, [](QPushButton* button) { return button->text() == "&Go To"; });
-        ASSERT_NE(goTo, buttons.end());
-        canGoTo = (*goTo)->isEnabled();
+        const QPushButton* goTo = goToButtonOf(delta);
+        ASSERT_NE(goTo, nullptr);
+        canGoTo = goTo->isEnabled();
         delta.list().setCurrentRow(2);
         delta.goToBlock();
         wasOpen = delta.isVisible();

@@ -367,6 +367,34 @@ TEST_F(MainWindow, AMakeListsASourceWhoseFileIsMissingAndGoesOn)
     EXPECT_THAT(lines, testing::Contains(testing::HasSubstr("Block FC1")));
 }
 
+// A source that the project does not hold is one error of the make, with the make file's line and the way on on the
+// line below it, which stays there when the list is sorted again.
+TEST_F(MainWindow, AMakeNamesTheLineOfASourceThatTheProjectDoesNotHold)
+{
+    addSource("motor", "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
+    CMrvQuelleDoc& make = open(addMakeFile("motor\nmixer"));
+    ASSERT_TRUE(run(command::kCompile));
+    const auto shownLines = [&] {
+        const CToolError& list = frame->outputBar().messageList();
+        std::vector<std::string> lines;
+        for (int i = 0; i < list.count(); ++i)
+            lines.push_back(list.item(i)->text().toStdString());
+        return lines;
+    };
+    const auto followsItsError = [](const std::vector<std::string>& lines) {
+        const auto error = std::ranges::find(lines, "MRV source: the source 'mixer' was not found");
+        return error != lines.end() && std::next(error) != lines.end() &&
+               *std::next(error) ==
+                   "line 2 of the make file names it. Import the source into the project, or change that line.";
+    };
+    EXPECT_PRED1(followsItsError, shownLines());
+    EXPECT_EQ(make.messages().outcome().errors, 1);
+    shoot(*frame, "make_with_a_missing_source");
+
+    make.GetErrorList().Resort();
+    EXPECT_PRED1(followsItsError, shownLines());
+}
+
 // The question about a stored block names it as the store does. While it is open, the status line names the block
 // by its symbol too, as the output's heading does, and the source that compiled the stored one when that is another:
 // the answer replaces that source's block, so the question names that source too. A data block, which links to no

@@ -305,10 +305,17 @@ void CompileMessages::addHeldSourceHeader()
         AddObjectMessage(*std::exchange(heldSourceHeader_, std::nullopt));
 }
 
-void CompileMessages::AddMakeFileMessage(std::string_view text)
+void CompileMessages::AddMakeFileMessage(std::string_view text, std::string_view reason)
 {
-    list_.AddSysMessage(aboutSource(text), MessageKind::Error, LineSeverity::MakeFile, nextMakeGroup());
-    count({MessageKind::Error, 0, objapi::kServiceNumberMrv, 0, 0, aboutSource(text)});
+    const int32_t group = nextMakeGroup();
+    std::string counted = aboutSource(text);
+    list_.AddSysMessage(counted, MessageKind::Error, LineSeverity::MakeFile, group);
+    if (!reason.empty()) {
+        // A plain line of the same group, which stays below its error; a result file's line holds both.
+        list_.AddSysMessage(std::string(reason), MessageKind::BlockHeader, LineSeverity::Plain, group);
+        counted += ": " + std::string(reason);
+    }
+    count({MessageKind::Error, 0, objapi::kServiceNumberMrv, 0, 0, std::move(counted)});
 }
 
 void CompileMessages::addFailureLine(std::string text)

@@ -111,8 +111,8 @@ public:
     void holdSourceHeader(std::string sourceName) { heldSourceHeader_ = std::move(sourceName); }
     void addHeldSourceHeader();
     void dropHeldSourceHeader() { heldSourceHeader_.reset(); }
-    /// An error about a line of the make file.
-    void AddMakeFileMessage(std::string_view text);
+    /// An error about a line of the make file, with the line that gives its reason below it when there is one.
+    void AddMakeFileMessage(std::string_view text, std::string_view reason = {});
 
     /// The list that the output bar shows with this document; the moves from error to error go through it.
     CErrList& shownList();
