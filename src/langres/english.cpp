@@ -955,6 +955,15 @@ constexpr Text kTexts[] = {
             "for them to run."},
     {47235, "{1} calls {0} on this controller, but the controller runs OB100 at its start and OB1 in every cycle, and "
             "never {1}, so {0} shows no values: call it from OB1 for it to run."},
+    {47321, "{0} is stored without its calls in the reference data, so Debug > Call Environment no longer shows it "
+            "as a caller: to keep its calls, turn \"Create reference data\" on (Options > Customize, Application page) "
+            "and compile again."},
+    {47322, "{0} are stored without their calls in the reference data, so Debug > Call Environment no longer shows "
+            "them as callers: to keep their calls, turn \"Create reference data\" on (Options > Customize, Application "
+            "page) and compile again."},
+    {47323, "The tree shows the callers whose last compile kept their calls in the reference data, with \"Create "
+            "reference data\" (Options > Customize, Application page) or \"Create debug information\" (Compiler page) "
+            "on; a caller compiled with neither is missing until it is compiled so again."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},
