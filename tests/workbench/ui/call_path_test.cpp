@@ -115,7 +115,8 @@ protected:
     }
 };
 
-// The help of the modal dialog is a window over it, within reach while it runs, and stays when it closes.
+// The help of the modal dialog, which its Help button's letter opens as the button does, is a window over it on the
+// dialog's own words, within reach while it runs, and stays when it closes.
 TEST_F(CallPath, HelpStandsInFrontOfTheDialogOnItsTopic)
 {
     CMrvQuelleDoc& document = compiled();
@@ -123,7 +124,13 @@ TEST_F(CallPath, HelpStandsInFrontOfTheDialogOnItsTopic)
     HelpViewer* viewer = nullptr;
     answerDialogs({[&](QDialog& dialog) {
         ASSERT_EQ(QApplication::activeModalWidget(), &dialog);
-        dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Help)->click();
+        EXPECT_EQ(dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Help)->text(), "&Help");
+        QApplication::setActiveWindow(&dialog);
+        QCheckBox& pathBox = dynamic_cast<CMrvDlgAufrufpfad&>(dialog).editor().pathBox();
+        pathBox.setFocus();
+        QTest::keyClick(&pathBox, 'h', Qt::AltModifier);
+        // The key clicks the button as a click seen, a moment later.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return HelpViewer::current() != nullptr; }));
         viewer = HelpViewer::current();
         ASSERT_NE(viewer, nullptr);
         EXPECT_TRUE(viewer->isVisible());
@@ -131,7 +138,7 @@ TEST_F(CallPath, HelpStandsInFrontOfTheDialogOnItsTopic)
         EXPECT_EQ(viewer->parentWidget(), &dialog);
         EXPECT_EQ(viewer->windowHandle()->transientParent(), dialog.windowHandle());
         EXPECT_EQ(viewer->page(), "testing_online.md");
-        EXPECT_EQ(viewer->section(), "Monitoring");
+        EXPECT_EQ(viewer->section(), "Call Environment and Test Environment");
         EXPECT_TRUE(viewer->browser().toPlainText().contains("Call Environment"));
         shoot(*viewer, "help_over_call_environment");
         dialog.reject();

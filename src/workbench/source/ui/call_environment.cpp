@@ -2,6 +2,7 @@
 
 #include "controls/calltree/call_tree.h"
 #include "langres/langres.h"
+#include "workbench/app/ui/dialog_help.h"
 #include "workbench/app/ui/qt_text.h"
 #include "workbench/app/user_interface.h"
 
@@ -218,6 +219,7 @@ QDialogButtonBox* addEnvironmentDialogButtons(QDialog& dialog, std::function<boo
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     QObject::connect(buttons, &QDialogButtonBox::helpRequested, &dialog,
                      [helpContext] { user().showHelp(helpContext); });
+    letterHelpButton(*buttons);
     return buttons;
 }
 
