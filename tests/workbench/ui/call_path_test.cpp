@@ -274,9 +274,7 @@ TEST_F(CallPath, ACompileThatTakesTheCallsOutSaysSoAndTheDialogSaysWhyCallersAre
         answerDialogs({answerYesToAll});
         ASSERT_TRUE(run(command::kCompile));
         settle();
-        const CToolError& list = frame->outputBar().messageList();
-        ASSERT_GT(list.count(), 0);
-        EXPECT_EQ(list.item(list.count() - 1)->text().toStdString(), each.lastLine);
+        EXPECT_EQ(lastOutputLine(), each.lastLine);
         EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), each.lastLine);
 
         editorOf(document).SetCaretPos({2, 1});
