@@ -76,9 +76,14 @@ struct RG_GLOBAL_DATA {
     std::set<std::pair<TCSRV_BLOCK_TYPE, uint16_t>> failedBlocks;
     // Those of them that had no error to mend: the project did not take them.
     std::set<std::pair<TCSRV_BLOCK_TYPE, uint16_t>> unstoredBlocks;
-    // Those of them that were refused only because a block that they need had failed before them, with that block: a
-    // block that uses one is told of that block.
-    std::map<std::pair<TCSRV_BLOCK_TYPE, uint16_t>, objapi::BlockName> refusedFor;
+    // Those of them that were refused only because a block that they need had failed before them, with that block
+    // and its name as the refused block's source writes it: a block that uses one is told of that block by the same
+    // name, as the message of the refused block names it.
+    struct NeededBlock {
+        objapi::BlockName block;
+        std::string writtenAs;
+    };
+    std::map<std::pair<TCSRV_BLOCK_TYPE, uint16_t>, NeededBlock> refusedFor;
 
     // The driver's objects for the block
     RGIArrayAsVector<TITestStmt>* testStatements = nullptr;

@@ -968,6 +968,15 @@ constexpr Text kTexts[] = {
             "before. Change the letter on line {1}, column {2}, and exit again, or answer Yes to store it as '?'."},
     {47301, "{0} is not compiled: the compile stopped before it. Compile again to compile it."},
     {47302, "{1} blocks are not compiled: the compile stopped before {0}. Compile again to compile them."},
+    {47321, "{0} is stored without its calls in the reference data, so Debug > Call Environment no longer shows it "
+            "as a caller: to keep its calls, turn \"Create reference data\" on (Options > Customize, Application page) "
+            "and compile again."},
+    {47322, "{0} are stored without their calls in the reference data, so Debug > Call Environment no longer shows "
+            "them as callers: to keep their calls, turn \"Create reference data\" on (Options > Customize, Application "
+            "page) and compile again."},
+    {47323, "The tree shows the callers whose last compile kept their calls in the reference data, with \"Create "
+            "reference data\" (Options > Customize, Application page) or \"Create debug information\" (Compiler page) "
+            "on; a caller compiled with neither is missing until it is compiled so again."},
     {47341, "line {0} of the make file names it. Import the source into the project, or change that line."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},

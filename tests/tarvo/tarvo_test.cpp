@@ -211,6 +211,35 @@ TEST_F(Tarvo, TheChecksOfOneRunKnowTheBlocksOfItsEarlierSourcesAndAFreshRunDoesN
                 HasSubstr("error 4632: the function block \"Pump\" (FB20) was not found"));
 }
 
+// A block that failed is named alike by every block that needs it, in whichever source: by its symbol, as the data
+// block that it types writes it, also where a caller reaches it only through that data block.
+TEST_F(Tarvo, EveryBlockThatNeedsAFailedBlockNamesItAlike)
+{
+    ASSERT_EQ(tarvo({"new", project}).status, 0);
+    for (const auto& [name, address] : {std::pair{"Station", "FB1"}, std::pair{"Cell1", "DB1"}})
+        ASSERT_EQ(tarvo({"symbol", project, name, address}).status, 0);
+    const test::ProgramResult imported = tarvo(
+        {"import", project,
+         write("station.mrv", "FUNCTION_BLOCK \"Station\"\nVAR_OUTPUT full : BOOL; END_VAR\nBEGIN\n"
+                              "  full := missing;\nEND_FUNCTION_BLOCK\n"),
+         write("cells.mrv", "DATA_BLOCK \"Cell1\" \"Station\"\nBEGIN\nEND_DATA_BLOCK\n"),
+         write("main.mrv", "ORGANIZATION_BLOCK OB1\nBEGIN\n  \"Station\".\"Cell1\"();\n  Q0.0 := \"Cell1\".full;\n"
+                           "END_ORGANIZATION_BLOCK\n"),
+         write("line.inp", "station\ncells\nmain\n")});
+    ASSERT_EQ(imported.status, 0) << imported.err;
+
+    const test::ProgramResult compiled = tarvo({"compile", project, "line"});
+    EXPECT_EQ(compiled.status, 1);
+    const std::regex failed(R"((sources/\w+\.mrv:\d+:\d+): error 4633: '([^']*)')");
+    std::vector<std::string> named;
+    for (auto match = std::sregex_iterator(compiled.err.begin(), compiled.err.end(), failed);
+         match != std::sregex_iterator(); ++match)
+        named.push_back((*match)[1].str() + " " + (*match)[2].str());
+    EXPECT_THAT(named, testing::ElementsAre("sources/cells.mrv:1:20 Station", "sources/main.mrv:3:3 Station",
+                                            "sources/main.mrv:4:11 Station"))
+        << compiled.err;
+}
+
 TEST_F(Tarvo, AMakeFileReportsTheSourceThatItNamesInVainAsItsOwn)
 {
     makeProject({write("faulty.mrv", kTwoFunctions), write("all.inp", "faulty\nmissing\n")});

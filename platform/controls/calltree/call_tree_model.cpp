@@ -3,20 +3,17 @@
 #include "suite/objapi/objapi.h"
 
 #include <algorithm>
-#include <array>
 #include <utility>
 
 namespace controls {
 namespace {
 
-constexpr size_t kCallRecordSize = 32;
-
-int32_t objectTypeOfCode(uint8_t code)
+int32_t objectTypeOfKind(objapi::BlockKind kind)
 {
-    switch (static_cast<objapi::XrefBlockCode>(code)) {
-    case objapi::XrefBlockCode::Ob: return call_object::kOb;
-    case objapi::XrefBlockCode::Fc: return call_object::kFc;
-    case objapi::XrefBlockCode::Fb: return call_object::kFb;
+    switch (kind) {
+    case objapi::BlockKind::Ob: return call_object::kOb;
+    case objapi::BlockKind::Fc: return call_object::kFc;
+    case objapi::BlockKind::Fb: return call_object::kFb;
     default: return 0;
     }
 }
@@ -31,11 +28,6 @@ int32_t rankOf(int32_t objectType)
     case call_object::kFc: return 2;
     default: return 3;
     }
-}
-
-uint16_t numberAt(const std::array<uint8_t, kCallRecordSize>& bytes, size_t offset)
-{
-    return static_cast<uint16_t>(bytes[offset] | bytes[offset + 1] << 8);
 }
 
 } // namespace
@@ -75,21 +67,15 @@ void CallTreeModel::setProgramObject(HObject blockFolder)
         return;
 
     std::vector<Call> calls;
-    for (const HObject list : objapi::linkedObjects(blockFolder, objapi::relation::kCallList)) {
-        for (const HObject record : objapi::linkedObjects(list, objapi::relation::kAny, objapi::type::kCallRecord)) {
-            std::array<uint8_t, kCallRecordSize> bytes{};
-            if (AUTGetLongBinaryAttribute(record, objapi::attribute::kCallRecord, bytes.data(), bytes.size()) <
-                static_cast<int32_t>(kCallRecordSize))
-                continue;
-            const Call call{{objectTypeOfCode(bytes[0]), numberAt(bytes, 2)},
-                            {objectTypeOfCode(bytes[4]), numberAt(bytes, 6)}};
-            // Data blocks, and calls to system blocks, have no type here.
-            if (call.caller.objectType && call.callee.objectType && std::ranges::find_if(calls, [&](const Call& known) {
-                                                                        return known.caller == call.caller &&
-                                                                               known.callee == call.callee;
-                                                                    }) == calls.end())
-                calls.push_back(call);
-        }
+    for (const objapi::RecordedCall& recorded : objapi::recordedCalls(blockFolder)) {
+        const Call call{{objectTypeOfKind(recorded.caller.kind), recorded.caller.number},
+                        {objectTypeOfKind(recorded.callee.kind), recorded.callee.number}};
+        // Data blocks, and calls to system blocks, have no type here.
+        if (call.caller.objectType && call.callee.objectType && std::ranges::find_if(calls, [&](const Call& known) {
+                                                                    return known.caller == call.caller &&
+                                                                           known.callee == call.callee;
+                                                                }) == calls.end())
+            calls.push_back(call);
     }
     std::vector<Block> chain{{startType_, startNumber_}};
     std::vector<std::vector<Block>> chains;

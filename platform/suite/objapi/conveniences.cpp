@@ -1,6 +1,10 @@
 // The typed conveniences that need nothing but the flat functions.
 #include "suite/objapi/objapi.h"
 
+#include "suite/objapi/store/object_types.h"
+
+#include <array>
+
 namespace objapi {
 
 HObject objectOf(const Identity& identity)
@@ -76,6 +80,26 @@ std::optional<host::TimeStamp> stampAttribute(HObject object, Attribute attribut
         return std::nullopt;
     std::copy(bytes->begin(), bytes->end(), stamp.bytes.begin());
     return stamp;
+}
+
+std::vector<RecordedCall> recordedCalls(HObject blockFolder)
+{
+    // The caller's code and number at 0 and 2, the callee's at 4 and 6, the numbers little-endian.
+    constexpr size_t kCallRecordSize = 32;
+    const auto blockAt = [](const std::array<uint8_t, kCallRecordSize>& bytes, size_t offset) {
+        return BlockName{blockKindOf(static_cast<XrefBlockCode>(bytes[offset])),
+                         static_cast<uint16_t>(bytes[offset + 2] | bytes[offset + 3] << 8)};
+    };
+    std::vector<RecordedCall> calls;
+    for (const HObject list : linkedObjects(blockFolder, relation::kCallList)) {
+        for (const HObject record : linkedObjects(list, relation::kAny, type::kCallRecord)) {
+            std::array<uint8_t, kCallRecordSize> bytes{};
+            if (AUTGetLongBinaryAttribute(record, attribute::kCallRecord, bytes.data(), bytes.size()) >=
+                static_cast<int32_t>(kCallRecordSize))
+                calls.push_back({blockAt(bytes, 0), blockAt(bytes, 4)});
+        }
+    }
+    return calls;
 }
 
 int32_t setTextAttribute(HObject object, Attribute attribute, std::string_view text)

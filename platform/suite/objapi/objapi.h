@@ -90,6 +90,14 @@ std::optional<host::TimeStamp> stampAttribute(HObject object, Attribute attribut
 std::optional<std::string> binaryAttribute(HObject object, Attribute attribute);
 int32_t setTextAttribute(HObject object, Attribute attribute, std::string_view text);
 
+/// A call from one block to another, as a compile with reference data records it below the block folder.
+struct RecordedCall {
+    BlockName caller;
+    BlockName callee;
+};
+/// The folder's call records in their stored order; one that cannot be read is passed over.
+std::vector<RecordedCall> recordedCalls(HObject blockFolder);
+
 /// Sets the interface stamp or the code stamp in all four parts of a block.
 int32_t setBlockStamps(HObject block, HeaderField stampField, const host::TimeStamp& stamp);
 

@@ -251,12 +251,12 @@ bool holdsBlock(const std::set<std::pair<TCSRV_BLOCK_TYPE, uint16_t>>& blocks, o
 
 /// A data block or data type that needs a function block or data type whose compile failed in this work, and that is
 /// not stored, is told so where it names it, as a call of that block is; the parser would only find no such block.
-/// The first such block, if any.
-std::optional<objapi::BlockName> needsFailedBlock(const RG_GLOBAL_DATA& data, const std::string& text)
+/// The first such block, if any, named as the text writes it.
+std::optional<RG_GLOBAL_DATA::NeededBlock> needsFailedBlock(const RG_GLOBAL_DATA& data, const std::string& text)
 {
     const HObject symbolList = AUTEnterObjectSet(rg_d_get_sigli_handle(data.database));
     const HObject folder = AUTEnterObjectSet(rg_d_get_progoff_handle(data.database));
-    std::optional<objapi::BlockName> needed;
+    std::optional<RG_GLOBAL_DATA::NeededBlock> needed;
     for (const Word& word : typeWordsOf(text)) {
         const std::optional<objapi::BlockName> block = blockOf(word, symbolList);
         if (!block || !holdsBlock(data.failedBlocks, *block) || objapi::findBlock(folder, *block))
@@ -267,7 +267,7 @@ std::optional<objapi::BlockName> needsFailedBlock(const RG_GLOBAL_DATA& data, co
         rgLogMRVMessage(message, RG_MRV_COMPONENTS::Driver, placeInsert(line).c_str(), placeInsert(word.column).c_str(),
                         word.text.c_str(), line, word.column);
         if (!needed)
-            needed = block;
+            needed = RG_GLOBAL_DATA::NeededBlock{*block, word.text};
     }
     return needed;
 }
@@ -308,7 +308,7 @@ HRESULT parseDataBlock(RG_GLOBAL_DATA& data, const std::string& text, BlockOutco
 HRESULT compileDataBlock(RG_GLOBAL_DATA& data, const std::string& text)
 {
     BlockOutcome outcome = BlockOutcome::HasErrors;
-    const std::optional<objapi::BlockName> needed = needsFailedBlock(data, text);
+    const std::optional<RG_GLOBAL_DATA::NeededBlock> needed = needsFailedBlock(data, text);
     const HRESULT result = needed ? E_FAIL : parseDataBlock(data, text, outcome);
     noteOutcome(data, outcome);
     const std::pair block(data.blockType, data.blockNumber);

@@ -175,7 +175,7 @@ void CallStack::rcCallHead(const Token& name)
         openFunctionCall(context_, call, name);
 }
 
-void CallStack::rcInstanceDbCall(const Token& period, const Token& dataBlock)
+void CallStack::rcInstanceDbCall(const Token& blockName, const Token& period, const Token& dataBlock)
 {
     Call& call = openCall(period.position);
     const AbsoluteOperand& block = period.address;
@@ -187,7 +187,9 @@ void CallStack::rcInstanceDbCall(const Token& period, const Token& dataBlock)
     const uint32_t number = dataBlock.address.number;
     if (number == 0 || number > kLargestBlockNumber)
         return context_.diagnostics.error(number == 0 ? Message::DataBlockZero : Message::BlockNumberTooLarge);
-    const Identifier* entry = context_.environment.rcCalledBlockEntry(block, name);
+    // A block that cannot be called is named as the source writes it, as in a call without a data block.
+    const Identifier* entry = context_.environment.rcCalledBlockEntry(
+        block, blockName.text.empty() ? std::string_view(name) : blockName.text);
     if (!entry)
         return;
 

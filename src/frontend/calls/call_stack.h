@@ -14,8 +14,8 @@ public:
     // A function by name or number, a built-in function or a local instance.
     void rcCallHead(const Token& name);
 
-    // FB10.DB20; the period carries the function block.
-    void rcInstanceDbCall(const Token& period, const Token& dataBlock);
+    // FB10.DB20; the period carries the function block, which the block's token names as the source writes it.
+    void rcInstanceDbCall(const Token& block, const Token& period, const Token& dataBlock);
 
     // Names the parameter whose actual comes next. The empty name stands for a single actual without a name.
     // Null after an error.

@@ -133,7 +133,7 @@ bool Environment::reportRefusedDataBlock(uint16_t number)
     const auto refused = context_.data.refusedFor.find({TCSRV_DB, number});
     if (refused == context_.data.refusedFor.end())
         return false;
-    context_.diagnostics.error(failureOf(refused->second), objapi::toText(refused->second));
+    context_.diagnostics.error(failureOf(refused->second.block), refused->second.writtenAs);
     return true;
 }
 

@@ -161,7 +161,7 @@ void Actions::beginInstanceDbCall(const Token& block, const Token& period, const
 {
     beginOperand(block.position);
     enclosures_.push_back(Enclosure::Call);
-    context_.calls.rcInstanceDbCall(period, dataBlock);
+    context_.calls.rcInstanceDbCall(block, period, dataBlock);
 }
 
 void Actions::formal(const Token& name)

@@ -8,6 +8,7 @@
 #include "workbench/app/settings.h"
 #include "workbench/app/ui/check_list_box.h"
 #include "workbench/app/ui/help_viewer.h"
+#include "workbench/app/ui/output_bar.h"
 #include "workbench/compile/block_list.h"
 #include "workbench/source/compile/source_compiler.h"
 #include "workbench/source/document/document.h"
@@ -22,11 +23,13 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -112,7 +115,8 @@ protected:
     }
 };
 
-// The help of the modal dialog is a window over it, within reach while it runs, and stays when it closes.
+// The help of the modal dialog, which its Help button's letter opens as the button does, is a window over it on the
+// dialog's own words, within reach while it runs, and stays when it closes.
 TEST_F(CallPath, HelpStandsInFrontOfTheDialogOnItsTopic)
 {
     CMrvQuelleDoc& document = compiled();
@@ -120,7 +124,13 @@ TEST_F(CallPath, HelpStandsInFrontOfTheDialogOnItsTopic)
     HelpViewer* viewer = nullptr;
     answerDialogs({[&](QDialog& dialog) {
         ASSERT_EQ(QApplication::activeModalWidget(), &dialog);
-        dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Help)->click();
+        EXPECT_EQ(dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Help)->text(), "&Help");
+        QApplication::setActiveWindow(&dialog);
+        QCheckBox& pathBox = dynamic_cast<CMrvDlgAufrufpfad&>(dialog).editor().pathBox();
+        pathBox.setFocus();
+        QTest::keyClick(&pathBox, 'h', Qt::AltModifier);
+        // The key clicks the button as a click seen, a moment later.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return HelpViewer::current() != nullptr; }));
         viewer = HelpViewer::current();
         ASSERT_NE(viewer, nullptr);
         EXPECT_TRUE(viewer->isVisible());
@@ -128,7 +138,7 @@ TEST_F(CallPath, HelpStandsInFrontOfTheDialogOnItsTopic)
         EXPECT_EQ(viewer->parentWidget(), &dialog);
         EXPECT_EQ(viewer->windowHandle()->transientParent(), dialog.windowHandle());
         EXPECT_EQ(viewer->page(), "testing_online.md");
-        EXPECT_EQ(viewer->section(), "Monitoring");
+        EXPECT_EQ(viewer->section(), "Call Environment and Test Environment");
         EXPECT_TRUE(viewer->browser().toPlainText().contains("Call Environment"));
         shoot(*viewer, "help_over_call_environment");
         dialog.reject();
@@ -225,6 +235,71 @@ TEST_F(CallPath, TheTreeListsTheCallersByNumber)
     }});
     ASSERT_TRUE(run(command::kCallEnvironment));
     EXPECT_THAT(rows, ElementsAre("OB1 FB1", "OB1 FB2", "OB1 FB3"));
+}
+
+// A compile with neither reference data nor debug information takes the calls of its blocks out of the reference
+// data: its output says so with the way to keep them, and the dialog, whose tree then misses those callers, says why.
+TEST_F(CallPath, ACompileThatTakesTheCallsOutSaysSoAndTheDialogSaysWhyCallersAreMissing)
+{
+    struct Case {
+        const char* name;
+        bool debugBefore;
+        bool xrefAfter;
+        std::string lastLine;
+        std::vector<std::string> callers;
+    };
+    const std::string withoutDebug = "FC1, FB1, FB2 and OB1 are stored without the debug information that they had, "
+                                     "so they cannot be tested: to test them, turn \"Create debug information\" on "
+                                     "(Options > Customize, Compiler page) and compile again before you download them.";
+    const Case cases[] = {
+        {"no calls recorded before", false, false, "0 error(s), 0 warning(s)", {}},
+        {"kept by the reference data", true, true, withoutDebug, {"FB1", "FB2"}},
+        {"taken out",
+         true,
+         false,
+         "FB1, FB2 and OB1 are stored without their calls in the reference data, so Debug > Call Environment no "
+         "longer shows them as callers: to keep their calls, turn \"Create reference data\" on (Options > Customize, "
+         "Application page) and compile again.",
+         {}},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        CMrvQuelleDoc& document = openSource(kTwoCallers, fmt::format("callers{}", each.debugBefore + each.xrefAfter));
+        theSettings.SetDebugInfo(each.debugBefore);
+        theSettings.SetXref(false);
+        answerDialogs({answerYesToAll});
+        ASSERT_TRUE(run(command::kCompile));
+        theSettings.SetDebugInfo(false);
+        theSettings.SetXref(each.xrefAfter);
+        answerDialogs({answerYesToAll});
+        ASSERT_TRUE(run(command::kCompile));
+        settle();
+        EXPECT_EQ(lastOutputLine(), each.lastLine);
+        EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), each.lastLine);
+
+        editorOf(document).SetCaretPos({2, 1});
+        std::vector<std::string> callers;
+        std::string note;
+        answerDialogs({[&](QDialog& shown) {
+            const CallEnvironmentEditor& editor = dynamic_cast<CMrvDlgAufrufpfad&>(shown).editor();
+            const controls::CKXXRefTree& tree = editor.tree();
+            for (int top = 0; top < tree.topLevelItemCount(); ++top)
+                for (int i = 0; i < tree.topLevelItem(top)->childCount(); ++i)
+                    callers.push_back(tree.topLevelItem(top)->child(i)->text(0).toStdString());
+            for (const QLabel* label : shown.findChildren<QLabel*>())
+                if (label->isVisible() && label->text().contains("reference data"))
+                    note = label->text().toStdString();
+            shoot(shown, "call_path_without_callers");
+            shown.reject();
+        }});
+        ASSERT_TRUE(run(command::kCallEnvironment));
+        EXPECT_EQ(callers, each.callers);
+        EXPECT_EQ(note, "The tree shows the callers whose last compile kept their calls in the reference data, with "
+                        "\"Create reference data\" (Options > Customize, Application page) or \"Create debug "
+                        "information\" (Compiler page) on; a caller compiled with neither is missing until it is "
+                        "compiled so again.");
+        ASSERT_TRUE(run(command::kFileClose));
+    }
 }
 
 TEST_F(CallPath, ShowBlockGoesToTheBlockOfTheLineAndMarksIt)

@@ -488,7 +488,8 @@ TEST_F(Help, ACommandShowsItsTopicFromItsMenuEntryAndFromItsToolButtonInHelpMode
         {"&Edit", "&Bookmarks", "using_the_workbench.md", "Find, Replace and Go To Line"},
         {"&Insert", "Block &Template", "using_the_workbench.md", "Sources"},
         {"&Insert", "C&ontrol Statement", "using_the_workbench.md", "Sources"},
-        {"&Debug", "&Test Environment", "testing_online.md", "Monitoring"},
+        {"&Debug", "&Test Environment", "testing_online.md", "Call Environment and Test Environment"},
+        {"&Debug", "Call En&vironment...", "testing_online.md", "Call Environment and Test Environment"},
     };
     for (const auto& [menu, entry, page, section] : others) {
         QMenu& opened = hoverEntry(*frame, menu, entry);

@@ -1023,10 +1023,6 @@ TEST_F(OnlineWindow, AWindowThatTakesItsFilesTextKeepsTheBreakpointsOfItsUnchang
         EXPECT_TRUE(run(command::kEditBreakpoints));
         return entries;
     };
-    const auto lastOutputLine = [this] {
-        const CToolError& list = frame->outputBar().messageList();
-        return list.count() > 0 ? list.item(list.count() - 1)->text().toStdString() : std::string();
-    };
     const auto takeTheFile = [&](const std::string& onDisk) { takeTheFileFromDisk(document, other, onDisk); };
     const auto entry = [](std::string_view block, int line) {
         return fmt::format("{} \t{} \tmain -- Plant\\Program", block, line);
@@ -4951,10 +4947,6 @@ TEST_F(OnlineWithKxcpu, AnotherProgramsDownloadTakesBackTheWordsThatItMadeUntrue
     ASSERT_EQ(compiled.status, 0) << compiled.err;
     const test::ProgramResult downloaded = tarvo({"download"});
     ASSERT_EQ(downloaded.status, 0) << downloaded.err;
-    const auto lastOutputLine = [this] {
-        const CToolError& list = frame->outputBar().messageList();
-        return list.count() > 0 ? list.item(list.count() - 1)->text().toStdString() : std::string();
-    };
     const std::string changed = "FB10 has changed in the station since, by another download: ";
     conv->GetSourceView()->frame()->activateFrame();
     settle();
@@ -5348,11 +5340,7 @@ TEST_F(OnlineWithKxcpu, AnotherProgramsLoadTakesBackTheWordsThatBlocksWaitInTheS
     ASSERT_TRUE(run(command::kDownload));
     const std::string refused = "The blocks are in the station, but the controller is halted at a breakpoint and still "
                                 "runs the old ones. Download again when it runs on.";
-    const auto lastLine = [this] {
-        const CToolError& list = frame->outputBar().messageList();
-        return list.count() > 0 ? list.item(list.count() - 1)->text().toStdString() : std::string();
-    };
-    ASSERT_EQ(lastLine(), refused);
+    ASSERT_EQ(lastOutputLine(), refused);
 
     caller.GetSourceView()->frame()->activateFrame();
     answerDialogs({[](QDialog& dialog) { dialog.done(QMessageBox::Yes); }});
@@ -5376,7 +5364,7 @@ TEST_F(OnlineWithKxcpu, AnotherProgramsLoadTakesBackTheWordsThatBlocksWaitInTheS
     valve.GetSourceView()->frame()->activateFrame();
     settle();
     shoot(*frame, "waiting_words_taken_back_after_another_programs_load");
-    EXPECT_EQ(lastLine(), loaded + "the download line above no longer holds.");
+    EXPECT_EQ(lastOutputLine(), loaded + "the download line above no longer holds.");
     EXPECT_NE(statusBar(), refused);
 }
 
@@ -5413,9 +5401,7 @@ TEST_F(OnlineWithKxcpu, ACompileThatTakesTheDebugInformationOutOfAStoredBlockSay
         answerDialogs({answerYesToAll});
         ASSERT_TRUE(run(command::kCompile));
         settle();
-        const CToolError& list = frame->outputBar().messageList();
-        ASSERT_GT(list.count(), 0);
-        EXPECT_EQ(list.item(list.count() - 1)->text().toStdString(), each.lastLine);
+        EXPECT_EQ(lastOutputLine(), each.lastLine);
         EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), each.lastLine);
         ASSERT_TRUE(run(command::kFileClose));
     }

@@ -876,10 +876,6 @@ TEST_F(Saving, AReadOnlyWindowFollowsTheFileThatAnotherWorkbenchSavesAndCompiles
         ASSERT_EQ(AUTSetTimestampAttribute(other.enter(source), objapi::attribute::kChangedStamp, &now), objapi::kOk);
         ASSERT_TRUE(other.save());
     };
-    const auto lastLine = [this] {
-        const CToolError& list = frame->outputBar().messageList();
-        return list.count() > 0 ? list.item(list.count() - 1)->text().toStdString() : std::string();
-    };
     constexpr std::string_view kSaid =
         "fb10 had been changed on disk by another program: the window now shows the text of the file.";
 
@@ -888,7 +884,7 @@ TEST_F(Saving, AReadOnlyWindowFollowsTheFileThatAnotherWorkbenchSavesAndCompiles
     viewOf(document).frame()->activateFrame();
     settle();
     EXPECT_EQ(host::fromWide(editorOf(document).GetText()), textWith(3));
-    EXPECT_EQ(lastLine(), kSaid);
+    EXPECT_EQ(lastOutputLine(), kSaid);
     EXPECT_TRUE(editorOf(document).GetReadOnly());
     EXPECT_EQ(objapi::stampAttribute(source, objapi::attribute::kChangedStamp), stampOfTheOther)
         << "the other's blocks stay those of the text";

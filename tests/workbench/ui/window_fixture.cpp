@@ -265,6 +265,12 @@ bool WindowTest::run(CommandId id)
     return ran;
 }
 
+std::string WindowTest::lastOutputLine() const
+{
+    const CToolError& list = frame->outputBar().messageList();
+    return list.count() > 0 ? list.item(list.count() - 1)->text().toStdString() : std::string();
+}
+
 int WindowTest::messageRowOfLine(int line) const
 {
     const CToolError& list = frame->outputBar().messageList();

@@ -91,6 +91,8 @@ public:
     /// Through the router, as the menu entry does. False when it is disabled.
     bool run(workbench::CommandId id);
     bool isEnabled(workbench::CommandId id);
+    /// The output bar's last line of messages, which a compile's note also puts on the status bar; empty with none.
+    std::string lastOutputLine() const;
     /// The row of the output bar's first message on that line of the source, or -1.
     int messageRowOfLine(int line) const;
     /// Double-clicks that row of the output bar's messages, as a person picks a message; it becomes the current one,

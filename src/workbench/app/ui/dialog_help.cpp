@@ -1,6 +1,7 @@
 #include "workbench/app/ui/dialog_help.h"
 
 #include "workbench/app/ui/help_viewer.h"
+#include "workbench/app/ui/qt_text.h"
 #include "workbench/app/user_interface.h"
 #include "workbench/commands/router.h"
 
@@ -17,6 +18,7 @@ namespace {
 
 constexpr const char* kHelpButtonProperty = "helpButton";
 constexpr const char* kHelpContextProperty = "helpContext";
+constexpr langres::TextId kHelpText = 43183;
 // With no resource added: the context of a dialog without one of its own.
 constexpr uint32_t kNoResourceContext = kDialogContexts;
 
@@ -98,6 +100,12 @@ void setHelpContext(QWidget& dialog, uint32_t context)
 void markHelpButton(QPushButton& button)
 {
     button.setProperty(kHelpButtonProperty, true);
+}
+
+void letterHelpButton(QDialogButtonBox& buttons)
+{
+    if (QPushButton* help = buttons.button(QDialogButtonBox::Help))
+        help->setText(qtText(kHelpText));
 }
 
 } // namespace workbench

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+class QDialogButtonBox;
 class QObject;
 class QPushButton;
 class QWidget;
@@ -25,5 +26,8 @@ void setHelpContext(QWidget& dialog, uint32_t context);
 
 /// A button of a dialog that is its Help button without standing in a button box as one.
 void markHelpButton(QPushButton& button);
+
+/// Gives the Help button of the box its letter (Alt+H), which the box's own text lacks while OK and Cancel have theirs.
+void letterHelpButton(QDialogButtonBox& buttons);
 
 } // namespace workbench

@@ -71,6 +71,7 @@ constexpr const char* kUserPages[] = {
 constexpr const char* kWorkbenchPage = "using_the_workbench.md";
 constexpr const char* kOnlinePage = "testing_online.md";
 constexpr const char* kControllerDialogs = "CPU Status, Operating Mode, Module Information and Time of Day";
+constexpr const char* kEnvironments = "Call Environment and Test Environment";
 constexpr uint32_t kCommandContexts = 0x10000;
 
 constexpr uint32_t ofCommand(CommandId id)
@@ -89,7 +90,7 @@ constexpr Topic kTopics[] = {
     {131230, kWorkbenchPage, "Downloading and the controller"}, // the blocks to download
     {131231, kWorkbenchPage, "Compiling"},                      // the blocks to compile
     {131221, kOnlinePage, "Breakpoints"},                       // the breakpoints
-    {131309, kOnlinePage, "Monitoring"},                        // the call environment
+    {131309, kOnlinePage, kEnvironments},                       // the call environment
     {131219, kWorkbenchPage, "Find, Replace and Go To Line"},   // go to line
     {131211, kWorkbenchPage, "Compiling"},                      // the application options
     {131208, kWorkbenchPage, "Compiling"},                      // the compiler options
@@ -120,7 +121,7 @@ constexpr Topic kTopics[] = {
     {ofCommand(command::kEditCpu), kWorkbenchPage, "Downloading and the controller"},
     {ofCommand(command::kMonitor), kOnlinePage, "Monitoring"},
     {ofCommand(command::kEndTest), kOnlinePage, "Monitoring"},
-    {ofCommand(command::kCallEnvironment), kOnlinePage, "Monitoring"},
+    {ofCommand(command::kCallEnvironment), kOnlinePage, kEnvironments},
     {ofCommand(command::kBreakpointTest), kOnlinePage, "Breakpoints"},
     {ofCommand(command::kToggleBreakpoint), kOnlinePage, "Breakpoints"},
     {ofCommand(command::kEditBreakpoints), kOnlinePage, "Breakpoints"},
@@ -151,8 +152,8 @@ constexpr Topic kTopics[] = {
     {ofCommand(command::kRemoveAllBookmarks), kWorkbenchPage, "Find, Replace and Go To Line"},
     {ofCommand(command::kModuleState), kWorkbenchPage, kControllerDialogs},
     {ofCommand(command::kCpuClock), kWorkbenchPage, kControllerDialogs},
-    {ofCommand(command::kTestOption1), kOnlinePage, "Monitoring"},
-    {ofCommand(command::kTestOption2), kOnlinePage, "Monitoring"},
+    {ofCommand(command::kTestOption1), kOnlinePage, kEnvironments},
+    {ofCommand(command::kTestOption2), kOnlinePage, kEnvironments},
     {ofCommand(command::kDisplayOption), kOnlinePage, "Monitoring"},
 };
 

@@ -287,7 +287,8 @@ void SourceCompiler::runAndReport(const std::function<bool()>& run, const std::f
         editor->frame()->activateFrame();
 
     objapi::forgetLastFailure();
-    const std::vector<std::string> testable = testableBlocksCompiledWithout();
+    const std::vector<std::string> testable = storedBlocksCompiledWithout(kDebugInformation);
+    const std::vector<std::string> callers = storedBlocksCompiledWithout(kCalls);
     compileStart_ = host::makeTimeStamp();
     const bool completed = runCatchingNoMemory(run);
     messages.collectRemaining();
@@ -305,9 +306,11 @@ void SourceCompiler::runAndReport(const std::function<bool()>& run, const std::f
     }
     messages.addSummary();
     recordOutcome();
-    tellDebugInformationLost(testable);
+    tellTakenOut(kDebugInformation, testable);
+    tellTakenOut(kCalls, callers);
 }
 
+<<<<<<< HEAD
 void SourceCompiler::tellNotReached()
 {
     // Texts for one block, then for several.
@@ -321,6 +324,9 @@ void SourceCompiler::tellNotReached()
 }
 
 std::vector<std::string> SourceCompiler::testableBlocksCompiledWithout()
+=======
+std::vector<std::string> SourceCompiler::storedBlocksCompiledWithout(const StoredKeep& keep)
+>>>>>>> mendD
 {
     std::vector<std::string> names;
     // The way on is a switch of the Options dialog, which only the window has.
@@ -329,27 +335,46 @@ std::vector<std::string> SourceCompiler::testableBlocksCompiledWithout()
     const objapi::CurrentSetGuard currentSet;
     CPath& path = document_.GetPath();
     const HObject folder = path.EnterObjectSet() ? path.GetProgramLink30Object() : 0;
+    if (!folder)
+        return names;
+    const std::vector<objapi::RecordedCall> calls = objapi::recordedCalls(folder);
     for (const auto& block : blocks_.GetBlocks()) {
-        if (!folder || block->Junk || block->Number == kUnknownNumber || block->GetOptions().DebugInfo)
+        if (block->Junk || block->Number == kUnknownNumber || keep.isKeptBy(block->GetOptions()))
             continue;
         const std::string name = MakeBlkInfo(*block).blockName;
         const std::optional<objapi::BlockName> parsed = objapi::parseBlockName(name);
-        if (parsed && srcmap::hasDebugInformation(objapi::findBlock(folder, *parsed)))
+        if (parsed && keep.isStoredIn(folder, *parsed, calls))
             names.push_back(name);
     }
     return names;
 }
 
-void SourceCompiler::tellDebugInformationLost(const std::vector<std::string>& testable)
+const SourceCompiler::StoredKeep SourceCompiler::kDebugInformation{
+    [](const CMrvCompileOptions& options) { return options.DebugInfo != 0; },
+    [](HObject folder, objapi::BlockName block, const std::vector<objapi::RecordedCall>&) {
+        return srcmap::hasDebugInformation(objapi::findBlock(folder, block));
+    },
+    {47143, 47144}};
+
+// Only the calls of blocks that Call Environment shows as callers: calls of function blocks and functions.
+const SourceCompiler::StoredKeep SourceCompiler::kCalls{
+    [](const CMrvCompileOptions& options) { return options.DebugInfo != 0 || options.Xref != 0; },
+    [](HObject, objapi::BlockName block, const std::vector<objapi::RecordedCall>& calls) {
+        return std::ranges::any_of(calls, [&](const objapi::RecordedCall& call) {
+            return call.caller == block &&
+                   (call.callee.kind == objapi::BlockKind::Fb || call.callee.kind == objapi::BlockKind::Fc);
+        });
+    },
+    {47321, 47322}};
+
+void SourceCompiler::tellTakenOut(const StoredKeep& keep, const std::vector<std::string>& before)
 {
-    // Texts for one block, then for several.
-    constexpr langres::TextId kStoredWithout[] = {47143, 47144};
     const std::vector<std::string>& failed = document_.blockInfos().failed();
     std::vector<std::string> lost;
-    std::ranges::copy_if(testable, std::back_inserter(lost),
+    std::ranges::copy_if(before, std::back_inserter(lost),
                          [&](const std::string& name) { return isStoredByThisCompile(name, failed); });
     if (!lost.empty())
-        document_.messages().addNoteLine(langres::format(kStoredWithout[lost.size() == 1 ? 0 : 1], listOfNames(lost)));
+        document_.messages().addNoteLine(langres::format(keep.texts[lost.size() == 1 ? 0 : 1], listOfNames(lost)));
 }
 
 void SourceCompiler::recordOutcome(size_t firstInfo, size_t firstFailed, size_t firstCounted)

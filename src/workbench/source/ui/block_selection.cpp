@@ -4,6 +4,7 @@
 
 #include "workbench/app/application.h"
 #include "workbench/app/ui/check_list_box.h"
+#include "workbench/app/ui/dialog_help.h"
 #include "workbench/app/ui/qt_text.h"
 #include "workbench/app/user_interface.h"
 #include "workbench/compile/block_list.h"
@@ -87,6 +88,7 @@ CMrvDlgDelta::CMrvDlgDelta(CMrvQuelleDoc& document, Mode mode, QWidget* parent, 
     });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(buttons, &QDialogButtonBox::helpRequested, this, [this] { workbench::user().showHelp(helpContext_); });
+    workbench::letterHelpButton(*buttons);
 
     auto* side = new QVBoxLayout;
     side->addWidget(checkAllButton);

@@ -2,6 +2,7 @@
 
 #include "controls/calltree/call_tree.h"
 #include "langres/langres.h"
+#include "workbench/app/ui/dialog_help.h"
 #include "workbench/app/ui/qt_text.h"
 #include "workbench/app/user_interface.h"
 
@@ -23,6 +24,7 @@ namespace {
 constexpr uint32_t kBadInstanceDb = 40052;
 constexpr uint32_t kBadGlobalDb = 40053;
 constexpr uint32_t kBadNumberCaption = 40054;
+constexpr langres::TextId kWhyCallersMiss = 47323;
 constexpr int32_t kTreeProperty3 = 64;
 constexpr int32_t kTreeProperty4 = 1638912;
 constexpr int kFieldLength = 5;
@@ -54,8 +56,9 @@ CallEnvironmentEditor::CallEnvironmentEditor(QWidget* parent)
       conditionBox_(new QCheckBox(tr("Use the &condition"), this)),
       globalLabel_(new QLabel(tr("Open &global data block:"), this)),
       instanceLabel_(new QLabel(tr("Open &instance data block:"), this)), globalDb_(new QLineEdit(this)),
-      instanceDb_(new QLineEdit(this))
+      instanceDb_(new QLineEdit(this)), treeNote_(new QLabel(qtText(kWhyCallersMiss), this))
 {
+    treeNote_->setWordWrap(true);
     tree_->SetProperty3(kTreeProperty3);
     tree_->SetProperty4(kTreeProperty4);
     globalDb_->setMaxLength(kFieldLength);
@@ -91,6 +94,7 @@ CallEnvironmentEditor::CallEnvironmentEditor(QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(pathBox_);
     layout->addWidget(tree_, 1);
+    layout->addWidget(treeNote_);
     layout->addLayout(condition);
     showChecks();
 }
@@ -215,6 +219,7 @@ QDialogButtonBox* addEnvironmentDialogButtons(QDialog& dialog, std::function<boo
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     QObject::connect(buttons, &QDialogButtonBox::helpRequested, &dialog,
                      [helpContext] { user().showHelp(helpContext); });
+    letterHelpButton(*buttons);
     return buttons;
 }
 

@@ -73,6 +73,7 @@ private:
     QLabel* instanceLabel_;
     QLineEdit* globalDb_;
     QLineEdit* instanceDb_;
+    QLabel* treeNote_;
     HObject program_ = 0;
     CallEnvironment* environment_ = nullptr;
     bool isUpdating_ = false;
