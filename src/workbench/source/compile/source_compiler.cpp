@@ -310,7 +310,6 @@ void SourceCompiler::runAndReport(const std::function<bool()>& run, const std::f
     tellTakenOut(kCalls, callers);
 }
 
-<<<<<<< HEAD
 void SourceCompiler::tellNotReached()
 {
     // Texts for one block, then for several.
@@ -323,10 +322,7 @@ void SourceCompiler::tellNotReached()
         langres::format(kNotReached[names.size() == 1 ? 0 : 1], listOfNames(names), names.size()));
 }
 
-std::vector<std::string> SourceCompiler::testableBlocksCompiledWithout()
-=======
 std::vector<std::string> SourceCompiler::storedBlocksCompiledWithout(const StoredKeep& keep)
->>>>>>> mendD
 {
     std::vector<std::string> names;
     // The way on is a switch of the Options dialog, which only the window has.

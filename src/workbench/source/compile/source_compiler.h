@@ -74,14 +74,8 @@ private:
     /// What the compile left on the stored blocks that it made, so that a download can tell them from a later
     /// compile's by another program or window.
     void recordCodeStamps(HObject blockFolder, const std::vector<std::string>& compiled);
-<<<<<<< HEAD
     /// Below the line of a stopped run, the blocks that it did not reach.
     void tellNotReached();
-    /// The blocks of the source that the compile is to make without debug information and that are stored with it now.
-    std::vector<std::string> testableBlocksCompiledWithout();
-    /// The output's last line names those of them that the compile replaced, and the way to test them again.
-    void tellDebugInformationLost(const std::vector<std::string>& testable);
-=======
     /// What an option of the compile keeps in a stored block, which a compile without it takes out: the option's
     /// test, whether the stored block holds it now (given the calls recorded in the folder), and the texts that say
     /// that it was taken out, for one block and for several.
@@ -99,7 +93,6 @@ private:
     std::vector<std::string> storedBlocksCompiledWithout(const StoredKeep& keep);
     /// A line of the output names those of them that the compile replaced, and the way to keep it.
     void tellTakenOut(const StoredKeep& keep, const std::vector<std::string>& before);
->>>>>>> mendD
     /// The block of that name, one that this compile made, is the one that it stored, by its code stamp.
     bool isStoredByThisCompile(const std::string& name, const std::vector<std::string>& failed) const;
     std::unique_ptr<CMrvPreParser> CreatePreParser();
