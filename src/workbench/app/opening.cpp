@@ -192,4 +192,6 @@ void CMrvApp::OnCloseAll()
 {
     if (template_->SaveAllModified())
         template_->CloseAllDocuments();
+    // A close that a source refused is over as well: what comes next is no part of it.
+    state.openState = OpenState::Idle;
 }

@@ -392,8 +392,6 @@ std::vector<int> linesMarked(CRaVizControl& editor, editor::MarkerKind kind)
     return lines;
 }
 
-// A breakpoint test left with its breakpoints released and no test pane still ends by the two commands offered
-// there: Resume ends it, and Monitor starts monitoring at the first press instead of posting itself for ever.
 // Greyed while the test runs, Replace says why in the words of a refused key, with what gives the text back; the words
 // go with the test.
 TEST_F(OnlineWindow, AGreyedReplaceDuringATestNamesTheTestAndEndTest)
@@ -429,6 +427,8 @@ TEST_F(OnlineWindow, AGreyedReplaceDuringATestNamesTheTestAndEndTest)
     settle();
 }
 
+// A breakpoint test left with its breakpoints released and no test pane still ends by the two commands offered
+// there: Resume ends it, and Monitor starts monitoring at the first press instead of posting itself for ever.
 TEST_F(OnlineWindow, ReleasedBreakpointsWithoutATestPaneEndWithResumeOrMonitor)
 {
     CMrvQuelleDoc& document = runPlantWithCaretOnLineFive();

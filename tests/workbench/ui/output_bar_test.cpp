@@ -591,8 +591,6 @@ TEST_F(OutputBarTest, FSixTakesTheKeysIntoTheOutputWindowAndBack)
     bar.setFloating(false);
 }
 
-// Right after a compile no line is selected and the list shows its end: F6 and one key pick a line at once, Home and
-// Down the first, End and Up the last, and the picked line is in view.
 // Ctrl+C in the output window copies its line, whatever the source has selected, and tells no reason of the source's
 // Copy, greyed for a source with nothing selected: the key did its work.
 TEST_F(OutputBarTest, CtrlCInTheOutputWindowCopiesItsLineAndTellsNoReasonOfTheSource)
@@ -625,6 +623,8 @@ TEST_F(OutputBarTest, CtrlCInTheOutputWindowCopiesItsLineAndTellsNoReasonOfTheSo
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), sourceReason);
 }
 
+// Right after a compile no line is selected and the list shows its end: F6 and one key pick a line at once, Home and
+// Down the first, End and Up the last, and the picked line is in view.
 TEST_F(OutputBarTest, RightAfterACompileOneKeyPicksTheFirstOrTheLastLine)
 {
     openSource(blocksWithAnError(12));

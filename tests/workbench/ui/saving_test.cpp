@@ -3234,6 +3234,17 @@ TEST_F(Saving, CharactersThatASourceFileCannotHoldAreStoredAsQuestionMarksOnlyWh
     EXPECT_THAT(statusOf(*frame), testing::StartsWith("The workbench stays open: pump was not saved"));
     EXPECT_THAT(statusOf(*frame), testing::HasSubstr("and exit again"));
 
+    // Close All stops there too, and a save after it is a save again, not a close.
+    answerDialogs({press(QMessageBox::Yes), press(QMessageBox::No)});
+    ASSERT_TRUE(run(command::kCloseAll));
+    settle();
+    ASSERT_EQ(theSourceDocuments.size(), 1u);
+    EXPECT_THAT(statusOf(*frame), testing::StartsWith("pump was not saved, so its window stays open"));
+    answerDialogs({press(QMessageBox::No)});
+    ASSERT_TRUE(run(command::kFileSave));
+    settle();
+    EXPECT_THAT(statusOf(*frame), testing::StartsWith("pump was not saved: the window keeps its text"));
+
     answerDialogs({press(QMessageBox::Yes)});
     ASSERT_TRUE(run(command::kFileSave));
     settle();
