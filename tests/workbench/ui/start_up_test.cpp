@@ -12,6 +12,7 @@
 #include "workbench/app/ui/recent_objects.h"
 #include "workbench/app/ui/single_instance.h"
 #include "workbench/app/ui/startup.h"
+#include "workbench/app/ui/window_user.h"
 #include "workbench/source/document/document.h"
 #include "workbench/source/document/document_template.h"
 #include "workbench/source/document/views.h"
@@ -422,6 +423,18 @@ TEST_F(StartUp, ASecondInstanceRaisesTheFirstAndEndsWithTwo)
     for (int round = 0; round < 20 && !raised; ++round)
         QApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
     EXPECT_EQ(raised, 1);
+}
+
+// The second start's box says that the first's window comes to the front: one left as an icon comes back as it was.
+TEST_F(StartUp, TheFirstWindowComesBackFromAnIconAsItWasWhenASecondStartAsksForIt)
+{
+    frame->showMaximized();
+    settle();
+    frame->showMinimized();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return frame->isMinimized(); }, 5000));
+    frame->windowUser().bringMainWindowBack();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !frame->isMinimized(); }, 5000));
+    EXPECT_TRUE(frame->isMaximized());
 }
 
 TEST_F(StartUp, AListOfProjectsThatIsNotTheUsersAloneRefusesTheStartAndIsNamed)

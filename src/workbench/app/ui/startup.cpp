@@ -140,7 +140,7 @@ int runWorkbench(QApplication& application, const std::vector<std::string>& word
         // not brought forward, also once a request has shown its window, and a job's window stays hidden.
         instance.listen([&frame, mode] {
             if (mode == StartMode::Interactive && frame.isVisible())
-                frame.windowUser().raiseMainWindow();
+                frame.windowUser().bringMainWindowBack();
         });
         // A job has no person to ask; the end of a session asks the person, as the main window's close does.
         std::optional<EndOfSession> endOfSession;

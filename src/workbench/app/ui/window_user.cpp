@@ -262,6 +262,13 @@ void WindowUser::raiseMainWindow()
     mainFrame_.activateWindow();
 }
 
+void WindowUser::bringMainWindowBack()
+{
+    if (mainFrame_.isMinimized())
+        mainFrame_.setWindowState(mainFrame_.windowState() & ~Qt::WindowMinimized);
+    raiseMainWindow();
+}
+
 void WindowUser::raiseMainWindowLeavingKeys()
 {
     auto* preview = mainFrame_.findChild<QPrintPreviewDialog*>(QStringLiteral("PrintPreview"));

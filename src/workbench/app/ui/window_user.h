@@ -36,6 +36,8 @@ public:
     bool saveAs(CMrvQuelleDoc& document) override;
     void raiseMainWindow() override;
     void raiseMainWindowLeavingKeys() override;
+    /// For a second start: the main window comes back from an icon, as it was before, and to the front.
+    void bringMainWindowBack();
     void showMessagePane() override;
     MessageListBox* messageListBox() override;
     void setStatusText(std::string_view text) override;
