@@ -6468,6 +6468,64 @@ TEST_F(OnlineWithKxcpu, StepsThroughWindowsOpenedForThemNameNoOtherWindowsTestAs
     EXPECT_TRUE(haltsAt(main.testSession(), 4)) << "halted at main's breakpoint again";
 }
 
+// The same with a window that had a Monitor test of its own before the step reached it, the callee's or the caller's:
+// the halt that a step brings there is that window's to step, and no window names another's test as its holder, nor
+// says that Monitor shows values again while Monitor is greyed. Back in the caller, the call line shows what it read
+// before the call by its name, never nothing.
+class StepsIntoAWindowThatWasMonitored : public OnlineWithKxcpu, public testing::WithParamInterface<bool> {};
+
+TEST_P(StepsIntoAWindowThatWasMonitored, NameNoOtherWindowsTestAsTheHolderOfTheHalt)
+{
+    const bool callerMonitored = GetParam();
+    CMrvQuelleDoc* caller = nullptr;
+    CMrvQuelleDoc* valveWindow = nullptr;
+    struct Step {
+        int32_t command;
+        const CMrvQuelleDoc* window;
+        int32_t line;
+    };
+    std::vector<Step> steps;
+    if (callerMonitored) {
+        // Main is monitored from the line after the call, and the halt begins at valve's own breakpoint.
+        ASSERT_NO_FATAL_FAILURE(runCallerOfValve(caller));
+        editorOf(*caller).SetCaretPos({5, 1});
+        ASSERT_TRUE(run(command::kMonitor));
+        ASSERT_TRUE(waitFor([&] { return !valuesAt(*caller, 5).empty(); }));
+        valveWindow = &breakpointInValveAtItsStatement();
+        ASSERT_TRUE(haltsAt(valveWindow->testSession(), 5));
+        steps = {{command::kStepOver, valveWindow, 6}, {command::kStepOver, caller, 5}};
+    } else {
+        ASSERT_NO_FATAL_FAILURE(monitorValveBesideItsCaller(caller, valveWindow));
+        ASSERT_NO_FATAL_FAILURE(haltAtTheCall(*caller));
+        steps = {{command::kStepInto, valveWindow, 5},
+                 {command::kStepOver, valveWindow, 6},
+                 {command::kStepOver, caller, 5}};
+    }
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.window->GetObjectName() + ":" + std::to_string(step.line));
+        ASSERT_TRUE(run(step.command));
+        ASSERT_TRUE(haltsAt(step.window->testSession(), step.line));
+        for (int tick = 0; tick < 10; ++tick)
+            settle();
+        EXPECT_EQ(frame->activeDocument(), step.window);
+        EXPECT_TRUE(isEnabled(command::kStepOver) && isEnabled(command::kResume));
+        const std::string status = frame->statusBar()->currentMessage().toStdString();
+        EXPECT_THAT(status, Not(testing::HasSubstr("halted at a breakpoint of the test of")));
+        EXPECT_THAT(status, Not(testing::HasSubstr("Monitor here shows values again")));
+    }
+    shoot(*frame, callerMonitored ? "step_out_into_a_monitored_caller" : "step_into_a_monitored_callee");
+    EXPECT_THAT(valuesAt(*caller, 4), testing::HasSubstr("MW4")) << "the call line shows nothing";
+    // Valve, whose test the steps went through, has Monitor greyed while main holds the halt.
+    valveWindow->GetSourceView()->frame()->activateFrame();
+    for (int tick = 0; tick < 10; ++tick)
+        settle();
+    EXPECT_THAT(frame->statusBar()->currentMessage().toStdString(),
+                Not(testing::HasSubstr("Monitor here shows values again")));
+}
+
+INSTANTIATE_TEST_SUITE_P(OnlineWithKxcpu, StepsIntoAWindowThatWasMonitored, testing::Bool(),
+                         namedByTheCase("CallerMonitored", "CalleeMonitored"));
+
 // A step into a block whose source is open with an edit made since its compile does not halt in that window: the
 // block's lines are not the window's. The person is told, the window stays as it is, and the step goes on in the
 // caller.

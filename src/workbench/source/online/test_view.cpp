@@ -41,6 +41,7 @@ constexpr langres::TextId kNoStatementAfterLine = 40067;
 constexpr langres::TextId kNothingToRunTo = 44461;
 constexpr langres::TextId kHeldElsewhere = 46144;
 constexpr langres::TextId kHeldByAnotherWindow = 46912;
+constexpr langres::TextId kHeldByAnotherWindowsTest = 46913;
 constexpr langres::TextId kResetElsewhere = 46914;
 constexpr langres::TextId kStartedAfterLoss = 43254;
 constexpr langres::TextId kStartedAfterOff = 44356;
@@ -164,7 +165,9 @@ std::string askServingController(CPath& path, const std::function<std::string(ui
 /// workbench's windows holds, and what lets it go on; nothing when no other window's test holds it. The window whose
 /// test halted may hear of the halt after this one, so a test of the halted block names it too. The tests that steps
 /// of one halt went through, each opened for a step of the test that halted or of one opened so, step that halt each
-/// in its own window: none names another of them, and the step goes on here when that test cannot show it.
+/// in its own window: none names another of them, and the step goes on here when that test cannot show it. Monitor
+/// shows values again only in a window that monitors: one in a breakpoint test, where Monitor is greyed, hears only
+/// whose test holds the halt.
 std::string haltOfAnotherWindowWord(const CMrvQuelleDoc& document, HObject cpu, const std::string& block)
 {
     const HObject station = document.GetPath().GetStationObject();
@@ -173,6 +176,8 @@ std::string haltOfAnotherWindowWord(const CMrvQuelleDoc& document, HObject cpu, 
         halted = TestSession::documentTesting(block, station);
     if (!halted || halted == &document || halted->testSession().stepsOneHaltWith(document))
         return {};
+    if (isBreakpointTest(document.testSession().GetTestState()))
+        return langres::format(kHeldByAnotherWindowsTest, halted->GetObjectName());
     return langres::format(kHeldByAnotherWindow, objapi::nameOf(cpu), halted->GetObjectName());
 }
 
@@ -1218,6 +1223,9 @@ LRESULT CMrvTestView::handle(const host::Message& message)
     }
     case WM_DBG_HALTED:
         halted_ = true;
+        // A step that brings the halt here, into a window that heard of it while another window held it, makes it
+        // this window's: what was said of the other's test no longer holds.
+        takeBack(foreignHaltWord_);
         // What was shown before belongs to the run or the monitoring before; the halt's own values follow. They are
         // the halting block's, which is another block than the one stepped in when a step leaves a block for its
         // caller.
