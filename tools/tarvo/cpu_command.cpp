@@ -158,8 +158,9 @@ class CpuCommand final : public Command {
         const compif::ControllerPresence presence = compif::controllerPresence(path);
         if (presence == compif::ControllerPresence::OtherUser)
             throw Failure(ExitStatus::Failed, describe(compif::kOtherUser));
-        // Told once, by the command that finds it; its work is done all the same, and it fails. A question about the
-        // controller starts none, since a new one's empty memory would answer for the one that is not there.
+        // Told once, by the command that finds it, which does its work on the new one all the same: its status is
+        // that work's. A question about the controller starts none, since a new one's empty memory would answer for
+        // the one that is not there.
         const bool wasLost = presence == compif::ControllerPresence::Lost;
         if (wasLost && isQuestion())
             throw Failure(ExitStatus::Failed, lostState(projectFolder));
@@ -169,21 +170,32 @@ class CpuCommand final : public Command {
             fmt::print("off\n");
             return ExitStatus::Done;
         }
-        if (wasLost)
-            fmt::print(stderr, "tarvo: the controller was lost{}\n",
-                       action_ == "off" ? ""
-                                        : "; a new one starts, with the blocks of the station and all memory zero");
         if (action_ == "off" && presence != compif::ControllerPresence::Served) {
+            if (wasLost)
+                fmt::print(stderr, "tarvo: the controller was lost: its program had ended, so none runs now\n");
             compif::forgetLostController(path);
-            return wasLost ? ExitStatus::Failed : ExitStatus::Done;
+            return ExitStatus::Done;
         }
 
         uint32_t online = 0;
         if (const int32_t status = tis_connect(path.c_str(), &online, nullptr); status != compif::kOk)
             throw Failure(ExitStatus::Failed, describe(status));
-        const ExitStatus status = act(project, projectFolder, online, values);
-        tis_disconnect(&online);
-        return wasLost ? std::max(status, ExitStatus::Failed) : status;
+        if (!wasLost) {
+            const ExitStatus status = act(project, projectFolder, online, values);
+            tis_disconnect(&online);
+            return status;
+        }
+        const std::string lost = "tarvo: the controller was lost; a new one has started, with the blocks of the "
+                                 "station and all memory zero";
+        try {
+            const ExitStatus status = act(project, projectFolder, online, values);
+            tis_disconnect(&online);
+            fmt::print(stderr, "{}, and {}\n", lost, action_ == "run" ? "it runs" : "the command was done on it");
+            return status;
+        } catch (const Failure&) {
+            fmt::print(stderr, "{}\n", lost);
+            throw;
+        }
     }
 
     bool isQuestion() const { return action_ == "state" || action_ == "get" || action_ == "info"; }
