@@ -2975,9 +2975,10 @@ TEST_F(OnlineWithKxcpu, TheLossOfTheControllerThatLoadedADownloadIsNotToldBeside
     toFrontAgain();
     ASSERT_EQ(statusText(), gone + " The download's words no longer hold.") << "the loss is told while it is news";
 
-    // The first command after the loss says so, and the next reaches the new controller.
-    ASSERT_EQ(tarvo({"set", "MW4=3"}).status, 1);
-    ASSERT_EQ(tarvo({"set", "MW4=3"}).status, 0);
+    // The first command after the loss says so, and does its work on the new controller.
+    const test::ProgramResult first = tarvo({"set", "MW4=3"});
+    ASSERT_EQ(first.status, 0);
+    ASSERT_THAT(first.err, testing::HasSubstr("the controller was lost"));
     pid = std::stoi(tarvo({"info"}).out);
     ASSERT_EQ(tarvo({"run"}).status, 0);
     ASSERT_TRUE(haltAtANewBreakpoint(editorOf(document), document.testSession(), 5));
