@@ -257,10 +257,7 @@ class CpuCommand final : public Command {
             touchesHalt ? compif::haltHolderOf(online, &haltedBlock, &tested) : compif::HaltHolder::Unknown;
         const bool wasHalted = holder != compif::HaltHolder::Unknown;
         if (wasHalted && action_ == "reset")
-            throw Failure(ExitStatus::Failed,
-                          "the controller is halted at a breakpoint, and reset does not end that halt: " +
-                              wayOutOfHalt(projectFolder, holder == compif::HaltHolder::Gone) +
-                              "; reset it once it runs on or has stopped");
+            throw Failure(ExitStatus::Failed, resetRefusedAtHalt(holder, haltedBlock, project, projectFolder));
         std::vector<std::string> lines;
         const int32_t status = compif::controllerCommand(online, action_, values, lines);
         if (status == compif::kLinkLost)
@@ -291,20 +288,42 @@ class CpuCommand final : public Command {
     /// What stop or off did to the halt of the test that held the controller.
     /// The test is named by the source of the halted block, whose window in the workbench shows the halt: the source
     /// of the compile that the station holds, else that of the program's block.
-    std::string endedHalt(compif::HaltHolder holder, const std::string& block, const Project& project,
-                          const std::string& projectFolder) const
+    /// The test that holds a halt in the block, named by the window of the block's source where one is known.
+    static std::string testOfHalt(compif::HaltHolder holder, const std::string& block, const Project& project)
     {
-        const bool isTestGone = holder == compif::HaltHolder::Gone;
+        if (holder == compif::HaltHolder::Gone)
+            return "a test that had ended";
         const std::optional<objapi::BlockName> name = objapi::parseBlockName(block);
         std::string source = name ? sourceNameOf(objapi::findBlock(project.station, *name)) : std::string();
         if (source.empty() && name)
             source = sourceNameOf(objapi::findBlock(project.blocks, *name));
-        const std::string test = isTestGone       ? "a test that had ended"
-                                 : source.empty() ? "a test in another program, such as the workbench"
-                                                  : "the test in the workbench's window of " + host::toUtf8(source);
+        return source.empty() ? "a test in another program, such as the workbench"
+                              : "the test in the workbench's window of " + host::toUtf8(source);
+    }
+
+    /// Why a reset leaves a halt alone, and the ways on: the halt belongs to the test that made it, whose window may
+    /// reset the controller after asking its person; a reset from here would end that test's halt behind its back.
+    static std::string resetRefusedAtHalt(compif::HaltHolder holder, const std::string& block, const Project& project,
+                                          const std::string& projectFolder)
+    {
+        if (holder == compif::HaltHolder::Gone)
+            return "the controller is halted at a breakpoint of a test that has ended, and reset leaves that halt as "
+                   "it is: " +
+                   wayOutOfHalt(projectFolder, true) + "; reset it once it has stopped";
+        return fmt::format("the controller is halted at a breakpoint of {}, and reset leaves that halt to that test: "
+                           "Resume or End Test in its window lets it run on, and PLC > Reset Memory there resets it "
+                           "after a question; 'tarvo cpu {} stop' stops it; reset it from here once it runs on or "
+                           "has stopped",
+                           testOfHalt(holder, block, project), shellWord(projectFolder));
+    }
+
+    std::string endedHalt(compif::HaltHolder holder, const std::string& block, const Project& project,
+                          const std::string& projectFolder) const
+    {
         const std::string halt =
             fmt::format("the controller was halted at a breakpoint{}, of {}: {} has ended that halt",
-                        block.empty() ? "" : " in " + block, test, action_);
+                        block.empty() ? "" : " in " + block, testOfHalt(holder, block, project), action_);
+        const bool isTestGone = holder == compif::HaltHolder::Gone;
         if (action_ == "off")
             return halt + (isTestGone ? "" : ", and that test with it");
         return halt +

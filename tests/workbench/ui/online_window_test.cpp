@@ -3399,9 +3399,11 @@ TEST_F(OnlineWithKxcpu, RunDownloadOrResetOnAHaltedControllerSaysThatTheTestHold
                                        stops + "; download again once it runs on\n");
     EXPECT_TRUE(isEnabled(command::kStepOver)) << "the halt is still shown";
 
-    isRefusedAtTheHalt("reset", "tarvo: the controller is halted at a breakpoint, and reset does not end that halt: "
-                                "the test that halted it lets it run on with Resume or End Test, and " +
-                                    stops + "; reset it once it runs on or has stopped\n");
+    // The refusal says why: the halt is the window's test's, whose own Reset Memory resets it after a question.
+    isRefusedAtTheHalt("reset", "tarvo: the controller is halted at a breakpoint of the test in the workbench's window "
+                                "of motor, and reset leaves that halt to that test: Resume or End Test in its window "
+                                "lets it run on, and PLC > Reset Memory there resets it after a question; " +
+                                    stops + "; reset it from here once it runs on or has stopped\n");
     EXPECT_EQ(tarvo({"get", "MW0"}).out, count) << "the memory is kept";
     EXPECT_TRUE(isEnabled(command::kStepOver)) << "the halt is still shown";
 }
@@ -3652,6 +3654,9 @@ TEST_F(OnlineWithKxcpu, AHaltWhoseTestHasGoneIsNamedAsSuchByTheDownloadAndByMoni
                   folder + " stop' stops it, and 'tarvo cpu " + folder +
                   " run' then starts it again; download again then\n");
     EXPECT_THAT(tarvo({"run"}).err, testing::HasSubstr("the test that halted it has ended, so no test lets it run on"));
+    EXPECT_THAT(tarvo({"reset"}).err,
+                testing::HasSubstr("halted at a breakpoint of a test that has ended, and reset leaves that halt as it "
+                                   "is: the test that halted it has ended"));
 
     // A Yes puts the block into the station, where it waits, and the line says what starts the controller again.
     answerDialogs({[](QDialog& dialog) { dialog.done(QMessageBox::Yes); }});
