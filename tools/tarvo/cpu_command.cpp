@@ -89,11 +89,25 @@ std::map<std::string, std::string> sourcesOf(const std::vector<HObject>& blocks,
     return sources;
 }
 
+/// The names of the blocks that were compiled from the text that their source's file holds: a window that shows that
+/// text tests them as they are.
+std::vector<std::string> compiledFromTheirFiles(const std::vector<HObject>& blocks)
+{
+    std::vector<std::string> names;
+    for (const HObject block : blocks) {
+        const HObject source = objapi::firstLinked(block, objapi::relation::kSourceOfBlock);
+        if (source && workbench::isCompiledBy(block, source) && !workbench::isCompiledFromUnsavedText(block, source))
+            names.push_back(objapi::nameOf(block));
+    }
+    return names;
+}
+
 /// A line for each source: "the download replaced FB20 on the controller, which ended its test in the workbench's
 /// window of level; ...". The person at the window is told in a box; the one at the shell would learn nothing. A block
-/// that waited in the station and went with the load is named by the compile that the station holds.
+/// that waited in the station and went with the load is named by the compile that the station holds. Blocks compiled
+/// from their source's saved text need no compile in its window to be tested again.
 void tellEndedTests(const std::vector<std::string>& ended, const std::map<std::string, std::string>& sources,
-                    HObject station)
+                    const std::vector<std::string>& asSaved, HObject station)
 {
     std::vector<std::pair<std::string, std::vector<std::string>>> bySource;
     for (const std::string& name : ended) {
@@ -112,10 +126,18 @@ void tellEndedTests(const std::vector<std::string>& ended, const std::map<std::s
         const bool isOne = names.size() == 1;
         const std::string where =
             source.empty() ? "a window of the workbench" : "the workbench's window of " + host::toUtf8(source);
-        fmt::print(stderr,
-                   "tarvo: the download replaced {0} on the controller, which ended {1} test in {2}; to test {3} "
-                   "again, compile {3} there and download {3} from that window\n",
-                   workbench::listOfNames(names), isOne ? "its" : "their", where, isOne ? "it" : "them");
+        const bool isSaved = !source.empty() && std::ranges::all_of(names, [&asSaved](const std::string& name) {
+            return workbench::holdsName(asSaved, name);
+        });
+        const std::string it = isOne ? "it" : "them";
+        const std::string again =
+            isSaved ? fmt::format("{0} {1} compiled from the saved text of {2}, so where that window shows that text, "
+                                  "Monitor there tests {3} again with no compile and no download; else compile {3} "
+                                  "there and download {3} from that window",
+                                  isOne ? "it" : "they", isOne ? "was" : "were", host::toUtf8(source), it)
+                    : fmt::format("to test {0} again, compile {0} there and download {0} from that window", it);
+        fmt::print(stderr, "tarvo: the download replaced {} on the controller, which ended {} test in {}; {}\n",
+                   workbench::listOfNames(names), isOne ? "its" : "their", where, again);
     }
 }
 
@@ -412,7 +434,7 @@ class CpuCommand final : public Command {
             fmt::print(stderr, "tarvo: {}\n", workbench::describeResetData(reset, namesOf(choice.sent)));
         if (const std::string neverRun = workbench::neverRunBlocksText(namesOf(choice.sent)); !neverRun.empty())
             fmt::print(stderr, "tarvo: {}\n", neverRun);
-        tellEndedTests(ended, sources, project.station);
+        tellEndedTests(ended, sources, compiledFromTheirFiles(choice.sent), project.station);
         if (status == compif::kStoppedOnFault)
             throw Failure(ExitStatus::ControllerFault, "the controller stopped on a fault after the download: " + why);
         // Beside the blocks left out, what did go.

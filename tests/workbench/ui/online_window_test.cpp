@@ -4560,7 +4560,9 @@ TEST_P(ReplacedAfterAStepIntoAnotherSourceTest, EndsTheCalleesTestInTheSameBox)
         settle();
     const std::string valveFirst = "FB10 on the controller was replaced by another program's download of the source "
                                    "valve. The test of FB10 in this window has ended.";
-    const std::string testAgain = " To test again, compile here and download from this window.";
+    // The download sent what the windows' own texts compile to: a test takes it up again with no compile.
+    const std::string testAgain = " That download sent what the saved text of this window compiles to: Monitor or "
+                                  "Debug > Breakpoints Active tests it again here, with no compile and no download.";
     // With both replaced, the one box stands over the window that heard of the download first, which the timing
     // decides, and names the other window's test after its own.
     const std::string callerFirst = "OB1 on the controller was replaced by another program's download of the source "
@@ -4611,9 +4613,10 @@ TEST_F(OnlineWithKxcpu, AnotherProgramsDownloadThatEndsAMonitorSaysSoOnTheShellA
     EXPECT_EQ(replaced.status, 0);
     EXPECT_THAT(replaced.err, testing::HasSubstr("tarvo: the download replaced FB10 on the controller, which ended its "
                                                  "test in the workbench's window of " +
-                                                 name +
-                                                 "; to test it again, compile it there and download it from that "
-                                                 "window\n"));
+                                                 name + "; it was compiled from the saved text of " + name +
+                                                 ", so where that window shows that text, Monitor there tests it "
+                                                 "again with no compile and no download; else compile it there and "
+                                                 "download it from that window\n"));
     EXPECT_TRUE(waitFor([&] { return cycle.testSession().testView() == nullptr; }));
     EXPECT_THAT(told, Contains(testing::HasSubstr("replaced by another program's download of the source " + name)));
     cycle.GetSourceView()->frame()->activateFrame();
@@ -4679,8 +4682,46 @@ TEST_F(OnlineWithKxcpu, ABlockSteppedIntoWhileMonitoredStillEndsItsTestWhenRepla
     for (int tick = 0; tick < 30; ++tick)
         settle();
     EXPECT_EQ(told, std::vector<std::string>{"FB10 on the controller was replaced by another program's download of the "
-                                             "source valve. The test of FB10 in this window has ended. To test "
-                                             "again, compile here and download from this window."});
+                                             "source valve. The test of FB10 in this window has ended. That download "
+                                             "sent what the saved text of this window compiles to: Monitor or Debug > "
+                                             "Breakpoints Active tests it again here, with no compile and no "
+                                             "download."});
+    // So it does: Monitor shows values again at once.
+    viewOf(*valve).frame()->activateFrame();
+    editorOf(*valve).SetCaretPos({5, 1});
+    ASSERT_TRUE(run(command::kMonitor));
+    EXPECT_TRUE(waitFor([&] { return !valuesAt(*valve, 5).empty(); }));
+}
+
+// Another program compiles the text that a monitored window shows and downloads it: the test ends, and both the box and
+// tarvo say that Monitor tests the block again with no compile and no download, which it does.
+TEST_F(OnlineWithKxcpu, AnotherProgramsDownloadOfTheTextShownSaysThatMonitorTestsItAgain)
+{
+    CMrvQuelleDoc* caller = nullptr;
+    CMrvQuelleDoc* valve = nullptr;
+    ASSERT_NO_FATAL_FAILURE(monitorValveBesideItsCaller(caller, valve));
+    std::vector<std::string> told;
+    answerDialogs(std::vector(4, yesNoting(told)));
+    ASSERT_EQ(test::runProgram({"tarvo", "compile", "--debug-info", project.folder().string(), "valve"}).status, 0);
+    const test::ProgramResult downloaded = tarvo({"download"});
+    ASSERT_EQ(downloaded.status, 0);
+    EXPECT_THAT(downloaded.err,
+                testing::HasSubstr("tarvo: the download replaced FB10 on the controller, which ended its test in the "
+                                   "workbench's window of valve; it was compiled from the saved text of valve, so "
+                                   "where that window shows that text, Monitor there tests it again with no compile "
+                                   "and no download; else compile it there and download it from that window\n"));
+    EXPECT_TRUE(waitFor([&] { return valve->testSession().testView() == nullptr; }));
+    for (int tick = 0; tick < 30; ++tick)
+        settle();
+    EXPECT_EQ(told, std::vector<std::string>{"FB10 on the controller was replaced by another program's download of the "
+                                             "source valve. The test of FB10 in this window has ended. That download "
+                                             "sent what the saved text of this window compiles to: Monitor or Debug > "
+                                             "Breakpoints Active tests it again here, with no compile and no "
+                                             "download."});
+    viewOf(*valve).frame()->activateFrame();
+    editorOf(*valve).SetCaretPos({5, 1});
+    ASSERT_TRUE(run(command::kMonitor));
+    EXPECT_TRUE(waitFor([&] { return !valuesAt(*valve, 5).empty(); }));
 }
 
 // A source that kept a breakpoint from a released breakpoint test and went over to monitoring: a step into its block
