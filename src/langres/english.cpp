@@ -888,7 +888,7 @@ constexpr Text kTexts[] = {
      "{1} into the station, where they wait for a later download to load them?"},
     {47103, "Nothing was downloaded, and the controller keeps its blocks. {0} Then download again."},
     {47104, "{0} in the controller differs from the {0} compiled last, and a download loads nothing now. {1} Then "
-            "download it again."},
+            "download it again; where Download is greyed, compile this source first."},
     {47105, "The blocks are in the station, but the controller still runs the old ones. {0} Then download again."},
     {47111, "Monitor needs the source saved: save it. The blocks compiled from this text are downloaded already."},
     {47112,

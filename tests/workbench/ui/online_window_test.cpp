@@ -3626,7 +3626,9 @@ TEST_F(OnlineWithKxcpu, AHaltWhoseTestHasGoneIsNamedAsSuchByTheDownloadAndByMoni
     ASSERT_TRUE(waitFor([&] { return !told.empty() && motor.testSession().testView() == nullptr; }));
     EXPECT_EQ(told, std::vector<std::string>{"OB1 in the controller differs from the OB1 compiled last, and a download "
                                              "loads nothing now. " +
-                                             ended + " Then download it again."});
+                                             ended +
+                                             " Then download it again; where Download is greyed, compile this source "
+                                             "first."});
 
     told.clear();
     answerDialogs({[&told](QDialog& dialog) {
