@@ -964,6 +964,8 @@ constexpr Text kTexts[] = {
             "before. Change the letter on line {1}, column {2}, and exit again, or answer Yes to store it as '?'."},
     {47351, "That download sent what the saved text of this window compiles to: Monitor or Debug > Breakpoints "
             "Active tests it again here, with no compile and no download."},
+    {47352, "{0} shows no values: the call chosen under Debug > Call Environment comes from {1}, which this controller "
+            "never runs, since it runs OB100 at its start and OB1 in every cycle. Choose a call from OB1 there."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

@@ -48,6 +48,7 @@ constexpr langres::TextId kStartedAfterOff = 44356;
 constexpr langres::TextId kHaltStoppedElsewhere = 46821;
 constexpr langres::TextId kPassShowsLater = 47132;
 constexpr langres::TextId kChosenCallNotRun = 47194;
+constexpr langres::TextId kChosenCallNeverRuns = 47352;
 constexpr size_t kMaxCaptionLength = 100;
 constexpr std::u16string_view kSeparator = u" = ";
 
@@ -779,7 +780,18 @@ void CMrvTestView::tellWhetherTheChosenCallRan(const DBG_VALUE_BLOCK& values)
         takeBack(chosenCallWord_);
         return;
     }
-    if (chosenCallWord_.empty())
+    if (!chosenCallWord_.empty())
+        return;
+    // A path from an organisation block that the controller never runs never runs these lines: waiting is no way on.
+    std::vector<std::string> path;
+    const CallPath& chosen = activeBlock_->callPath;
+    for (int32_t at = 0; at < std::min(chosen.length, CallPath::kMaxLength); ++at) {
+        const objapi::BlockKind kind = objapi::blockKindOf(static_cast<objapi::ObjectType>(chosen.types[at]));
+        path.push_back(objapi::toText({kind, static_cast<uint16_t>(chosen.numbers[at])}));
+    }
+    if (const std::string never = workbench::firstNeverRunBlock(path); !never.empty())
+        tell(chosenCallWord_, langres::format(kChosenCallNeverRuns, activeBlock_->blockName, never));
+    else
         tell(chosenCallWord_, langres::format(kChosenCallNotRun, activeBlock_->blockName));
 }
 
