@@ -2344,6 +2344,30 @@ protected:
         viewOf(*caller).frame()->activateFrame();
     }
 
+    /// Another program compiles valve's saved text and downloads it, which ends valve's test: its box says that a test
+    /// takes FB10 up again as it is, and Monitor there then shows values with no compile. Gives what tarvo said.
+    std::string replaceValveAsShownAndMonitorItAgain(CMrvQuelleDoc& valve)
+    {
+        std::vector<std::string> told;
+        answerDialogs(std::vector(4, yesNoting(told)));
+        EXPECT_EQ(test::runProgram({"tarvo", "compile", "--debug-info", project.folder().string(), "valve"}).status, 0);
+        const test::ProgramResult downloaded = tarvo({"download"});
+        EXPECT_EQ(downloaded.status, 0);
+        EXPECT_TRUE(waitFor([&] { return valve.testSession().testView() == nullptr; }));
+        for (int tick = 0; tick < 30; ++tick)
+            settle();
+        EXPECT_EQ(told, std::vector<std::string>{"FB10 on the controller was replaced by another program's download of "
+                                                 "the source valve. The test of FB10 in this window has ended. That "
+                                                 "download sent what the saved text of this window compiles to: "
+                                                 "Monitor or Debug > Breakpoints Active tests it again here, with no "
+                                                 "compile and no download."});
+        viewOf(valve).frame()->activateFrame();
+        editorOf(valve).SetCaretPos({5, 1});
+        EXPECT_TRUE(run(command::kMonitor));
+        EXPECT_TRUE(waitFor([&] { return !valuesAt(valve, 5).empty(); }));
+        return downloaded.err;
+    }
+
     /// The source valve opened, and a comment line typed at its start, not saved.
     CMrvQuelleDoc& valveWithALineTypedAtItsStart()
     {
@@ -4666,7 +4690,7 @@ TEST_F(OnlineWithKxcpu, AMakeThatReplacesACallerAndTheCalleeItSteppedIntoNamesTh
 }
 
 // A step into a monitored source ends its monitoring: the test that the step took it into still hears, after Resume,
-// of a download that replaces its block.
+// of a download that replaces its block, and Monitor takes the block up again.
 TEST_F(OnlineWithKxcpu, ABlockSteppedIntoWhileMonitoredStillEndsItsTestWhenReplaced)
 {
     CMrvQuelleDoc* caller = nullptr;
@@ -4676,23 +4700,7 @@ TEST_F(OnlineWithKxcpu, ABlockSteppedIntoWhileMonitoredStillEndsItsTestWhenRepla
     ASSERT_TRUE(run(command::kStepInto));
     ASSERT_TRUE(waitFor([&] { return valve->testSession().onlinePosition().firstLine == 5; }));
     ASSERT_NO_FATAL_FAILURE(resumeInValveWithoutTheCallersBreakpoint(*caller, *valve));
-    std::vector<std::string> told;
-    answerDialogs(std::vector(4, yesNoting(told)));
-    ASSERT_EQ(test::runProgram({"tarvo", "compile", "--debug-info", project.folder().string(), "valve"}).status, 0);
-    ASSERT_EQ(tarvo({"download"}).status, 0);
-    EXPECT_TRUE(waitFor([&] { return valve->testSession().testView() == nullptr; }));
-    for (int tick = 0; tick < 30; ++tick)
-        settle();
-    EXPECT_EQ(told, std::vector<std::string>{"FB10 on the controller was replaced by another program's download of the "
-                                             "source valve. The test of FB10 in this window has ended. That download "
-                                             "sent what the saved text of this window compiles to: Monitor or Debug > "
-                                             "Breakpoints Active tests it again here, with no compile and no "
-                                             "download."});
-    // So it does: Monitor shows values again at once.
-    viewOf(*valve).frame()->activateFrame();
-    editorOf(*valve).SetCaretPos({5, 1});
-    ASSERT_TRUE(run(command::kMonitor));
-    EXPECT_TRUE(waitFor([&] { return !valuesAt(*valve, 5).empty(); }));
+    replaceValveAsShownAndMonitorItAgain(*valve);
 }
 
 // Another program compiles the text that a monitored window shows and downloads it: the test ends, and both the box and
@@ -4702,28 +4710,11 @@ TEST_F(OnlineWithKxcpu, AnotherProgramsDownloadOfTheTextShownSaysThatMonitorTest
     CMrvQuelleDoc* caller = nullptr;
     CMrvQuelleDoc* valve = nullptr;
     ASSERT_NO_FATAL_FAILURE(monitorValveBesideItsCaller(caller, valve));
-    std::vector<std::string> told;
-    answerDialogs(std::vector(4, yesNoting(told)));
-    ASSERT_EQ(test::runProgram({"tarvo", "compile", "--debug-info", project.folder().string(), "valve"}).status, 0);
-    const test::ProgramResult downloaded = tarvo({"download"});
-    ASSERT_EQ(downloaded.status, 0);
-    EXPECT_THAT(downloaded.err,
+    EXPECT_THAT(replaceValveAsShownAndMonitorItAgain(*valve),
                 testing::HasSubstr("tarvo: the download replaced FB10 on the controller, which ended its test in the "
                                    "workbench's window of valve; it was compiled from the saved text of valve, so "
                                    "where that window shows that text, Monitor there tests it again with no compile "
                                    "and no download; else compile it there and download it from that window\n"));
-    EXPECT_TRUE(waitFor([&] { return valve->testSession().testView() == nullptr; }));
-    for (int tick = 0; tick < 30; ++tick)
-        settle();
-    EXPECT_EQ(told, std::vector<std::string>{"FB10 on the controller was replaced by another program's download of the "
-                                             "source valve. The test of FB10 in this window has ended. That download "
-                                             "sent what the saved text of this window compiles to: Monitor or Debug > "
-                                             "Breakpoints Active tests it again here, with no compile and no "
-                                             "download."});
-    viewOf(*valve).frame()->activateFrame();
-    editorOf(*valve).SetCaretPos({5, 1});
-    ASSERT_TRUE(run(command::kMonitor));
-    EXPECT_TRUE(waitFor([&] { return !valuesAt(*valve, 5).empty(); }));
 }
 
 // A source that kept a breakpoint from a released breakpoint test and went over to monitoring: a step into its block
