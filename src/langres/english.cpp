@@ -886,7 +886,7 @@ constexpr Text kTexts[] = {
      "{1} into the station, where they wait for a later download to load them?"},
     {47103, "Nothing was downloaded, and the controller keeps its blocks. {0} Then download again."},
     {47104, "{0} in the controller differs from the {0} compiled last, and a download loads nothing now. {1} Then "
-            "download it again."},
+            "download it again; where Download is greyed, compile this source first."},
     {47105, "The blocks are in the station, but the controller still runs the old ones. {0} Then download again."},
     {47111, "Monitor needs the source saved: save it. The blocks compiled from this text are downloaded already."},
     {47112,
@@ -978,6 +978,10 @@ constexpr Text kTexts[] = {
             "reference data\" (Options > Customize, Application page) or \"Create debug information\" (Compiler page) "
             "on; a caller compiled with neither is missing until it is compiled so again."},
     {47341, "line {0} of the make file names it. Import the source into the project, or change that line."},
+    {47351, "That download sent what the saved text of this window compiles to: Monitor or Debug > Breakpoints "
+            "Active tests it again here, with no compile and no download."},
+    {47352, "{0} shows no values: the call chosen under Debug > Call Environment comes from {1}, which this controller "
+            "never runs, since it runs OB100 at its start and OB1 in every cycle. Choose a call from OB1 there."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

@@ -89,11 +89,25 @@ std::map<std::string, std::string> sourcesOf(const std::vector<HObject>& blocks,
     return sources;
 }
 
+/// The names of the blocks that were compiled from the text that their source's file holds: a window that shows that
+/// text tests them as they are.
+std::vector<std::string> compiledFromTheirFiles(const std::vector<HObject>& blocks)
+{
+    std::vector<std::string> names;
+    for (const HObject block : blocks) {
+        const HObject source = objapi::firstLinked(block, objapi::relation::kSourceOfBlock);
+        if (source && workbench::isCompiledBy(block, source) && !workbench::isCompiledFromUnsavedText(block, source))
+            names.push_back(objapi::nameOf(block));
+    }
+    return names;
+}
+
 /// A line for each source: "the download replaced FB20 on the controller, which ended its test in the workbench's
 /// window of level; ...". The person at the window is told in a box; the one at the shell would learn nothing. A block
-/// that waited in the station and went with the load is named by the compile that the station holds.
+/// that waited in the station and went with the load is named by the compile that the station holds. Blocks compiled
+/// from their source's saved text need no compile in its window to be tested again.
 void tellEndedTests(const std::vector<std::string>& ended, const std::map<std::string, std::string>& sources,
-                    HObject station)
+                    const std::vector<std::string>& asSaved, HObject station)
 {
     std::vector<std::pair<std::string, std::vector<std::string>>> bySource;
     for (const std::string& name : ended) {
@@ -112,10 +126,18 @@ void tellEndedTests(const std::vector<std::string>& ended, const std::map<std::s
         const bool isOne = names.size() == 1;
         const std::string where =
             source.empty() ? "a window of the workbench" : "the workbench's window of " + host::toUtf8(source);
-        fmt::print(stderr,
-                   "tarvo: the download replaced {0} on the controller, which ended {1} test in {2}; to test {3} "
-                   "again, compile {3} there and download {3} from that window\n",
-                   workbench::listOfNames(names), isOne ? "its" : "their", where, isOne ? "it" : "them");
+        const bool isSaved = !source.empty() && std::ranges::all_of(names, [&asSaved](const std::string& name) {
+            return workbench::holdsName(asSaved, name);
+        });
+        const std::string it = isOne ? "it" : "them";
+        const std::string again =
+            isSaved ? fmt::format("{0} {1} compiled from the saved text of {2}, so where that window shows that text, "
+                                  "Monitor there tests {3} again with no compile and no download; else compile {3} "
+                                  "there and download {3} from that window",
+                                  isOne ? "it" : "they", isOne ? "was" : "were", host::toUtf8(source), it)
+                    : fmt::format("to test {0} again, compile {0} there and download {0} from that window", it);
+        fmt::print(stderr, "tarvo: the download replaced {} on the controller, which ended {} test in {}; {}\n",
+                   workbench::listOfNames(names), isOne ? "its" : "their", where, again);
     }
 }
 
@@ -158,8 +180,9 @@ class CpuCommand final : public Command {
         const compif::ControllerPresence presence = compif::controllerPresence(path);
         if (presence == compif::ControllerPresence::OtherUser)
             throw Failure(ExitStatus::Failed, describe(compif::kOtherUser));
-        // Told once, by the command that finds it; its work is done all the same, and it fails. A question about the
-        // controller starts none, since a new one's empty memory would answer for the one that is not there.
+        // Told once, by the command that finds it, which does its work on the new one all the same: its status is
+        // that work's. A question about the controller starts none, since a new one's empty memory would answer for
+        // the one that is not there.
         const bool wasLost = presence == compif::ControllerPresence::Lost;
         if (wasLost && isQuestion())
             throw Failure(ExitStatus::Failed, lostState(projectFolder));
@@ -169,21 +192,32 @@ class CpuCommand final : public Command {
             fmt::print("off\n");
             return ExitStatus::Done;
         }
-        if (wasLost)
-            fmt::print(stderr, "tarvo: the controller was lost{}\n",
-                       action_ == "off" ? ""
-                                        : "; a new one starts, with the blocks of the station and all memory zero");
         if (action_ == "off" && presence != compif::ControllerPresence::Served) {
+            if (wasLost)
+                fmt::print(stderr, "tarvo: the controller was lost: its program had ended, so none runs now\n");
             compif::forgetLostController(path);
-            return wasLost ? ExitStatus::Failed : ExitStatus::Done;
+            return ExitStatus::Done;
         }
 
         uint32_t online = 0;
         if (const int32_t status = tis_connect(path.c_str(), &online, nullptr); status != compif::kOk)
             throw Failure(ExitStatus::Failed, describe(status));
-        const ExitStatus status = act(project, projectFolder, online, values);
-        tis_disconnect(&online);
-        return wasLost ? std::max(status, ExitStatus::Failed) : status;
+        if (!wasLost) {
+            const ExitStatus status = act(project, projectFolder, online, values);
+            tis_disconnect(&online);
+            return status;
+        }
+        const std::string lost = "tarvo: the controller was lost; a new one has started, with the blocks of the "
+                                 "station and all memory zero";
+        try {
+            const ExitStatus status = act(project, projectFolder, online, values);
+            tis_disconnect(&online);
+            fmt::print(stderr, "{}, and {}\n", lost, action_ == "run" ? "it runs" : "the command was done on it");
+            return status;
+        } catch (const Failure&) {
+            fmt::print(stderr, "{}\n", lost);
+            throw;
+        }
     }
 
     bool isQuestion() const { return action_ == "state" || action_ == "get" || action_ == "info"; }
@@ -245,10 +279,7 @@ class CpuCommand final : public Command {
             touchesHalt ? compif::haltHolderOf(online, &haltedBlock, &tested) : compif::HaltHolder::Unknown;
         const bool wasHalted = holder != compif::HaltHolder::Unknown;
         if (wasHalted && action_ == "reset")
-            throw Failure(ExitStatus::Failed,
-                          "the controller is halted at a breakpoint, and reset does not end that halt: " +
-                              wayOutOfHalt(projectFolder, holder == compif::HaltHolder::Gone) +
-                              "; reset it once it runs on or has stopped");
+            throw Failure(ExitStatus::Failed, resetRefusedAtHalt(holder, haltedBlock, project, projectFolder));
         std::vector<std::string> lines;
         const int32_t status = compif::controllerCommand(online, action_, values, lines);
         if (status == compif::kLinkLost)
@@ -279,20 +310,42 @@ class CpuCommand final : public Command {
     /// What stop or off did to the halt of the test that held the controller.
     /// The test is named by the source of the halted block, whose window in the workbench shows the halt: the source
     /// of the compile that the station holds, else that of the program's block.
-    std::string endedHalt(compif::HaltHolder holder, const std::string& block, const Project& project,
-                          const std::string& projectFolder) const
+    /// The test that holds a halt in the block, named by the window of the block's source where one is known.
+    static std::string testOfHalt(compif::HaltHolder holder, const std::string& block, const Project& project)
     {
-        const bool isTestGone = holder == compif::HaltHolder::Gone;
+        if (holder == compif::HaltHolder::Gone)
+            return "a test that had ended";
         const std::optional<objapi::BlockName> name = objapi::parseBlockName(block);
         std::string source = name ? sourceNameOf(objapi::findBlock(project.station, *name)) : std::string();
         if (source.empty() && name)
             source = sourceNameOf(objapi::findBlock(project.blocks, *name));
-        const std::string test = isTestGone       ? "a test that had ended"
-                                 : source.empty() ? "a test in another program, such as the workbench"
-                                                  : "the test in the workbench's window of " + host::toUtf8(source);
+        return source.empty() ? "a test in another program, such as the workbench"
+                              : "the test in the workbench's window of " + host::toUtf8(source);
+    }
+
+    /// Why a reset leaves a halt alone, and the ways on: the halt belongs to the test that made it, whose window may
+    /// reset the controller after asking its person; a reset from here would end that test's halt behind its back.
+    static std::string resetRefusedAtHalt(compif::HaltHolder holder, const std::string& block, const Project& project,
+                                          const std::string& projectFolder)
+    {
+        if (holder == compif::HaltHolder::Gone)
+            return "the controller is halted at a breakpoint of a test that has ended, and reset leaves that halt as "
+                   "it is: " +
+                   wayOutOfHalt(projectFolder, true) + "; reset it once it has stopped";
+        return fmt::format("the controller is halted at a breakpoint of {}, and reset leaves that halt to that test: "
+                           "Resume or End Test in its window lets it run on, and PLC > Reset Memory there resets it "
+                           "after a question; 'tarvo cpu {} stop' stops it; reset it from here once it runs on or "
+                           "has stopped",
+                           testOfHalt(holder, block, project), shellWord(projectFolder));
+    }
+
+    std::string endedHalt(compif::HaltHolder holder, const std::string& block, const Project& project,
+                          const std::string& projectFolder) const
+    {
         const std::string halt =
             fmt::format("the controller was halted at a breakpoint{}, of {}: {} has ended that halt",
-                        block.empty() ? "" : " in " + block, test, action_);
+                        block.empty() ? "" : " in " + block, testOfHalt(holder, block, project), action_);
+        const bool isTestGone = holder == compif::HaltHolder::Gone;
         if (action_ == "off")
             return halt + (isTestGone ? "" : ", and that test with it");
         return halt +
@@ -386,7 +439,7 @@ class CpuCommand final : public Command {
             fmt::print(stderr, "tarvo: {}\n", workbench::describeResetData(reset, namesOf(choice.sent)));
         if (const std::string neverRun = workbench::neverRunBlocksText(namesOf(choice.sent)); !neverRun.empty())
             fmt::print(stderr, "tarvo: {}\n", neverRun);
-        tellEndedTests(ended, sources, project.station);
+        tellEndedTests(ended, sources, compiledFromTheirFiles(choice.sent), project.station);
         if (status == compif::kStoppedOnFault)
             throw Failure(ExitStatus::ControllerFault, "the controller stopped on a fault after the download: " + why);
         // Beside the blocks left out, what did go.

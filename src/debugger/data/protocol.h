@@ -213,6 +213,12 @@ public:
     {
         return false;
     }
+    /// The blocks, as the project holds them now, were compiled from the saved text that the window of the test view
+    /// shows: a test there takes them up again as they are, with no compile and no download.
+    virtual bool isCompiledFromShownText(HWND /*testView*/, const std::vector<std::string>& /*blockNames*/)
+    {
+        return false;
+    }
     /// The two test views are of one test: a step of the one opened the other's, and it has no breakpoint of its own.
     virtual bool sharesTest(HWND /*testView*/, HWND /*other*/) { return false; }
     /// The test of the test view was opened by a step of another test and has no block of its own under test: no

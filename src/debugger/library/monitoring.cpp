@@ -541,10 +541,14 @@ std::string CMrvFBDebugWindow::replacementText(const std::vector<CMrvFBDebugWind
             names.size() == 1 ? debugger::text::kTestInOtherWindowEnded : debugger::text::kTestsInOtherWindowEnded;
         text += " " + fmt::format(fmt::runtime(CMRVDebugWindow::textOf(sentence)), langres::listOfNames(names), source);
     }
-    // What another program downloaded is no compile of this window: the way back to a test goes through one.
+    // What another program downloaded is no compile of this window: the way back to a test goes through one, unless
+    // that program compiled the very text that the window shows, which a test takes up again as it is.
     constexpr uint32_t kTestAgainAfterOtherProgram = 46614;
-    if (isByOtherProgram)
-        text += " " + CMRVDebugWindow::textOf(kTestAgainAfterOtherProgram);
+    constexpr uint32_t kTestAgainAsItIs = 47351;
+    if (isByOtherProgram) {
+        const bool isAsShown = host && host->isCompiledFromShownText(testView_, blockNamesOf(own));
+        text += " " + CMRVDebugWindow::textOf(isAsShown ? kTestAgainAsItIs : kTestAgainAfterOtherProgram);
+    }
     return text;
 }
 

@@ -599,6 +599,12 @@ std::string neverRunBlocksText(const std::vector<std::string>& names)
     return langres::format(kNeverRun[never.size() == 1 ? 0 : 1], langres::listOfNames(never));
 }
 
+std::string firstNeverRunBlock(const std::vector<std::string>& names)
+{
+    const auto found = std::ranges::find_if(names, isNeverRun);
+    return found == names.end() ? std::string() : *found;
+}
+
 std::string whyNotCalled(HObject cpu, const std::string& block)
 {
     constexpr langres::TextId kNoCycleBlock = 46638;

@@ -185,5 +185,7 @@ std::string whyNotCalled(HObject cpu, const std::string& block);
 /// The sentence that says of the organisation blocks among these names that the controller never runs them, since it
 /// runs OB100 at its start and OB1 in every cycle alone; empty when there is none.
 std::string neverRunBlocksText(const std::vector<std::string>& names);
+/// The first of these names that is an organisation block which the controller never runs; empty for none.
+std::string firstNeverRunBlock(const std::vector<std::string>& names);
 
 } // namespace workbench

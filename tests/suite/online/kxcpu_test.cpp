@@ -832,10 +832,11 @@ TEST_F(KxcpuTest, ALostControllerIsNamedOnceAndTheNewOneStartsEmpty)
             EXPECT_EQ(answer.status, 1);
         }
     }
+    // The command that finds the loss does its work on the new controller, and its status is that work's.
     const ProgramResult stopped = tarvo({"cpu", project, "stop"});
-    EXPECT_EQ(stopped.err, "tarvo: the controller was lost; a new one starts, with the blocks of the station and all "
-                           "memory zero\n");
-    EXPECT_EQ(stopped.status, 1);
+    EXPECT_EQ(stopped.err, "tarvo: the controller was lost; a new one has started, with the blocks of the station and "
+                           "all memory zero, and the command was done on it\n");
+    EXPECT_EQ(stopped.status, 0);
     const ProgramResult found = tarvo({"cpu", project, "get", "MW4"});
     EXPECT_EQ(found.out, "MW4 = 16#0000\n");
     EXPECT_EQ(found.err, "");
@@ -844,6 +845,26 @@ TEST_F(KxcpuTest, ALostControllerIsNamedOnceAndTheNewOneStartsEmpty)
     EXPECT_EQ(next.out, "stop\n");
     EXPECT_EQ(next.err, "");
     EXPECT_EQ(next.status, 0);
+
+    // A run that finds the loss runs the new one; an off finds that none runs.
+    pid = std::stoi(tarvo({"cpu", project, "info"}).out);
+    ::kill(pid, SIGKILL);
+    for (int tries = 0; tries < 200 && !isGone(pid); ++tries)
+        std::this_thread::sleep_for(10ms);
+    const ProgramResult ran = tarvo({"cpu", project, "run"});
+    EXPECT_EQ(ran.err, "tarvo: the controller was lost; a new one has started, with the blocks of the station and all "
+                       "memory zero, and it runs\n");
+    EXPECT_EQ(ran.status, 0);
+    EXPECT_EQ(tarvo({"cpu", project, "state"}).out, "run\n");
+    pid = std::stoi(tarvo({"cpu", project, "info"}).out);
+    ::kill(pid, SIGKILL);
+    for (int tries = 0; tries < 200 && !isGone(pid); ++tries)
+        std::this_thread::sleep_for(10ms);
+    const ProgramResult off = tarvo({"cpu", project, "off"});
+    EXPECT_EQ(off.err, "tarvo: the controller was lost: its program had ended, so none runs now\n");
+    EXPECT_EQ(off.status, 0);
+    EXPECT_EQ(tarvo({"cpu", project, "state"}).out, "off\n");
+    ASSERT_EQ(tarvo({"cpu", project, "stop"}).status, 0);
 
     // Lost while it answers the download: once the download's own request has arrived, as the presence probe's
     // connection comes first.

@@ -28,9 +28,11 @@
 #include <QTextBlock>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeWidgetItem>
 
 #include "controller/address_text.h"
 #include "controller/machine/machine.h"
+#include "controls/calltree/call_tree.h"
 #include "controls/editor/control.h"
 #include "controls/editor/markers.h"
 #include "debugger/data/protocol.h"
@@ -915,6 +917,41 @@ TEST_F(OnlineDisplay, ACallEnvironmentThatNoCallMeetsSaysWhyItShowsNoValues)
     ASSERT_TRUE(run(command::kEndTest));
     settle();
     EXPECT_NE(status(), said) << "the word goes with the test";
+}
+
+// A call chosen from an organisation block that the controller never runs, OB35 here, never runs these lines: the
+// status line names that block, where it used to say to wait until the call runs.
+TEST_F(OnlineDisplay, ACallChosenFromAnOrganisationBlockThatNeverRunsSaysSo)
+{
+    CMrvQuelleDoc& document =
+        startOn("FUNCTION_BLOCK FB10\nVAR_INPUT x : INT; END_VAR\nVAR y : INT; END_VAR\nBEGIN\n  y := x + 1;\n"
+                "END_FUNCTION_BLOCK\nORGANIZATION_BLOCK OB35\nBEGIN\n  FB10.DB11(x := 2);\nEND_ORGANIZATION_BLOCK\n"
+                "ORGANIZATION_BLOCK OB1\nBEGIN\n  FB10.DB10(x := 1);\nEND_ORGANIZATION_BLOCK\n");
+    editorOf(document).SetCaretPos({5, 1});
+    bool chosen = false;
+    answerDialogs({[&chosen](QDialog& shown) {
+        auto& dialog = dynamic_cast<CMrvDlgAufrufpfad&>(shown);
+        // The tree offers each organisation block that calls FB10, with FB10 below it.
+        const controls::CKXXRefTree& tree = dialog.editor().tree();
+        for (int i = 0; i < tree.topLevelItemCount(); ++i) {
+            QTreeWidgetItem* root = tree.topLevelItem(i);
+            if (root->text(0).startsWith("OB35") && root->childCount() > 0) {
+                root->child(0)->setSelected(true);
+                chosen = true;
+            }
+        }
+        dialog.editor().pathBox().click();
+        dialog.okButton().click();
+    }});
+    ASSERT_TRUE(run(command::kCallEnvironment));
+    ASSERT_TRUE(chosen) << "the tree offers OB35 > FB10";
+    ASSERT_TRUE(run(command::kMonitor));
+    advance(3000);
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
+              "FB10 shows no values: the call chosen under Debug > Call Environment comes from OB35, which this "
+              "controller never runs, since it runs OB100 at its start and OB1 in every cycle. Choose a call from OB1 "
+              "there.");
+    shoot(*frame, "monitor_of_a_call_from_an_ob_never_run");
 }
 
 // A pass chosen under Test Environment during Monitor shows once the watched lines change, when the debugger makes its

@@ -2354,6 +2354,30 @@ protected:
         viewOf(*caller).frame()->activateFrame();
     }
 
+    /// Another program compiles valve's saved text and downloads it, which ends valve's test: its box says that a test
+    /// takes FB10 up again as it is, and Monitor there then shows values with no compile. Gives what tarvo said.
+    std::string replaceValveAsShownAndMonitorItAgain(CMrvQuelleDoc& valve)
+    {
+        std::vector<std::string> told;
+        answerDialogs(std::vector(4, yesNoting(told)));
+        EXPECT_EQ(test::runProgram({"tarvo", "compile", "--debug-info", project.folder().string(), "valve"}).status, 0);
+        const test::ProgramResult downloaded = tarvo({"download"});
+        EXPECT_EQ(downloaded.status, 0);
+        EXPECT_TRUE(waitFor([&] { return valve.testSession().testView() == nullptr; }));
+        for (int tick = 0; tick < 30; ++tick)
+            settle();
+        EXPECT_EQ(told, std::vector<std::string>{"FB10 on the controller was replaced by another program's download of "
+                                                 "the source valve. The test of FB10 in this window has ended. That "
+                                                 "download sent what the saved text of this window compiles to: "
+                                                 "Monitor or Debug > Breakpoints Active tests it again here, with no "
+                                                 "compile and no download."});
+        viewOf(valve).frame()->activateFrame();
+        editorOf(valve).SetCaretPos({5, 1});
+        EXPECT_TRUE(run(command::kMonitor));
+        EXPECT_TRUE(waitFor([&] { return !valuesAt(valve, 5).empty(); }));
+        return downloaded.err;
+    }
+
     /// The source valve opened, and a comment line typed at its start, not saved.
     CMrvQuelleDoc& valveWithALineTypedAtItsStart()
     {
@@ -2985,9 +3009,10 @@ TEST_F(OnlineWithKxcpu, TheLossOfTheControllerThatLoadedADownloadIsNotToldBeside
     toFrontAgain();
     ASSERT_EQ(statusText(), gone + " The download's words no longer hold.") << "the loss is told while it is news";
 
-    // The first command after the loss says so, and the next reaches the new controller.
-    ASSERT_EQ(tarvo({"set", "MW4=3"}).status, 1);
-    ASSERT_EQ(tarvo({"set", "MW4=3"}).status, 0);
+    // The first command after the loss says so, and does its work on the new controller.
+    const test::ProgramResult first = tarvo({"set", "MW4=3"});
+    ASSERT_EQ(first.status, 0);
+    ASSERT_THAT(first.err, testing::HasSubstr("the controller was lost"));
     pid = std::stoi(tarvo({"info"}).out);
     ASSERT_EQ(tarvo({"run"}).status, 0);
     ASSERT_TRUE(haltAtANewBreakpoint(editorOf(document), document.testSession(), 5));
@@ -3493,9 +3518,11 @@ TEST_F(OnlineWithKxcpu, RunDownloadOrResetOnAHaltedControllerSaysThatTheTestHold
                                        stops + "; download again once it runs on\n");
     EXPECT_TRUE(isEnabled(command::kStepOver)) << "the halt is still shown";
 
-    isRefusedAtTheHalt("reset", "tarvo: the controller is halted at a breakpoint, and reset does not end that halt: "
-                                "the test that halted it lets it run on with Resume or End Test, and " +
-                                    stops + "; reset it once it runs on or has stopped\n");
+    // The refusal says why: the halt is the window's test's, whose own Reset Memory resets it after a question.
+    isRefusedAtTheHalt("reset", "tarvo: the controller is halted at a breakpoint of the test in the workbench's window "
+                                "of motor, and reset leaves that halt to that test: Resume or End Test in its window "
+                                "lets it run on, and PLC > Reset Memory there resets it after a question; " +
+                                    stops + "; reset it from here once it runs on or has stopped\n");
     EXPECT_EQ(tarvo({"get", "MW0"}).out, count) << "the memory is kept";
     EXPECT_TRUE(isEnabled(command::kStepOver)) << "the halt is still shown";
 }
@@ -3713,7 +3740,9 @@ TEST_F(OnlineWithKxcpu, AHaltWhoseTestHasGoneIsNamedAsSuchByTheDownloadAndByMoni
     ASSERT_TRUE(waitFor([&] { return !told.empty() && motor.testSession().testView() == nullptr; }));
     EXPECT_EQ(told, std::vector<std::string>{"OB1 in the controller differs from the OB1 compiled last, and a download "
                                              "loads nothing now. " +
-                                             ended + " Then download it again."});
+                                             ended +
+                                             " Then download it again; where Download is greyed, compile this source "
+                                             "first."});
 
     told.clear();
     answerDialogs({[&told](QDialog& dialog) {
@@ -3741,6 +3770,9 @@ TEST_F(OnlineWithKxcpu, AHaltWhoseTestHasGoneIsNamedAsSuchByTheDownloadAndByMoni
                   folder + " stop' stops it, and 'tarvo cpu " + folder +
                   " run' then starts it again; download again then\n");
     EXPECT_THAT(tarvo({"run"}).err, testing::HasSubstr("the test that halted it has ended, so no test lets it run on"));
+    EXPECT_THAT(tarvo({"reset"}).err,
+                testing::HasSubstr("halted at a breakpoint of a test that has ended, and reset leaves that halt as it "
+                                   "is: the test that halted it has ended"));
 
     // A Yes puts the block into the station, where it waits, and the line says what starts the controller again.
     answerDialogs({[](QDialog& dialog) { dialog.done(QMessageBox::Yes); }});
@@ -4714,7 +4746,9 @@ TEST_P(ReplacedAfterAStepIntoAnotherSourceTest, EndsTheCalleesTestInTheSameBox)
         settle();
     const std::string valveFirst = "FB10 on the controller was replaced by another program's download of the source "
                                    "valve. The test of FB10 in this window has ended.";
-    const std::string testAgain = " To test again, compile here and download from this window.";
+    // The download sent what the windows' own texts compile to: a test takes it up again with no compile.
+    const std::string testAgain = " That download sent what the saved text of this window compiles to: Monitor or "
+                                  "Debug > Breakpoints Active tests it again here, with no compile and no download.";
     // With both replaced, the one box stands over the window that heard of the download first, which the timing
     // decides, and names the other window's test after its own.
     const std::string callerFirst = "OB1 on the controller was replaced by another program's download of the source "
@@ -4765,9 +4799,10 @@ TEST_F(OnlineWithKxcpu, AnotherProgramsDownloadThatEndsAMonitorSaysSoOnTheShellA
     EXPECT_EQ(replaced.status, 0);
     EXPECT_THAT(replaced.err, testing::HasSubstr("tarvo: the download replaced FB10 on the controller, which ended its "
                                                  "test in the workbench's window of " +
-                                                 name +
-                                                 "; to test it again, compile it there and download it from that "
-                                                 "window\n"));
+                                                 name + "; it was compiled from the saved text of " + name +
+                                                 ", so where that window shows that text, Monitor there tests it "
+                                                 "again with no compile and no download; else compile it there and "
+                                                 "download it from that window\n"));
     EXPECT_TRUE(waitFor([&] { return cycle.testSession().testView() == nullptr; }));
     EXPECT_THAT(told, Contains(testing::HasSubstr("replaced by another program's download of the source " + name)));
     cycle.GetSourceView()->frame()->activateFrame();
@@ -4815,7 +4850,7 @@ TEST_F(OnlineWithKxcpu, AMakeThatReplacesACallerAndTheCalleeItSteppedIntoNamesTh
 }
 
 // A step into a monitored source ends its monitoring: the test that the step took it into still hears, after Resume,
-// of a download that replaces its block.
+// of a download that replaces its block, and Monitor takes the block up again.
 TEST_F(OnlineWithKxcpu, ABlockSteppedIntoWhileMonitoredStillEndsItsTestWhenReplaced)
 {
     CMrvQuelleDoc* caller = nullptr;
@@ -4825,16 +4860,21 @@ TEST_F(OnlineWithKxcpu, ABlockSteppedIntoWhileMonitoredStillEndsItsTestWhenRepla
     ASSERT_TRUE(run(command::kStepInto));
     ASSERT_TRUE(waitFor([&] { return valve->testSession().onlinePosition().firstLine == 5; }));
     ASSERT_NO_FATAL_FAILURE(resumeInValveWithoutTheCallersBreakpoint(*caller, *valve));
-    std::vector<std::string> told;
-    answerDialogs(std::vector(4, yesNoting(told)));
-    ASSERT_EQ(test::runProgram({"tarvo", "compile", "--debug-info", project.folder().string(), "valve"}).status, 0);
-    ASSERT_EQ(tarvo({"download"}).status, 0);
-    EXPECT_TRUE(waitFor([&] { return valve->testSession().testView() == nullptr; }));
-    for (int tick = 0; tick < 30; ++tick)
-        settle();
-    EXPECT_EQ(told, std::vector<std::string>{"FB10 on the controller was replaced by another program's download of the "
-                                             "source valve. The test of FB10 in this window has ended. To test "
-                                             "again, compile here and download from this window."});
+    replaceValveAsShownAndMonitorItAgain(*valve);
+}
+
+// Another program compiles the text that a monitored window shows and downloads it: the test ends, and both the box and
+// tarvo say that Monitor tests the block again with no compile and no download, which it does.
+TEST_F(OnlineWithKxcpu, AnotherProgramsDownloadOfTheTextShownSaysThatMonitorTestsItAgain)
+{
+    CMrvQuelleDoc* caller = nullptr;
+    CMrvQuelleDoc* valve = nullptr;
+    ASSERT_NO_FATAL_FAILURE(monitorValveBesideItsCaller(caller, valve));
+    EXPECT_THAT(replaceValveAsShownAndMonitorItAgain(*valve),
+                testing::HasSubstr("tarvo: the download replaced FB10 on the controller, which ended its test in the "
+                                   "workbench's window of valve; it was compiled from the saved text of valve, so "
+                                   "where that window shows that text, Monitor there tests it again with no compile "
+                                   "and no download; else compile it there and download it from that window\n"));
 }
 
 // A source that kept a breakpoint from a released breakpoint test and went over to monitoring: a step into its block
@@ -6618,6 +6658,64 @@ TEST_F(OnlineWithKxcpu, StepsThroughWindowsOpenedForThemNameNoOtherWindowsTestAs
     ASSERT_TRUE(run(command::kResume));
     EXPECT_TRUE(haltsAt(main.testSession(), 4)) << "halted at main's breakpoint again";
 }
+
+// The same with a window that had a Monitor test of its own before the step reached it, the callee's or the caller's:
+// the halt that a step brings there is that window's to step, and no window names another's test as its holder, nor
+// says that Monitor shows values again while Monitor is greyed. Back in the caller, the call line shows what it read
+// before the call by its name, never nothing.
+class StepsIntoAWindowThatWasMonitored : public OnlineWithKxcpu, public testing::WithParamInterface<bool> {};
+
+TEST_P(StepsIntoAWindowThatWasMonitored, NameNoOtherWindowsTestAsTheHolderOfTheHalt)
+{
+    const bool callerMonitored = GetParam();
+    CMrvQuelleDoc* caller = nullptr;
+    CMrvQuelleDoc* valveWindow = nullptr;
+    struct Step {
+        int32_t command;
+        const CMrvQuelleDoc* window;
+        int32_t line;
+    };
+    std::vector<Step> steps;
+    if (callerMonitored) {
+        // Main is monitored from the line after the call, and the halt begins at valve's own breakpoint.
+        ASSERT_NO_FATAL_FAILURE(runCallerOfValve(caller));
+        editorOf(*caller).SetCaretPos({5, 1});
+        ASSERT_TRUE(run(command::kMonitor));
+        ASSERT_TRUE(waitFor([&] { return !valuesAt(*caller, 5).empty(); }));
+        valveWindow = &breakpointInValveAtItsStatement();
+        ASSERT_TRUE(haltsAt(valveWindow->testSession(), 5));
+        steps = {{command::kStepOver, valveWindow, 6}, {command::kStepOver, caller, 5}};
+    } else {
+        ASSERT_NO_FATAL_FAILURE(monitorValveBesideItsCaller(caller, valveWindow));
+        ASSERT_NO_FATAL_FAILURE(haltAtTheCall(*caller));
+        steps = {{command::kStepInto, valveWindow, 5},
+                 {command::kStepOver, valveWindow, 6},
+                 {command::kStepOver, caller, 5}};
+    }
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.window->GetObjectName() + ":" + std::to_string(step.line));
+        ASSERT_TRUE(run(step.command));
+        ASSERT_TRUE(haltsAt(step.window->testSession(), step.line));
+        for (int tick = 0; tick < 10; ++tick)
+            settle();
+        EXPECT_EQ(frame->activeDocument(), step.window);
+        EXPECT_TRUE(isEnabled(command::kStepOver) && isEnabled(command::kResume));
+        const std::string status = frame->statusBar()->currentMessage().toStdString();
+        EXPECT_THAT(status, Not(testing::HasSubstr("halted at a breakpoint of the test of")));
+        EXPECT_THAT(status, Not(testing::HasSubstr("Monitor here shows values again")));
+    }
+    shoot(*frame, callerMonitored ? "step_out_into_a_monitored_caller" : "step_into_a_monitored_callee");
+    EXPECT_THAT(valuesAt(*caller, 4), testing::HasSubstr("MW4")) << "the call line shows nothing";
+    // Valve, whose test the steps went through, has Monitor greyed while main holds the halt.
+    valveWindow->GetSourceView()->frame()->activateFrame();
+    for (int tick = 0; tick < 10; ++tick)
+        settle();
+    EXPECT_THAT(frame->statusBar()->currentMessage().toStdString(),
+                Not(testing::HasSubstr("Monitor here shows values again")));
+}
+
+INSTANTIATE_TEST_SUITE_P(OnlineWithKxcpu, StepsIntoAWindowThatWasMonitored, testing::Bool(),
+                         namedByTheCase("CallerMonitored", "CalleeMonitored"));
 
 // A step into a block whose source is open with an edit made since its compile does not halt in that window: the
 // block's lines are not the window's. The person is told, the window stays as it is, and the step goes on in the

@@ -42,6 +42,7 @@ constexpr langres::TextId kNoStatementAfterLine = 40067;
 constexpr langres::TextId kNothingToRunTo = 44461;
 constexpr langres::TextId kHeldElsewhere = 46144;
 constexpr langres::TextId kHeldByAnotherWindow = 46912;
+constexpr langres::TextId kHeldByAnotherWindowsTest = 46913;
 constexpr langres::TextId kResetElsewhere = 46914;
 constexpr langres::TextId kStartedAfterLoss = 43254;
 constexpr langres::TextId kStartedAfterOff = 44356;
@@ -50,6 +51,7 @@ constexpr langres::TextId kPassShowsLater = 47132;
 constexpr langres::TextId kChosenCallNotRun = 47194;
 constexpr langres::TextId kMonitorInStop = 47261;
 constexpr langres::TextId kHaltInAnotherCall = 47262;
+constexpr langres::TextId kChosenCallNeverRuns = 47352;
 constexpr size_t kMaxCaptionLength = 100;
 constexpr std::u16string_view kSeparator = u" = ";
 
@@ -167,7 +169,9 @@ std::string askServingController(CPath& path, const std::function<std::string(ui
 /// workbench's windows holds, and what lets it go on; nothing when no other window's test holds it. The window whose
 /// test halted may hear of the halt after this one, so a test of the halted block names it too. The tests that steps
 /// of one halt went through, each opened for a step of the test that halted or of one opened so, step that halt each
-/// in its own window: none names another of them, and the step goes on here when that test cannot show it.
+/// in its own window: none names another of them, and the step goes on here when that test cannot show it. Monitor
+/// shows values again only in a window that monitors: one in a breakpoint test, where Monitor is greyed, hears only
+/// whose test holds the halt.
 std::string haltOfAnotherWindowWord(const CMrvQuelleDoc& document, HObject cpu, const std::string& block)
 {
     const HObject station = document.GetPath().GetStationObject();
@@ -176,6 +180,8 @@ std::string haltOfAnotherWindowWord(const CMrvQuelleDoc& document, HObject cpu, 
         halted = TestSession::documentTesting(block, station);
     if (!halted || halted == &document || halted->testSession().stepsOneHaltWith(document))
         return {};
+    if (isBreakpointTest(document.testSession().GetTestState()))
+        return langres::format(kHeldByAnotherWindowsTest, halted->GetObjectName());
     return langres::format(kHeldByAnotherWindow, objapi::nameOf(cpu), halted->GetObjectName());
 }
 
@@ -777,7 +783,18 @@ void CMrvTestView::tellWhetherTheChosenCallRan(const DBG_VALUE_BLOCK& values)
         takeBack(chosenCallWord_);
         return;
     }
-    if (chosenCallWord_.empty())
+    if (!chosenCallWord_.empty())
+        return;
+    // A path from an organisation block that the controller never runs never runs these lines: waiting is no way on.
+    std::vector<std::string> path;
+    const CallPath& chosen = activeBlock_->callPath;
+    for (int32_t at = 0; at < std::min(chosen.length, CallPath::kMaxLength); ++at) {
+        const objapi::BlockKind kind = objapi::blockKindOf(static_cast<objapi::ObjectType>(chosen.types[at]));
+        path.push_back(objapi::toText({kind, static_cast<uint16_t>(chosen.numbers[at])}));
+    }
+    if (const std::string never = workbench::firstNeverRunBlock(path); !never.empty())
+        tell(chosenCallWord_, langres::format(kChosenCallNeverRuns, activeBlock_->blockName, never));
+    else
         tell(chosenCallWord_, langres::format(kChosenCallNotRun, activeBlock_->blockName));
 }
 
@@ -1257,6 +1274,9 @@ LRESULT CMrvTestView::handle(const host::Message& message)
     }
     case WM_DBG_HALTED:
         halted_ = true;
+        // A step that brings the halt here, into a window that heard of it while another window held it, makes it
+        // this window's: what was said of the other's test no longer holds.
+        takeBack(foreignHaltWord_);
         // What was shown before belongs to the run or the monitoring before; the halt's own values follow. They are
         // the halting block's, which is another block than the one stepped in when a step leaves a block for its
         // caller.

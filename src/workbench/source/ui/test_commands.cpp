@@ -139,6 +139,20 @@ struct ShellDebugger final : TestHost, DebuggerHost {
             document ? document->blockInfos().codeStampOf(blockName) : std::nullopt;
         return made && *made != codeStamp;
     }
+    bool isCompiledFromShownText(HWND testView, const std::vector<std::string>& blockNames) override
+    {
+        const CMrvQuelleDoc* document = documentOf(testView);
+        if (!document || document->IsModified() || blockNames.empty())
+            return false;
+        const objapi::ScopedSet fresh(objapi::set_mode::kRead);
+        const HObject folder = objapi::objectOf(document->GetPath().GetProgramLinkIdentity());
+        const HObject source = objapi::objectOf(document->GetPath().GetIdentity());
+        return folder && source && std::ranges::all_of(blockNames, [&](const std::string& name) {
+                   const std::optional<objapi::BlockName> parsed = objapi::parseBlockName(name);
+                   const HObject block = parsed ? objapi::findBlock(folder, *parsed) : 0;
+                   return block && isCompiledFromText(block, source, document->shownText());
+               });
+    }
     bool sharesTest(HWND testView, HWND other) override
     {
         const CMrvQuelleDoc* one = documentOf(testView);
