@@ -947,9 +947,11 @@ DownloadChoice chooseBlocksToDownload(const std::vector<HObject>& blocks, HObjec
                                                                             : Verdict::Send;
         // A called block of another source that the station holds as its latest compile made it is where this download
         // would put it: nothing is to be compiled or sent for it, and nothing said. So is one whose last compile the
-        // user cancelled, which left it as stored. The blocks that call it find it there, as any block that the
-        // controller holds.
-        const bool isCancelled = verdict == Verdict::Failed && cause && holdsName(cancelledBlocksOf(cause), name);
+        // user cancelled, which left it as stored, while its source still says what that block was compiled from; a
+        // source changed since is named, as the cancel kept its change from the controller. The blocks that call it
+        // find it there, as any block that the controller holds.
+        const bool isCancelled = verdict == Verdict::Failed && cause && holdsName(cancelledBlocksOf(cause), name) &&
+                                 !Sources::isOlderThan(block, cause);
         if ((verdict == Verdict::CompiledSince || isCancelled) && own.isOnlyFoundCalled(name) &&
             isHeldUnchanged(block, objapi::programObjectsOf(block).station))
             verdict = Verdict::HeldAsCompiled;

@@ -3180,7 +3180,8 @@ TEST_F(OnlineWithKxcpu, ADownloadKeepsTheValuesOfTheDataBlocksThatItDoesNotRepla
 // FB1 of the source station runs with DB1 and DB2 of the source cells, called by OB1 of main. Compiled again, a data
 // block with the start values and layout that the controller holds is that block: no download asks about it, sends it
 // or names it, also when the last compile of its source was cancelled, and its running values stay. Only a data
-// block whose start values changed is asked about, and loaded again.
+// block whose start values changed is asked about, and loaded again; one whose changed source a cancelled compile did
+// not reach is named as cancelled.
 TEST_F(OnlineWithKxcpu, ADownloadAsksOnlyAboutTheDataBlocksWhoseStartValuesOrLayoutTheControllerLacks)
 {
     constexpr std::string_view kCells = "DATA_BLOCK DB1 FB1\nBEGIN\n  lim := 10;\nEND_DATA_BLOCK\n"
@@ -3253,6 +3254,21 @@ TEST_F(OnlineWithKxcpu, ADownloadAsksOnlyAboutTheDataBlocksWhoseStartValuesOrLay
         EXPECT_GE(count("DB1.DBW0"), before) << "DB1 keeps its values";
     }
     EXPECT_TRUE(waitFor([&] { return tarvo({"get", "MW0"}).out == "MW0 = 16#0001\n"; }));
+
+    // A start value of DB2 changed and saved, and the compile cancelled again before DB2: the cancel kept the change
+    // from the controller, and the download of main says so.
+    cells.GetSourceView()->frame()->activateFrame();
+    editorOf(cells).SetSelection({{7, 10}, {7, 12}});
+    QTest::keyClicks(editorOf(cells).focusProxy(), "30");
+    ASSERT_TRUE(run(command::kFileSave));
+    answerDialogs({});
+    run(command::kCompile);
+    main.GetSourceView()->frame()->activateFrame();
+    answerDialogs({answering(QMessageBox::Yes), answering(QMessageBox::Yes)});
+    run(command::kDownload);
+    EXPECT_THAT(frame->statusBar()->currentMessage().toStdString(),
+                testing::StartsWith("DB1 and DB2 were not downloaded: their last compile was cancelled."));
+    EXPECT_EQ(tarvo({"get", "DB2.DBW2"}).out, "DB2.DBW2 = 16#0019\n");
 }
 
 // The window and tarvo leave out the same blocks, for the same reasons: a function whose last compile failed, a data
