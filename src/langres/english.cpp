@@ -316,7 +316,7 @@ constexpr Text kTexts[] = {
     {43116, "Maximum &string length:"},
     {43117, "&Font..."},
     {43118, "&Tab width:"},
-    {43119, "Enter a whole number from {0} to {1}."},
+    {43119, "Maximum string length: enter a whole number from {0} to {1}."},
     {43120, "Like &text"},
     {43121, "&Normal"},
     {43122, "&Bold"},
