@@ -968,6 +968,8 @@ constexpr Text kTexts[] = {
             "Change the letter on line {1}, column {2}, and close again, or answer Yes to store it as '?'."},
     {47283, "The workbench stays open: {0} was not saved, so the window keeps its text, and the file what was saved "
             "before. Change the letter on line {1}, column {2}, and exit again, or answer Yes to store it as '?'."},
+    {47371, "{0} has no debug information: the last compile kept the stored {0} at its question. Compile again, "
+            "answer Overwrite, and download it again."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

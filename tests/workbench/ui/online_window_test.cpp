@@ -6069,8 +6069,9 @@ TEST_P(ARefusedTestStart, LeavesUnknownInTheRunStatePaneOnceTheControllerAnswere
     // source's block by the project alone, before that.
     const bool isWithoutDebugInformation = refusal == "without_debug_information";
     const bool isCompiledElsewhere = refusal == "compiled_elsewhere_without_debug_information";
-    const std::string shownAfter = isWithoutDebugInformation || isCompiledElsewhere ? "UNKNOWN" : "";
-    theSettings.SetDebugInfo(!isWithoutDebugInformation);
+    const bool isKept = refusal == "kept_at_the_question_with_debug_information_on";
+    const std::string shownAfter = isWithoutDebugInformation || isCompiledElsewhere || isKept ? "UNKNOWN" : "";
+    theSettings.SetDebugInfo(!isWithoutDebugInformation && !isKept);
     CMrvQuelleDoc& cycle = openSource(kPlant, "cycle");
     ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
     const QLabel* runState = static_cast<CMRVStatusBar*>(frame->statusBar())->pane(command::kModePane);
@@ -6095,6 +6096,15 @@ TEST_P(ARefusedTestStart, LeavesUnknownInTheRunStatePaneOnceTheControllerAnswere
         ASSERT_EQ(tarvo({"download"}).status, 0);
         expected = "FB10 has no debug information: a compile outside this window, by another program or window, "
                    "stored it without. Compile it here again and download it.";
+    } else if (isKept) {
+        // The option is on now, but the compile's question is answered Keep: the controller runs the stored block,
+        // made without.
+        theSettings.SetDebugInfo(true);
+        const auto keep = [](QDialog& dialog) { dialog.findChild<QPushButton*>("choice33")->click(); };
+        answerDialogs({keep, keep, keep, keep});
+        ASSERT_TRUE(run(command::kCompile));
+        expected = "FB10 has no debug information: the last compile kept the stored FB10 at its question. Compile "
+                   "again, answer Overwrite, and download it again.";
     } else if (isWithoutDebugInformation) {
         // The box names the block, as a step into another source's block may bring it up, and both switches.
         expected = "FB10 has no debug information: compile it with \"Create debug information\" on (Options > "
@@ -6141,7 +6151,8 @@ TEST_P(ARefusedTestStart, LeavesUnknownInTheRunStatePaneOnceTheControllerAnswere
 
 INSTANTIATE_TEST_SUITE_P(OnlineWithKxcpu, ARefusedTestStart,
                          testing::Values("changed_on_disk", "another_sources_block", "without_debug_information",
-                                         "compiled_elsewhere_without_debug_information"),
+                                         "compiled_elsewhere_without_debug_information",
+                                         "kept_at_the_question_with_debug_information_on"),
                          [](const auto& info) { return std::string(info.param); });
 
 // A line put in front of the text is compiled and downloaded without a save; taking it out again, by Undo, by
