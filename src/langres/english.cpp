@@ -23,7 +23,7 @@ constexpr Text kTexts[] = {
     {32015, "No test runs on this source: start Monitor or a breakpoint test first."},
     {32016, "The controller is not halted at a breakpoint of this source."},
     {32017, "The source has no breakpoints."},
-    {32018, "Breakpoints are off while Monitor runs: end the test first."},
+    {32018, "Breakpoints are off while Monitor runs: switch Monitor off first (Debug > Monitor)."},
     {32019, "A test pane is open: end its test first."},
     {32020, "Delete &Breakpoint"},
     {32021, "Set &Breakpoint"},

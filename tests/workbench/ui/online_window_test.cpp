@@ -324,6 +324,12 @@ TEST_F(OnlineWindow, TheTestMenuMonitorsHaltsAndEndsWithTheControllerRunning)
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), kRefusedKey);
 
     EXPECT_TRUE(frame->action(command::kMonitor)->isChecked());
+    // The greyed breakpoint commands name the step that gives them back: Monitor off, not the end of the test.
+    for (const CommandId breakpoints : {command::kBreakpointTest, command::kToggleBreakpoint}) {
+        EXPECT_FALSE(isEnabled(breakpoints));
+        EXPECT_EQ(frame->action(breakpoints)->statusTip().toStdString(),
+                  "Breakpoints are off while Monitor runs: switch Monitor off first (Debug > Monitor).");
+    }
 
     // Monitoring follows the caret into the next block.
     for (int line = 5; line < 9; ++line)
@@ -334,6 +340,7 @@ TEST_F(OnlineWindow, TheTestMenuMonitorsHaltsAndEndsWithTheControllerRunning)
     editor.SetCaretPos({5, 1});
 
     ASSERT_TRUE(run(command::kMonitor));
+    EXPECT_TRUE(isEnabled(command::kEndTest)) << "the test goes on";
     EXPECT_EQ(frame->action(command::kToggleBreakpoint)->text().toStdString(), "Set &Breakpoint");
     ASSERT_TRUE(run(command::kToggleBreakpoint));
     EXPECT_EQ(frame->action(command::kToggleBreakpoint)->text().toStdString(), "Delete &Breakpoint");
