@@ -1232,6 +1232,48 @@ TEST_F(OnlineWindow, TheHaltedLineStaysInSightWhenTheValuesNarrowTheText)
     EXPECT_TRUE(inSight()) << "the halted line is under the scroll bar";
 }
 
+// The values that open beside the text leave the beginnings of the lines in sight, though the caret stands at the end
+// of a line that the narrower text no longer shows whole; as they close with the test, the text is as it was.
+TEST_F(OnlineWindow, TheTextKeepsItsLeftEdgeAsTheValuesOpenAndClose)
+{
+    const std::string text = "FUNCTION_BLOCK FB10\nVAR_INPUT x : INT; END_VAR\nVAR y : INT; END_VAR\nBEGIN\n"
+                             "  y := x + 1; (* " +
+                             std::string(30, '-') + " *)\nEND_FUNCTION_BLOCK\nORGANIZATION_BLOCK OB1\nBEGIN\n"
+                             "  FB10.DB10(x := WORD_TO_INT(MW4));\nEND_ORGANIZATION_BLOCK\n";
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& document = openSource(text);
+    ASSERT_TRUE(run(command::kCompile));
+    downloadToController();
+    controller->service().handle(0, {{"op", "run"}});
+    frame->mdiArea().subWindowList().front()->resize(510, 300);
+    settle();
+    CRaVizControl& editor = editorOf(document);
+    auto& pane = *editor.findChild<QPlainTextEdit*>();
+    editor.SetCaretPos({5, 50});
+    settle();
+    ASSERT_TRUE(pane.viewport()->rect().contains(pane.cursorRect())) << "the whole line is in sight";
+    ASSERT_EQ(pane.horizontalScrollBar()->value(), 0);
+
+    ASSERT_TRUE(run(command::kMonitor));
+    advance(300);
+    settle();
+    ASSERT_EQ(document.testSession().GetTestState(), TestState::Monitoring);
+    shoot(*frame, "monitor_keeps_the_left_edge");
+    EXPECT_EQ(pane.horizontalScrollBar()->value(), 0) << "the beginnings of the lines are in sight";
+    const QRect caret = pane.cursorRect();
+    EXPECT_TRUE(caret.top() >= 0 && caret.bottom() < pane.viewport()->height()) << "the caret's line is in sight";
+
+    // Scrolled to the caret while the values show, the text comes back to its left edge as they close.
+    pane.ensureCursorVisible();
+    ASSERT_GT(pane.horizontalScrollBar()->value(), 0);
+    answerDialogs({[](QDialog& dialog) { dialog.accept(); }});
+    ASSERT_TRUE(run(command::kEndTest));
+    settle();
+    ASSERT_EQ(document.testSession().testView(), nullptr);
+    EXPECT_EQ(pane.horizontalScrollBar()->value(), 0);
+    EXPECT_TRUE(pane.viewport()->rect().contains(pane.cursorRect()));
+}
+
 /// FB10 of 116 statements of one line each, from line 5, and the OB1 that calls it.
 std::string longBlockAndItsCall()
 {
