@@ -970,6 +970,22 @@ constexpr Text kTexts[] = {
             "before. Change the letter on line {1}, column {2}, and exit again, or answer Yes to store it as '?'."},
     {47371, "{0} has no debug information: the last compile kept the stored {0} at its question. Compile again, "
             "answer Overwrite, and download it again."},
+    {47372, "The value does not suit the place that it is given to: the message names the type of the place first, "
+            "then the type of the value. Convert the value with a function of the language named after the two types, "
+            "as REAL_TO_INT or BOOL_TO_INT; a number too large for the place, as 70000 for an INT, needs a wider type, "
+            "as DINT. Then compile again."},
+    {47373, "A statement is an assignment, a call or a control statement. An assignment is written with ':=', as in "
+            "`a := b;`; a lone '=' compares two values inside an expression, such as the condition of an IF. Write "
+            "':=' and compile again."},
+    {47374, "The condition of an IF or ELSIF ends with THEN, before its statements: `IF a > 3 THEN b := FALSE; "
+            "END_IF;`. The message stands where THEN was expected, which is often the start of the next line. Write "
+            "THEN after the condition and compile again."},
+    {47375, "The called block declares no parameter of that name that a call can give. Check its spelling against "
+            "the block's VAR_INPUT, VAR_OUTPUT and VAR_IN_OUT sections; Insert > Block Call writes the call with the "
+            "block's own parameters. Then compile again."},
+    {47376, "The called block declares the parameter, but the call does not give it. Give it in the call, as in "
+            "`FC1(x := 2)`; Insert > Block Call writes the call with all the block's parameters. Then compile "
+            "again."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

@@ -129,7 +129,7 @@ constexpr Message kMessages[] = {
     errorAt(4492, "the REAL constant is not a number"),
     errorAt(4494, "a sign is not allowed before this value, or takes it out of range"),
     errorAt(4495, "the name is not a declared constant, or its value cannot be used here"),
-    errorAt(4498, "the types are not compatible, or the value does not fit; use a conversion function"),
+    errorAt(4498, "the types are not compatible ({1} and {2}), or the value does not fit; use a conversion function"),
     errorAt(4499, "the destination cannot be written, or the source cannot be read"),
     errorAt(4504, "the parameters give the function no common type, or there are too few of them"),
     errorAt(4511, "the parameter '{1}' is given twice"),
