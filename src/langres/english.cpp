@@ -986,6 +986,11 @@ constexpr Text kTexts[] = {
     {47376, "The called block declares the parameter, but the call does not give it. Give it in the call, as in "
             "`FC1(x := 2)`; Insert > Block Call writes the call with all the block's parameters. Then compile "
             "again."},
+    {47377, "Each text of a source belongs to a block, from the word that begins it to its end word: "
+            "ORGANIZATION_BLOCK to END_ORGANIZATION_BLOCK, FUNCTION_BLOCK to END_FUNCTION_BLOCK, FUNCTION to "
+            "END_FUNCTION, DATA_BLOCK to END_DATA_BLOCK, TYPE to END_TYPE; only comments stand between them. Check "
+            "the spelling of the word that begins the block (ORGANIZATION_BLOCK is written with a Z), and that "
+            "nothing follows the end word of the block before, then compile again."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

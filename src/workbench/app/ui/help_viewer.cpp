@@ -51,6 +51,7 @@ constexpr Advice kAdvice[] = {
     {4498, 47372}, // the types are not compatible
     {4626, 47205}, // the name is already in use
     {5423, 46993}, // no code was generated for the block
+    {8197, 47377}, // text outside every block
 };
 
 constexpr uint32_t kNoContext = 0;
