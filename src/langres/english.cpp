@@ -991,6 +991,10 @@ constexpr Text kTexts[] = {
             "END_FUNCTION, DATA_BLOCK to END_DATA_BLOCK, TYPE to END_TYPE; only comments stand between them. Check "
             "the spelling of the word that begins the block (ORGANIZATION_BLOCK is written with a Z), and that "
             "nothing follows the end word of the block before, then compile again."},
+    {47378, "Find Next searched from the selection to the end of the text: choose \"The whole text, wrapping\" or "
+            "\"From the caret to the start\" to search the rest."},
+    {47379, "Find Next searched from the caret to the start of the text: choose \"The whole text, wrapping\" or "
+            "\"From the selection to the end\" to search the rest."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},
