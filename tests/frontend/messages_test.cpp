@@ -77,16 +77,13 @@ TEST_F(Messages, SayWhetherAnExpressionLacksAnOperandOrUsesARefusedOperator)
 TEST_F(Messages, NameTheTypesThatAreNotCompatible)
 {
     const std::pair<std::string_view, std::string_view> cases[] = {
-        {"i := TRUE;", "INT and BOOL"},
-        {"i := 70000;", "INT and a number"},
-        {"c := 'ab';", "CHAR and STRING[2]"},
-        {"inner(x := b);", "INT and BOOL"},
-        {"b := p = p;", "ANY and ANY"},
+        {"i := TRUE;", "INT and BOOL"},     {"i := 70000;", "INT and a number"}, {"c := 'ab';", "CHAR and STRING[2]"},
+        {"inner(x := b);", "INT and BOOL"}, {"b := p = p;", "ANY and ANY"},
     };
     define("FUNCTION_BLOCK FB2 VAR_INPUT x : INT; END_VAR ; END_FUNCTION_BLOCK");
     for (const auto& [statement, types] : cases) {
-        const auto compiled = compileBody(
-            "VAR_INPUT p : ANY; END_VAR VAR inner : FB2; b : BOOL; i : INT; c : CHAR; END_VAR", statement);
+        const auto compiled =
+            compileBody("VAR_INPUT p : ANY; END_VAR VAR inner : FB2; b : BOOL; i : INT; c : CHAR; END_VAR", statement);
         ASSERT_FALSE(compiled.messages.empty()) << statement;
         EXPECT_EQ(compiled.messages[0].number, 4498) << statement;
         EXPECT_THAT(compiled.messages[0].text,

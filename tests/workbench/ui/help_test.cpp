@@ -111,8 +111,7 @@ TEST_F(Help, ShowsAPageAMessageOrTheContents)
           std::pair{4498, "Convert the value with a function of the language named after the two types"},
           std::pair{4378, "a lone '=' compares two values"},
           std::pair{4381, "The condition of an IF or ELSIF ends with THEN"},
-          std::pair{4491, "declares no parameter of that name"},
-          std::pair{4450, "but the call does not give it"},
+          std::pair{4491, "declares no parameter of that name"}, std::pair{4450, "but the call does not give it"},
           std::pair{8197, "ORGANIZATION_BLOCK is written with a Z"}}) {
         ASSERT_TRUE(frame->windowUser().SelectHelpFile(kOwnMessage));
         frame->windowUser().showHelp(message);

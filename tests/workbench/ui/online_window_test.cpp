@@ -1238,7 +1238,8 @@ TEST_F(OnlineWindow, TheTextKeepsItsLeftEdgeAsTheValuesOpenAndClose)
 {
     const std::string text = "FUNCTION_BLOCK FB10\nVAR_INPUT x : INT; END_VAR\nVAR y : INT; END_VAR\nBEGIN\n"
                              "  y := x + 1; (* " +
-                             std::string(30, '-') + " *)\nEND_FUNCTION_BLOCK\nORGANIZATION_BLOCK OB1\nBEGIN\n"
+                             std::string(30, '-') +
+                             " *)\nEND_FUNCTION_BLOCK\nORGANIZATION_BLOCK OB1\nBEGIN\n"
                              "  FB10.DB10(x := WORD_TO_INT(MW4));\nEND_ORGANIZATION_BLOCK\n";
     theSettings.SetDebugInfo(true);
     CMrvQuelleDoc& document = openSource(text);
