@@ -1202,11 +1202,7 @@ TEST_F(OnlineWindow, TheHaltedLineStaysInSightWhenTheValuesNarrowTheText)
         text += "  y := y + 1;\n";
     text += "END_FUNCTION_BLOCK\nORGANIZATION_BLOCK OB1\nBEGIN\n  FB10.DB10(x := WORD_TO_INT(MW4));\n"
             "END_ORGANIZATION_BLOCK\n";
-    theSettings.SetDebugInfo(true);
-    CMrvQuelleDoc& document = openSource(text);
-    ASSERT_TRUE(run(command::kCompile));
-    downloadToController();
-    controller->service().handle(0, {{"op", "run"}});
+    CMrvQuelleDoc& document = startOn(text);
     QMdiSubWindow& window = *frame->mdiArea().subWindowList().front();
     window.resize(640, 260);
     settle();
@@ -1241,11 +1237,7 @@ TEST_F(OnlineWindow, TheTextKeepsItsLeftEdgeAsTheValuesOpenAndClose)
                              std::string(30, '-') +
                              " *)\nEND_FUNCTION_BLOCK\nORGANIZATION_BLOCK OB1\nBEGIN\n"
                              "  FB10.DB10(x := WORD_TO_INT(MW4));\nEND_ORGANIZATION_BLOCK\n";
-    theSettings.SetDebugInfo(true);
-    CMrvQuelleDoc& document = openSource(text);
-    ASSERT_TRUE(run(command::kCompile));
-    downloadToController();
-    controller->service().handle(0, {{"op", "run"}});
+    CMrvQuelleDoc& document = startOn(text);
     frame->mdiArea().subWindowList().front()->resize(510, 300);
     settle();
     CRaVizControl& editor = editorOf(document);
