@@ -23,7 +23,7 @@ constexpr Text kTexts[] = {
     {32015, "No test runs on this source: start Monitor or a breakpoint test first."},
     {32016, "The controller is not halted at a breakpoint of this source."},
     {32017, "The source has no breakpoints."},
-    {32018, "Breakpoints are off while Monitor runs: end the test first."},
+    {32018, "Breakpoints are off while Monitor runs: switch Monitor off first (Debug > Monitor)."},
     {32019, "A test pane is open: end its test first."},
     {32020, "Delete &Breakpoint"},
     {32021, "Set &Breakpoint"},
@@ -316,7 +316,7 @@ constexpr Text kTexts[] = {
     {43116, "Maximum &string length:"},
     {43117, "&Font..."},
     {43118, "&Tab width:"},
-    {43119, "Enter a whole number from {0} to {1}."},
+    {43119, "Maximum string length: enter a whole number from {0} to {1}."},
     {43120, "Like &text"},
     {43121, "&Normal"},
     {43122, "&Bold"},
@@ -982,6 +982,33 @@ constexpr Text kTexts[] = {
             "Active tests it again here, with no compile and no download."},
     {47352, "{0} shows no values: the call chosen under Debug > Call Environment comes from {1}, which this controller "
             "never runs, since it runs OB100 at its start and OB1 in every cycle. Choose a call from OB1 there."},
+    {47371, "{0} has no debug information: the last compile kept the stored {0} at its question. Compile again, "
+            "answer Overwrite, and download it again."},
+    {47372, "The value does not suit the place that it is given to: the message names the type of the place first, "
+            "then the type of the value. Convert the value with a function of the language named after the two types, "
+            "as REAL_TO_INT or BOOL_TO_INT; a number too large for the place, as 70000 for an INT, needs a wider type, "
+            "as DINT. Then compile again."},
+    {47373, "A statement is an assignment, a call or a control statement. An assignment is written with ':=', as in "
+            "`a := b;`; a lone '=' compares two values inside an expression, such as the condition of an IF. Write "
+            "':=' and compile again."},
+    {47374, "The condition of an IF or ELSIF ends with THEN, before its statements: `IF a > 3 THEN b := FALSE; "
+            "END_IF;`. The message stands where THEN was expected, which is often the start of the next line. Write "
+            "THEN after the condition and compile again."},
+    {47375, "The called block declares no parameter of that name that a call can give. Check its spelling against "
+            "the block's VAR_INPUT, VAR_OUTPUT and VAR_IN_OUT sections; Insert > Block Call writes the call with the "
+            "block's own parameters. Then compile again."},
+    {47376, "The called block declares the parameter, but the call does not give it. Give it in the call, as in "
+            "`FC1(x := 2)`; Insert > Block Call writes the call with all the block's parameters. Then compile "
+            "again."},
+    {47377, "Each text of a source belongs to a block, from the word that begins it to its end word: "
+            "ORGANIZATION_BLOCK to END_ORGANIZATION_BLOCK, FUNCTION_BLOCK to END_FUNCTION_BLOCK, FUNCTION to "
+            "END_FUNCTION, DATA_BLOCK to END_DATA_BLOCK, TYPE to END_TYPE; only comments stand between them. Check "
+            "the spelling of the word that begins the block (ORGANIZATION_BLOCK is written with a Z), and that "
+            "nothing follows the end word of the block before, then compile again."},
+    {47378, "Find Next searched from the selection to the end of the text: choose \"The whole text, wrapping\" or "
+            "\"From the caret to the start\" to search the rest."},
+    {47379, "Find Next searched from the caret to the start of the text: choose \"The whole text, wrapping\" or "
+            "\"From the selection to the end\" to search the rest."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

@@ -73,6 +73,26 @@ TEST_F(Messages, SayWhetherAnExpressionLacksAnOperandOrUsesARefusedOperator)
     }
 }
 
+// 4498 names the two types: of the place and of the value, or of the two operands.
+TEST_F(Messages, NameTheTypesThatAreNotCompatible)
+{
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {"i := TRUE;", "INT and BOOL"},     {"i := 70000;", "INT and a number"}, {"c := 'ab';", "CHAR and STRING[2]"},
+        {"inner(x := b);", "INT and BOOL"}, {"b := p = p;", "ANY and ANY"},
+    };
+    define("FUNCTION_BLOCK FB2 VAR_INPUT x : INT; END_VAR ; END_FUNCTION_BLOCK");
+    for (const auto& [statement, types] : cases) {
+        const auto compiled =
+            compileBody("VAR_INPUT p : ANY; END_VAR VAR inner : FB2; b : BOOL; i : INT; c : CHAR; END_VAR", statement);
+        ASSERT_FALSE(compiled.messages.empty()) << statement;
+        EXPECT_EQ(compiled.messages[0].number, 4498) << statement;
+        EXPECT_THAT(compiled.messages[0].text,
+                    testing::EndsWith("the types are not compatible (" + std::string(types) +
+                                      "), or the value does not fit; use a conversion function"))
+            << statement;
+    }
+}
+
 TEST_F(Messages, EndTheCompileAtTheLimitOfErrorsButNotOfWarnings)
 {
     data.maxErrors = 3;

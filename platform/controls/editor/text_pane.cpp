@@ -611,15 +611,24 @@ bool TextPane::eventFilter(QObject* watched, QEvent* event)
 
 void TextPane::resizeEvent(QResizeEvent* event)
 {
-    // A caret that was in sight stays so, also when the pane grows narrower and a scroll bar comes under its line, as
-    // when a test's values open beside the text.
+    // A caret's line that was in sight stays so, also when the pane grows narrower and a scroll bar comes under it, as
+    // when a test's values open beside the text. The text keeps its left edge, so that the beginnings of the lines
+    // stay in sight; a text scrolled sideways comes back to it once the pane is wide enough to show the caret there.
     const QRect caret = cursorRect();
     const bool caretWasInSight = caret.top() >= 0 && caret.bottom() < event->oldSize().height();
+    QScrollBar& across = *horizontalScrollBar();
+    const int left = across.value();
     QPlainTextEdit::resizeEvent(event);
     placeGutter();
     colourSoon();
-    if (caretWasInSight && !viewport()->rect().contains(cursorRect()))
+    if (!caretWasInSight)
+        return;
+    if (!viewport()->rect().contains(cursorRect())) {
         ensureCursorVisible();
+        across.setValue(left);
+    }
+    if (across.value() > 0 && cursorRect().right() + across.value() < viewport()->width())
+        across.setValue(0);
 }
 
 void TextPane::scrollContentsBy(int dx, int dy)

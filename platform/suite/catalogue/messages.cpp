@@ -129,7 +129,7 @@ constexpr Message kMessages[] = {
     errorAt(4492, "the REAL constant is not a number"),
     errorAt(4494, "a sign is not allowed before this value, or takes it out of range"),
     errorAt(4495, "the name is not a declared constant, or its value cannot be used here"),
-    errorAt(4498, "the types are not compatible, or the value does not fit; use a conversion function"),
+    errorAt(4498, "the types are not compatible ({1} and {2}), or the value does not fit; use a conversion function"),
     errorAt(4499, "the destination cannot be written, or the source cannot be read"),
     errorAt(4504, "the parameters give the function no common type, or there are too few of them"),
     errorAt(4511, "the parameter '{1}' is given twice"),
@@ -226,7 +226,8 @@ constexpr Message kMessages[] = {
     // The project and the tools themselves.
     errorAt(8194, "the block \"{1}\" has no number: enter its name into the symbol table, or write a number"),
     errorAt(8196, "the block's symbol stands for something else, or cannot be created {1}"),
-    errorAt(8197, "the text from here to line {1} belongs to no block"),
+    errorAt(8197, "the text from here to line {1} belongs to no block; a block begins with ORGANIZATION_BLOCK, "
+                  "FUNCTION_BLOCK, FUNCTION, DATA_BLOCK or TYPE"),
     errorAt(8212, "a new block begins, but the one before it has not been ended"),
     errorAt(8213, "this END keyword does not belong to the block that is open"),
     errorAt(8215, "the source ends in the middle of a block"),

@@ -219,6 +219,9 @@ public:
     {
         return false;
     }
+    /// The last compile in the source of the test view made the block with debug information, but the user kept the
+    /// stored block at its question: the stored one, which has none, is the block that was downloaded.
+    virtual bool isKeptWithDebugInformationOn(HWND /*testView*/, const std::string& /*blockName*/) { return false; }
     /// The two test views are of one test: a step of the one opened the other's, and it has no breakpoint of its own.
     virtual bool sharesTest(HWND /*testView*/, HWND /*other*/) { return false; }
     /// The test of the test view was opened by a step of another test and has no block of its own under test: no

@@ -292,12 +292,16 @@ LRESULT CMrvFBDebugWindow::loadBlock(BlockKind kind, uint16_t number)
             const std::string inserts[] = {name};
             // The option of this window does not answer for a block that another compile stored without it.
             constexpr uint32_t kNoStatementsFromElsewhere = 46615;
+            // Nor does it, when its last compile made the block with debug information and the user kept the stored
+            // one.
+            constexpr uint32_t kNoStatementsAsKept = 47371;
             DebuggerHost* host = DebuggerHost::current();
-            const bool isElsewhere =
-                host && host->isCompiledElsewhere(testView_, blockInfo_->blockName, read.codeStamp);
-            resetAndClose(langres::fill(
-                CMRVDebugWindow::textOf(isElsewhere ? kNoStatementsFromElsewhere : debugger::text::kNoStatements),
-                inserts));
+            uint32_t text = debugger::text::kNoStatements;
+            if (host && host->isCompiledElsewhere(testView_, blockInfo_->blockName, read.codeStamp))
+                text = kNoStatementsFromElsewhere;
+            else if (host && host->isKeptWithDebugInformationOn(testView_, blockInfo_->blockName))
+                text = kNoStatementsAsKept;
+            resetAndClose(langres::fill(CMRVDebugWindow::textOf(text), inserts));
             blockInfo_->SetDbgStatus(CBlkInfo::kNoStatements);
             return 0;
         }

@@ -4,6 +4,7 @@
 #include "frontend/context.h"
 #include "frontend/expressions/conversions.h"
 #include "frontend/expressions/literals.h"
+#include "frontend/types/type_table.h"
 #include "optimizer/parameters/par_converter.h"
 
 namespace frontend {
@@ -117,7 +118,7 @@ void assignParameter(Context& context, Call& call, Parameter& parameter, Value a
     if (actual.isErroneous() || parameter.code() == Erroneous) {
         actual = erroneousValue(context);
     } else if (const Refusal refusal = prepareActual(context, call, parameter, actual)) {
-        context.diagnostics.error(*refusal);
+        reportRefusal(context.diagnostics, *refusal, *parameter.type, *actual.type);
         actual = erroneousValue(context);
     }
     parameter.given = true;

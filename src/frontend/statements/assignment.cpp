@@ -4,6 +4,7 @@
 #include "frontend/context.h"
 #include "frontend/expressions/conversions.h"
 #include "frontend/expressions/literals.h"
+#include "frontend/types/type_table.h"
 
 namespace frontend {
 
@@ -52,11 +53,11 @@ void rcAssignment(Context& context, Value target, Value source)
     if (target.entry)
         target.entry->assigned = true;
     if (const auto refusal = rcCheckAssignable(context, target, source))
-        return context.diagnostics.error(*refusal);
+        return reportRefusal(context.diagnostics, *refusal, *target.type, *source.type);
     if (target.code() == Any && source.code() != Any)
         return assignDescription(context, target.operand, source.operand);
     if (!typeLiteralFor(context, source, target.code()))
-        return context.diagnostics.error(Message::IncompatibleTypes);
+        return reportRefusal(context.diagnostics, Message::IncompatibleTypes, *target.type, *source.type);
 
     convertImplicitly(context, source, target.code());
     context.emitter.rcEmit(moveFor(target.code()), &target.operand, &source.operand);

@@ -1,6 +1,7 @@
 // Reads the type-check table and looks operand types up in it.
 #include "frontend/types/type_check_table.h"
 
+#include "frontend/types/type_table.h"
 #include "host/byte_order.h"
 #include "host/files.h"
 
@@ -83,8 +84,8 @@ void TypeCheckTable::rcReadTypeCheckTable(std::string_view moduleDirectory)
 
 TypeCode TypeCheckTable::binaryResult(Operator op, TypeCode left, TypeCode right) const
 {
-    const size_t leftIndex = typeIndex(left);
-    return entries_[typeCheckOffset(leftIndex, typeIndex(right), op)];
+    const size_t leftIndex = typeIndex(left, left, right);
+    return entries_[typeCheckOffset(leftIndex, typeIndex(right, left, right), op)];
 }
 
 TypeCode TypeCheckTable::unaryResult(Operator op, TypeCode operand) const
@@ -97,11 +98,11 @@ bool TypeCheckTable::allowsAssignment(TypeCode target, TypeCode source) const
     return binaryResult(Operator::Assign, target, source) != TypeCode::Void;
 }
 
-size_t TypeCheckTable::typeIndex(TypeCode type) const
+size_t TypeCheckTable::typeIndex(TypeCode type, TypeCode left, TypeCode right) const
 {
     if (const auto index = rcTypeIndex(type))
         return *index;
-    diagnostics_.error(Message::IncompatibleTypes);
+    diagnostics_.error(Message::IncompatibleTypes, typeNameOf(left), typeNameOf(right));
     return 0;
 }
 

@@ -25,7 +25,8 @@ public:
     bool allowsAssignment(TypeCode target, TypeCode source) const;
 
 private:
-    size_t typeIndex(TypeCode type) const;
+    // The row or column of the type, one of those of an operation on `left` and `right`.
+    size_t typeIndex(TypeCode type, TypeCode left, TypeCode right) const;
 
     Diagnostics& diagnostics_;
     TypeCheckEntries entries_{};

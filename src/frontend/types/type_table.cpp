@@ -1,6 +1,12 @@
 // The built-in types, and the making of further ones.
 #include "frontend/types/type_table.h"
 
+#include "frontend/symbols/identifier.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
 namespace frontend {
 
 namespace {
@@ -46,6 +52,51 @@ constexpr TypeCode kNamelessTypes[] = {
 std::span<const BuiltinTypeName> builtinTypeNames()
 {
     return kBuiltinTypeNames;
+}
+
+std::string typeNameOf(TypeCode code)
+{
+    if (const auto named = std::ranges::find(kBuiltinTypeNames, code, &BuiltinTypeName::code);
+        named != std::end(kBuiltinTypeNames))
+        return std::string(named->name);
+    switch (code) {
+    case BitNumber:
+    case ByteNumber:
+    case WordNumber:
+    case WordDigits:
+    case DWordDigits: return "a number";
+    case CharString: return "a character";
+    case PeripheralWord: return "WORD";
+    case PeripheralDWord: return "DWORD";
+    case Array: return "ARRAY";
+    case Struct: return "STRUCT";
+    case Instance: return "an instance";
+    case AnyInt: return "ANY_INT";
+    case AnyNum: return "ANY_NUM";
+    case AnyBit: return "ANY_BIT";
+    case AnyPointer: return "NIL";
+    case AnyElementary: return "ANY_ELEMENTARY";
+    default: return "ANY";
+    }
+}
+
+std::string typeNameOf(const Type& type)
+{
+    if (type.code == String && type.maxLength != kMaxStringLength)
+        return fmt::format("STRING[{}]", type.maxLength);
+    if (type.code == Instance && type.block)
+        return type.block->name;
+    if (type.code == Struct && type.userTypeNumber)
+        return fmt::format("UDT{}", *type.userTypeNumber);
+    return typeNameOf(type.code);
+}
+
+void reportRefusal(Diagnostics& diagnostics, Message refusal, const Type& needed, const Type& given)
+{
+    if (refusal == Message::IncompatibleTypes)
+        diagnostics.error(refusal, typeNameOf(needed), typeNameOf(given));
+    else
+        diagnostics.error(refusal);
 }
 
 TypeTable::TypeTable(Diagnostics& diagnostics) : diagnostics_(diagnostics)

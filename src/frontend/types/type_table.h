@@ -8,6 +8,7 @@
 #include <array>
 #include <deque>
 #include <span>
+#include <string>
 
 namespace frontend {
 
@@ -50,5 +51,13 @@ struct BuiltinTypeName {
 
 // The names by which a source knows the built-in types.
 std::span<const BuiltinTypeName> builtinTypeNames();
+
+// A type as a message names it: by its name in the source where it has one ("INT", "STRING[20]", "ARRAY", an
+// instance by its function block), a literal by what it is ("a number", "a character").
+std::string typeNameOf(TypeCode code);
+std::string typeNameOf(const Type& type);
+
+// Reports the refusal of a value for a place; a refusal of incompatible types names the two.
+void reportRefusal(Diagnostics& diagnostics, Message refusal, const Type& needed, const Type& given);
 
 } // namespace frontend

@@ -541,16 +541,23 @@ TEST_F(FindReplace, RunningOutAfterTheLastMatchSaysOnlyThatTheEndIsReached)
     }
 }
 
+// A search towards one end names on the status bar the scopes that search the rest of the text; the next search takes
+// those words away.
 TEST_F(FindReplace, EachScopeSaysWhyNothingWasFoundAndOffersNoReplace)
 {
     const struct {
         SearchScope scope;
         std::string message;
+        std::string status;
     } cases[] = {
-        {SearchScope::ToEnd, "The search for 'valve' has reached the end of its range.\r'valve' was not found."},
-        {SearchScope::ToStart, "The search for 'valve' has reached the end of its range.\r'valve' was not found."},
-        {SearchScope::Wrapping, "'valve' was not found."},
-        {SearchScope::Selection, "The search for 'valve' has reached the end of its range."},
+        {SearchScope::ToEnd, "The search for 'valve' has reached the end of its range.\r'valve' was not found.",
+         "Find Next searched from the selection to the end of the text: choose \"The whole text, wrapping\" or \"From "
+         "the caret to the start\" to search the rest."},
+        {SearchScope::ToStart, "The search for 'valve' has reached the end of its range.\r'valve' was not found.",
+         "Find Next searched from the caret to the start of the text: choose \"The whole text, wrapping\" or \"From "
+         "the selection to the end\" to search the rest."},
+        {SearchScope::Wrapping, "'valve' was not found.", "Ready"},
+        {SearchScope::Selection, "The search for 'valve' has reached the end of its range.", "Ready"},
     };
     CMrvQuelleDoc& document = openSource(kText);
     editorOf(document).SetSelection({{2, 1}, {3, 11}});
@@ -569,6 +576,7 @@ TEST_F(FindReplace, EachScopeSaysWhyNothingWasFoundAndOffersNoReplace)
         keepMessages();
         click(dialog, "&Find Next");
         EXPECT_EQ(messages, std::vector<std::string>{scopeCase.message});
+        EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), scopeCase.status);
         EXPECT_FALSE(button(dialog, "&Replace").isEnabled());
         EXPECT_FALSE(button(dialog, "Replace &All").isEnabled());
     }

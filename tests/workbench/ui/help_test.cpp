@@ -107,7 +107,12 @@ TEST_F(Help, ShowsAPageAMessageOrTheContents)
           std::pair{4380, "A ';' is missing at the end of the statement"},
           std::pair{4369, "A ';' is missing at the end of the statement or declaration"},
           std::pair{5423, "because of the other errors reported for it. Mend those"},
-          std::pair{4626, "by a built-in function of the language (such as LIMIT or MAX), by a reserved word"}}) {
+          std::pair{4626, "by a built-in function of the language (such as LIMIT or MAX), by a reserved word"},
+          std::pair{4498, "Convert the value with a function of the language named after the two types"},
+          std::pair{4378, "a lone '=' compares two values"},
+          std::pair{4381, "The condition of an IF or ELSIF ends with THEN"},
+          std::pair{4491, "declares no parameter of that name"}, std::pair{4450, "but the call does not give it"},
+          std::pair{8197, "ORGANIZATION_BLOCK is written with a Z"}}) {
         ASSERT_TRUE(frame->windowUser().SelectHelpFile(kOwnMessage));
         frame->windowUser().showHelp(message);
         const QString shown = viewer->browser().toPlainText();
@@ -568,6 +573,30 @@ TEST_F(Help, AMessageShowsAsReportedFromTheHelpFileOfItsServiceWhichIsRestoredAf
     frame->mdiArea().setFocus();
     QTest::keyClick(frame.get(), Qt::Key_F1);
     EXPECT_EQ(viewer->helpFile(), programHelp);
+}
+
+// A misspelt block word leaves the text outside every block: the output's line names the words that begin a block,
+// and F1 on it tells what to check.
+TEST_F(Help, AMisspeltBlockWordIsToldWithTheWordsThatBeginABlock)
+{
+    openSource("ORGANISATION_BLOCK OB1\nBEGIN\n    MW0 := 16#0001;\nEND_ORGANISATION_BLOCK\n");
+    ASSERT_TRUE(run(command::kCompile));
+    settle();
+    CToolError& list = frame->outputBar().messageList();
+    const int row = messageRowOfLine(1);
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(list.item(row)->text().toStdString(),
+              "Line 1, column 1: the text from here to line 5 belongs to no block; a block begins with "
+              "ORGANIZATION_BLOCK, FUNCTION_BLOCK, FUNCTION, DATA_BLOCK or TYPE");
+    list.setFocus();
+    list.setCurrentItem(list.item(row));
+    QTest::keyClick(&list, Qt::Key_F1);
+    settle();
+    HelpViewer* viewer = HelpViewer::current();
+    ASSERT_TRUE(viewer && viewer->isVisible());
+    EXPECT_EQ(viewer->page(), "8197");
+    EXPECT_TRUE(viewer->browser().toPlainText().contains("ORGANIZATION_BLOCK is written with a Z"))
+        << viewer->browser().toPlainText().toStdString();
 }
 
 // A download's line in the output window has no message number: F1 on it opens the help on downloading, which tells

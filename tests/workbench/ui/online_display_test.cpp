@@ -88,17 +88,6 @@ constexpr int kSecondStatement = 6;
 
 class OnlineDisplay : public test::OnlineTest {
 protected:
-    /// Compiled with debug information, downloaded and running.
-    CMrvQuelleDoc& startOn(std::string_view text)
-    {
-        theSettings.SetDebugInfo(true);
-        CMrvQuelleDoc& document = openSource(text);
-        EXPECT_TRUE(run(command::kCompile));
-        downloadToController();
-        controller->service().handle(0, {{"op", "run"}});
-        return document;
-    }
-
     void setInput(int value) { set({"MW4=" + std::to_string(value)}); }
 
     /// kLoopCalledTwice as above, with the caret on the loop's statement.

@@ -3,6 +3,10 @@
 #include "suite/compif/online/controller_service.h"
 #include "suite/compif/status.h"
 #include "suite/objapi/objapi.h"
+#include "workbench/app/settings.h"
+#include "workbench/commands/command_ids.h"
+
+using namespace workbench;
 
 namespace test {
 
@@ -13,6 +17,16 @@ void OnlineTest::downloadToController()
         ASSERT_EQ(compif::downloadProgram(fresh.enter(project.blocks), fresh.enter(project.station), 0), compif::kOk);
     }
     controller.emplace(project.cpu);
+}
+
+CMrvQuelleDoc& OnlineTest::startOn(std::string_view text)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& document = openSource(text);
+    EXPECT_TRUE(run(command::kCompile));
+    downloadToController();
+    controller->service().handle(0, {{"op", "run"}});
+    return document;
 }
 
 void OnlineTest::advance(int64_t milliseconds)

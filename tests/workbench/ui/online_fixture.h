@@ -28,6 +28,8 @@ class OnlineTest : public WindowTest {
 protected:
     /// What the compiles have saved, as another program sees it, downloaded into a new controller, which is stopped.
     void downloadToController();
+    /// The text opened, compiled in its window with debug information, downloaded and running.
+    CMrvQuelleDoc& startOn(std::string_view text);
     /// The controller's cycles of that time, with the workbench's work after every 10 ms.
     void advance(int64_t milliseconds);
     void set(const std::vector<std::string>& assignments);

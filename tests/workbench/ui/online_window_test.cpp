@@ -324,6 +324,12 @@ TEST_F(OnlineWindow, TheTestMenuMonitorsHaltsAndEndsWithTheControllerRunning)
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), kRefusedKey);
 
     EXPECT_TRUE(frame->action(command::kMonitor)->isChecked());
+    // The greyed breakpoint commands name the step that gives them back: Monitor off, not the end of the test.
+    for (const CommandId breakpoints : {command::kBreakpointTest, command::kToggleBreakpoint}) {
+        EXPECT_FALSE(isEnabled(breakpoints));
+        EXPECT_EQ(frame->action(breakpoints)->statusTip().toStdString(),
+                  "Breakpoints are off while Monitor runs: switch Monitor off first (Debug > Monitor).");
+    }
 
     // Monitoring follows the caret into the next block.
     for (int line = 5; line < 9; ++line)
@@ -334,6 +340,7 @@ TEST_F(OnlineWindow, TheTestMenuMonitorsHaltsAndEndsWithTheControllerRunning)
     editor.SetCaretPos({5, 1});
 
     ASSERT_TRUE(run(command::kMonitor));
+    EXPECT_TRUE(isEnabled(command::kEndTest)) << "the test goes on";
     EXPECT_EQ(frame->action(command::kToggleBreakpoint)->text().toStdString(), "Set &Breakpoint");
     ASSERT_TRUE(run(command::kToggleBreakpoint));
     EXPECT_EQ(frame->action(command::kToggleBreakpoint)->text().toStdString(), "Delete &Breakpoint");
@@ -1191,11 +1198,7 @@ TEST_F(OnlineWindow, TheHaltedLineStaysInSightWhenTheValuesNarrowTheText)
         text += "  y := y + 1;\n";
     text += "END_FUNCTION_BLOCK\nORGANIZATION_BLOCK OB1\nBEGIN\n  FB10.DB10(x := WORD_TO_INT(MW4));\n"
             "END_ORGANIZATION_BLOCK\n";
-    theSettings.SetDebugInfo(true);
-    CMrvQuelleDoc& document = openSource(text);
-    ASSERT_TRUE(run(command::kCompile));
-    downloadToController();
-    controller->service().handle(0, {{"op", "run"}});
+    CMrvQuelleDoc& document = startOn(text);
     QMdiSubWindow& window = *frame->mdiArea().subWindowList().front();
     window.resize(640, 260);
     settle();
@@ -1219,6 +1222,45 @@ TEST_F(OnlineWindow, TheHaltedLineStaysInSightWhenTheValuesNarrowTheText)
     settle();
     shoot(*frame, "halt_in_sight");
     EXPECT_TRUE(inSight()) << "the halted line is under the scroll bar";
+}
+
+// The values that open beside the text leave the beginnings of the lines in sight, though the caret stands at the end
+// of a line that the narrower text no longer shows whole; as they close with the test, the text is as it was.
+TEST_F(OnlineWindow, TheTextKeepsItsLeftEdgeAsTheValuesOpenAndClose)
+{
+    const std::string text = "FUNCTION_BLOCK FB10\nVAR_INPUT x : INT; END_VAR\nVAR y : INT; END_VAR\nBEGIN\n"
+                             "  y := x + 1; (* " +
+                             std::string(30, '-') +
+                             " *)\nEND_FUNCTION_BLOCK\nORGANIZATION_BLOCK OB1\nBEGIN\n"
+                             "  FB10.DB10(x := WORD_TO_INT(MW4));\nEND_ORGANIZATION_BLOCK\n";
+    CMrvQuelleDoc& document = startOn(text);
+    frame->mdiArea().subWindowList().front()->resize(510, 300);
+    settle();
+    CRaVizControl& editor = editorOf(document);
+    auto& pane = *editor.findChild<QPlainTextEdit*>();
+    editor.SetCaretPos({5, 50});
+    settle();
+    ASSERT_TRUE(pane.viewport()->rect().contains(pane.cursorRect())) << "the whole line is in sight";
+    ASSERT_EQ(pane.horizontalScrollBar()->value(), 0);
+
+    ASSERT_TRUE(run(command::kMonitor));
+    advance(300);
+    settle();
+    ASSERT_EQ(document.testSession().GetTestState(), TestState::Monitoring);
+    shoot(*frame, "monitor_keeps_the_left_edge");
+    EXPECT_EQ(pane.horizontalScrollBar()->value(), 0) << "the beginnings of the lines are in sight";
+    const QRect caret = pane.cursorRect();
+    EXPECT_TRUE(caret.top() >= 0 && caret.bottom() < pane.viewport()->height()) << "the caret's line is in sight";
+
+    // Scrolled to the caret while the values show, the text comes back to its left edge as they close.
+    pane.ensureCursorVisible();
+    ASSERT_GT(pane.horizontalScrollBar()->value(), 0);
+    answerDialogs({[](QDialog& dialog) { dialog.accept(); }});
+    ASSERT_TRUE(run(command::kEndTest));
+    settle();
+    ASSERT_EQ(document.testSession().testView(), nullptr);
+    EXPECT_EQ(pane.horizontalScrollBar()->value(), 0);
+    EXPECT_TRUE(pane.viewport()->rect().contains(pane.cursorRect()));
 }
 
 /// FB10 of 116 statements of one line each, from line 5, and the OB1 that calls it.
@@ -6112,8 +6154,9 @@ TEST_P(ARefusedTestStart, LeavesUnknownInTheRunStatePaneOnceTheControllerAnswere
     // source's block by the project alone, before that.
     const bool isWithoutDebugInformation = refusal == "without_debug_information";
     const bool isCompiledElsewhere = refusal == "compiled_elsewhere_without_debug_information";
-    const std::string shownAfter = isWithoutDebugInformation || isCompiledElsewhere ? "UNKNOWN" : "";
-    theSettings.SetDebugInfo(!isWithoutDebugInformation);
+    const bool isKept = refusal == "kept_at_the_question_with_debug_information_on";
+    const std::string shownAfter = isWithoutDebugInformation || isCompiledElsewhere || isKept ? "UNKNOWN" : "";
+    theSettings.SetDebugInfo(!isWithoutDebugInformation && !isKept);
     CMrvQuelleDoc& cycle = openSource(kPlant, "cycle");
     ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
     const QLabel* runState = static_cast<CMRVStatusBar*>(frame->statusBar())->pane(command::kModePane);
@@ -6138,6 +6181,15 @@ TEST_P(ARefusedTestStart, LeavesUnknownInTheRunStatePaneOnceTheControllerAnswere
         ASSERT_EQ(tarvo({"download"}).status, 0);
         expected = "FB10 has no debug information: a compile outside this window, by another program or window, "
                    "stored it without. Compile it here again and download it.";
+    } else if (isKept) {
+        // The option is on now, but the compile's question is answered Keep: the controller runs the stored block,
+        // made without.
+        theSettings.SetDebugInfo(true);
+        const auto keep = [](QDialog& dialog) { dialog.findChild<QPushButton*>("choice33")->click(); };
+        answerDialogs({keep, keep, keep, keep});
+        ASSERT_TRUE(run(command::kCompile));
+        expected = "FB10 has no debug information: the last compile kept the stored FB10 at its question. Compile "
+                   "again, answer Overwrite, and download it again.";
     } else if (isWithoutDebugInformation) {
         // The box names the block, as a step into another source's block may bring it up, and both switches.
         expected = "FB10 has no debug information: compile it with \"Create debug information\" on (Options > "
@@ -6184,7 +6236,8 @@ TEST_P(ARefusedTestStart, LeavesUnknownInTheRunStatePaneOnceTheControllerAnswere
 
 INSTANTIATE_TEST_SUITE_P(OnlineWithKxcpu, ARefusedTestStart,
                          testing::Values("changed_on_disk", "another_sources_block", "without_debug_information",
-                                         "compiled_elsewhere_without_debug_information"),
+                                         "compiled_elsewhere_without_debug_information",
+                                         "kept_at_the_question_with_debug_information_on"),
                          [](const auto& info) { return std::string(info.param); });
 
 // A line put in front of the text is compiled and downloaded without a save; taking it out again, by Undo, by

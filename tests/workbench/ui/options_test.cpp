@@ -93,6 +93,32 @@ TEST_F(Options, ClampTheTabWidthRefuseALongStringAndSurviveARestart)
     EXPECT_TRUE(theSettings.GetRangeCheck());
 }
 
+// The range's box belongs to the sheet, so that the window manager keeps the sheet in front of the main window while
+// it shows, and it names the field that it refuses.
+TEST_F(Options, TheRangeBoxOfTheStringLengthBelongsToTheSheetAndNamesTheField)
+{
+    bool isOwnedBySheet = false;
+    std::string text;
+    answerDialogs({[&](QDialog& dialog) {
+                       auto& sheet = dynamic_cast<CMrvPropertySheet&>(dialog);
+                       sheet.pages().setCurrentIndex(1);
+                       sheet.maxStringLength().setText("999");
+                       sheet.accept();
+                       sheet.maxStringLength().setText("80");
+                       sheet.accept();
+                   },
+                   [&](QDialog& box) {
+                       isOwnedBySheet =
+                           box.parentWidget() && dynamic_cast<CMrvPropertySheet*>(box.parentWidget()->window());
+                       text = dynamic_cast<QMessageBox&>(box).text().toStdString();
+                   }});
+    ASSERT_TRUE(run(command::kOptions));
+    ASSERT_EQ(dialogTitles.size(), 2u);
+    EXPECT_TRUE(isOwnedBySheet);
+    EXPECT_EQ(text, "Maximum string length: enter a whole number from 1 to 254.");
+    EXPECT_EQ(theSettings.GetMaxStrLen(), 80);
+}
+
 // The typed number is held within 1 to 20, also one too large for any integer, which is above the widest.
 TEST_F(Options, TheTabWidthIsTheTypedNumberHeldWithinItsLimits)
 {

@@ -175,6 +175,14 @@ bool WindowUser::holdsIdleWorkBack(const QWidget* modal)
     return modal && !modal->property(kBesideIdleWork).toBool();
 }
 
+QWidget* WindowUser::ownerOfBoxes() const
+{
+    // A box over a dialog belongs to it: the window manager then keeps the dialog above the main window while the
+    // box shows, and gives it the keys back when the box closes.
+    QWidget* modal = QApplication::activeModalWidget();
+    return modal ? modal : &mainFrame_;
+}
+
 bool WindowUser::personAnswers() const
 {
     return isPersonInControl();
@@ -192,7 +200,7 @@ Answer WindowUser::askWide(std::string_view caption, std::u16string_view text, B
     if (!isPersonInControl())
         return UserInterface::askWide(caption, text, buttons, severity);
     QMessageBox box(iconOf(severity), toQt(caption), QString::fromUtf16(text.data(), qsizetype(text.size())),
-                    buttonsOf(buttons), &mainFrame_);
+                    buttonsOf(buttons), ownerOfBoxes());
     box.setObjectName(QStringLiteral("Question"));
     if (const std::optional<CommandId> command = questionExplainedBy())
         setHelpContext(box, kCommandHelpContexts + static_cast<uint32_t>(*command));
@@ -221,7 +229,7 @@ OverwriteChoice WindowUser::askOverwrite(std::string_view blockName, std::string
 {
     if (!isPersonInControl())
         return UserInterface::askOverwrite(blockName, aboutStored);
-    OverwriteQuestion question(&mainFrame_, blockName, aboutStored);
+    OverwriteQuestion question(ownerOfBoxes(), blockName, aboutStored);
     const int result = execute(question);
     return result == QDialog::Rejected ? OverwriteChoice::Closed : static_cast<OverwriteChoice>(result);
 }
@@ -232,7 +240,7 @@ void WindowUser::tell(std::string_view caption, std::string_view text)
         UserInterface::tell(caption, text);
         return;
     }
-    QMessageBox box(QMessageBox::Information, toQt(caption), toQt(text), QMessageBox::Ok, &mainFrame_);
+    QMessageBox box(QMessageBox::Information, toQt(caption), toQt(text), QMessageBox::Ok, ownerOfBoxes());
     box.setObjectName(QStringLiteral("Message"));
     execute(box);
 }
@@ -242,7 +250,7 @@ bool WindowUser::alert(std::string_view caption, std::string_view text, Severity
     if (!isPersonInControl())
         return UserInterface::alert(caption, text, severity, withCancel);
     QMessageBox box(iconOf(severity), toQt(caption), toQt(text),
-                    withCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok, &mainFrame_);
+                    withCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok, ownerOfBoxes());
     box.setObjectName(QStringLiteral("Alert"));
     // A box that was closed counts as its escape button, which is Cancel where there is one.
     const int result = execute(box);

@@ -74,6 +74,7 @@ public:
 
 private:
     int answer(QDialog& dialog);
+    QWidget* ownerOfBoxes() const;
 
     CMrvMainFrame& mainFrame_;
     std::unique_ptr<ProgressDialog> compileProgress_;

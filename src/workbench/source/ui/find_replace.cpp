@@ -41,6 +41,9 @@ constexpr langres::TextId kTitle = 128;
 constexpr langres::TextId kNoSearchText = 32250;
 constexpr langres::TextId kNotFound = 32251;
 constexpr langres::TextId kEndReached = 32253;
+// The way on after a search towards one end of the text, on the status bar: by the scope.
+constexpr langres::TextId kRestToTheStart = 47378;
+constexpr langres::TextId kRestToTheEnd = 47379;
 constexpr langres::TextId kDialogTitle = 43170;
 constexpr langres::TextId kLabels[] = {43171, 43172, 43173, 43174};
 constexpr langres::TextId kScopeTexts[] = {43175, 43176, 43177, 43178};
@@ -394,6 +397,9 @@ void CMrvDlgSuchenErsetzen::OnFindNext()
     IRaVizAsciiView* text = editor();
     if (!text)
         return;
+    // The way on that an earlier search left on the status bar is of that search.
+    for (const langres::TextId rest : {kRestToTheStart, kRestToTheEnd})
+        mainFrame()->windowUser().clearStatusText(langres::text(rest));
     const std::string searchText = fromQt(search_->currentText().left(255));
     remember(theSettings.searchHistory, *search_, searchText);
     store();
@@ -442,6 +448,8 @@ void CMrvDlgSuchenErsetzen::OnFindNext()
         case SearchScope::ToStart:
             setReplaceEnabled(false);
             tell(langres::format(kEndReached, searchText) + (goesOnFromMatch ? "" : "\r" + notFound));
+            mainFrame()->windowUser().setStatusText(
+                langres::text(searchScope == SearchScope::ToEnd ? kRestToTheStart : kRestToTheEnd));
             break;
         case SearchScope::Wrapping:
             nextStart_ = {1, 1};

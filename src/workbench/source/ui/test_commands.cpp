@@ -153,6 +153,16 @@ struct ShellDebugger final : TestHost, DebuggerHost {
                    return block && isCompiledFromText(block, source, document->shownText());
                });
     }
+    bool isKeptWithDebugInformationOn(HWND testView, const std::string& blockName) override
+    {
+        const CMrvQuelleDoc* document = documentOf(testView);
+        if (!document ||
+            std::ranges::find(document->blockInfos().kept(), blockName) == document->blockInfos().kept().end())
+            return false;
+        return std::ranges::any_of(document->compiler().blocks().GetBlocks(), [&](const auto& block) {
+            return !block->Junk && MakeBlkInfo(*block).blockName == blockName && block->GetOptions().DebugInfo;
+        });
+    }
     bool sharesTest(HWND testView, HWND other) override
     {
         const CMrvQuelleDoc* one = documentOf(testView);
