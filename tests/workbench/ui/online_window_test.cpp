@@ -1675,6 +1675,12 @@ TEST_F(OnlineWindow, AMonitorLeftOnKeepsOneWakeUpPendingWhileItsValuesFollowTheC
 {
     CMrvQuelleDoc& document = runPlantWithCaretOnLineFive();
     CRaVizControl& editor = editorOf(document);
+    // Single shots that tests before this one left pending are not the monitor's.
+    const auto pendingSingleShots = [] {
+        const QObjectList& timers = QAbstractEventDispatcher::instance()->children();
+        return std::ranges::count_if(timers, [](const QObject* timer) { return timer->inherits("QSingleShotTimer"); });
+    };
+    const auto before = pendingSingleShots();
     ASSERT_TRUE(run(command::kMonitor));
     for (int value = 1; value <= 5; ++value) {
         set({fmt::format("MW4={}", value)});
@@ -1682,9 +1688,7 @@ TEST_F(OnlineWindow, AMonitorLeftOnKeepsOneWakeUpPendingWhileItsValuesFollowTheC
         EXPECT_THAT(host::fromWide(editor.GetDebugView().GetLineText(5)),
                     ::testing::StartsWith(fmt::format("y = {} ", value + 1)));
     }
-    const QObjectList& timers = QAbstractEventDispatcher::instance()->children();
-    EXPECT_LE(std::ranges::count_if(timers, [](const QObject* timer) { return timer->inherits("QSingleShotTimer"); }),
-              1);
+    EXPECT_LE(pendingSingleShots() - before, 1);
 }
 
 // A source opens with Symbolic Operands on: an address that the source names by its symbol is shown by that symbol
