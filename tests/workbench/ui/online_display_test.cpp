@@ -290,6 +290,51 @@ END_ORGANIZATION_BLOCK
     }
 }
 
+// FB10 is called twice a cycle, first on DB11 with 20 and then on DB12 with 3, which take the two branches. After a
+// stop the lines keep the first call, the one that they showed while it ran, with what that call left; no line takes
+// the second call's values.
+TEST_F(OnlineDisplay, AfterAStopTheLinesKeepTheCallThatTheyShowed)
+{
+    CMrvQuelleDoc& document = startOn(R"(FUNCTION_BLOCK FB10
+VAR_INPUT inp : INT; END_VAR
+VAR out : INT; END_VAR
+BEGIN
+  out := inp;
+  IF inp > 10 THEN
+    out := inp * 2;
+  ELSE
+    out := inp + 1;
+  END_IF;
+END_FUNCTION_BLOCK
+ORGANIZATION_BLOCK OB1
+BEGIN
+  FB10.DB11(inp := WORD_TO_INT(MW4));
+  FB10.DB12(inp := WORD_TO_INT(MW6));
+END_ORGANIZATION_BLOCK
+)");
+    constexpr int kBothLine = 5;
+    constexpr int kFirstCallsLine = 7;
+    constexpr int kSecondCallsLine = 9;
+    set({"MW4=20", "MW6=3"});
+    editorOf(document).SetSelection({{kBothLine, 1}, {kSecondCallsLine + 1, 1}});
+    ASSERT_TRUE(run(command::kMonitor));
+    advance(600);
+    ASSERT_EQ(marksOf(document, kBothLine), "out = 20    , inp = 20    ");
+    ASSERT_EQ(marksOf(document, kFirstCallsLine), "out = 40    , inp = 20    ");
+    for (const int cyclesAfterAResult : {3, 7}) {
+        SCOPED_TRACE(cyclesAfterAResult);
+        ASSERT_EQ(controller->service().handle(0, {{"op", "run"}}).at("status"), 0);
+        advance(300 + 10 * cyclesAfterAResult);
+        ASSERT_EQ(controller->service().handle(0, {{"op", "stop"}}).at("status"), 0);
+        advance(400);
+        EXPECT_EQ(marksOf(document, kBothLine), "out = 20    , inp = 20    ");
+        EXPECT_EQ(marksOf(document, kFirstCallsLine), "out = 40    , inp = 20    ");
+        EXPECT_THAT(marksOf(document, kSecondCallsLine), testing::Not(testing::HasSubstr("= 3"))) << "DB12's call";
+        EXPECT_GT(inkOfFirstValue(document, kBothLine), 90) << "greyed";
+    }
+    shoot(*frame, "one_call_after_a_stop");
+}
+
 // The count goes round 1 to 5, once a call; the results, ten cycles apart, sample the same turn each time, and each
 // branch and the loop's body run in the calls between them. Only what the sampled call ran is drawn black.
 TEST_F(OnlineDisplay, AStatementThatTheSampledCallJumpedOverIsGreyed)
