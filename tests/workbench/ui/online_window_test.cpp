@@ -2846,7 +2846,17 @@ struct ShellChange {
     std::string why;
     /// What the status bar says instead, when the monitor's own word of the change says more.
     std::string saidByTheMonitor;
+    /// The notes in full, where the change leaves the download's blocks loaded and says so in the place of "no longer
+    /// holds": below the line, and alone.
+    std::string belowLine;
+    std::string alone;
 };
+
+/// A reset keeps the blocks that the controller had loaded.
+constexpr std::string_view kResetNote = "The controller's memory has been reset since, by another program, which left "
+                                        "it in STOP with each data block at its start values:";
+const std::string kResetBelowLine = std::string(kResetNote) + " the blocks of the download line above stay loaded.";
+const std::string kResetAlone = std::string(kResetNote) + " the download's blocks stay loaded.";
 
 /// The note of the output, below the line, and that of the status bar, which stands alone.
 std::pair<std::string, std::string> notesOf(const std::string& why)
@@ -2890,6 +2900,8 @@ TEST_P(DownloadWordsAfterAnotherProgramsCommand, AreTakenBackWithANoteBelowThem)
     }
     const auto statusText = [this] { return frame->statusBar()->currentMessage().toStdString(); };
     auto [belowLine, alone] = notesOf(change.why);
+    if (!change.belowLine.empty())
+        std::tie(belowLine, alone) = std::pair(change.belowLine, change.alone);
     if (!change.saidByTheMonitor.empty())
         alone = change.saidByTheMonitor;
     if (change.isMonitored) {
@@ -2912,13 +2924,15 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(ShellChange{.name = "reset_while_monitored",
                                 .commands = {{"reset"}},
                                 .isMonitored = true,
-                                .why = "The controller's memory has been reset since, by another program",
                                 .saidByTheMonitor = "The memory of CPU 'CPU' was reset by another program, its inputs "
                                                     "too, which left its controller in STOP: the values beside the "
-                                                    "lines went with it. PLC > Operating Mode, Run, runs it."},
+                                                    "lines went with it. PLC > Operating Mode, Run, runs it.",
+                                .belowLine = kResetBelowLine,
+                                .alone = kResetAlone},
                     ShellChange{.name = "reset",
                                 .commands = {{"reset"}},
-                                .why = "The controller's memory has been reset since, by another program"},
+                                .belowLine = kResetBelowLine,
+                                .alone = kResetAlone},
                     ShellChange{.name = "switched_off",
                                 .commands = {{"off"}},
                                 .why = "The controller has gone since: it was switched off, or its program ended."},
