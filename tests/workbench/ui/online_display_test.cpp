@@ -696,12 +696,19 @@ TEST_F(OnlineDisplay, ALostControllerEndsTheMonitoringWithAnErrorBoxAndClearsIts
         std::string text;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         QMessageBox::StandardButtons buttons;
+        /// The part of the help that F1 on the box opens.
+        std::string helpPage;
+        std::string helpSection;
     };
     std::vector<Box> boxes;
     const auto recordBox = [&boxes](QDialog& dialog) {
         if (auto* box = qobject_cast<QMessageBox*>(&dialog))
             boxes.push_back({box->text().toStdString(), box->icon(), box->standardButtons()});
         shoot(dialog, "controller_lost_box");
+        QTest::keyClick(dialog.focusWidget() ? dialog.focusWidget() : &dialog, Qt::Key_F1);
+        if (HelpViewer* viewer = HelpViewer::current(); viewer && !boxes.empty())
+            std::tie(boxes.back().helpPage, boxes.back().helpSection) =
+                std::pair(viewer->page().toStdString(), viewer->section().toStdString());
         dialog.accept();
     };
     answerDialogs({recordBox});
@@ -714,6 +721,8 @@ TEST_F(OnlineDisplay, ALostControllerEndsTheMonitoringWithAnErrorBoxAndClearsIts
               "CPU Status, starts a new one, with the blocks of the station and all memory zero.");
     EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
     EXPECT_EQ(boxes[0].buttons, QMessageBox::Ok);
+    EXPECT_EQ(boxes[0].helpPage, "testing_online.md");
+    EXPECT_EQ(boxes[0].helpSection, "A lost controller and a replaced block");
 
     EXPECT_FALSE(monitor.isChecked());
     EXPECT_FALSE(monitorButton->isChecked()) << "the tool button is no longer pressed";
