@@ -2617,6 +2617,52 @@ TEST_F(OnlineWithKxcpu, CompileDownloadMonitorHaltStepAndEndWithTheControllerRun
         << tarvo({"get", "DB10.DBW2"}).out;
 }
 
+// FB10 runs twice a cycle, on DB11 with 20 and on DB12 with 3, which take the two branches; `tarvo cpu stop` ends the
+// cycles. The greyed lines keep the first call, which they showed while it ran, with what it left in the controller.
+TEST_F(OnlineWithKxcpu, AfterAStopAFunctionBlockCalledTwiceKeepsTheValuesOfOneCall)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& document = openSource(R"(FUNCTION_BLOCK FB10
+VAR_INPUT inp : INT; END_VAR
+VAR out : INT; END_VAR
+BEGIN
+  out := inp;
+  IF inp > 10 THEN
+    out := inp * 2;
+  ELSE
+    out := inp + 1;
+  END_IF;
+END_FUNCTION_BLOCK
+ORGANIZATION_BLOCK OB1
+BEGIN
+  FB10.DB11(inp := WORD_TO_INT(MW4));
+  FB10.DB12(inp := WORD_TO_INT(MW6));
+END_ORGANIZATION_BLOCK
+)");
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_TRUE(run(command::kDownload));
+    pid = controllerOf(project.folder().string());
+    ASSERT_EQ(tarvo({"set", "MW4=20,MW6=3"}).status, 0);
+    ASSERT_EQ(tarvo({"run"}).status, 0);
+    const std::string both = "out = 20    , inp = 20    ";
+    const std::string firstCalls = "out = 40    , inp = 20    ";
+    editorOf(document).SetSelection({{5, 1}, {10, 1}});
+    ASSERT_TRUE(run(command::kMonitor));
+    ASSERT_TRUE(waitFor([&] { return valuesAt(document, 5) == both && valuesAt(document, 7) == firstCalls; }))
+        << valuesAt(document, 5) << " | " << valuesAt(document, 7);
+
+    ASSERT_EQ(tarvo({"stop"}).status, 0);
+    const auto modePane = [&] { return frame->router().stateOf(command::kModePane).text.value_or(""); };
+    ASSERT_TRUE(waitFor([&] { return modePane() == "STOP"; })) << modePane();
+    // The result that a stopped controller still delivers comes within a tenth of a second.
+    QTest::qWait(400);
+    settle();
+    EXPECT_EQ(valuesAt(document, 5), both);
+    EXPECT_EQ(valuesAt(document, 7), firstCalls);
+    EXPECT_THAT(valuesAt(document, 9), testing::Not(testing::HasSubstr("= 3"))) << "DB12's call";
+    shoot(*frame, "one_call_after_tarvo_stop");
+}
+
 // A selection of lines monitors those lines, whichever way it was made; a selection that ends at the start of a line
 // leaves that line out, as the editor shows it.
 TEST_F(OnlineWithKxcpu, ASelectionMonitorsItsLinesWhicheverWayItWasMade)
@@ -2929,10 +2975,8 @@ INSTANTIATE_TEST_SUITE_P(
                                                     "lines went with it. PLC > Operating Mode, Run, runs it.",
                                 .belowLine = kResetBelowLine,
                                 .alone = kResetAlone},
-                    ShellChange{.name = "reset",
-                                .commands = {{"reset"}},
-                                .belowLine = kResetBelowLine,
-                                .alone = kResetAlone},
+                    ShellChange{
+                        .name = "reset", .commands = {{"reset"}}, .belowLine = kResetBelowLine, .alone = kResetAlone},
                     ShellChange{.name = "switched_off",
                                 .commands = {{"off"}},
                                 .why = "The controller has gone since: it was switched off, or its program ended."},
