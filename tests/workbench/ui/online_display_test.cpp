@@ -295,26 +295,10 @@ END_ORGANIZATION_BLOCK
 // the second call's values.
 TEST_F(OnlineDisplay, AfterAStopTheLinesKeepTheCallThatTheyShowed)
 {
-    CMrvQuelleDoc& document = startOn(R"(FUNCTION_BLOCK FB10
-VAR_INPUT inp : INT; END_VAR
-VAR out : INT; END_VAR
-BEGIN
-  out := inp;
-  IF inp > 10 THEN
-    out := inp * 2;
-  ELSE
-    out := inp + 1;
-  END_IF;
-END_FUNCTION_BLOCK
-ORGANIZATION_BLOCK OB1
-BEGIN
-  FB10.DB11(inp := WORD_TO_INT(MW4));
-  FB10.DB12(inp := WORD_TO_INT(MW6));
-END_ORGANIZATION_BLOCK
-)");
-    constexpr int kBothLine = 5;
-    constexpr int kFirstCallsLine = 7;
-    constexpr int kSecondCallsLine = 9;
+    CMrvQuelleDoc& document = startOn(test::kBranchCalledTwice);
+    constexpr int kBothLine = test::kBothCallsLine;
+    constexpr int kFirstCallsLine = test::kFirstBranchLine;
+    constexpr int kSecondCallsLine = test::kSecondBranchLine;
     set({"MW4=20", "MW6=3"});
     editorOf(document).SetSelection({{kBothLine, 1}, {kSecondCallsLine + 1, 1}});
     ASSERT_TRUE(run(command::kMonitor));

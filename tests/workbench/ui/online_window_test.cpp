@@ -50,6 +50,7 @@
 #include "suite/compif/online_link.h"
 #include "suite/compif/status.h"
 #include "support/child_process.h"
+#include "support/monitored_programs.h"
 #include "support/test_home.h"
 #include "workbench/app/application.h"
 #include "workbench/app/path.h"
@@ -2622,23 +2623,7 @@ TEST_F(OnlineWithKxcpu, CompileDownloadMonitorHaltStepAndEndWithTheControllerRun
 TEST_F(OnlineWithKxcpu, AfterAStopAFunctionBlockCalledTwiceKeepsTheValuesOfOneCall)
 {
     theSettings.SetDebugInfo(true);
-    CMrvQuelleDoc& document = openSource(R"(FUNCTION_BLOCK FB10
-VAR_INPUT inp : INT; END_VAR
-VAR out : INT; END_VAR
-BEGIN
-  out := inp;
-  IF inp > 10 THEN
-    out := inp * 2;
-  ELSE
-    out := inp + 1;
-  END_IF;
-END_FUNCTION_BLOCK
-ORGANIZATION_BLOCK OB1
-BEGIN
-  FB10.DB11(inp := WORD_TO_INT(MW4));
-  FB10.DB12(inp := WORD_TO_INT(MW6));
-END_ORGANIZATION_BLOCK
-)");
+    CMrvQuelleDoc& document = openSource(test::kBranchCalledTwice);
     ASSERT_TRUE(run(command::kCompile));
     ASSERT_TRUE(run(command::kDownload));
     pid = controllerOf(project.folder().string());
@@ -2646,10 +2631,13 @@ END_ORGANIZATION_BLOCK
     ASSERT_EQ(tarvo({"run"}).status, 0);
     const std::string both = "out = 20    , inp = 20    ";
     const std::string firstCalls = "out = 40    , inp = 20    ";
-    editorOf(document).SetSelection({{5, 1}, {10, 1}});
+    editorOf(document).SetSelection({{test::kBothCallsLine, 1}, {test::kSecondBranchLine + 1, 1}});
     ASSERT_TRUE(run(command::kMonitor));
-    ASSERT_TRUE(waitFor([&] { return valuesAt(document, 5) == both && valuesAt(document, 7) == firstCalls; }))
-        << valuesAt(document, 5) << " | " << valuesAt(document, 7);
+    ASSERT_TRUE(waitFor([&] {
+        return valuesAt(document, test::kBothCallsLine) == both &&
+               valuesAt(document, test::kFirstBranchLine) == firstCalls;
+    })) << valuesAt(document, test::kBothCallsLine)
+        << " | " << valuesAt(document, test::kFirstBranchLine);
 
     ASSERT_EQ(tarvo({"stop"}).status, 0);
     const auto modePane = [&] { return frame->router().stateOf(command::kModePane).text.value_or(""); };
@@ -2657,9 +2645,9 @@ END_ORGANIZATION_BLOCK
     // The result that a stopped controller still delivers comes within a tenth of a second.
     QTest::qWait(400);
     settle();
-    EXPECT_EQ(valuesAt(document, 5), both);
-    EXPECT_EQ(valuesAt(document, 7), firstCalls);
-    EXPECT_THAT(valuesAt(document, 9), testing::Not(testing::HasSubstr("= 3"))) << "DB12's call";
+    EXPECT_EQ(valuesAt(document, test::kBothCallsLine), both);
+    EXPECT_EQ(valuesAt(document, test::kFirstBranchLine), firstCalls);
+    EXPECT_THAT(valuesAt(document, test::kSecondBranchLine), testing::Not(testing::HasSubstr("= 3"))) << "DB12's call";
     shoot(*frame, "one_call_after_tarvo_stop");
 }
 
