@@ -99,6 +99,15 @@ protected:
 
     void setInput(int value) { set({"MW4=" + std::to_string(value)}); }
 
+    /// The controller runs again and stops that many cycles after a result; then the result of the stop is shown.
+    void runAndStopAfterAResult(int cycles)
+    {
+        ASSERT_EQ(controller->service().handle(0, {{"op", "run"}}).at("status"), 0);
+        advance(300 + 10 * cycles);
+        ASSERT_EQ(controller->service().handle(0, {{"op", "stop"}}).at("status"), 0);
+        advance(400);
+    }
+
     /// kLoopCalledTwice as above, with the caret on the loop's statement.
     CMrvQuelleDoc& startOnTheLoopStatement()
     {
@@ -278,10 +287,7 @@ END_ORGANIZATION_BLOCK
     ASSERT_THAT(marksOf(document, kCountLine), testing::StartsWith("MW2 = 16#"));
     for (const int cyclesAfterAResult : {3, 7}) {
         SCOPED_TRACE(cyclesAfterAResult);
-        ASSERT_EQ(controller->service().handle(0, {{"op", "run"}}).at("status"), 0);
-        advance(300 + 10 * cyclesAfterAResult);
-        ASSERT_EQ(controller->service().handle(0, {{"op", "stop"}}).at("status"), 0);
-        advance(400);
+        ASSERT_NO_FATAL_FAILURE(runAndStopAfterAResult(cyclesAfterAResult));
         const compif::online::Json held = controller->service().handle(0, {{"op", "get"}, {"addresses", {"MW2"}}});
         const std::string marks = marksOf(document, kCountLine);
         EXPECT_EQ(marks.substr(0, marks.find_first_of(" ,", marks.find("= ") + 2)), held.at("values").at(0)) << marks;
@@ -307,10 +313,7 @@ TEST_F(OnlineDisplay, AfterAStopTheLinesKeepTheCallThatTheyShowed)
     ASSERT_EQ(marksOf(document, kFirstCallsLine), "out = 40    , inp = 20    ");
     for (const int cyclesAfterAResult : {3, 7}) {
         SCOPED_TRACE(cyclesAfterAResult);
-        ASSERT_EQ(controller->service().handle(0, {{"op", "run"}}).at("status"), 0);
-        advance(300 + 10 * cyclesAfterAResult);
-        ASSERT_EQ(controller->service().handle(0, {{"op", "stop"}}).at("status"), 0);
-        advance(400);
+        ASSERT_NO_FATAL_FAILURE(runAndStopAfterAResult(cyclesAfterAResult));
         EXPECT_EQ(marksOf(document, kBothLine), "out = 20    , inp = 20    ");
         EXPECT_EQ(marksOf(document, kFirstCallsLine), "out = 40    , inp = 20    ");
         EXPECT_THAT(marksOf(document, kSecondCallsLine), testing::Not(testing::HasSubstr("= 3"))) << "DB12's call";
