@@ -802,8 +802,8 @@ constexpr Text kTexts[] = {
     {46783, "The controller has gone since: it was switched off, or its program ended. The download line above no "
             "longer holds."},
     {46784, "A new controller has started since, by another program: the download line above no longer holds."},
-    {46785, "The controller's memory has been reset since, by another program: the download line above no longer "
-            "holds."},
+    {46785, "The controller's memory has been reset since, by another program, which left it in STOP with each data "
+            "block at its start values: the blocks of the download line above stay loaded."},
     {46786, "The controller has started since and loaded the blocks: the download line above no longer holds."},
     {46801,
      "The name '{0}' cannot be taken: the project cannot store its letter '{1}' (U+{2}) in a name. Type the name "
@@ -829,7 +829,8 @@ constexpr Text kTexts[] = {
     {46864, "The controller has gone since: it was switched off, or its program ended. The download's words no longer "
             "hold."},
     {46865, "A new controller has started since, by another program: the download's words no longer hold."},
-    {46866, "The controller's memory has been reset since, by another program: the download's words no longer hold."},
+    {46866, "The controller's memory has been reset since, by another program, which left it in STOP with each data "
+            "block at its start values: the download's blocks stay loaded."},
     {46867, "The controller has started since and loaded the blocks: the download's words no longer hold."},
     {46871,
      "The comment '{0}' cannot be taken: the project cannot store its letter '{1}' (U+{2}) in a comment. Type the "

@@ -38,4 +38,28 @@ END_ORGANIZATION_BLOCK
 /// The line of the loop's statement in kLoopCalledTwice.
 inline constexpr int kLoopStatementLine = 6;
 
+/// A block called twice a cycle, on DB11 with MW4 and on DB12 with MW6; an input above 10 takes the first branch.
+inline constexpr std::string_view kBranchCalledTwice = R"(FUNCTION_BLOCK FB10
+VAR_INPUT inp : INT; END_VAR
+VAR out : INT; END_VAR
+BEGIN
+  out := inp;
+  IF inp > 10 THEN
+    out := inp * 2;
+  ELSE
+    out := inp + 1;
+  END_IF;
+END_FUNCTION_BLOCK
+ORGANIZATION_BLOCK OB1
+BEGIN
+  FB10.DB11(inp := WORD_TO_INT(MW4));
+  FB10.DB12(inp := WORD_TO_INT(MW6));
+END_ORGANIZATION_BLOCK
+)";
+
+/// The lines of kBranchCalledTwice: the one that both calls run, and each branch.
+inline constexpr int kBothCallsLine = 5;
+inline constexpr int kFirstBranchLine = 7;
+inline constexpr int kSecondBranchLine = 9;
+
 } // namespace test

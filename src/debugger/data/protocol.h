@@ -175,6 +175,8 @@ public:
     enum class Buttons { Ok, OkCancel };
     /// The button pressed, by its number in the boxes of the suite.
     enum class Pressed { Ok = 1, Cancel = 2 };
+    /// What a box about a test tells of, for the help that explains it.
+    enum class About { TestEnd, LostController };
 
     /// The workbench names its host before it calls InitDebugger, and null before the host ends.
     static void setCurrent(DebuggerHost* host);
@@ -188,7 +190,7 @@ public:
     virtual Pressed showMessage(const std::string& text, const std::string& caption, Icon icon, Buttons buttons) = 0;
     /// The same about the test of one test view, whose window the host may show in front first.
     virtual Pressed showMessageAbout(HWND /*testView*/, const std::string& text, const std::string& caption, Icon icon,
-                                     Buttons buttons)
+                                     Buttons buttons, About /*about*/ = About::TestEnd)
     {
         return showMessage(text, caption, icon, buttons);
     }

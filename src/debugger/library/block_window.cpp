@@ -151,12 +151,12 @@ void CMrvFBDebugWindow::resetAndClose(uint32_t textId, DebuggerHost::Icon icon)
     resetAndClose(textId ? CMRVDebugWindow::boxTextOf(textId) : std::string(), icon);
 }
 
-void CMrvFBDebugWindow::resetAndClose(const std::string& text, DebuggerHost::Icon icon)
+void CMrvFBDebugWindow::resetAndClose(const std::string& text, DebuggerHost::Icon icon, DebuggerHost::About about)
 {
     isEnding_ = true;
     const HWND self = handle_;
     if (!text.empty()) {
-        frame_.testBox(testView_, text, icon);
+        frame_.testBox(testView_, text, icon, about);
         // The box's loop may have closed the window, which has then ended all that the reset would end.
         if (!host::isAlive(self))
             return;

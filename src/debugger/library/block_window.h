@@ -107,7 +107,8 @@ public:
     /// Shows a text about this window's test, then resets the monitoring state and posts a close to itself. The box's
     /// loop may close the window; what it closed is not used again.
     void resetAndClose(uint32_t textId = 0, DebuggerHost::Icon icon = DebuggerHost::Icon::Error);
-    void resetAndClose(const std::string& text, DebuggerHost::Icon icon = DebuggerHost::Icon::Error);
+    void resetAndClose(const std::string& text, DebuggerHost::Icon icon = DebuggerHost::Icon::Error,
+                       DebuggerHost::About about = DebuggerHost::About::TestEnd);
     void close();
     /// A result that ends the test: the controller lost, the block replaced, or one that cannot be read.
     void endTestAfter(compif::Status result);

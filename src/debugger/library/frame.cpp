@@ -98,7 +98,8 @@ int CMRVDebugWindow::errorBox(uint32_t textId, DebuggerHost::Icon icon, Debugger
     return static_cast<int>(host->showMessage(boxTextOf(textId), boxTextOf(captionId), icon, buttons));
 }
 
-void CMRVDebugWindow::testBox(HWND testView, const std::string& text, DebuggerHost::Icon icon)
+void CMRVDebugWindow::testBox(HWND testView, const std::string& text, DebuggerHost::Icon icon,
+                              DebuggerHost::About about)
 {
     DebuggerHost* host = DebuggerHost::current();
     if (!host)
@@ -106,7 +107,8 @@ void CMRVDebugWindow::testBox(HWND testView, const std::string& text, DebuggerHo
     std::string shown = text;
     if (!steppingOutInto_.empty())
         shown += " " + langres::fill(textOf(debugger::text::kStepOutRunsOn), std::span(&steppingOutInto_, 1));
-    host->showMessageAbout(testView, shown, boxTextOf(debugger::text::kCaption), icon, DebuggerHost::Buttons::Ok);
+    host->showMessageAbout(testView, shown, boxTextOf(debugger::text::kCaption), icon, DebuggerHost::Buttons::Ok,
+                           about);
 }
 
 LRESULT CMRVDebugWindow::handle(const host::Message& message)

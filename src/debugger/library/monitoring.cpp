@@ -596,7 +596,7 @@ void CMrvFBDebugWindow::endTestTellingLoss(const std::string& text)
 {
     // The run state is unknown from now on, and shown so before the box says why.
     showLoss();
-    resetAndClose(text);
+    resetAndClose(text, DebuggerHost::Icon::Error, DebuggerHost::About::LostController);
 }
 
 void CMrvFBDebugWindow::showLoss()

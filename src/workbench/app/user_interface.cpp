@@ -23,6 +23,13 @@ Answer UserInterface::askExplainedBy(CommandId command, std::string_view caption
     return ask(caption, text, buttons, severity);
 }
 
+bool UserInterface::alertExplainedBy(uint32_t helpContext, std::string_view caption, std::string_view text,
+                                     Severity severity, bool withCancel)
+{
+    const host::ScopedValue explained(boxContext_, helpContext);
+    return alert(caption, text, severity, withCancel);
+}
+
 Answer UserInterface::ask(std::string_view caption, std::string_view text, Buttons buttons, Severity)
 {
     // Nobody chooses between two texts of a file: neither is lost, and the reason why nothing was saved is told.

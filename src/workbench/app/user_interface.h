@@ -98,12 +98,19 @@ public:
     Answer askExplainedBy(CommandId command, std::string_view caption, std::string_view text, Buttons buttons,
                           Severity severity = Severity::Question);
 
+    /// As alert, for a box that F1 explains by a help context of its own, not by the running command's.
+    bool alertExplainedBy(uint32_t helpContext, std::string_view caption, std::string_view text, Severity severity,
+                          bool withCancel);
+
 protected:
     /// The command whose help explains the question being asked, when it is not the running one's.
     std::optional<CommandId> questionExplainedBy() const { return explainedBy_; }
+    /// The help context that explains the box being shown, when it has one of its own.
+    std::optional<uint32_t> boxExplainedBy() const { return boxContext_; }
 
 private:
     std::optional<CommandId> explainedBy_;
+    std::optional<uint32_t> boxContext_;
 };
 
 UserInterface& user();

@@ -22,6 +22,7 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -111,6 +112,31 @@ TEST_F(ControllerVerbs, ModeRunsAndStopsTheDownloadedProgram)
 
     answerDialogs({[&](QDialog& dialog) { dialog.findChild<QPushButton*>("stop")->click(); }});
     ASSERT_TRUE(run(command::kCpuMode));
+    EXPECT_EQ(controller->machine().state(), controller::State::Stopped);
+}
+
+// Enter, pressed to close what one has read, closes the dialog and leaves the stopped controller in STOP: Run and
+// Stop act only by their letter or a click.
+TEST_F(ControllerVerbs, EnterInModeClosesItAndStartsNothing)
+{
+    compileAndDownload();
+    bool wasOpenAfterEnter = true;
+    bool isCloseFocused = false;
+    answerDialogs({[&](QDialog& dialog) {
+        // As a person's window: active, so that its focus and default button are the ones that Enter meets.
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &dialog; }));
+        QCoreApplication::processEvents();
+        QWidget* focus = dialog.focusWidget();
+        isCloseFocused = focus && focus == dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Close);
+        QTest::keyClick(focus ? focus : &dialog, Qt::Key_Return);
+        wasOpenAfterEnter = dialog.isVisible();
+        if (wasOpenAfterEnter)
+            dialog.reject();
+    }});
+    ASSERT_TRUE(run(command::kCpuMode));
+    EXPECT_TRUE(isCloseFocused);
+    EXPECT_FALSE(wasOpenAfterEnter);
     EXPECT_EQ(controller->machine().state(), controller::State::Stopped);
 }
 

@@ -90,6 +90,15 @@ class OnlineDisplay : public test::OnlineTest {
 protected:
     void setInput(int value) { set({"MW4=" + std::to_string(value)}); }
 
+    /// The controller runs again and stops that many cycles after a result; then the result of the stop is shown.
+    void runAndStopAfterAResult(int cycles)
+    {
+        ASSERT_EQ(controller->service().handle(0, {{"op", "run"}}).at("status"), 0);
+        advance(300 + 10 * cycles);
+        ASSERT_EQ(controller->service().handle(0, {{"op", "stop"}}).at("status"), 0);
+        advance(400);
+    }
+
     /// kLoopCalledTwice as above, with the caret on the loop's statement.
     CMrvQuelleDoc& startOnTheLoopStatement()
     {
@@ -269,16 +278,39 @@ END_ORGANIZATION_BLOCK
     ASSERT_THAT(marksOf(document, kCountLine), testing::StartsWith("MW2 = 16#"));
     for (const int cyclesAfterAResult : {3, 7}) {
         SCOPED_TRACE(cyclesAfterAResult);
-        ASSERT_EQ(controller->service().handle(0, {{"op", "run"}}).at("status"), 0);
-        advance(300 + 10 * cyclesAfterAResult);
-        ASSERT_EQ(controller->service().handle(0, {{"op", "stop"}}).at("status"), 0);
-        advance(400);
+        ASSERT_NO_FATAL_FAILURE(runAndStopAfterAResult(cyclesAfterAResult));
         const compif::online::Json held = controller->service().handle(0, {{"op", "get"}, {"addresses", {"MW2"}}});
         const std::string marks = marksOf(document, kCountLine);
         EXPECT_EQ(marks.substr(0, marks.find_first_of(" ,", marks.find("= ") + 2)), held.at("values").at(0)) << marks;
         EXPECT_GT(inkOfFirstValue(document, kCountLine), 90) << "greyed";
         shoot(*frame, "greyed_after_a_stop");
     }
+}
+
+// FB10 is called twice a cycle, first on DB11 with 20 and then on DB12 with 3, which take the two branches. After a
+// stop the lines keep the first call, the one that they showed while it ran, with what that call left; no line takes
+// the second call's values.
+TEST_F(OnlineDisplay, AfterAStopTheLinesKeepTheCallThatTheyShowed)
+{
+    CMrvQuelleDoc& document = startOn(test::kBranchCalledTwice);
+    constexpr int kBothLine = test::kBothCallsLine;
+    constexpr int kFirstCallsLine = test::kFirstBranchLine;
+    constexpr int kSecondCallsLine = test::kSecondBranchLine;
+    set({"MW4=20", "MW6=3"});
+    editorOf(document).SetSelection({{kBothLine, 1}, {kSecondCallsLine + 1, 1}});
+    ASSERT_TRUE(run(command::kMonitor));
+    advance(600);
+    ASSERT_EQ(marksOf(document, kBothLine), "out = 20    , inp = 20    ");
+    ASSERT_EQ(marksOf(document, kFirstCallsLine), "out = 40    , inp = 20    ");
+    for (const int cyclesAfterAResult : {3, 7}) {
+        SCOPED_TRACE(cyclesAfterAResult);
+        ASSERT_NO_FATAL_FAILURE(runAndStopAfterAResult(cyclesAfterAResult));
+        EXPECT_EQ(marksOf(document, kBothLine), "out = 20    , inp = 20    ");
+        EXPECT_EQ(marksOf(document, kFirstCallsLine), "out = 40    , inp = 20    ");
+        EXPECT_THAT(marksOf(document, kSecondCallsLine), testing::Not(testing::HasSubstr("= 3"))) << "DB12's call";
+        EXPECT_GT(inkOfFirstValue(document, kBothLine), 90) << "greyed";
+    }
+    shoot(*frame, "one_call_after_a_stop");
 }
 
 // The count goes round 1 to 5, once a call; the results, ten cycles apart, sample the same turn each time, and each
@@ -642,12 +674,19 @@ TEST_F(OnlineDisplay, ALostControllerEndsTheMonitoringWithAnErrorBoxAndClearsIts
         std::string text;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         QMessageBox::StandardButtons buttons;
+        /// The part of the help that F1 on the box opens.
+        std::string helpPage;
+        std::string helpSection;
     };
     std::vector<Box> boxes;
     const auto recordBox = [&boxes](QDialog& dialog) {
         if (auto* box = qobject_cast<QMessageBox*>(&dialog))
             boxes.push_back({box->text().toStdString(), box->icon(), box->standardButtons()});
         shoot(dialog, "controller_lost_box");
+        QTest::keyClick(dialog.focusWidget() ? dialog.focusWidget() : &dialog, Qt::Key_F1);
+        if (HelpViewer* viewer = HelpViewer::current(); viewer && !boxes.empty())
+            std::tie(boxes.back().helpPage, boxes.back().helpSection) =
+                std::pair(viewer->page().toStdString(), viewer->section().toStdString());
         dialog.accept();
     };
     answerDialogs({recordBox});
@@ -660,6 +699,8 @@ TEST_F(OnlineDisplay, ALostControllerEndsTheMonitoringWithAnErrorBoxAndClearsIts
               "CPU Status, starts a new one, with the blocks of the station and all memory zero.");
     EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
     EXPECT_EQ(boxes[0].buttons, QMessageBox::Ok);
+    EXPECT_EQ(boxes[0].helpPage, "testing_online.md");
+    EXPECT_EQ(boxes[0].helpSection, "A lost controller and a replaced block");
 
     EXPECT_FALSE(monitor.isChecked());
     EXPECT_FALSE(monitorButton->isChecked()) << "the tool button is no longer pressed";

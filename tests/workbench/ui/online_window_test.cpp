@@ -50,6 +50,7 @@
 #include "suite/compif/online_link.h"
 #include "suite/compif/status.h"
 #include "support/child_process.h"
+#include "support/monitored_programs.h"
 #include "support/test_home.h"
 #include "workbench/app/application.h"
 #include "workbench/app/path.h"
@@ -2687,6 +2688,39 @@ TEST_F(OnlineWithKxcpu, CompileDownloadMonitorHaltStepAndEndWithTheControllerRun
         << tarvo({"get", "DB10.DBW2"}).out;
 }
 
+// FB10 runs twice a cycle, on DB11 with 20 and on DB12 with 3, which take the two branches; `tarvo cpu stop` ends the
+// cycles. The greyed lines keep the first call, which they showed while it ran, with what it left in the controller.
+TEST_F(OnlineWithKxcpu, AfterAStopAFunctionBlockCalledTwiceKeepsTheValuesOfOneCall)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& document = openSource(test::kBranchCalledTwice);
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_TRUE(run(command::kDownload));
+    pid = controllerOf(project.folder().string());
+    ASSERT_EQ(tarvo({"set", "MW4=20,MW6=3"}).status, 0);
+    ASSERT_EQ(tarvo({"run"}).status, 0);
+    const std::string both = "out = 20    , inp = 20    ";
+    const std::string firstCalls = "out = 40    , inp = 20    ";
+    editorOf(document).SetSelection({{test::kBothCallsLine, 1}, {test::kSecondBranchLine + 1, 1}});
+    ASSERT_TRUE(run(command::kMonitor));
+    ASSERT_TRUE(waitFor([&] {
+        return valuesAt(document, test::kBothCallsLine) == both &&
+               valuesAt(document, test::kFirstBranchLine) == firstCalls;
+    })) << valuesAt(document, test::kBothCallsLine)
+        << " | " << valuesAt(document, test::kFirstBranchLine);
+
+    ASSERT_EQ(tarvo({"stop"}).status, 0);
+    const auto modePane = [&] { return frame->router().stateOf(command::kModePane).text.value_or(""); };
+    ASSERT_TRUE(waitFor([&] { return modePane() == "STOP"; })) << modePane();
+    // The result that a stopped controller still delivers comes within a tenth of a second.
+    QTest::qWait(400);
+    settle();
+    EXPECT_EQ(valuesAt(document, test::kBothCallsLine), both);
+    EXPECT_EQ(valuesAt(document, test::kFirstBranchLine), firstCalls);
+    EXPECT_THAT(valuesAt(document, test::kSecondBranchLine), testing::Not(testing::HasSubstr("= 3"))) << "DB12's call";
+    shoot(*frame, "one_call_after_tarvo_stop");
+}
+
 // A selection of lines monitors those lines, whichever way it was made; a selection that ends at the start of a line
 // leaves that line out, as the editor shows it.
 TEST_F(OnlineWithKxcpu, ASelectionMonitorsItsLinesWhicheverWayItWasMade)
@@ -2916,7 +2950,17 @@ struct ShellChange {
     std::string why;
     /// What the status bar says instead, when the monitor's own word of the change says more.
     std::string saidByTheMonitor;
+    /// The notes in full, where the change leaves the download's blocks loaded and says so in the place of "no longer
+    /// holds": below the line, and alone.
+    std::string belowLine;
+    std::string alone;
 };
+
+/// A reset keeps the blocks that the controller had loaded.
+constexpr std::string_view kResetNote = "The controller's memory has been reset since, by another program, which left "
+                                        "it in STOP with each data block at its start values:";
+const std::string kResetBelowLine = std::string(kResetNote) + " the blocks of the download line above stay loaded.";
+const std::string kResetAlone = std::string(kResetNote) + " the download's blocks stay loaded.";
 
 /// The note of the output, below the line, and that of the status bar, which stands alone.
 std::pair<std::string, std::string> notesOf(const std::string& why)
@@ -2960,6 +3004,8 @@ TEST_P(DownloadWordsAfterAnotherProgramsCommand, AreTakenBackWithANoteBelowThem)
     }
     const auto statusText = [this] { return frame->statusBar()->currentMessage().toStdString(); };
     auto [belowLine, alone] = notesOf(change.why);
+    if (!change.belowLine.empty())
+        std::tie(belowLine, alone) = std::pair(change.belowLine, change.alone);
     if (!change.saidByTheMonitor.empty())
         alone = change.saidByTheMonitor;
     if (change.isMonitored) {
@@ -2982,13 +3028,13 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(ShellChange{.name = "reset_while_monitored",
                                 .commands = {{"reset"}},
                                 .isMonitored = true,
-                                .why = "The controller's memory has been reset since, by another program",
                                 .saidByTheMonitor = "The memory of CPU 'CPU' was reset by another program, its inputs "
                                                     "too, which left its controller in STOP: the values beside the "
-                                                    "lines went with it. PLC > Operating Mode, Run, runs it."},
-                    ShellChange{.name = "reset",
-                                .commands = {{"reset"}},
-                                .why = "The controller's memory has been reset since, by another program"},
+                                                    "lines went with it. PLC > Operating Mode, Run, runs it.",
+                                .belowLine = kResetBelowLine,
+                                .alone = kResetAlone},
+                    ShellChange{
+                        .name = "reset", .commands = {{"reset"}}, .belowLine = kResetBelowLine, .alone = kResetAlone},
                     ShellChange{.name = "switched_off",
                                 .commands = {{"off"}},
                                 .why = "The controller has gone since: it was switched off, or its program ended."},

@@ -115,9 +115,13 @@ struct ControllerService::StatusJob {
     std::vector<std::optional<Json>> samples;
 
     // The calls that ran between two results: for each item, what it left in the latest of them that reached it,
-    // so that an item which no longer runs in the sampled call gives the values of its last run.
+    // so that an item which no longer runs in the sampled call gives the values of its last run. Only the first call
+    // of a cycle that the filter takes counts, as it is the one sampled: a block called twice a cycle, on two
+    // instances, never gives the second one's values beside the first one's.
     uint64_t skipped = 0;
     bool isSkippedMatching = false;
+    uint64_t skippedCycle = 0;
+    bool hasSkippedCycle = false;
     std::vector<std::optional<Json>> lastRuns;
     std::vector<uint64_t> lastRunCalls;
 };
@@ -831,7 +835,12 @@ void ControllerService::keepLastRun(StatusJob& job, const controller::Sample& sa
 {
     if (job.skipped != sample.invocation) {
         job.skipped = sample.invocation;
-        job.isSkippedMatching = matches(job.filter);
+        const bool isFirstOfCycle = !job.hasSkippedCycle || job.skippedCycle != cycles_;
+        job.isSkippedMatching = isFirstOfCycle && matches(job.filter);
+        if (job.isSkippedMatching) {
+            job.skippedCycle = cycles_;
+            job.hasSkippedCycle = true;
+        }
     }
     if (!job.isSkippedMatching)
         return;
@@ -873,6 +882,7 @@ void ControllerService::deliver(uint32_t id, StatusJob& job)
 
 void ControllerService::cycleEnded()
 {
+    ++cycles_;
     for (auto& [id, job] : statusJobs_) {
         if (job.isArmed && job.invocation != 0)
             deliver(id, job);

@@ -157,6 +157,8 @@ private:
     LastItem lastItem_;
     /// The latest call that the controller has been seen running.
     uint64_t lastInvocation_ = 0;
+    /// The cycles ended, the start-up among them.
+    uint64_t cycles_ = 0;
     ClientId lastClient_ = 0;
     /// The client whose job made the latest halt. Ids are never given twice, so one that has gone stays gone.
     ClientId haltClient_ = 0;

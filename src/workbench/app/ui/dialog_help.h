@@ -21,6 +21,10 @@ inline constexpr uint32_t kDialogContexts = 0x20000;
 /// The commands' help contexts: this number added to the command.
 inline constexpr uint32_t kCommandHelpContexts = 0x10000;
 
+/// The box that the link to the controller was lost, which a part of the help explains whatever command was running.
+/// It has no resource: its context is a dialog's, past those of every resource.
+inline constexpr uint32_t kLostControllerTopic = kDialogContexts + 0xFF01;
+
 /// The help context of a dialog without a Help button, which F1 in it asks for.
 void setHelpContext(QWidget& dialog, uint32_t context);
 

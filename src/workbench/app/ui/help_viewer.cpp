@@ -3,6 +3,7 @@
 
 #include "host/modules.h"
 #include "suite/catalogue/catalogue.h"
+#include "workbench/app/ui/dialog_help.h"
 #include "workbench/app/ui/qt_text.h"
 #include "workbench/commands/command_ids.h"
 
@@ -161,6 +162,7 @@ constexpr Topic kTopics[] = {
     {ofCommand(command::kTestOption1), kOnlinePage, kEnvironments},
     {ofCommand(command::kTestOption2), kOnlinePage, kEnvironments},
     {ofCommand(command::kDisplayOption), kOnlinePage, "Monitoring"},
+    {kLostControllerTopic, kOnlinePage, "A lost controller and a replaced block"},
 };
 
 QStringList pages()

@@ -550,6 +550,8 @@ bool showController(QWidget& parent, WindowUser& user, HObject cpu, ControllerVi
         for (const auto& [textId, name] : {std::pair{kRunButton, "run"}, std::pair{kStopButton, "stop"}}) {
             QPushButton* button = buttons->addButton(qtText(textId), QDialogButtonBox::ActionRole);
             button->setObjectName(QString::fromLatin1(name));
+            // They start or stop the machine: only by their letter or a click, never by a bare Enter.
+            button->setAutoDefault(false);
             QObject::connect(button, &QPushButton::clicked, &dialog, [&, command = name] {
                 // A new controller that Run starts in the place of one that had gone is told of once it runs.
                 const bool isRun = std::string_view(command) == "run";
@@ -569,6 +571,10 @@ bool showController(QWidget& parent, WindowUser& user, HObject cpu, ControllerVi
     }
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     form->addRow(buttons);
+    // Close is the default and has the focus, as in the other views of the controller.
+    QPushButton* close = buttons->button(QDialogButtonBox::Close);
+    close->setDefault(true);
+    close->setFocus();
     // Sized again with the buttons below a fault that wraps.
     dialog.adjustSize();
     user.executeBesideIdleWork(dialog);

@@ -252,6 +252,8 @@ bool WindowUser::alert(std::string_view caption, std::string_view text, Severity
     QMessageBox box(iconOf(severity), toQt(caption), toQt(text),
                     withCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok, ownerOfBoxes());
     box.setObjectName(QStringLiteral("Alert"));
+    if (const std::optional<uint32_t> context = boxExplainedBy())
+        setHelpContext(box, *context);
     // A box that was closed counts as its escape button, which is Cancel where there is one.
     const int result = execute(box);
     return !withCancel || (result != QMessageBox::Cancel && result != QDialog::Rejected);

@@ -9,6 +9,7 @@
 #include "workbench/app/compiled_blocks.h"
 #include "workbench/app/ended_halt.h"
 #include "workbench/app/ui/child_frame.h"
+#include "workbench/app/ui/dialog_help.h"
 #include "workbench/app/ui/extensions.h"
 #include "workbench/app/ui/main_frame.h"
 #include "workbench/app/ui/shell.h"
@@ -54,7 +55,7 @@ struct ShellDebugger final : TestHost, DebuggerHost {
     /// The window whose test the box is about comes to the front, with its run state in the status bar. A question
     /// that stood open under the box, such as a download's, then stands over its own window again.
     Pressed showMessageAbout(HWND testView, const std::string& text, const std::string& caption, Icon icon,
-                             Buttons buttons) override
+                             Buttons buttons, About about) override
     {
         CMrvMainFrame* main = mainFrame();
         const QPointer<CMrvMdiWnd> asking = main && QApplication::activeModalWidget() ? main->activeFrame() : nullptr;
@@ -70,6 +71,12 @@ struct ShellDebugger final : TestHost, DebuggerHost {
         }
         if (CMrvMainFrame* frame = mainFrame())
             frame->refreshCommandStates();
+        if (about == About::LostController) {
+            // F1 on it opens the part of the help that tells what a loss ends and how a new controller starts.
+            const bool isOk = user().alertExplainedBy(kLostControllerTopic, caption, text, Severity::Error,
+                                                      buttons == Buttons::OkCancel);
+            return isOk ? Pressed::Ok : Pressed::Cancel;
+        }
         return showMessage(text, caption, icon, buttons);
     }
     bool isInFront(HWND testView) override
