@@ -309,10 +309,9 @@ class CpuCommand final : public Command {
         return action_ == "state" && lines.size() > 1 ? ExitStatus::ControllerFault : ExitStatus::Done;
     }
 
-    /// What stop or off did to the halt of the test that held the controller.
-    /// The test is named by the source of the halted block, whose window in the workbench shows the halt: the source
-    /// of the compile that the station holds, else that of the program's block.
-    /// The test that holds a halt in the block, named by the window of the block's source where one is known.
+    /// The test that holds a halt in the block, named by the window of the block's source where one is known. The
+    /// test is named by the source of the halted block, whose window in the workbench shows the halt: the source of
+    /// the compile that the station holds, else that of the program's block.
     static std::string testOfHalt(compif::HaltHolder holder, const std::string& block, const Project& project)
     {
         if (holder == compif::HaltHolder::Gone)
@@ -341,6 +340,7 @@ class CpuCommand final : public Command {
                            testOfHalt(holder, block, project), shellWord(projectFolder));
     }
 
+    /// What stop or off did to the halt of the test that held the controller.
     std::string endedHalt(compif::HaltHolder holder, const std::string& block, const Project& project,
                           const std::string& projectFolder) const
     {
