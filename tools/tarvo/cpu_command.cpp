@@ -1,5 +1,6 @@
 // tarvo cpu: the project's controller, in the program kxcpu, which the first command starts.
 #include "controller/address_text.h"
+#include "debugger/srcmap/source_position.h"
 #include "host/code_page.h"
 #include "host/registry/registry_key.h"
 #include "host/scope_guard.h"
@@ -89,14 +90,15 @@ std::map<std::string, std::string> sourcesOf(const std::vector<HObject>& blocks,
     return sources;
 }
 
-/// The names of the blocks that were compiled from the text that their source's file holds: a window that shows that
-/// text tests them as they are.
+/// The names of the blocks that were compiled, with debug information, from the text that their source's file holds: a
+/// window that shows that text tests them as they are.
 std::vector<std::string> compiledFromTheirFiles(const std::vector<HObject>& blocks)
 {
     std::vector<std::string> names;
     for (const HObject block : blocks) {
         const HObject source = objapi::firstLinked(block, objapi::relation::kSourceOfBlock);
-        if (source && workbench::isCompiledBy(block, source) && !workbench::isCompiledFromUnsavedText(block, source))
+        if (source && workbench::isCompiledBy(block, source) && !workbench::isCompiledFromUnsavedText(block, source) &&
+            srcmap::hasDebugInformation(block))
             names.push_back(objapi::nameOf(block));
     }
     return names;
@@ -307,10 +309,9 @@ class CpuCommand final : public Command {
         return action_ == "state" && lines.size() > 1 ? ExitStatus::ControllerFault : ExitStatus::Done;
     }
 
-    /// What stop or off did to the halt of the test that held the controller.
-    /// The test is named by the source of the halted block, whose window in the workbench shows the halt: the source
-    /// of the compile that the station holds, else that of the program's block.
-    /// The test that holds a halt in the block, named by the window of the block's source where one is known.
+    /// The test that holds a halt in the block, named by the window of the block's source where one is known. The
+    /// test is named by the source of the halted block, whose window in the workbench shows the halt: the source of
+    /// the compile that the station holds, else that of the program's block.
     static std::string testOfHalt(compif::HaltHolder holder, const std::string& block, const Project& project)
     {
         if (holder == compif::HaltHolder::Gone)
@@ -339,6 +340,7 @@ class CpuCommand final : public Command {
                            testOfHalt(holder, block, project), shellWord(projectFolder));
     }
 
+    /// What stop or off did to the halt of the test that held the controller.
     std::string endedHalt(compif::HaltHolder holder, const std::string& block, const Project& project,
                           const std::string& projectFolder) const
     {

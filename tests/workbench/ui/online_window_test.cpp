@@ -4985,6 +4985,30 @@ TEST_F(OnlineWithKxcpu, AnotherProgramsDownloadOfTheTextShownSaysThatMonitorTest
                                    "and no download; else compile it there and download it from that window\n"));
 }
 
+// The same text compiled by the other program without debug information is no block that Monitor takes up: box and
+// tarvo send the person to a compile in the window, as for any other program's download.
+TEST_F(OnlineWithKxcpu, AnotherProgramsDownloadOfTheTextShownWithoutDebugInformationSendsToACompileHere)
+{
+    CMrvQuelleDoc* caller = nullptr;
+    CMrvQuelleDoc* valve = nullptr;
+    ASSERT_NO_FATAL_FAILURE(monitorValveBesideItsCaller(caller, valve));
+    std::vector<std::string> told;
+    answerDialogs(std::vector(4, yesNoting(told)));
+    ASSERT_EQ(test::runProgram({"tarvo", "compile", project.folder().string(), "valve"}).status, 0);
+    const test::ProgramResult downloaded = tarvo({"download"});
+    ASSERT_EQ(downloaded.status, 0);
+    EXPECT_THAT(downloaded.err,
+                testing::HasSubstr("tarvo: the download replaced FB10 on the controller, which ended its test in the "
+                                   "workbench's window of valve; to test it again, compile it there and download it "
+                                   "from that window\n"));
+    EXPECT_TRUE(waitFor([&] { return valve->testSession().testView() == nullptr; }));
+    for (int tick = 0; tick < 30; ++tick)
+        settle();
+    EXPECT_EQ(told, std::vector<std::string>{"FB10 on the controller was replaced by another program's download of the "
+                                             "source valve. The test of FB10 in this window has ended. To test again, "
+                                             "compile here and download from this window."});
+}
+
 // A source that kept a breakpoint from a released breakpoint test and went over to monitoring: a step into its block
 // takes it into the breakpoint test, whose menu says Breakpoints Active. Its breakpoint, drawn, halts the controller
 // once it runs on.

@@ -2,6 +2,7 @@
 // step into a block of another source, and the debugger that the main window loads.
 #include "debugger/data/connection.h"
 #include "debugger/data/protocol.h"
+#include "debugger/srcmap/source_position.h"
 #include "host/scope_guard.h"
 #include "langres/langres.h"
 #include "suite/objapi/objapi.h"
@@ -157,7 +158,9 @@ struct ShellDebugger final : TestHost, DebuggerHost {
         return folder && source && std::ranges::all_of(blockNames, [&](const std::string& name) {
                    const std::optional<objapi::BlockName> parsed = objapi::parseBlockName(name);
                    const HObject block = parsed ? objapi::findBlock(folder, *parsed) : 0;
-                   return block && isCompiledFromText(block, source, document->shownText());
+                   // Without debug information a test refuses the block: the way back goes through a compile.
+                   return block && isCompiledFromText(block, source, document->shownText()) &&
+                          srcmap::hasDebugInformation(block);
                });
     }
     bool isKeptWithDebugInformationOn(HWND testView, const std::string& blockName) override
