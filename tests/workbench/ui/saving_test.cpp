@@ -18,6 +18,7 @@
 #include "workbench/app/ui/browsers.h"
 #include "workbench/app/ui/child_frame.h"
 #include "workbench/app/ui/output_bar.h"
+#include "workbench/app/ui/qt_text.h"
 #include "workbench/app/ui/recent_objects.h"
 #include "workbench/app/ui/status_bar.h"
 #include "workbench/commands/command_ids.h"
@@ -2459,25 +2460,43 @@ TEST_F(Saving, NewMakesASourceWithItsFileAndKeepsTheTextOfAnExistingOne)
 }
 
 // New starts beside the source chosen last, with a name that no source there has, ready to be typed over: Enter
-// makes that source, without a question.
+// makes that source, without a question. A name of the longest length gives its last letters to the number.
 TEST_F(Saving, NewProposesANameThatNoSourceBesideTheLastOneHas)
 {
-    addSource("pump1", "");
-    open(addSource("pump", "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n"));
-    QString proposed;
-    QString selected;
-    answerDialogs({[&](QDialog& dialog) {
-        auto& browser = dynamic_cast<ProjectBrowser&>(dialog);
-        proposed = browser.nameField().text();
-        selected = browser.nameField().selectedText();
-        QTest::keyClick(&browser.nameField(), Qt::Key_Return);
-    }});
-    ASSERT_TRUE(run(command::kFileNew));
-    EXPECT_EQ(proposed.toStdString(), "pump2");
-    EXPECT_EQ(selected, proposed);
-    EXPECT_THAT(dialogTitles, testing::ElementsAre("New")) << "no question about a source that is there";
-    ASSERT_NE(frame->activeDocument(), nullptr);
-    EXPECT_EQ(frame->activeDocument()->GetObjectName(), "pump2");
+    const struct Case {
+        std::string_view last;
+        std::vector<std::string_view> beside;
+        std::string_view proposed;
+    } cases[] = {{"pump", {"pump1"}, "pump2"},
+                 {"Abf\xfcllanlage Linie 12 Ab", {}, "Abf\xfcllanlage Linie 12 A1"},
+                 {"Kessel Nord und S\xfc" "d 2 Os",
+                  {"Kessel Nord und S\xfc" "d 2 O1", "Kessel Nord und S\xfc" "d 2 O2", "Kessel Nord und S\xfc" "d 2 O3",
+                   "Kessel Nord und S\xfc" "d 2 O4", "Kessel Nord und S\xfc" "d 2 O5", "Kessel Nord und S\xfc" "d 2 O6",
+                   "Kessel Nord und S\xfc" "d 2 O7", "Kessel Nord und S\xfc" "d 2 O8", "Kessel Nord und S\xfc" "d 2 O9"},
+                  "Kessel Nord und S\xfc" "d 2 10"}};
+    for (const Case& at : cases) {
+        SCOPED_TRACE(at.last);
+        for (const std::string_view name : at.beside)
+            addSource(name, "");
+        open(addSource(at.last, "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n"));
+        QString proposed;
+        QString selected;
+        dialogTitles.clear();
+        answerDialogs({[&](QDialog& dialog) {
+            auto& browser = dynamic_cast<ProjectBrowser&>(dialog);
+            proposed = browser.nameField().text();
+            selected = browser.nameField().selectedText();
+            QTest::keyClick(&browser.nameField(), Qt::Key_Return);
+        }});
+        ASSERT_TRUE(run(command::kFileNew));
+        const std::string expected(at.proposed);
+        EXPECT_EQ(fromQt(proposed), expected);
+        EXPECT_LE(fromQt(proposed).size(), objapi::kLongestSourceName);
+        EXPECT_EQ(selected, proposed);
+        EXPECT_THAT(dialogTitles, testing::ElementsAre("New")) << "no question, and no refusal of the name offered";
+        ASSERT_NE(frame->activeDocument(), nullptr);
+        EXPECT_EQ(frame->activeDocument()->GetObjectName(), expected);
+    }
 }
 
 // New over the name of a source that is open with edits brings that window forward and saves nothing of them.

@@ -78,9 +78,6 @@ bool isTakenByAnother(const Object& object, std::string_view name)
     return std::ranges::any_of(holders, [&](ObjectId id) { return id != object.id(); });
 }
 
-/// A make finds a source by a name of at most this many characters, and the debugger knows it by no more.
-constexpr size_t kLongestSourceName = 24;
-
 /// Sources stored with such names before stay as they are; a new name must be one that a make can find, and not dots
 /// alone, whose file ("..mrv", "...mrv") would be hidden in the project's folder.
 void checkNewName(ObjectType type, std::string_view name)
