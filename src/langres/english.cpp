@@ -978,6 +978,8 @@ constexpr Text kTexts[] = {
             "reference data\" (Options > Customize, Application page) or \"Create debug information\" (Compiler page) "
             "on; a caller compiled with neither is missing until it is compiled so again."},
     {47341, "line {0} of the make file names it. Import the source into the project, or change that line."},
+    {47441, "No block was ticked, so none was compiled: File > Compile Selection again, tick the blocks with Space, "
+            "then OK."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},
