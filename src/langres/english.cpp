@@ -980,6 +980,8 @@ constexpr Text kTexts[] = {
     {47341, "line {0} of the make file names it. Import the source into the project, or change that line."},
     {47441, "No block was ticked, so none was compiled: File > Compile Selection again, tick the blocks with Space, "
             "then OK."},
+    {47442, "The reference data hold no references of these blocks: turn \"Create reference data\" on (Options > "
+            "Customize, Application page) and compile the sources again to list what each block refers to."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

@@ -286,12 +286,31 @@ TEST_F(ControllerVerbs, EachVerbIsGivenItsObjectsParentPath)
     EXPECT_EQ(*document.GetPath().GetBrowserState(), 7u);
 }
 
+// Before a compile has stored references the list is empty, and says why and what stores them.
+TEST_F(ControllerVerbs, AnEmptyReferenceListSaysWhatStoresReferences)
+{
+    openSource(kCounter);
+    QString emptyWords;
+    answerDialogs({[&](QDialog& dialog) {
+        EXPECT_EQ(dialog.findChild<QTreeWidget*>()->topLevelItemCount(), 0);
+        auto* empty = dialog.findChild<QLabel*>("empty");
+        ASSERT_NE(empty, nullptr);
+        EXPECT_TRUE(empty->isVisible());
+        emptyWords = empty->text();
+    }});
+    ASSERT_TRUE(run(command::kCrossReferences));
+    EXPECT_EQ(emptyWords.toStdString(),
+              "The reference data hold no references of these blocks: turn \"Create reference data\" on (Options > "
+              "Customize, Application page) and compile the sources again to list what each block refers to.");
+}
+
 TEST_F(ControllerVerbs, ReferencesListWhatTheBlocksWereCompiledAgainstAndFilter)
 {
     compileAndDownload();
     std::vector<std::string> rows;
     answerDialogs({[&](QDialog& dialog) {
         auto* tree = dialog.findChild<QTreeWidget*>();
+        EXPECT_EQ(dialog.findChild<QLabel*>("empty"), nullptr) << "a list with rows needs no words";
         for (int row = 0; row < tree->topLevelItemCount(); ++row)
             rows.push_back(tree->topLevelItem(row)->text(0).toStdString() + "->" +
                            tree->topLevelItem(row)->text(1).toStdString());
