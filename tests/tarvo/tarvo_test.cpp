@@ -105,6 +105,9 @@ TEST_F(Tarvo, AFirstProgramsSlipsAreToldWithWhatToWrite)
         std::string_view text;
         std::string_view message;
     } slips[] = {
+        {"umlaut", "FUNCTION FC6 : VOID\nVAR_TEMP\n    z\xC3\xA4hler : INT;\nEND_VAR\nBEGIN\nEND_FUNCTION\n",
+         "sources/umlaut.mrv:3:5: error 4372: a name is expected: the letters A to Z alone (no umlauts or accents), "
+         "digits and single inner underscores, and no keyword or address\n"},
         {"quote", "FUNCTION FC1 : VOID\nVAR_TEMP\n    s : STRING;\nEND_VAR\nBEGIN\n    s := \"Hallo\";\nEND_FUNCTION\n",
          "sources/quote.mrv:6:10: error 4181: the symbol \"Hallo\" is not in the symbol table, or its closing quote is "
          "missing; a character string is written in single quotes, as 'text'\n"},
