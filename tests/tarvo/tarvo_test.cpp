@@ -593,7 +593,7 @@ const Failure kFailures[] = {
     {"NoSource", {"compile", "PROJECT"}, 2, "tarvo: SOURCE is required; see 'tarvo compile --help'"},
     {"NoNumber", {"run", "PROJECT", "--cycles", "many"}, 2, "see 'tarvo run --help'"},
     {"NoSuchProject", {"compile", "nowhere", "main"}, 2, "nowhere: no such project"},
-    {"NoSuchSource", {"compile", "PROJECT", "pump"}, 2, "tarvo: the project has no source 'pump'"},
+    {"NoSuchSource", {"compile", "PROJECT", "pump"}, 2, "tarvo: the project has no source 'pump': 'tarvo list "},
     {"NoSuchBlock", {"show", "PROJECT", "FB10"}, 2, "tarvo: the project has no block 'FB10'"},
     {"NoSuchFile", {"import", "PROJECT", "nothing.mrv"}, 2, "nothing.mrv: no such file"},
     {"NoSuchAddress", {"run", "PROJECT", "--print", "QX"}, 2, "'QX' is not an address"},
