@@ -345,7 +345,8 @@ constexpr Text kTexts[] = {
     {43145, "&Type:"},
     {43146, "Add &Project..."},
     {43147, "{0} exists already. Replace it?"},
-    {43148, "This folder holds no project: {0}"},
+    {43148, "This folder holds no project: {0}. Choose the project's own folder, the one that holds project.db; "
+            "'tarvo new FOLDER' makes a new project."},
     {43149, "MRV source"},
     {43150, "Make file"},
     {43151, "Enter the name of the source."},

@@ -453,7 +453,8 @@ TEST_F(Saving, ASaveAsNameThatLeavesTheProjectOrHidesItsFileIsRefusedAsAnError)
     const struct {
         const char* name;
         const char* said;
-    } refusals[] = {{"../../evil", "The name of a source must not be empty or hold a slash"},
+    } refusals[] = {{"../../evil", "The name of a source must not be empty or hold a slash, a backslash or a control "
+                                   "character; choose a name without them"},
                     {"..", "The name of a source must not consist only of dots"},
                     {".", "The name of a source must not consist only of dots"}};
     for (const auto& refusal : refusals) {
@@ -2888,7 +2889,10 @@ TEST_F(Saving, AddingAFolderWithoutAProjectNamesTheFolderOnce)
 {
     const fs::path empty = test::scratchFolder() / "no project here";
     fs::create_directories(empty);
-    EXPECT_EQ(boxOfAddingProjectIn(empty, "add_no_project"), "This folder holds no project: " + empty.string());
+    EXPECT_EQ(boxOfAddingProjectIn(empty, "add_no_project"),
+              "This folder holds no project: " + empty.string() +
+                  ". Choose the project's own folder, the one that holds project.db; 'tarvo new FOLDER' makes a new "
+                  "project.");
 }
 
 /// Sets or clears the flag that keeps even root from writing the file; false where the file system has no such flag.
