@@ -805,7 +805,8 @@ constexpr Text kTexts[] = {
     {46784, "A new controller has started since, by another program: the download line above no longer holds."},
     {46785, "The controller's memory has been reset since, by another program: the download line above no longer "
             "holds."},
-    {46786, "The controller has started since and loaded the blocks: the download line above no longer holds."},
+    {46786, "The controller has started since and loaded the blocks of the download line above: they are in its "
+            "memory now."},
     {46801,
      "The name '{0}' cannot be taken: the project cannot store its letter '{1}' (U+{2}) in a name. Type the name "
      "without that letter."},
@@ -831,7 +832,7 @@ constexpr Text kTexts[] = {
             "hold."},
     {46865, "A new controller has started since, by another program: the download's words no longer hold."},
     {46866, "The controller's memory has been reset since, by another program: the download's words no longer hold."},
-    {46867, "The controller has started since and loaded the blocks: the download's words no longer hold."},
+    {46867, "The controller has started since and loaded the downloaded blocks: they are in its memory now."},
     {46871,
      "The comment '{0}' cannot be taken: the project cannot store its letter '{1}' (U+{2}) in a comment. Type the "
      "comment without that letter."},

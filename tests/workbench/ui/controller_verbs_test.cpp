@@ -69,7 +69,7 @@ protected:
 
 /// What the status bar says in the place of a download's words once Run has started the controller.
 constexpr std::string_view kStartedAndLoaded =
-    "The controller has started since and loaded the blocks: the download's words no longer hold.";
+    "The controller has started since and loaded the downloaded blocks: they are in its memory now.";
 
 TEST_F(ControllerVerbs, ModeRunsAndStopsTheDownloadedProgram)
 {
@@ -97,8 +97,8 @@ TEST_F(ControllerVerbs, ModeRunsAndStopsTheDownloadedProgram)
     EXPECT_THAT(
         lines.join("\n").toStdString(),
         testing::EndsWith(atStart.toStdString() +
-                          "\nThe controller has started since and loaded the blocks: the download line above no "
-                          "longer holds."));
+                          "\nThe controller has started since and loaded the blocks of the download line above: "
+                          "they are in its memory now."));
     // Nor does the window bring those words back when it is active again.
     CMrvQuelleDoc& other = openSource("FUNCTION FC3 : VOID\nBEGIN\nEND_FUNCTION\n", "other");
     theSourceDocuments.front()->GetSourceView()->frame()->activateFrame();

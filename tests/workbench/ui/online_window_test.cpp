@@ -2846,6 +2846,8 @@ struct ShellChange {
     std::string why;
     /// What the status bar says instead, when the monitor's own word of the change says more.
     std::string saidByTheMonitor;
+    /// Both notes in full, for a change that leaves the blocks loaded rather than the words untrue.
+    std::optional<std::pair<std::string, std::string>> notes;
 };
 
 /// The note of the output, below the line, and that of the status bar, which stands alone.
@@ -2889,7 +2891,7 @@ TEST_P(DownloadWordsAfterAnotherProgramsCommand, AreTakenBackWithANoteBelowThem)
             pid = std::stoi(tarvo({"info"}).out);
     }
     const auto statusText = [this] { return frame->statusBar()->currentMessage().toStdString(); };
-    auto [belowLine, alone] = notesOf(change.why);
+    auto [belowLine, alone] = change.notes.value_or(notesOf(change.why));
     if (!change.saidByTheMonitor.empty())
         alone = change.saidByTheMonitor;
     if (change.isMonitored) {
@@ -2928,7 +2930,11 @@ INSTANTIATE_TEST_SUITE_P(
                     ShellChange{.name = "started_after_the_download",
                                 .commands = {{"run"}},
                                 .isDownloadedWhileOff = true,
-                                .why = "The controller has started since and loaded the blocks"}),
+                                .notes = std::pair<std::string, std::string>{
+                                    "The controller has started since and loaded the blocks of the download line "
+                                    "above: they are in its memory now.",
+                                    "The controller has started since and loaded the downloaded blocks: they are in "
+                                    "its memory now."}}),
     [](const testing::TestParamInfo<ShellChange>& info) { return std::string(info.param.name); });
 
 // A switch-off by another program that ends a monitored test is seen by the test first: the output says below the
@@ -4940,7 +4946,7 @@ TEST_F(OnlineWithKxcpu, AnotherProgramsDownloadTakesBackTheWordsThatItMadeUntrue
     settle();
     // The controller that tarvo started after main's download has loaded main's blocks.
     const std::string started =
-        "The controller has started since and loaded the blocks: the download's words no longer hold.";
+        "The controller has started since and loaded the downloaded blocks: they are in its memory now.";
     ASSERT_EQ(frame->statusBar()->currentMessage().toStdString(), started);
 
     const test::ProgramResult compiled = test::runProgram({"tarvo", "compile", project.folder().string(), "main"});
