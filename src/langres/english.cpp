@@ -860,7 +860,8 @@ constexpr Text kTexts[] = {
             "breakpoint then halts it again."},
     {46932, "No message is current yet: double-click a message, or pick one with F6 and Enter, and F4 or Shift+F4 goes "
             "on from it."},
-    {46951, "The controller is halted at a breakpoint. End the test and let the controller run?"},
+    {46951,
+     "The controller is halted in this test, and no breakpoint is set. End the test and let the controller run?"},
     {46981, "{0} stays as it was stored: this compile failed and did not store it."},
     {46982, "Controller {0} of {1}"},
     {46991, "A name that the block uses is declared neither in the block nor in the project's symbol table. Check its "

@@ -631,7 +631,9 @@ TEST_F(OnlineWindow, TheProgramRefusesToCloseOverABreakpointAndAsksBeforeItLetsA
         }});
         window->close();
         settle();
-        EXPECT_EQ(asked, "The controller is halted at a breakpoint. End the test and let the controller run?")
+        EXPECT_EQ(
+            asked,
+            "The controller is halted in this test, and no breakpoint is set. End the test and let the controller run?")
             << "no breakpoint is left to delete";
         EXPECT_TRUE(window->isVisible());
         EXPECT_TRUE(document.testSession().testView() && document.testSession().testView()->isHalted());
@@ -752,7 +754,8 @@ TEST_F(OnlineWindow, SaveAsToAnotherNameAsksAsTheWindowsCloseBeforeItEndsAHalted
     EXPECT_EQ(host::readFile(objapi::fileOf(notes)), "FUNCTION FC5 : INT\nBEGIN\n  FC5 := 1;\nEND_FUNCTION\n");
 
     ASSERT_TRUE(run(command::kToggleBreakpoint));
-    const std::string halted = "The controller is halted at a breakpoint. End the test and let the controller run?";
+    const std::string halted =
+        "The controller is halted in this test, and no breakpoint is set. End the test and let the controller run?";
     EXPECT_EQ(saveAsCopyAnswering(QMessageBox::No), halted);
     ASSERT_NO_FATAL_FAILURE(expectTheHaltKept(0));
 
@@ -820,8 +823,9 @@ TEST_F(OnlineWindow, SaveAsOntoASourceHaltedInItsWindowAsksAsThatWindowsClose)
     ASSERT_EQ(halted.testSession().GetBreakPointCount(), 0);
     viewOf(notes).frame()->activateFrame();
     settle();
-    const std::string question = "main is open in another window, which closes when it is replaced. That window says: "
-                                 "The controller is halted at a breakpoint. End the test and let the controller run?";
+    const std::string question =
+        "main is open in another window, which closes when it is replaced. That window says: "
+        "The controller is halted in this test, and no breakpoint is set. End the test and let the controller run?";
     EXPECT_EQ(saveAsMainAnswering(QMessageBox::No), question);
     ASSERT_NO_FATAL_FAILURE(expectTheHaltKept());
 
@@ -2927,14 +2931,16 @@ INSTANTIATE_TEST_SUITE_P(
                     ShellChange{.name = "switched_off_and_on",
                                 .commands = {{"off"}, {"run"}},
                                 .why = "A new controller has started since, by another program"},
-                    ShellChange{.name = "started_after_the_download",
-                                .commands = {{"run"}},
-                                .isDownloadedWhileOff = true,
-                                .notes = std::pair<std::string, std::string>{
-                                    "The controller has started since and loaded the blocks of the download line "
-                                    "above: they are in its memory now.",
-                                    "The controller has started since and loaded the downloaded blocks: they are in "
-                                    "its memory now."}}),
+                    ShellChange{
+                        .name = "started_after_the_download",
+                        .commands = {{"run"}},
+                        .isDownloadedWhileOff = true,
+                        .notes =
+                            std::pair<std::string, std::string>{
+                                "The controller has started since and loaded the blocks of the download line "
+                                "above: they are in its memory now.",
+                                "The controller has started since and loaded the downloaded blocks: they are in "
+                                "its memory now."}}),
     [](const testing::TestParamInfo<ShellChange>& info) { return std::string(info.param.name); });
 
 // A switch-off by another program that ends a monitored test is seen by the test first: the output says below the
@@ -7280,7 +7286,7 @@ TEST_P(EndTestOverAHaltInAnotherSource, AsksFirstAndNoKeepsTheHalt)
     ASSERT_TRUE(run(command::kToggleBreakpoint));
     ASSERT_EQ(tested.testSession().GetBreakPointCount(), 0);
     const std::string withoutBreakpoints =
-        "The controller is halted at a breakpoint. End the test and let the controller run?";
+        "The controller is halted in this test, and no breakpoint is set. End the test and let the controller run?";
     asked.clear();
     answerDialogs({no});
     auto* window = dynamic_cast<QMdiSubWindow*>(viewOf(tested).frame());

@@ -686,8 +686,9 @@ TEST_F(OutputBarTest, FSixWithTheOutputWindowHiddenSaysHowToShowIt)
     const std::string hidden = "The output window is hidden";
     EXPECT_NE(frame->statusBar()->currentMessage().toStdString().rfind(hidden, 0), 0u);
     editor.setFocus();
-    for (const QKeyCombination keys : {QKeyCombination(Qt::Key_F2), QKeyCombination(Qt::ControlModifier, Qt::Key_F2),
-                                       QKeyCombination(Qt::ControlModifier, Qt::Key_Home), QKeyCombination(Qt::Key_F2)}) {
+    for (const QKeyCombination keys :
+         {QKeyCombination(Qt::Key_F2), QKeyCombination(Qt::ControlModifier, Qt::Key_F2),
+          QKeyCombination(Qt::ControlModifier, Qt::Key_Home), QKeyCombination(Qt::Key_F2)}) {
         QTest::keyClick(QGuiApplication::focusWindow(), keys.key(), keys.keyboardModifiers());
         settle();
         EXPECT_NE(frame->statusBar()->currentMessage().toStdString().rfind(hidden, 0), 0u);

@@ -2470,11 +2470,11 @@ TEST_F(Saving, NewProposesANameThatNoSourceBesideTheLastOneHas)
         std::string_view proposed;
     } cases[] = {{"pump", {"pump1"}, "pump2"},
                  {"Abf\xfcllanlage Linie 12 Ab", {}, "Abf\xfcllanlage Linie 12 A1"},
-                 {"Kessel Nord und S\xfc" "d 2 Os",
-                  {"Kessel Nord und S\xfc" "d 2 O1", "Kessel Nord und S\xfc" "d 2 O2", "Kessel Nord und S\xfc" "d 2 O3",
-                   "Kessel Nord und S\xfc" "d 2 O4", "Kessel Nord und S\xfc" "d 2 O5", "Kessel Nord und S\xfc" "d 2 O6",
-                   "Kessel Nord und S\xfc" "d 2 O7", "Kessel Nord und S\xfc" "d 2 O8", "Kessel Nord und S\xfc" "d 2 O9"},
-                  "Kessel Nord und S\xfc" "d 2 10"}};
+                 {"Kessel Nord und Ost 2 Ab",
+                  {"Kessel Nord und Ost 2 A1", "Kessel Nord und Ost 2 A2", "Kessel Nord und Ost 2 A3",
+                   "Kessel Nord und Ost 2 A4", "Kessel Nord und Ost 2 A5", "Kessel Nord und Ost 2 A6",
+                   "Kessel Nord und Ost 2 A7", "Kessel Nord und Ost 2 A8", "Kessel Nord und Ost 2 A9"},
+                  "Kessel Nord und Ost 2 10"}};
     for (const Case& at : cases) {
         SCOPED_TRACE(at.last);
         for (const std::string_view name : at.beside)

@@ -83,8 +83,10 @@ bool isTakenByAnother(const Object& object, std::string_view name)
 void checkNewName(ObjectType type, std::string_view name)
 {
     if (type == type::kSource && name.size() > kLongestSourceName)
-        throw NameRefused(kNameNotValid, fmt::format("the name of a source must not be longer than {} characters; choose a shorter name",
-                                                     kLongestSourceName));
+        throw NameRefused(kNameNotValid,
+                          fmt::format("the name of a source must not be longer than {} characters; choose a "
+                                      "shorter name",
+                                      kLongestSourceName));
     if (hasFile(type) && !name.empty() && name.find_first_not_of('.') == std::string_view::npos)
         throw NameRefused(kNameNotValid, "the name of a source must not consist only of dots");
 }
