@@ -345,7 +345,8 @@ constexpr Text kTexts[] = {
     {43145, "&Type:"},
     {43146, "Add &Project..."},
     {43147, "{0} exists already. Replace it?"},
-    {43148, "This folder holds no project: {0}"},
+    {43148, "This folder holds no project: {0}. Choose the project's own folder, the one that holds project.db; "
+            "'tarvo new FOLDER' makes a new project."},
     {43149, "MRV source"},
     {43150, "Make file"},
     {43151, "Enter the name of the source."},
@@ -804,7 +805,8 @@ constexpr Text kTexts[] = {
     {46784, "A new controller has started since, by another program: the download line above no longer holds."},
     {46785, "The controller's memory has been reset since, by another program, which left it in STOP with each data "
             "block at its start values: the blocks of the download line above stay loaded."},
-    {46786, "The controller has started since and loaded the blocks: the download line above no longer holds."},
+    {46786, "The controller has started since and loaded the blocks of the download line above: they are in its "
+            "memory now."},
     {46801,
      "The name '{0}' cannot be taken: the project cannot store its letter '{1}' (U+{2}) in a name. Type the name "
      "without that letter."},
@@ -831,7 +833,7 @@ constexpr Text kTexts[] = {
     {46865, "A new controller has started since, by another program: the download's words no longer hold."},
     {46866, "The controller's memory has been reset since, by another program, which left it in STOP with each data "
             "block at its start values: the download's blocks stay loaded."},
-    {46867, "The controller has started since and loaded the blocks: the download's words no longer hold."},
+    {46867, "The controller has started since and loaded the downloaded blocks: they are in its memory now."},
     {46871,
      "The comment '{0}' cannot be taken: the project cannot store its letter '{1}' (U+{2}) in a comment. Type the "
      "comment without that letter."},
@@ -859,7 +861,8 @@ constexpr Text kTexts[] = {
             "breakpoint then halts it again."},
     {46932, "No message is current yet: double-click a message, or pick one with F6 and Enter, and F4 or Shift+F4 goes "
             "on from it."},
-    {46951, "The controller is halted at a breakpoint. End the test and let the controller run?"},
+    {46951,
+     "The controller is halted in this test, and no breakpoint is set. End the test and let the controller run?"},
     {46981, "{0} stays as it was stored: this compile failed and did not store it."},
     {46982, "Controller {0} of {1}"},
     {46991, "A name that the block uses is declared neither in the block nor in the project's symbol table. Check its "
@@ -1010,6 +1013,10 @@ constexpr Text kTexts[] = {
             "\"From the caret to the start\" to search the rest."},
     {47379, "Find Next searched from the caret to the start of the text: choose \"The whole text, wrapping\" or "
             "\"From the selection to the end\" to search the rest."},
+    {47441, "No block was ticked, so none was compiled: File > Compile Selection again, tick the blocks with Space, "
+            "then OK."},
+    {47442, "The reference data hold no references of these blocks: turn \"Create reference data\" on (Options > "
+            "Customize, Application page) and compile the sources again to list what each block refers to."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

@@ -97,6 +97,42 @@ TEST_F(Tarvo, EachErrorShowsItsPlaceWithItsLineAndTheRightBlocksAreStored)
     EXPECT_THAT(listed.out, testing::ContainsRegex("Blocks\n  FC3\nSymbols"));
 }
 
+// The slips of a first program get words that say what to write instead.
+TEST_F(Tarvo, AFirstProgramsSlipsAreToldWithWhatToWrite)
+{
+    const struct Slip {
+        const char* name;
+        std::string_view text;
+        std::string_view message;
+    } slips[] = {
+        {"umlaut", "FUNCTION FC6 : VOID\nVAR_TEMP\n    z\xC3\xA4hler : INT;\nEND_VAR\nBEGIN\nEND_FUNCTION\n",
+         "sources/umlaut.mrv:3:5: error 4372: a name is expected: the letters A to Z alone (no umlauts or accents), "
+         "digits and single inner underscores, and no keyword or address\n"},
+        {"quote", "FUNCTION FC1 : VOID\nVAR_TEMP\n    s : STRING;\nEND_VAR\nBEGIN\n    s := \"Hallo\";\nEND_FUNCTION\n",
+         "sources/quote.mrv:6:10: error 4181: the symbol \"Hallo\" is not in the symbol table, or its closing quote is "
+         "missing; a character string is written in single quotes, as 'text'\n"},
+        {"fbcall",
+         "FUNCTION_BLOCK FB7\nVAR_INPUT\n    on : BOOL;\nEND_VAR\nBEGIN\n    ;\nEND_FUNCTION_BLOCK\n"
+         "FUNCTION FC2 : VOID\nBEGIN\n    FB7(on := TRUE);\nEND_FUNCTION\n",
+         "sources/fbcall.mrv:10:5: error 4456: 'FB7' is neither a function nor an instance of a function block: a "
+         "function block is called through an instance, as FB10.DB10(...) with its instance data block, or as a static "
+         "variable of its type\n"},
+        {"open", "ORGANIZATION_BLOCK OB1\nBEGIN\n    MW0 := 16#0001;\n",
+         "sources/open.mrv:4:1: error 8215: the source ends in the middle of a block: end the block with its end word, "
+         "such as END_FUNCTION or END_ORGANIZATION_BLOCK\n"},
+    };
+    Words files;
+    for (const Slip& slip : slips)
+        files.push_back(write(std::string(slip.name) + ".mrv", slip.text));
+    makeProject(files);
+    for (const Slip& slip : slips) {
+        SCOPED_TRACE(slip.name);
+        const test::ProgramResult compiled = tarvo({"compile", project, slip.name});
+        EXPECT_EQ(compiled.status, 1);
+        EXPECT_THAT(compiled.err, HasSubstr(std::string(slip.message)));
+    }
+}
+
 TEST_F(Tarvo, AColumnBeyondTheWidthOfAByteIsShownWhole)
 {
     const std::string blanks(250, ' ');
@@ -557,7 +593,7 @@ const Failure kFailures[] = {
     {"NoSource", {"compile", "PROJECT"}, 2, "tarvo: SOURCE is required; see 'tarvo compile --help'"},
     {"NoNumber", {"run", "PROJECT", "--cycles", "many"}, 2, "see 'tarvo run --help'"},
     {"NoSuchProject", {"compile", "nowhere", "main"}, 2, "nowhere: no such project"},
-    {"NoSuchSource", {"compile", "PROJECT", "pump"}, 2, "tarvo: the project has no source 'pump'"},
+    {"NoSuchSource", {"compile", "PROJECT", "pump"}, 2, "tarvo: the project has no source 'pump': 'tarvo list "},
     {"NoSuchBlock", {"show", "PROJECT", "FB10"}, 2, "tarvo: the project has no block 'FB10'"},
     {"NoSuchFile", {"import", "PROJECT", "nothing.mrv"}, 2, "nothing.mrv: no such file"},
     {"NoSuchAddress", {"run", "PROJECT", "--print", "QX"}, 2, "'QX' is not an address"},

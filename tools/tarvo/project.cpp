@@ -2,6 +2,7 @@
 
 #include "host/ascii.h"
 #include "host/code_page.h"
+#include "tarvo/command.h"
 
 #include <fmt/core.h>
 
@@ -61,7 +62,9 @@ HObject Project::source(const std::string& name) const
         if (const HObject found = findNamed(type, sources, host::fromUtf8(file.stem().string())))
             return found;
     }
-    throw Failure(ExitStatus::WrongUsage, fmt::format("the project has no source '{}'", name));
+    throw Failure(ExitStatus::WrongUsage, fmt::format("the project has no source '{}': 'tarvo list {}' lists its "
+                                                      "sources",
+                                                      name, shellWord(folder_)));
 }
 
 HObject Project::block(const std::string& name) const

@@ -63,7 +63,8 @@ constexpr Message kMessages[] = {
     errorAt(4173, "invalid bit number: only bit addresses have one, and it runs from 0 to 7"),
     errorAt(4175, "the address lies beyond byte 65535"),
     errorAt(4176, "there is no data block 0"),
-    errorAt(4181, "the symbol \"{1}\" is not in the symbol table, or its closing quote is missing"),
+    errorAt(4181, "the symbol \"{1}\" is not in the symbol table, or its closing quote is missing; a character "
+                  "string is written in single quotes, as 'text'"),
     errorAt(4182, "a symbol has at most 24 characters"),
     errorAt(4185, "the program has no symbol table to look the name up in"),
     errorAt(4186, "the program's symbol table cannot be opened"),
@@ -77,7 +78,8 @@ constexpr Message kMessages[] = {
     errorAt(4368, "':' expected"),
     errorAt(4369, "';' expected after the declaration"),
     errorAt(4370, "')' expected"),
-    errorAt(4372, "a name is expected: letters, digits and single inner underscores, and no keyword or address"),
+    errorAt(4372, "a name is expected: the letters A to Z alone (no umlauts or accents), digits and single inner "
+                  "underscores, and no keyword or address"),
     errorAt(4373, "':=' expected after the name"),
     errorAt(4376, "a literal or the name of a constant is expected"),
     errorAt(4377, "a statement is expected, or the END keyword of the statement before"),
@@ -102,7 +104,9 @@ constexpr Message kMessages[] = {
     errorAt(4448, "'{1}' is not declared"),
     errorAt(4450, "the parameter '{1}' is missing in the call"),
     errorAt(4452, "the function never assigns its value; assign it to the function's name"),
-    errorAt(4456, "'{1}' is neither a function nor an instance of a function block"),
+    errorAt(4456, "'{1}' is neither a function nor an instance of a function block: a function block is called "
+                  "through an instance, as FB10.DB10(...) with its instance data block, or as a static variable of "
+                  "its type"),
     errorAt(4457, "a block or type cannot call or contain itself"),
     errorAt(4458, "the constant value is out of range"),
     errorAt(4459, "nested too deeply: at most 8 levels of structures and 9 of subscripts"),
@@ -230,7 +234,8 @@ constexpr Message kMessages[] = {
                   "FUNCTION_BLOCK, FUNCTION, DATA_BLOCK or TYPE"),
     errorAt(8212, "a new block begins, but the one before it has not been ended"),
     errorAt(8213, "this END keyword does not belong to the block that is open"),
-    errorAt(8215, "the source ends in the middle of a block"),
+    errorAt(8215, "the source ends in the middle of a block: end the block with its end word, such as END_FUNCTION "
+                  "or END_ORGANIZATION_BLOCK"),
     errorAt(8216, "the source ends in the middle of a comment"),
     errorAt(8447, "there is not enough memory"),
     errorAt(8448, "an internal operation failed; the project or the installation may be damaged"),

@@ -187,6 +187,8 @@ inline constexpr int32_t kProjectWritable = 8;
 inline constexpr int32_t kSymbolDuplicate = 1;
 inline constexpr int32_t kSymbolMalformed = 2;
 inline constexpr uint16_t kLanguageMrv = 4;
+/// A make finds a source by a name of at most this many characters, and the debugger knows it by no more.
+inline constexpr size_t kLongestSourceName = 24;
 
 } // namespace objapi
 

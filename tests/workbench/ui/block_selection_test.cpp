@@ -418,6 +418,29 @@ TEST_F(BlockSelection, ACancelledSelectionLeavesTheLastCompileAsItWas)
     EXPECT_EQ(compileTraceBuffer(), 0u);
 }
 
+// OK with no block ticked closes as with ticks and compiles nothing; the status line says so, and how to go on.
+TEST_F(BlockSelection, OkWithNoBlockTickedSaysThatNoneWasCompiled)
+{
+    CMrvQuelleDoc& document = openSource(kThreeBlocks);
+    ASSERT_TRUE(run(command::kCompile));
+    const size_t lines = document.messages().list().GetEntries().size();
+
+    answerDialogs({checkRows({})});
+    ASSERT_TRUE(run(command::kCompileSelection));
+    settle();
+    EXPECT_EQ(dialogTitles, std::vector<std::string>{"Compile Blocks"});
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
+              "No block was ticked, so none was compiled: File > Compile Selection again, tick the blocks with Space, "
+              "then OK.");
+    EXPECT_EQ(document.messages().list().GetEntries().size(), lines) << "the last compile's lines stay";
+
+    // A tick compiles, and says so in the output window, not on the status line.
+    answerDialogs({checkRows({1})});
+    ASSERT_TRUE(run(command::kCompileSelection));
+    settle();
+    EXPECT_NE(frame->statusBar()->currentMessage().toStdString().rfind("No block was ticked", 0), 0u);
+}
+
 TEST_F(BlockSelection, TheDownloadOfASelectionCopiesTheCheckedBlocksAlone)
 {
     CMrvQuelleDoc& document = openSource(kThreeBlocks);

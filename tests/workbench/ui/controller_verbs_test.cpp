@@ -70,7 +70,7 @@ protected:
 
 /// What the status bar says in the place of a download's words once Run has started the controller.
 constexpr std::string_view kStartedAndLoaded =
-    "The controller has started since and loaded the blocks: the download's words no longer hold.";
+    "The controller has started since and loaded the downloaded blocks: they are in its memory now.";
 
 TEST_F(ControllerVerbs, ModeRunsAndStopsTheDownloadedProgram)
 {
@@ -98,8 +98,8 @@ TEST_F(ControllerVerbs, ModeRunsAndStopsTheDownloadedProgram)
     EXPECT_THAT(
         lines.join("\n").toStdString(),
         testing::EndsWith(atStart.toStdString() +
-                          "\nThe controller has started since and loaded the blocks: the download line above no "
-                          "longer holds."));
+                          "\nThe controller has started since and loaded the blocks of the download line above: "
+                          "they are in its memory now."));
     // Nor does the window bring those words back when it is active again.
     CMrvQuelleDoc& other = openSource("FUNCTION FC3 : VOID\nBEGIN\nEND_FUNCTION\n", "other");
     theSourceDocuments.front()->GetSourceView()->frame()->activateFrame();
@@ -312,12 +312,31 @@ TEST_F(ControllerVerbs, EachVerbIsGivenItsObjectsParentPath)
     EXPECT_EQ(*document.GetPath().GetBrowserState(), 7u);
 }
 
+// Before a compile has stored references the list is empty, and says why and what stores them.
+TEST_F(ControllerVerbs, AnEmptyReferenceListSaysWhatStoresReferences)
+{
+    openSource(kCounter);
+    QString emptyWords;
+    answerDialogs({[&](QDialog& dialog) {
+        EXPECT_EQ(dialog.findChild<QTreeWidget*>()->topLevelItemCount(), 0);
+        auto* empty = dialog.findChild<QLabel*>("empty");
+        ASSERT_NE(empty, nullptr);
+        EXPECT_TRUE(empty->isVisible());
+        emptyWords = empty->text();
+    }});
+    ASSERT_TRUE(run(command::kCrossReferences));
+    EXPECT_EQ(emptyWords.toStdString(),
+              "The reference data hold no references of these blocks: turn \"Create reference data\" on (Options > "
+              "Customize, Application page) and compile the sources again to list what each block refers to.");
+}
+
 TEST_F(ControllerVerbs, ReferencesListWhatTheBlocksWereCompiledAgainstAndFilter)
 {
     compileAndDownload();
     std::vector<std::string> rows;
     answerDialogs({[&](QDialog& dialog) {
         auto* tree = dialog.findChild<QTreeWidget*>();
+        EXPECT_EQ(dialog.findChild<QLabel*>("empty"), nullptr) << "a list with rows needs no words";
         for (int row = 0; row < tree->topLevelItemCount(); ++row)
             rows.push_back(tree->topLevelItem(row)->text(0).toStdString() + "->" +
                            tree->topLevelItem(row)->text(1).toStdString());

@@ -639,7 +639,9 @@ TEST_F(OnlineWindow, TheProgramRefusesToCloseOverABreakpointAndAsksBeforeItLetsA
         }});
         window->close();
         settle();
-        EXPECT_EQ(asked, "The controller is halted at a breakpoint. End the test and let the controller run?")
+        EXPECT_EQ(
+            asked,
+            "The controller is halted in this test, and no breakpoint is set. End the test and let the controller run?")
             << "no breakpoint is left to delete";
         EXPECT_TRUE(window->isVisible());
         EXPECT_TRUE(document.testSession().testView() && document.testSession().testView()->isHalted());
@@ -760,7 +762,8 @@ TEST_F(OnlineWindow, SaveAsToAnotherNameAsksAsTheWindowsCloseBeforeItEndsAHalted
     EXPECT_EQ(host::readFile(objapi::fileOf(notes)), "FUNCTION FC5 : INT\nBEGIN\n  FC5 := 1;\nEND_FUNCTION\n");
 
     ASSERT_TRUE(run(command::kToggleBreakpoint));
-    const std::string halted = "The controller is halted at a breakpoint. End the test and let the controller run?";
+    const std::string halted =
+        "The controller is halted in this test, and no breakpoint is set. End the test and let the controller run?";
     EXPECT_EQ(saveAsCopyAnswering(QMessageBox::No), halted);
     ASSERT_NO_FATAL_FAILURE(expectTheHaltKept(0));
 
@@ -828,8 +831,9 @@ TEST_F(OnlineWindow, SaveAsOntoASourceHaltedInItsWindowAsksAsThatWindowsClose)
     ASSERT_EQ(halted.testSession().GetBreakPointCount(), 0);
     viewOf(notes).frame()->activateFrame();
     settle();
-    const std::string question = "main is open in another window, which closes when it is replaced. That window says: "
-                                 "The controller is halted at a breakpoint. End the test and let the controller run?";
+    const std::string question =
+        "main is open in another window, which closes when it is replaced. That window says: "
+        "The controller is halted in this test, and no breakpoint is set. End the test and let the controller run?";
     EXPECT_EQ(saveAsMainAnswering(QMessageBox::No), question);
     ASSERT_NO_FATAL_FAILURE(expectTheHaltKept());
 
@@ -2951,7 +2955,7 @@ struct ShellChange {
     /// What the status bar says instead, when the monitor's own word of the change says more.
     std::string saidByTheMonitor;
     /// The notes in full, where the change leaves the download's blocks loaded and says so in the place of "no longer
-    /// holds": below the line, and alone.
+    /// holds": below the line, and alone (a reset, a start that loaded them).
     std::string belowLine;
     std::string alone;
 };
@@ -3025,26 +3029,29 @@ TEST_P(DownloadWordsAfterAnotherProgramsCommand, AreTakenBackWithANoteBelowThem)
 
 INSTANTIATE_TEST_SUITE_P(
     OnlineWithKxcpu, DownloadWordsAfterAnotherProgramsCommand,
-    testing::Values(ShellChange{.name = "reset_while_monitored",
-                                .commands = {{"reset"}},
-                                .isMonitored = true,
-                                .saidByTheMonitor = "The memory of CPU 'CPU' was reset by another program, its inputs "
-                                                    "too, which left its controller in STOP: the values beside the "
-                                                    "lines went with it. PLC > Operating Mode, Run, runs it.",
-                                .belowLine = kResetBelowLine,
-                                .alone = kResetAlone},
-                    ShellChange{
-                        .name = "reset", .commands = {{"reset"}}, .belowLine = kResetBelowLine, .alone = kResetAlone},
-                    ShellChange{.name = "switched_off",
-                                .commands = {{"off"}},
-                                .why = "The controller has gone since: it was switched off, or its program ended."},
-                    ShellChange{.name = "switched_off_and_on",
-                                .commands = {{"off"}, {"run"}},
-                                .why = "A new controller has started since, by another program"},
-                    ShellChange{.name = "started_after_the_download",
-                                .commands = {{"run"}},
-                                .isDownloadedWhileOff = true,
-                                .why = "The controller has started since and loaded the blocks"}),
+    testing::Values(
+        ShellChange{.name = "reset_while_monitored",
+                    .commands = {{"reset"}},
+                    .isMonitored = true,
+                    .saidByTheMonitor = "The memory of CPU 'CPU' was reset by another program, its inputs "
+                                        "too, which left its controller in STOP: the values beside the "
+                                        "lines went with it. PLC > Operating Mode, Run, runs it.",
+                    .belowLine = kResetBelowLine,
+                    .alone = kResetAlone},
+        ShellChange{.name = "reset", .commands = {{"reset"}}, .belowLine = kResetBelowLine, .alone = kResetAlone},
+        ShellChange{.name = "switched_off",
+                    .commands = {{"off"}},
+                    .why = "The controller has gone since: it was switched off, or its program ended."},
+        ShellChange{.name = "switched_off_and_on",
+                    .commands = {{"off"}, {"run"}},
+                    .why = "A new controller has started since, by another program"},
+        ShellChange{.name = "started_after_the_download",
+                    .commands = {{"run"}},
+                    .isDownloadedWhileOff = true,
+                    .belowLine = "The controller has started since and loaded the blocks of the download line "
+                                 "above: they are in its memory now.",
+                    .alone = "The controller has started since and loaded the downloaded blocks: they are in its "
+                             "memory now."}),
     [](const testing::TestParamInfo<ShellChange>& info) { return std::string(info.param.name); });
 
 // A switch-off by another program that ends a monitored test is seen by the test first: the output says below the
@@ -5112,7 +5119,7 @@ TEST_F(OnlineWithKxcpu, AnotherProgramsDownloadTakesBackTheWordsThatItMadeUntrue
     settle();
     // The controller that tarvo started after main's download has loaded main's blocks.
     const std::string started =
-        "The controller has started since and loaded the blocks: the download's words no longer hold.";
+        "The controller has started since and loaded the downloaded blocks: they are in its memory now.";
     ASSERT_EQ(frame->statusBar()->currentMessage().toStdString(), started);
 
     const test::ProgramResult compiled = test::runProgram({"tarvo", "compile", project.folder().string(), "main"});
@@ -7515,7 +7522,7 @@ TEST_P(EndTestOverAHaltInAnotherSource, AsksFirstAndNoKeepsTheHalt)
     ASSERT_TRUE(run(command::kToggleBreakpoint));
     ASSERT_EQ(tested.testSession().GetBreakPointCount(), 0);
     const std::string withoutBreakpoints =
-        "The controller is halted at a breakpoint. End the test and let the controller run?";
+        "The controller is halted in this test, and no breakpoint is set. End the test and let the controller run?";
     asked.clear();
     answerDialogs({no});
     auto* window = dynamic_cast<QMdiSubWindow*>(viewOf(tested).frame());

@@ -678,6 +678,21 @@ TEST_F(OutputBarTest, FSixWithTheOutputWindowHiddenSaysHowToShowIt)
     settle();
     EXPECT_EQ(lineOf(host::fromWide(editor.GetText()), 2), "xVAR i : INT; END_VAR");
     ASSERT_TRUE(run(command::kUndo));
+
+    // Shown again, the window is no longer said to be hidden: not now, nor once a word that covered the line goes.
+    ASSERT_TRUE(run(command::kOutputBar));
+    settle();
+    ASSERT_TRUE(bar.isVisible());
+    const std::string hidden = "The output window is hidden";
+    EXPECT_NE(frame->statusBar()->currentMessage().toStdString().rfind(hidden, 0), 0u);
+    editor.setFocus();
+    for (const QKeyCombination keys :
+         {QKeyCombination(Qt::Key_F2), QKeyCombination(Qt::ControlModifier, Qt::Key_F2),
+          QKeyCombination(Qt::ControlModifier, Qt::Key_Home), QKeyCombination(Qt::Key_F2)}) {
+        QTest::keyClick(QGuiApplication::focusWindow(), keys.key(), keys.keyboardModifiers());
+        settle();
+        EXPECT_NE(frame->statusBar()->currentMessage().toStdString().rfind(hidden, 0), 0u);
+    }
 }
 
 // Enter on a make's message shows its place and leaves the keys in the list. The selected line says where the keys

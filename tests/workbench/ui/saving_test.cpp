@@ -18,6 +18,7 @@
 #include "workbench/app/ui/browsers.h"
 #include "workbench/app/ui/child_frame.h"
 #include "workbench/app/ui/output_bar.h"
+#include "workbench/app/ui/qt_text.h"
 #include "workbench/app/ui/recent_objects.h"
 #include "workbench/app/ui/status_bar.h"
 #include "workbench/commands/command_ids.h"
@@ -452,7 +453,8 @@ TEST_F(Saving, ASaveAsNameThatLeavesTheProjectOrHidesItsFileIsRefusedAsAnError)
     const struct {
         const char* name;
         const char* said;
-    } refusals[] = {{"../../evil", "The name of a source must not be empty or hold a slash"},
+    } refusals[] = {{"../../evil", "The name of a source must not be empty or hold a slash, a backslash or a control "
+                                   "character; choose a name without them"},
                     {"..", "The name of a source must not consist only of dots"},
                     {".", "The name of a source must not consist only of dots"}};
     for (const auto& refusal : refusals) {
@@ -2459,25 +2461,43 @@ TEST_F(Saving, NewMakesASourceWithItsFileAndKeepsTheTextOfAnExistingOne)
 }
 
 // New starts beside the source chosen last, with a name that no source there has, ready to be typed over: Enter
-// makes that source, without a question.
+// makes that source, without a question. A name of the longest length gives its last letters to the number.
 TEST_F(Saving, NewProposesANameThatNoSourceBesideTheLastOneHas)
 {
-    addSource("pump1", "");
-    open(addSource("pump", "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n"));
-    QString proposed;
-    QString selected;
-    answerDialogs({[&](QDialog& dialog) {
-        auto& browser = dynamic_cast<ProjectBrowser&>(dialog);
-        proposed = browser.nameField().text();
-        selected = browser.nameField().selectedText();
-        QTest::keyClick(&browser.nameField(), Qt::Key_Return);
-    }});
-    ASSERT_TRUE(run(command::kFileNew));
-    EXPECT_EQ(proposed.toStdString(), "pump2");
-    EXPECT_EQ(selected, proposed);
-    EXPECT_THAT(dialogTitles, testing::ElementsAre("New")) << "no question about a source that is there";
-    ASSERT_NE(frame->activeDocument(), nullptr);
-    EXPECT_EQ(frame->activeDocument()->GetObjectName(), "pump2");
+    const struct Case {
+        std::string_view last;
+        std::vector<std::string_view> beside;
+        std::string_view proposed;
+    } cases[] = {{"pump", {"pump1"}, "pump2"},
+                 {"Abf\xfcllanlage Linie 12 Ab", {}, "Abf\xfcllanlage Linie 12 A1"},
+                 {"Kessel Nord und Ost 2 Ab",
+                  {"Kessel Nord und Ost 2 A1", "Kessel Nord und Ost 2 A2", "Kessel Nord und Ost 2 A3",
+                   "Kessel Nord und Ost 2 A4", "Kessel Nord und Ost 2 A5", "Kessel Nord und Ost 2 A6",
+                   "Kessel Nord und Ost 2 A7", "Kessel Nord und Ost 2 A8", "Kessel Nord und Ost 2 A9"},
+                  "Kessel Nord und Ost 2 10"}};
+    for (const Case& at : cases) {
+        SCOPED_TRACE(at.last);
+        for (const std::string_view name : at.beside)
+            addSource(name, "");
+        open(addSource(at.last, "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n"));
+        QString proposed;
+        QString selected;
+        dialogTitles.clear();
+        answerDialogs({[&](QDialog& dialog) {
+            auto& browser = dynamic_cast<ProjectBrowser&>(dialog);
+            proposed = browser.nameField().text();
+            selected = browser.nameField().selectedText();
+            QTest::keyClick(&browser.nameField(), Qt::Key_Return);
+        }});
+        ASSERT_TRUE(run(command::kFileNew));
+        const std::string expected(at.proposed);
+        EXPECT_EQ(fromQt(proposed), expected);
+        EXPECT_LE(fromQt(proposed).size(), objapi::kLongestSourceName);
+        EXPECT_EQ(selected, proposed);
+        EXPECT_THAT(dialogTitles, testing::ElementsAre("New")) << "no question, and no refusal of the name offered";
+        ASSERT_NE(frame->activeDocument(), nullptr);
+        EXPECT_EQ(frame->activeDocument()->GetObjectName(), expected);
+    }
 }
 
 // New over the name of a source that is open with edits brings that window forward and saves nothing of them.
@@ -2869,7 +2889,10 @@ TEST_F(Saving, AddingAFolderWithoutAProjectNamesTheFolderOnce)
 {
     const fs::path empty = test::scratchFolder() / "no project here";
     fs::create_directories(empty);
-    EXPECT_EQ(boxOfAddingProjectIn(empty, "add_no_project"), "This folder holds no project: " + empty.string());
+    EXPECT_EQ(boxOfAddingProjectIn(empty, "add_no_project"),
+              "This folder holds no project: " + empty.string() +
+                  ". Choose the project's own folder, the one that holds project.db; 'tarvo new FOLDER' makes a new "
+                  "project.");
 }
 
 /// Sets or clears the flag that keeps even root from writing the file; false where the file system has no such flag.

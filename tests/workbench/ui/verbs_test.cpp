@@ -392,7 +392,7 @@ TEST_F(Verbs, ARefusedNameInThePropertiesGivesAnErrorBoxThatSaysWhy)
         {"", "must not be empty"},
         {"a/b", "must not be empty or hold a slash"},
         {"..", "must not consist only of dots"},
-        {"Mischer_fuer_den_grossen_Tank_1", "must not be longer than 24 characters"},
+        {"Mischer_fuer_den_grossen_Tank_1", "must not be longer than 24 characters; choose a shorter name"},
     };
     for (const auto& refusal : refusals) {
         SCOPED_TRACE(refusal.said);

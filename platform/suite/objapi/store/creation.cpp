@@ -78,16 +78,15 @@ bool isTakenByAnother(const Object& object, std::string_view name)
     return std::ranges::any_of(holders, [&](ObjectId id) { return id != object.id(); });
 }
 
-/// A make finds a source by a name of at most this many characters, and the debugger knows it by no more.
-constexpr size_t kLongestSourceName = 24;
-
 /// Sources stored with such names before stay as they are; a new name must be one that a make can find, and not dots
 /// alone, whose file ("..mrv", "...mrv") would be hidden in the project's folder.
 void checkNewName(ObjectType type, std::string_view name)
 {
     if (type == type::kSource && name.size() > kLongestSourceName)
-        throw NameRefused(kNameNotValid, fmt::format("the name of a source must not be longer than {} characters",
-                                                     kLongestSourceName));
+        throw NameRefused(kNameNotValid,
+                          fmt::format("the name of a source must not be longer than {} characters; choose a "
+                                      "shorter name",
+                                      kLongestSourceName));
     if (hasFile(type) && !name.empty() && name.find_first_not_of('.') == std::string_view::npos)
         throw NameRefused(kNameNotValid, "the name of a source must not consist only of dots");
 }

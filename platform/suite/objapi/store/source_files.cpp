@@ -50,8 +50,8 @@ bool isSameFile(const fs::path& one, const fs::path& other)
 std::string sourceFileName(ObjectType type, std::string_view name)
 {
     if (name.empty() || !std::ranges::all_of(name, isAllowedInName))
-        throw NameRefused(kNameNotValid,
-                          "the name of a source must not be empty or hold a slash, a backslash or a control character");
+        throw NameRefused(kNameNotValid, "the name of a source must not be empty or hold a slash, a backslash or a "
+                                         "control character; choose a name without them");
     return host::toUtf8(name) + (type == type::kSource ? ".mrv" : ".inp");
 }
 

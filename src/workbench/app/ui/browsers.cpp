@@ -83,7 +83,8 @@ bool isReadOnlyProject(HObject object)
     return longAttribute(projectOf(object), attribute::kProjectAccess) != kProjectWritable;
 }
 
-/// A name that no source or make file beside the object has: its own, numbered on from the number it ends in.
+/// A name that no source or make file beside the object has: its own, numbered on from the number it ends in. The
+/// number takes the place of the last letters where the name would grow beyond what a source may be called.
 QString freshNameBeside(HObject object)
 {
     const std::string name = nameOf(object);
@@ -91,7 +92,8 @@ QString freshNameBeside(HObject object)
     const std::string base = digits > 0 ? name.substr(0, digits) : name;
     const HObject folder = parentOf(object);
     for (int number = 1;; ++number) {
-        const std::string candidate = base + std::to_string(number);
+        const std::string suffix = std::to_string(number);
+        const std::string candidate = base.substr(0, objapi::kLongestSourceName - suffix.size()) + suffix;
         if (!findNamed(type::kSource, folder, candidate) && !findNamed(type::kMakeFile, folder, candidate))
             return toQt(candidate);
     }

@@ -297,6 +297,7 @@ CMrvMainFrame::CMrvMainFrame(Extensions& extensions)
     pressMnemonicsAtOnceInDialogs(*this);
     addDockWidget(Qt::BottomDockWidgetArea, outputBar_);
     watchOutputBarHeight();
+    watchOutputBarShown();
     fillRecentMenu();
     SetStatusText(nullptr);
     captionPainter_.Install(endpoint_.handle(), endpoint_.handle(), clientEndpoint_.handle(),

@@ -189,6 +189,8 @@ private:
     void stepWindow(int step);
     /// F6: the keys go from the source window to the output window, or back.
     void switchPane();
+    /// What F6 said of a hidden output window goes once the window is shown again, whichever way.
+    void watchOutputBarShown();
     /// The list of every source window, for those that the Window menu has no room for.
     void chooseWindow();
     void trackNormalPlace();

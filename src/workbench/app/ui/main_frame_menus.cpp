@@ -279,6 +279,7 @@ constexpr langres::TextId kMoreWindows = 43290;
 constexpr langres::TextId kMoreWindowsPrompt = 43291;
 constexpr langres::TextId kSelectWindowCaption = 43292;
 constexpr langres::TextId kOutputWindowHidden = 46626;
+constexpr langres::TextId kIdlePrompt = 0xE001;
 constexpr langres::TextId kSelectWindowLabel = 43293;
 
 void activate(QMdiSubWindow* window)
@@ -689,6 +690,14 @@ void CMrvMainFrame::switchPane()
     activateWindow();
     QWidget* last = window->widget()->focusWidget();
     (last ? last : window->widget())->setFocus(Qt::OtherFocusReason);
+}
+
+void CMrvMainFrame::watchOutputBarShown()
+{
+    connect(outputBar_, &QDockWidget::visibilityChanged, this, [this](bool visible) {
+        if (visible)
+            statusBar_->takeBackLastingMessage(qtText(kOutputWindowHidden), qtText(kIdlePrompt));
+    });
 }
 
 void CMrvMainFrame::chooseWindow()

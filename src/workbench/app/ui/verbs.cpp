@@ -92,6 +92,7 @@ constexpr langres::TextId kReferencesTitle = 43230;
 constexpr langres::TextId kFilterLabel = 43231;
 constexpr langres::TextId kBlockColumn = 43232;
 constexpr langres::TextId kRefersColumn = 43233;
+constexpr langres::TextId kNoReferences = 47442;
 constexpr langres::TextId kStationHolds = 43265;
 constexpr langres::TextId kStationEmpty = 43266;
 
@@ -656,6 +657,13 @@ bool showReferences(QWidget& parent, WindowUser& user, HObject blockFolder, bool
         }
     }
     tree->resizeColumnToContents(0);
+    // An empty list would say nothing of why: the references are stored only by a compile that makes them.
+    if (tree->topLevelItemCount() == 0) {
+        auto* empty = new QLabel(qtText(kNoReferences), &dialog);
+        empty->setObjectName(QStringLiteral("empty"));
+        empty->setWordWrap(true);
+        layout->addWidget(empty);
+    }
     QObject::connect(filter, &QLineEdit::textChanged, tree, [tree](const QString& text) {
         // A text that is a whole name of the list keeps that name's rows alone, so that OB1 does not keep OB100's;
         // any other text keeps the rows whose names hold it.

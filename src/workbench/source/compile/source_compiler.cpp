@@ -46,6 +46,7 @@ constexpr langres::TextId kNotReadAsSource = 32230;
 constexpr langres::TextId kNotCompiled = 43871;
 constexpr langres::TextId kNotSavedNotCompiled = 43872;
 constexpr langres::TextId kSelectionErrorTitle = 41000;
+constexpr langres::TextId kNothingTickedNotCompiled = 47441;
 constexpr std::string_view kSelectionCancelled = "Abbruch durch den Benutzer Abbruch";
 
 std::string stoppedText()
@@ -117,9 +118,14 @@ void SourceCompiler::OnCompileSelection(const std::function<bool()>& chooseBlock
         return;
     }
     const int32_t chosen = blocks_.GetSelectedCount();
-    if (!SaveBeforeCompile() || chosen == 0) {
+    const bool saved = SaveBeforeCompile();
+    if (!saved || chosen == 0) {
         if (reloaded)
             document_.tellReloaded(messages, false);
+        // OK over a list with no tick closes as it does with ticks; without a word the highlighted row would pass
+        // for a block compiled.
+        if (saved)
+            user().setStatusText(langres::text(kNothingTickedNotCompiled));
         return;
     }
     document_.blockInfos().clear();
