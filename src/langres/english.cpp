@@ -978,6 +978,10 @@ constexpr Text kTexts[] = {
             "reference data\" (Options > Customize, Application page) or \"Create debug information\" (Compiler page) "
             "on; a caller compiled with neither is missing until it is compiled so again."},
     {47341, "line {0} of the make file names it. Import the source into the project, or change that line."},
+    {47421, "Save the changes to {0}? {1} was compiled from these changes, and no file holds them: after No, no text "
+            "of its code is left, though a controller may run it."},
+    {47422, "Save the changes to {0}? {1} were compiled from these changes, and no file holds them: after No, no text "
+            "of their code is left, though a controller may run them."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},
