@@ -595,7 +595,7 @@ constexpr Text kTexts[] = {
             "the controller did not load them. The test of {0} in this window has ended."},
     {44986, "The download from the make file {1} put other {0} into the station than the ones tested in this window, "
             "and the controller did not load them. The test of {0} in this window has ended."},
-    {44987, "{0} in the controller differs from the {0} compiled last, and Download would leave it out again. {1}"},
+    {44987, "{0} in the controller differs from the {0} compiled last, and Download would leave it out. {1}"},
     {44988, "{0} on the controller were replaced: the download from the source {2} in this workbench loaded the {0} "
             "that waited in the station, put there by {1}. The test of {0} in this window has ended."},
     {44989, "{0} on the controller were replaced: the download from the make file {2} in this workbench loaded the {0} "
@@ -982,6 +982,8 @@ constexpr Text kTexts[] = {
             "of its code is left, though a controller may run it."},
     {47422, "Save the changes to {0}? {1} were compiled from these changes, and no file holds them: after No, no text "
             "of their code is left, though a controller may run them."},
+    {47423, "{0} was compiled again since this window's compile, by another program or window: the project holds that "
+            "compile, and the controller runs another. Compile here again and download, then start the test again."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

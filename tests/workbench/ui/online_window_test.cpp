@@ -4881,9 +4881,30 @@ TEST_F(OnlineWithKxcpu, ATestOfABlockThatTheDownloadLeavesOutSaysWhatHelps)
     ASSERT_TRUE(run(command::kBreakpointTest));
     ASSERT_TRUE(waitFor([&] { return !told.empty(); }));
     EXPECT_EQ(told.front(),
-              "FB10 in the controller differs from the FB10 compiled last, and Download would leave it out "
-              "again. FB10 was not downloaded: its instance data block DB20 was made for another interface "
-              "of it; compile main, the source that declares DB20, again.");
+              "FB10 in the controller differs from the FB10 compiled last, and Download would leave it out. "
+              "FB10 was not downloaded: its instance data block DB20 was made for another interface of it; "
+              "compile main, the source that declares DB20, again.");
+}
+
+// Another program's compile of the unchanged text gives the project blocks of its own compile, while the controller
+// runs the ones that this window compiled and downloaded: Monitor refuses with words that say which compile each
+// holds, and not that the block was not downloaded.
+TEST_F(OnlineWithKxcpu, MonitorAfterAnotherProgramsCompileSaysThatTheProjectHoldsThatCompile)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& document = downloadThePlantToARunningController();
+    const test::ProgramResult compiled =
+        test::runProgram({"tarvo", "compile", project.folder().string(), "main", "--debug-info"});
+    ASSERT_EQ(compiled.status, 0) << compiled.err;
+    std::vector<std::string> told;
+    answerDialogs({yesNoting(told)});
+    editorOf(document).SetCaretPos({5, 1});
+    ASSERT_TRUE(run(command::kMonitor));
+    ASSERT_TRUE(waitFor([&] { return !told.empty(); }));
+    EXPECT_EQ(told.front(), "FB10 in the controller differs from the FB10 compiled last, and Download would leave it "
+                            "out. FB10 was compiled again since this window's compile, by another program or window: "
+                            "the project holds that compile, and the controller runs another. Compile here again and "
+                            "download, then start the test again.");
 }
 
 // The same refusal in conv's status bar goes once main, compiled again, has downloaded FB10 with DB20: the
