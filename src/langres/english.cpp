@@ -984,6 +984,8 @@ constexpr Text kTexts[] = {
             "of their code is left, though a controller may run them."},
     {47423, "{0} was compiled again since this window's compile, by another program or window: the project holds that "
             "compile, and the controller runs another. Compile here again and download, then start the test again."},
+    {47424, "{0} is compiled and stored all the same: no error above lies in a block."},
+    {47425, "{0} are compiled and stored all the same: no error above lies in a block."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},
