@@ -986,6 +986,10 @@ constexpr Text kTexts[] = {
             "compile, and the controller runs another. Compile here again and download, then start the test again."},
     {47424, "{0} is compiled and stored all the same: no error above lies in a block."},
     {47425, "{0} are compiled and stored all the same: no error above lies in a block."},
+    {47426, "Line {0} lies in no block, so Monitor shows no values there: put the caret on a line of the block to "
+            "watch."},
+    {47427, "This source holds no block, so Monitor has nothing to watch: write a block, compile and download it, then "
+            "Monitor it."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},
