@@ -320,7 +320,8 @@ void SourceCompiler::tellStoredDespiteErrors()
     const BlockInfos& infos = reportingDocument().blockInfos();
     const bool isAnyNotWritten = std::ranges::any_of(
         messages.counted(), [](const TraceMessage& message) { return message.errorId == catalogue::kBlockNotWritten; });
-    if (messages.outcome().errors == 0 || !infos.failed().empty() || isAnyNotWritten)
+    // A make counts its own errors, about the sources that it takes or leaves out.
+    if (!document_.IsMrvSource() || messages.outcome().errors == 0 || !infos.failed().empty() || isAnyNotWritten)
         return;
     std::vector<std::string> stored;
     for (const auto& info : infos.all())
