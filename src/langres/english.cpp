@@ -596,7 +596,7 @@ constexpr Text kTexts[] = {
             "the controller did not load them. The test of {0} in this window has ended."},
     {44986, "The download from the make file {1} put other {0} into the station than the ones tested in this window, "
             "and the controller did not load them. The test of {0} in this window has ended."},
-    {44987, "{0} in the controller differs from the {0} compiled last, and Download would leave it out again. {1}"},
+    {44987, "{0} in the controller differs from the {0} compiled last, and Download would leave it out. {1}"},
     {44988, "{0} on the controller were replaced: the download from the source {2} in this workbench loaded the {0} "
             "that waited in the station, put there by {1}. The test of {0} in this window has ended."},
     {44989, "{0} on the controller were replaced: the download from the make file {2} in this workbench loaded the {0} "
@@ -1013,6 +1013,18 @@ constexpr Text kTexts[] = {
             "\"From the caret to the start\" to search the rest."},
     {47379, "Find Next searched from the caret to the start of the text: choose \"The whole text, wrapping\" or "
             "\"From the selection to the end\" to search the rest."},
+    {47421, "Save the changes to {0}? {1} was compiled from these changes, and no file holds them: after No, no text "
+            "of its code is left, though a controller may run it."},
+    {47422, "Save the changes to {0}? {1} were compiled from these changes, and no file holds them: after No, no text "
+            "of their code is left, though a controller may run them."},
+    {47423, "{0} was compiled again since this window's compile, by another program or window: the project holds that "
+            "compile, and the controller runs another. Compile here again and download, then start the test again."},
+    {47424, "{0} is compiled and stored all the same: no error above lies in a block."},
+    {47425, "{0} are compiled and stored all the same: no error above lies in a block."},
+    {47426, "Line {0} lies in no block, so Monitor shows no values there: put the caret on a line of the block to "
+            "watch."},
+    {47427, "This source holds no block, so Monitor has nothing to watch: write a block, compile and download it, then "
+            "Monitor it."},
     {47441, "No block was ticked, so none was compiled: File > Compile Selection again, tick the blocks with Space, "
             "then OK."},
     {47442, "The reference data hold no references of these blocks: turn \"Create reference data\" on (Options > "

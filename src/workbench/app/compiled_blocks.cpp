@@ -197,6 +197,17 @@ bool isCompiledFromUnsavedText(HObject block, HObject source)
     return isCompiledBy(block, source) && !isFileCompiledFrom(block, source);
 }
 
+std::vector<std::string> blocksCompiledFromUnsavedText(HObject blockFolder, HObject source)
+{
+    std::vector<std::string> names;
+    for (const HObject block : objapi::linkedObjects(blockFolder, objapi::relation::kBlocks)) {
+        const HObject compiledFrom = objapi::firstLinked(block, objapi::relation::kSourceOfBlock);
+        if (compiledFrom && objapi::isSameObject(compiledFrom, source) && isCompiledFromUnsavedText(block, source))
+            names.push_back(objapi::nameOf(block));
+    }
+    return names;
+}
+
 std::optional<host::TimeStamp> writtenStampOf(const std::filesystem::path& file)
 {
     constexpr int64_t kMillisecondsPerSecond = 1000;

@@ -34,6 +34,8 @@ bool isCompiledBy(HObject block, HObject source);
 /// The compile that stored the block read a text of this source that its file does not hold: the unsaved text of a
 /// window.
 bool isCompiledFromUnsavedText(HObject block, HObject source);
+/// The blocks of the folder that the source's compile stored from a text that its file does not hold, by name.
+std::vector<std::string> blocksCompiledFromUnsavedText(HObject blockFolder, HObject source);
 
 /// When the file was last written, to the millisecond; none when it cannot be read. Another program that writes a
 /// source's file leaves the source's stamp as it was, while a save by the workbench sets the file's time back to the

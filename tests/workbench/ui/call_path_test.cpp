@@ -54,6 +54,13 @@ std::function<void(QDialog&)> keepingTheBoxText(std::vector<std::string>& told)
     };
 }
 
+/// Typed key by key; letters beyond ASCII come as the keyboard gives them, as text of an unnamed key.
+void typeLetters(QLineEdit& field, const QString& letters)
+{
+    for (const QChar letter : letters)
+        QTest::sendKeyEvent(QTest::Click, &field, Qt::Key_unknown, QString(letter), Qt::NoModifier);
+}
+
 constexpr std::string_view kTwoCallers = R"(FUNCTION FC1 : INT
 BEGIN
   FC1 := 1;
@@ -732,6 +739,28 @@ TEST_F(CallPath, OkOnARefusedConditionNumberKeepsTheBreakpointPageOpen)
     ASSERT_NE(breakpoint, nullptr);
     EXPECT_TRUE(breakpoint->environment.isConditionUsed);
     EXPECT_EQ(breakpoint->environment.condition, (TriggerCondition{5, 20}));
+}
+
+// The refusal shows the letters as they were typed, umlauts included, in both fields.
+TEST_F(CallPath, ARefusedConditionNumberIsQuotedAsTyped)
+{
+    CMrvQuelleDoc& document = compiled();
+    editorOf(document).SetCaretPos({8, 1});
+    ASSERT_TRUE(run(command::kToggleBreakpoint));
+    std::vector<std::string> told;
+    answerDialogs({[&](QDialog& dialog) {
+                       auto& page = dynamic_cast<CMrvDlgBrkpCode&>(dialog);
+                       page.editor().conditionBox().click();
+                       typeLetters(page.editor().globalDbField(), QStringLiteral("\u00e4bc"));
+                       typeLetters(page.editor().instanceDbField(), QStringLiteral("\u00f6"));
+                       page.okButton().click();
+                       page.reject();
+                   },
+                   keepingTheBoxText(told), keepingTheBoxText(told)});
+    ASSERT_TRUE(run(command::kEditBreakpoints));
+    EXPECT_THAT(told,
+                ElementsAre("'\u00f6' is no instance data block number. Enter a number from 1 to 65535, or nothing.",
+                            "'\u00e4bc' is no global data block number. Enter a number from 1 to 65535, or nothing."));
 }
 
 } // namespace

@@ -114,6 +114,36 @@ TEST_F(Closing, TheSaveQuestionNamesTheProjectWhereAnotherOpenSourceHasTheSameNa
     EXPECT_EQ(theSourceDocuments.size(), 2U) << "Cancel keeps the window";
 }
 
+// Blocks compiled from changes that no file holds have no other text: the question names them, until a save gives
+// them their text.
+TEST_F(Closing, TheSaveQuestionNamesTheBlocksCompiledFromChangesThatNoFileHolds)
+{
+    CMrvQuelleDoc& document =
+        openSource("FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\nFUNCTION FC2 : VOID\nBEGIN\nEND_FUNCTION\n", "plant");
+    frame->show();
+    const auto askedAtClose = [&](const char* typed) {
+        giveTheKeysTo(document);
+        test::typeInto(*frame, typed);
+        settle();
+        std::string asked;
+        answerDialogs({cancelNoting(asked)});
+        frame->mdiArea().activeSubWindow()->close();
+        settle();
+        return asked;
+    };
+    const std::string plain = "Save the changes to plant?";
+    EXPECT_EQ(askedAtClose("// x\n"), plain) << "the blocks are the file's";
+    ASSERT_TRUE(run(command::kCompile));
+    const std::string namingTheBlocks =
+        "Save the changes to plant? FC1 and FC2 were compiled from these changes, and no "
+        "file holds them: after No, no text of their code is left, though a controller "
+        "may run them.";
+    EXPECT_EQ(askedAtClose(""), namingTheBlocks);
+    ASSERT_TRUE(run(command::kFileSave));
+    EXPECT_EQ(askedAtClose("// y\n"), plain) << "saved as compiled";
+    EXPECT_EQ(theSourceDocuments.size(), 1U) << "Cancel keeps the window";
+}
+
 TEST_F(Closing, TheFirstChangeOfTheBarsInANewHomeOutlivesTheRestart)
 {
     // The test's tool bar is hidden, and is found hidden after a restart.

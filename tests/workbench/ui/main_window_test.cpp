@@ -924,6 +924,21 @@ TEST_F(MainWindow, F4OnAMakesMessageWithoutALineTakesTheArrowAway)
 }
 
 // An error that F4 put into the status bar goes with the compile that no longer finds it.
+// An error in text outside every block fails no block: the output says under its count that the blocks are stored,
+// and says nothing of the kind where a block failed too.
+TEST_F(MainWindow, ACompileWhoseErrorsLieOutsideEveryBlockSaysThatItStoredTheBlocks)
+{
+    const std::string blocks = "FUNCTION FC1 : INT\nBEGIN\n    FC1 := 1;\nEND_FUNCTION\n"
+                               "FUNCTION FC2 : INT\nBEGIN\n    FC2 := 2;\nEND_FUNCTION\n";
+    openSource("blocks.mrv\n" + blocks, "stray");
+    ASSERT_TRUE(run(command::kCompile));
+    EXPECT_EQ(lastOutputLine(), "FC1 and FC2 are compiled and stored all the same: no error above lies in a block.");
+
+    openSource("blocks.mrv\n" + blocks + "FUNCTION FC3 : INT\nBEGIN\n    FC3 := speed;\nEND_FUNCTION\n", "failing");
+    ASSERT_TRUE(run(command::kCompile));
+    EXPECT_THAT(lastOutputLine(), testing::EndsWith("error(s), 0 warning(s)"));
+}
+
 TEST_F(MainWindow, TheStatusBarShowsTheLastCompilesOutcomeAndNoEarlierError)
 {
     CMrvQuelleDoc& document = openSource("FUNCTION FC2 : INT\nBEGIN\n    FC2 := speed;\nEND_FUNCTION\n");

@@ -5060,9 +5060,30 @@ TEST_F(OnlineWithKxcpu, ATestOfABlockThatTheDownloadLeavesOutSaysWhatHelps)
     ASSERT_TRUE(run(command::kBreakpointTest));
     ASSERT_TRUE(waitFor([&] { return !told.empty(); }));
     EXPECT_EQ(told.front(),
-              "FB10 in the controller differs from the FB10 compiled last, and Download would leave it out "
-              "again. FB10 was not downloaded: its instance data block DB20 was made for another interface "
-              "of it; compile main, the source that declares DB20, again.");
+              "FB10 in the controller differs from the FB10 compiled last, and Download would leave it out. "
+              "FB10 was not downloaded: its instance data block DB20 was made for another interface of it; "
+              "compile main, the source that declares DB20, again.");
+}
+
+// Another program's compile of the unchanged text gives the project blocks of its own compile, while the controller
+// runs the ones that this window compiled and downloaded: Monitor refuses with words that say which compile each
+// holds, and not that the block was not downloaded.
+TEST_F(OnlineWithKxcpu, MonitorAfterAnotherProgramsCompileSaysThatTheProjectHoldsThatCompile)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& document = downloadThePlantToARunningController();
+    const test::ProgramResult compiled =
+        test::runProgram({"tarvo", "compile", project.folder().string(), "main", "--debug-info"});
+    ASSERT_EQ(compiled.status, 0) << compiled.err;
+    std::vector<std::string> told;
+    answerDialogs({yesNoting(told)});
+    editorOf(document).SetCaretPos({5, 1});
+    ASSERT_TRUE(run(command::kMonitor));
+    ASSERT_TRUE(waitFor([&] { return !told.empty(); }));
+    EXPECT_EQ(told.front(), "FB10 in the controller differs from the FB10 compiled last, and Download would leave it "
+                            "out. FB10 was compiled again since this window's compile, by another program or window: "
+                            "the project holds that compile, and the controller runs another. Compile here again and "
+                            "download, then start the test again.");
 }
 
 // The same refusal in conv's status bar goes once main, compiled again, has downloaded FB10 with DB20: the
@@ -8940,4 +8961,43 @@ TEST_F(OnlineWindow, EachHaltInACalledBlockMakesItTheActiveBlockAgain)
     ASSERT_TRUE(run(command::kDeleteAllBreakpoints));
     advance(100);
     EXPECT_EQ(session.GetBreakPointCount(), 0) << "every deleted breakpoint is freed, that of a run to the cursor too";
+}
+
+// Monitor with the caret below the last block watches no statement: the status bar says where to put the caret, and
+// the word goes once it stands in the block. A source whose text holds no block, as after its file was emptied, is
+// not handed to the debugger at all, and the word names the way on.
+TEST_F(OnlineWindow, MonitorOutsideEveryBlockSaysWhereTheBlocksAre)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& document = openSource(kPlant);
+    const HObject source = document.GetPath().GetObject();
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_NO_FATAL_FAILURE(downloadToController());
+    controller->service().handle(0, {{"op", "run"}});
+    CRaVizControl& editor = editorOf(document);
+    const auto statusText = [this] { return frame->statusBar()->currentMessage().toStdString(); };
+    const int32_t belowTheBlocks = editor.GetLineCount();
+    editor.SetCaretPos({belowTheBlocks, 1});
+    ASSERT_TRUE(run(command::kMonitor));
+    advance(300);
+    EXPECT_EQ(statusText(), "Line " + std::to_string(belowTheBlocks) +
+                                " lies in no block, so Monitor shows no values there: put the caret on a line of the "
+                                "block to watch.");
+    editor.SetCaretPos({5, 1});
+    advance(300);
+    EXPECT_THAT(statusText(), Not(testing::HasSubstr("lies in no block")));
+    ASSERT_TRUE(run(command::kMonitor));
+    advance(100);
+
+    const std::string file = document.GetPathName();
+    ASSERT_TRUE(run(command::kFileClose));
+    std::ofstream(file, std::ios::trunc).close();
+    CMrvQuelleDoc& emptied = open(source);
+    dialogTitles.clear();
+    ASSERT_TRUE(run(command::kMonitor));
+    advance(300);
+    EXPECT_THAT(dialogTitles, testing::IsEmpty());
+    EXPECT_EQ(statusText(), "This source holds no block, so Monitor has nothing to watch: write a block, compile and "
+                            "download it, then Monitor it.");
+    EXPECT_EQ(emptied.testSession().GetTestState(), TestState::Off);
 }

@@ -312,8 +312,32 @@ void SourceCompiler::runAndReport(const std::function<bool()>& run, const std::f
     }
     messages.addSummary();
     recordOutcome();
+    if (completed)
+        tellStoredDespiteErrors();
     tellTakenOut(kDebugInformation, testable);
     tellTakenOut(kCalls, callers);
+}
+
+// An error outside every block fails no block: the count alone would pass for a compile that stored nothing.
+void SourceCompiler::tellStoredDespiteErrors()
+{
+    constexpr langres::TextId kStoredDespiteErrors[] = {47424, 47425};
+    const CompileMessages& messages = document_.messages();
+    const BlockInfos& infos = reportingDocument().blockInfos();
+    const bool isAnyNotWritten = std::ranges::any_of(
+        messages.counted(), [](const TraceMessage& message) { return message.errorId == catalogue::kBlockNotWritten; });
+    // A make counts its own errors, about the sources that it takes or leaves out.
+    if (!document_.IsMrvSource() || messages.outcome().errors == 0 || !infos.failed().empty() || isAnyNotWritten)
+        return;
+    std::vector<std::string> stored;
+    for (const auto& info : infos.all())
+        if (isStoredByThisCompile(info->blockName, {}))
+            stored.push_back(info->blockName);
+    if (stored.empty())
+        return;
+    const langres::WholeLists whole;
+    document_.messages().addNoteLine(
+        langres::format(kStoredDespiteErrors[stored.size() == 1 ? 0 : 1], listOfNames(stored)));
 }
 
 void SourceCompiler::tellNotReached()

@@ -76,6 +76,8 @@ private:
     void recordCodeStamps(HObject blockFolder, const std::vector<std::string>& compiled);
     /// Below the line of a stopped run, the blocks that it did not reach.
     void tellNotReached();
+    /// After errors that failed no block: the blocks that the compile stored all the same.
+    void tellStoredDespiteErrors();
     /// What an option of the compile keeps in a stored block, which a compile without it takes out: the option's
     /// test, whether the stored block holds it now (given the calls recorded in the folder), and the texts that say
     /// that it was taken out, for one block and for several.

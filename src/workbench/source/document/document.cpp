@@ -11,6 +11,7 @@
 #include "suite/objapi/project.h"
 #include "suite/objapi/trace.h"
 #include "workbench/app/application.h"
+#include "workbench/app/compiled_blocks.h"
 #include "workbench/app/user_interface.h"
 #include "workbench/source/automation/automation.h"
 #include "workbench/source/compile/compile_messages.h"
@@ -33,6 +34,8 @@ namespace {
 
 constexpr langres::TextId kCaption = 32207;
 constexpr langres::TextId kSaveChangesQuestion = 32220;
+constexpr langres::TextId kSaveChangesOfCompiledBlock = 47421;
+constexpr langres::TextId kSaveChangesOfCompiledBlocks = 47422;
 constexpr langres::TextId kFileUnreadable = 32222;
 constexpr langres::TextId kFileNotASource = 32230;
 constexpr langres::TextId kFileMissing = 43450;
@@ -286,11 +289,24 @@ bool CMrvQuelleDoc::SaveModified()
                                          Buttons::YesNoCancel, Severity::Warning);
         return answer == Answer::No || (answer == Answer::Yes && SaveOverChangesOnDisk());
     }
-    const Answer answer =
-        user().ask(langres::text(kCaption), langres::format(kSaveChangesQuestion, shownName), Buttons::YesNoCancel);
+    const Answer answer = user().ask(langres::text(kCaption), saveChangesQuestion(shownName), Buttons::YesNoCancel);
     if (answer == Answer::No)
         file_->noteTextBackToSaved();
     return answer == Answer::No || (answer == Answer::Yes && Save());
+}
+
+// Blocks compiled from the changes have no other text: dropping the changes drops the only text of their code.
+std::string CMrvQuelleDoc::saveChangesQuestion(const std::string& shownName)
+{
+    const objapi::CurrentSetGuard currentSet;
+    const HObject folder = path_.EnterObjectSet() ? path_.GetProgramLink30Object() : 0;
+    const HObject source = folder && IsMrvSource() ? path_.GetObject() : 0;
+    const std::vector<std::string> compiled =
+        source ? blocksCompiledFromUnsavedText(folder, source) : std::vector<std::string>{};
+    if (compiled.empty())
+        return langres::format(kSaveChangesQuestion, shownName);
+    return langres::format(compiled.size() == 1 ? kSaveChangesOfCompiledBlock : kSaveChangesOfCompiledBlocks, shownName,
+                           listOfNames(compiled));
 }
 
 bool CMrvQuelleDoc::Save()

@@ -169,6 +169,8 @@ public:
 private:
     void OnChangedViewList() override;
     bool save(bool askAboutChangesOnDisk);
+    /// The question before the changes are dropped, as the window names the source.
+    std::string saveChangesQuestion(const std::string& shownName);
     void takeCurrentPath();
     void showMessagesOfItsMake();
     /// The file's text becomes the document's, unmodified. False after a message.

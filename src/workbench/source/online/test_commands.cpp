@@ -4,6 +4,8 @@
 #include "suite/online/functions.h"
 #include "workbench/app/application.h"
 #include "workbench/app/user_interface.h"
+#include "workbench/compile/block_list.h"
+#include "workbench/source/compile/source_compiler.h"
 #include "workbench/source/document/document.h"
 #include "workbench/source/online/test_session.h"
 #include "workbench/source/online/test_view.h"
@@ -20,6 +22,7 @@ constexpr langres::TextId kHaltedBesideAnotherTest = 46371;
 constexpr langres::TextId kDebuggerCaption = 40057;
 constexpr langres::TextId kDeleteBreakpointText = 32020;
 constexpr langres::TextId kSetBreakpointText = 32021;
+constexpr langres::TextId kNoBlockToMonitor = 47427;
 /// The pending online commands that restart a test on another CPU.
 constexpr int16_t kPendingMonitoring = 1;
 constexpr int16_t kPendingBreakpointTest = 2;
@@ -180,6 +183,12 @@ void TestSession::OnMonitoring()
     }
     if (state_ != TestState::Off && state_ != TestState::Stopped) {
         endTest(TestEnd::MonitoringOff);
+        return;
+    }
+    // A text without a block leaves the debugger nothing to load.
+    if (const auto& blocks = document_.compiler().blocks().GetBlocks();
+        std::ranges::none_of(blocks, [](const auto& block) { return !block->Junk && !block->Name.empty(); })) {
+        user().setStatusText(langres::text(kNoBlockToMonitor));
         return;
     }
     const WaitCursor wait;

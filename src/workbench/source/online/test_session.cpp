@@ -140,6 +140,11 @@ void TestSession::RebuildBlockInfos()
     }
 }
 
+bool TestSession::isInNoBlock(int32_t line) const
+{
+    return document_.compiler().blocks().FindBlockAtLine(line) < 0;
+}
+
 CBlkInfo* TestSession::FindBlockInfoAtLine(int32_t& line, int code)
 {
     if (blockInfoArray().empty())

@@ -120,6 +120,8 @@ public:
     void UpdateBlockInfosFromBlocks();
     /// The line may move to the start or end of the block that is found. Never null.
     CBlkInfo* FindBlockInfoAtLine(int32_t& line, int code);
+    /// The line lies in no block of the text, as below a block's end; the debugger watches no statement there.
+    bool isInNoBlock(int32_t line) const;
     CBlkInfo* FindBlockInfo(int32_t number, TCSRV_BLOCK_TYPE kind);
     /// Only for a block info of this document.
     bool owns(const CBlkInfo* block) const;

@@ -52,6 +52,7 @@ constexpr langres::TextId kChosenCallNotRun = 47194;
 constexpr langres::TextId kMonitorInStop = 47261;
 constexpr langres::TextId kHaltInAnotherCall = 47262;
 constexpr langres::TextId kChosenCallNeverRuns = 47352;
+constexpr langres::TextId kCaretInNoBlock = 47426;
 constexpr size_t kMaxCaptionLength = 100;
 constexpr std::u16string_view kSeparator = u" = ";
 
@@ -657,6 +658,10 @@ void CMrvTestView::StatusAtPosition(int32_t firstLine, int32_t lastLine, int cod
             return;
         }
     }
+    // Below a block's end the range holds no statement: the pane stays empty, and the word says why.
+    takeBack(noBlockWord_);
+    if (line == firstLine && session_.isInNoBlock(firstLine))
+        tell(noBlockWord_, langres::format(kCaretInNoBlock, firstLine));
     RangeRequest request = RangeRequest::Report;
     if (statusOn_) {
         ClearResults();
@@ -855,7 +860,7 @@ void CMrvTestView::takeBack(std::string& word)
 void CMrvTestView::takeBackTestWords()
 {
     for (std::string* word : {&haltWord_, &refusalWord_, &foreignHaltWord_, &resetWord_, &notCalledWord_,
-                              &chosenCallWord_, &stopWord_, &passWord_, &stoppedWord_, &callWord_})
+                              &chosenCallWord_, &stopWord_, &passWord_, &stoppedWord_, &callWord_, &noBlockWord_})
         takeBack(*word);
     takeBackDownloadWordOfHalt();
 }

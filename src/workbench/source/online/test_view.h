@@ -291,6 +291,8 @@ private:
     std::string passWord_;
     /// What it said of a Monitor of a controller in STOP, which reads no values until it runs.
     std::string stoppedWord_;
+    /// What it said of a caret that stands in no block, where Monitor shows no values.
+    std::string noBlockWord_;
     /// The block of the last halt, and the instance data block of its call for a function block; what it said when a
     /// halt came in the call of another instance than the one before.
     std::string haltedBlock_;

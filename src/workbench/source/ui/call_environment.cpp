@@ -164,7 +164,7 @@ std::optional<int32_t> CallEnvironmentEditor::readField(QLineEdit& field, uint32
     const QString text = field.text().left(kFieldLength);
     if (const std::optional<int32_t> number = conditionNumberOf(text))
         return number;
-    const std::string message = langres::format(static_cast<langres::TextId>(textId), text.toStdString());
+    const std::string message = langres::format(static_cast<langres::TextId>(textId), fromQt(text));
     user().tell(langres::text(static_cast<langres::TextId>(kBadNumberCaption)), message);
     field.clear();
     field.setFocus();

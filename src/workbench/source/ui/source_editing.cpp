@@ -1053,7 +1053,13 @@ std::string whyDownloadLeavesOut(CMrvQuelleDoc& document, const std::string& blo
             info->workbenchMark = 0;
     });
     const LeftOut leftOut = leaveOutWhatIsNotAsItsSourceSays(document, folder, marked);
-    std::string text = leftOutText(leftOutOfBlock(leftOut, block));
+    const LeftOut ofBlock = leftOutOfBlock(leftOut, block);
+    // No download has left it out: the controller may run what this window downloaded, and another compile has
+    // replaced the project's block since.
+    constexpr langres::TextId kCompiledSinceByAnother = 47423;
+    if (holdsName(ofBlock.compiledSince, block))
+        return langres::format(kCompiledSinceByAnother, block);
+    std::string text = leftOutText(ofBlock);
     if (!text.empty())
         text.pop_back();
     return text;
