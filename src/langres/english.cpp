@@ -1005,9 +1005,10 @@ constexpr Text kTexts[] = {
             "`FC1(x := 2)`; Insert > Block Call writes the call with all the block's parameters. Then compile "
             "again."},
     {47377, "Each text of a source belongs to a block, from the word that begins it to its end word: "
-            "ORGANIZATION_BLOCK to END_ORGANIZATION_BLOCK, FUNCTION_BLOCK to END_FUNCTION_BLOCK, FUNCTION to "
-            "END_FUNCTION, DATA_BLOCK to END_DATA_BLOCK, TYPE to END_TYPE; only comments stand between them. Check "
-            "the spelling of the word that begins the block (ORGANIZATION_BLOCK is written with a Z), and that "
+            "ORGANIZATION_BLOCK to END_ORGANIZATION_BLOCK, FUNCTION_BLOCK to END_FUNCTION_BLOCK, PROGRAM to "
+            "END_PROGRAM, FUNCTION to END_FUNCTION, DATA_BLOCK to END_DATA_BLOCK, TYPE to END_TYPE; only comments and "
+            "compiler options stand between them. Check the spelling of the word that begins the block "
+            "(ORGANIZATION_BLOCK is written with a Z), and that "
             "nothing follows the end word of the block before, then compile again."},
     {47378, "Find Next searched from the selection to the end of the text: choose \"The whole text, wrapping\" or "
             "\"From the caret to the start\" to search the rest."},

@@ -231,7 +231,7 @@ constexpr Message kMessages[] = {
     errorAt(8194, "the block \"{1}\" has no number: enter its name into the symbol table, or write a number"),
     errorAt(8196, "the block's symbol stands for something else, or cannot be created {1}"),
     errorAt(8197, "the text from here to line {1} belongs to no block; a block begins with ORGANIZATION_BLOCK, "
-                  "FUNCTION_BLOCK, FUNCTION, DATA_BLOCK or TYPE"),
+                  "FUNCTION_BLOCK, PROGRAM, FUNCTION, DATA_BLOCK or TYPE"),
     errorAt(8212, "a new block begins, but the one before it has not been ended"),
     errorAt(8213, "this END keyword does not belong to the block that is open"),
     errorAt(8215, "the source ends in the middle of a block: end the block with its end word, such as END_FUNCTION "

@@ -587,7 +587,7 @@ TEST_F(Help, AMisspeltBlockWordIsToldWithTheWordsThatBeginABlock)
     ASSERT_GE(row, 0);
     EXPECT_EQ(list.item(row)->text().toStdString(),
               "Line 1, column 1: the text from here to line 5 belongs to no block; a block begins with "
-              "ORGANIZATION_BLOCK, FUNCTION_BLOCK, FUNCTION, DATA_BLOCK or TYPE");
+              "ORGANIZATION_BLOCK, FUNCTION_BLOCK, PROGRAM, FUNCTION, DATA_BLOCK or TYPE");
     list.setFocus();
     list.setCurrentItem(list.item(row));
     QTest::keyClick(&list, Qt::Key_F1);
@@ -595,8 +595,10 @@ TEST_F(Help, AMisspeltBlockWordIsToldWithTheWordsThatBeginABlock)
     HelpViewer* viewer = HelpViewer::current();
     ASSERT_TRUE(viewer && viewer->isVisible());
     EXPECT_EQ(viewer->page(), "8197");
-    EXPECT_TRUE(viewer->browser().toPlainText().contains("ORGANIZATION_BLOCK is written with a Z"))
-        << viewer->browser().toPlainText().toStdString();
+    for (const char* told :
+         {"ORGANIZATION_BLOCK is written with a Z", "PROGRAM to END_PROGRAM", "comments and compiler options"})
+        EXPECT_TRUE(viewer->browser().toPlainText().contains(told)) << told << "\n"
+                                                                    << viewer->browser().toPlainText().toStdString();
 }
 
 // A download's line in the output window has no message number: F1 on it opens the help on downloading, which tells
