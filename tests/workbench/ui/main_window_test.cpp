@@ -923,7 +923,6 @@ TEST_F(MainWindow, F4OnAMakesMessageWithoutALineTakesTheArrowAway)
     shoot(*frame, "make_message_without_a_line_takes_the_arrow_away");
 }
 
-// An error that F4 put into the status bar goes with the compile that no longer finds it.
 // An error in text outside every block fails no block: the output says under its count that the blocks are stored,
 // and says nothing of the kind where a block failed too.
 TEST_F(MainWindow, ACompileWhoseErrorsLieOutsideEveryBlockSaysThatItStoredTheBlocks)
@@ -939,6 +938,7 @@ TEST_F(MainWindow, ACompileWhoseErrorsLieOutsideEveryBlockSaysThatItStoredTheBlo
     EXPECT_THAT(lastOutputLine(), testing::EndsWith("error(s), 0 warning(s)"));
 }
 
+// An error that F4 put into the status bar goes with the compile that no longer finds it.
 TEST_F(MainWindow, TheStatusBarShowsTheLastCompilesOutcomeAndNoEarlierError)
 {
     CMrvQuelleDoc& document = openSource("FUNCTION FC2 : INT\nBEGIN\n    FC2 := speed;\nEND_FUNCTION\n");
