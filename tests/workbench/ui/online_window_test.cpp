@@ -6867,6 +6867,37 @@ TEST_P(StepsIntoAWindowThatWasMonitored, NameNoOtherWindowsTestAsTheHolderOfTheH
 INSTANTIATE_TEST_SUITE_P(OnlineWithKxcpu, StepsIntoAWindowThatWasMonitored, testing::Bool(),
                          namedByTheCase("CallerMonitored", "CalleeMonitored"));
 
+// The caller calls the valve twice and is monitored from the line after both calls; valve's breakpoint halts in the
+// first call and, after Resume, in the second. The second call has nothing left to run after the valve returns, so
+// the step out lands on the start of the next statement: the call's line still shows what it read, by its name.
+TEST_F(OnlineWithKxcpu, StepOutOfTheSecondCallIntoAMonitoredCallerShowsTheCallLine)
+{
+    valveSource = addSource("valve", std::string(kValve));
+    CMrvQuelleDoc* caller = nullptr;
+    runCallerOf({valveSource},
+                "DATA_BLOCK DB11 FB10\nBEGIN\nEND_DATA_BLOCK\nORGANIZATION_BLOCK OB1\nBEGIN\n  MW0 := MW4;\n"
+                "  FB10.DB10(x := WORD_TO_INT(MW4));\n  FB10.DB11(x := WORD_TO_INT(MW6));\n  MW2 := MW0;\n"
+                "END_ORGANIZATION_BLOCK\n",
+                caller);
+    editorOf(*caller).SetCaretPos({9, 1});
+    ASSERT_TRUE(run(command::kMonitor));
+    ASSERT_TRUE(waitFor([&] { return !valuesAt(*caller, 9).empty(); }));
+    CMrvQuelleDoc& valve = breakpointInValveAtItsStatement();
+    ASSERT_TRUE(haltsAt(valve.testSession(), 5)) << "halted in the first call";
+    ASSERT_TRUE(run(command::kResume));
+    for (int tick = 0; tick < 10; ++tick)
+        settle();
+    ASSERT_TRUE(haltsAt(valve.testSession(), 5)) << "halted in the second call";
+    ASSERT_TRUE(run(command::kStepOver));
+    ASSERT_TRUE(haltsAt(valve.testSession(), 6));
+    ASSERT_TRUE(run(command::kStepOver));
+    ASSERT_TRUE(haltsAt(caller->testSession(), 9));
+    for (int tick = 0; tick < 10; ++tick)
+        settle();
+    shoot(*frame, "step_out_of_the_second_call_into_a_monitored_caller");
+    EXPECT_THAT(valuesAt(*caller, 8), testing::HasSubstr("MW6")) << "the second call's line shows nothing";
+}
+
 // A step into a block whose source is open with an edit made since its compile does not halt in that window: the
 // block's lines are not the window's. The person is told, the window stays as it is, and the step goes on in the
 // caller.
