@@ -6898,6 +6898,32 @@ TEST_F(OnlineWithKxcpu, StepOutOfTheSecondCallIntoAMonitoredCallerShowsTheCallLi
     EXPECT_THAT(valuesAt(*caller, 8), testing::HasSubstr("MW6")) << "the second call's line shows nothing";
 }
 
+// From a halt whose breakpoint is gone again, Run to Cursor onto a line that the controller does not run yet: the
+// status line says that the test runs to that line, and the halt there, once the line runs, takes that word back.
+TEST_F(OnlineWithKxcpu, RunToCursorOntoALineThatDoesNotRunYetSaysSoUntilItHalts)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& document = openSource("ORGANIZATION_BLOCK OB1\nBEGIN\n  IF MW4 = 7 THEN\n    MW2 := MW4;\n"
+                                         "  END_IF;\n  MW6 := MW4;\nEND_ORGANIZATION_BLOCK\n");
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    CRaVizControl& editor = editorOf(document);
+    ASSERT_TRUE(haltAtANewBreakpoint(editor, document.testSession(), 6));
+    ASSERT_TRUE(run(command::kToggleBreakpoint));
+    settle();
+    editor.SetCaretPos({4, 1});
+    ASSERT_TRUE(run(command::kRunToCaret));
+    const auto status = [&] { return frame->statusBar()->currentMessage().toStdString(); };
+    for (int tick = 0; tick < 20; ++tick)
+        settle();
+    EXPECT_EQ(status(), "Running to line 4");
+    EXPECT_FALSE(isEnabled(command::kStepOver)) << "no halt yet";
+    ASSERT_EQ(tarvo({"set", "MW4=7"}).status, 0);
+    ASSERT_TRUE(haltsAt(document.testSession(), 4));
+    for (int tick = 0; tick < 10; ++tick)
+        settle();
+    EXPECT_NE(status(), "Running to line 4");
+}
+
 // A step into a block whose source is open with an edit made since its compile does not halt in that window: the
 // block's lines are not the window's. The person is told, the window stays as it is, and the step goes on in the
 // caller.
