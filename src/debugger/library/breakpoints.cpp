@@ -492,11 +492,15 @@ void CMrvFBDebugWindow::haltEvent(const AlistBreakEvent& event, const AlistPosit
         stepIndex_ = index;
         stepLow_ = stepHigh_ = static_cast<uint16_t>(index - 1);
         // A step out of a called block comes back inside the statement that called it, which this window did not
-        // step before: the rest of that statement gives the values of its line, as if the step had begun there.
+        // step before: the rest of that statement gives the values of its line, as if the step had begun there. A
+        // call with nothing left to do after it comes back at the start of the next statement, and its line is the
+        // one before that.
+        const bool isOutOfCall = position.reason == AlistHaltReason::LeftBlock;
         int calling = 0;
         for (const TITestStmt* statement : *arrays_.statements) {
             if (statement->readAList() == position.index) {
-                calling = 0;
+                if (!isOutOfCall)
+                    calling = 0;
                 break;
             }
             if (statement->readAList() > position.index)

@@ -6888,6 +6888,63 @@ TEST_P(StepsIntoAWindowThatWasMonitored, NameNoOtherWindowsTestAsTheHolderOfTheH
 INSTANTIATE_TEST_SUITE_P(OnlineWithKxcpu, StepsIntoAWindowThatWasMonitored, testing::Bool(),
                          namedByTheCase("CallerMonitored", "CalleeMonitored"));
 
+// The caller calls the valve twice and is monitored from the line after both calls; valve's breakpoint halts in the
+// first call and, after Resume, in the second. The second call has nothing left to run after the valve returns, so
+// the step out lands on the start of the next statement: the call's line still shows what it read, by its name.
+TEST_F(OnlineWithKxcpu, StepOutOfTheSecondCallIntoAMonitoredCallerShowsTheCallLine)
+{
+    valveSource = addSource("valve", std::string(kValve));
+    CMrvQuelleDoc* caller = nullptr;
+    runCallerOf({valveSource},
+                "DATA_BLOCK DB11 FB10\nBEGIN\nEND_DATA_BLOCK\nORGANIZATION_BLOCK OB1\nBEGIN\n  MW0 := MW4;\n"
+                "  FB10.DB10(x := WORD_TO_INT(MW4));\n  FB10.DB11(x := WORD_TO_INT(MW6));\n  MW2 := MW0;\n"
+                "END_ORGANIZATION_BLOCK\n",
+                caller);
+    editorOf(*caller).SetCaretPos({9, 1});
+    ASSERT_TRUE(run(command::kMonitor));
+    ASSERT_TRUE(waitFor([&] { return !valuesAt(*caller, 9).empty(); }));
+    CMrvQuelleDoc& valve = breakpointInValveAtItsStatement();
+    ASSERT_TRUE(haltsAt(valve.testSession(), 5)) << "halted in the first call";
+    ASSERT_TRUE(run(command::kResume));
+    for (int tick = 0; tick < 10; ++tick)
+        settle();
+    ASSERT_TRUE(haltsAt(valve.testSession(), 5)) << "halted in the second call";
+    ASSERT_TRUE(run(command::kStepOver));
+    ASSERT_TRUE(haltsAt(valve.testSession(), 6));
+    ASSERT_TRUE(run(command::kStepOver));
+    ASSERT_TRUE(haltsAt(caller->testSession(), 9));
+    for (int tick = 0; tick < 10; ++tick)
+        settle();
+    shoot(*frame, "step_out_of_the_second_call_into_a_monitored_caller");
+    EXPECT_THAT(valuesAt(*caller, 8), testing::HasSubstr("MW6")) << "the second call's line shows nothing";
+}
+
+// From a halt whose breakpoint is gone again, Run to Cursor onto a line that the controller does not run yet: the
+// status line says that the test runs to that line, and the halt there, once the line runs, takes that word back.
+TEST_F(OnlineWithKxcpu, RunToCursorOntoALineThatDoesNotRunYetSaysSoUntilItHalts)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& document = openSource("ORGANIZATION_BLOCK OB1\nBEGIN\n  IF MW4 = 7 THEN\n    MW2 := MW4;\n"
+                                         "  END_IF;\n  MW6 := MW4;\nEND_ORGANIZATION_BLOCK\n");
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    CRaVizControl& editor = editorOf(document);
+    ASSERT_TRUE(haltAtANewBreakpoint(editor, document.testSession(), 6));
+    ASSERT_TRUE(run(command::kToggleBreakpoint));
+    settle();
+    editor.SetCaretPos({4, 1});
+    ASSERT_TRUE(run(command::kRunToCaret));
+    const auto status = [&] { return frame->statusBar()->currentMessage().toStdString(); };
+    for (int tick = 0; tick < 20; ++tick)
+        settle();
+    EXPECT_EQ(status(), "Running to line 4");
+    EXPECT_FALSE(isEnabled(command::kStepOver)) << "no halt yet";
+    ASSERT_EQ(tarvo({"set", "MW4=7"}).status, 0);
+    ASSERT_TRUE(haltsAt(document.testSession(), 4));
+    for (int tick = 0; tick < 10; ++tick)
+        settle();
+    EXPECT_NE(status(), "Running to line 4");
+}
+
 // A step into a block whose source is open with an edit made since its compile does not halt in that window: the
 // block's lines are not the window's. The person is told, the window stays as it is, and the step goes on in the
 // caller.

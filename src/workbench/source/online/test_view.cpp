@@ -39,6 +39,7 @@ constexpr langres::TextId kCaptionText = 40049;
 constexpr langres::TextId kDebuggerCaption = 40057;
 constexpr langres::TextId kFromOtherSource = 40066;
 constexpr langres::TextId kNoStatementAfterLine = 40067;
+constexpr langres::TextId kRunningToLine = 40007;
 constexpr langres::TextId kNothingToRunTo = 44461;
 constexpr langres::TextId kHeldElsewhere = 46144;
 constexpr langres::TextId kHeldByAnotherWindow = 46912;
@@ -859,8 +860,9 @@ void CMrvTestView::takeBack(std::string& word)
 
 void CMrvTestView::takeBackTestWords()
 {
-    for (std::string* word : {&haltWord_, &refusalWord_, &foreignHaltWord_, &resetWord_, &notCalledWord_,
-                              &chosenCallWord_, &stopWord_, &passWord_, &stoppedWord_, &callWord_, &noBlockWord_})
+    for (std::string* word :
+         {&haltWord_, &refusalWord_, &foreignHaltWord_, &resetWord_, &notCalledWord_, &chosenCallWord_, &stopWord_,
+          &passWord_, &stoppedWord_, &callWord_, &noBlockWord_, &runToWord_})
         takeBack(*word);
     takeBackDownloadWordOfHalt();
 }
@@ -947,6 +949,9 @@ LRESULT CMrvTestView::SendConnectionCommand(DebugMode command, LPARAM value)
         if (answer) {
             LeaveHalt();
             session_.endTheHaltsOfTheOtherTests();
+            // Until the line runs the window shows the controller running and nothing else: the status line says
+            // what it waits for, until the halt there or the end of the test.
+            tell(runToWord_, langres::text(kRunningToLine) + " " + std::to_string(value));
         } else {
             tell(haltWord_, langres::format(kNothingToRunTo, value));
         }
@@ -1282,6 +1287,7 @@ LRESULT CMrvTestView::handle(const host::Message& message)
         // A step that brings the halt here, into a window that heard of it while another window held it, makes it
         // this window's: what was said of the other's test no longer holds.
         takeBack(foreignHaltWord_);
+        takeBack(runToWord_);
         // What was shown before belongs to the run or the monitoring before; the halt's own values follow. They are
         // the halting block's, which is another block than the one stepped in when a step leaves a block for its
         // caller.

@@ -298,6 +298,8 @@ private:
     std::string haltedBlock_;
     std::string haltedInstance_;
     std::string callWord_;
+    /// What it said of a Run to Cursor whose line has not run yet.
+    std::string runToWord_;
     int32_t settingDepth_ = 0;
     /// What the debugger reported of the controller while a block was loading, for the test once the block has loaded.
     struct CpuState {
