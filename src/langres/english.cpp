@@ -1030,6 +1030,8 @@ constexpr Text kTexts[] = {
             "then OK."},
     {47442, "The reference data hold no references of these blocks: turn \"Create reference data\" on (Options > "
             "Customize, Application page) and compile the sources again to list what each block refers to."},
+    {47501, "The controller is in STOP: the run to line {0} waits until it runs. PLC > Operating Mode, Run, runs it, "
+            "and the test halts at line {0} once that line runs."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

@@ -6945,6 +6945,36 @@ TEST_F(OnlineWithKxcpu, RunToCursorOntoALineThatDoesNotRunYetSaysSoUntilItHalts)
     EXPECT_NE(status(), "Running to line 4");
 }
 
+// A Run to Cursor that waits for its line while the controller is stopped: the status line says that the controller
+// is in STOP and how to run it, and once it runs that the run to the line goes on, until the halt there.
+TEST_F(OnlineWithKxcpu, RunToCursorInStopSaysThatItWaitsForTheControllerToRun)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& document = openSource("ORGANIZATION_BLOCK OB1\nBEGIN\n  IF MW4 = 7 THEN\n    MW2 := MW4;\n"
+                                         "  END_IF;\n  MW6 := MW4;\nEND_ORGANIZATION_BLOCK\n");
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    CRaVizControl& editor = editorOf(document);
+    ASSERT_TRUE(haltAtANewBreakpoint(editor, document.testSession(), 6));
+    ASSERT_TRUE(run(command::kToggleBreakpoint));
+    settle();
+    editor.SetCaretPos({4, 1});
+    ASSERT_TRUE(run(command::kRunToCaret));
+    const auto status = [&] { return frame->statusBar()->currentMessage().toStdString(); };
+    ASSERT_TRUE(waitFor([&] { return status() == "Running to line 4"; })) << status();
+    ASSERT_EQ(tarvo({"stop"}).status, 0);
+    EXPECT_TRUE(waitFor([&] { return status().starts_with("The controller is in STOP"); })) << status();
+    shoot(*frame, "run_to_cursor_in_stop");
+    EXPECT_EQ(status(), "The controller is in STOP: the run to line 4 waits until it runs. PLC > Operating Mode, "
+                        "Run, runs it, and the test halts at line 4 once that line runs.");
+    ASSERT_EQ(tarvo({"run"}).status, 0);
+    EXPECT_TRUE(waitFor([&] { return status() == "Running to line 4"; })) << status();
+    ASSERT_EQ(tarvo({"set", "MW4=7"}).status, 0);
+    ASSERT_TRUE(haltsAt(document.testSession(), 4));
+    for (int tick = 0; tick < 10; ++tick)
+        settle();
+    EXPECT_THAT(status(), Not(testing::HasSubstr("line 4")));
+}
+
 // A step into a block whose source is open with an edit made since its compile does not halt in that window: the
 // block's lines are not the window's. The person is told, the window stays as it is, and the step goes on in the
 // caller.

@@ -40,6 +40,7 @@ constexpr langres::TextId kDebuggerCaption = 40057;
 constexpr langres::TextId kFromOtherSource = 40066;
 constexpr langres::TextId kNoStatementAfterLine = 40067;
 constexpr langres::TextId kRunningToLine = 40007;
+constexpr langres::TextId kRunToWaitsInStop = 47501;
 constexpr langres::TextId kNothingToRunTo = 44461;
 constexpr langres::TextId kHeldElsewhere = 46144;
 constexpr langres::TextId kHeldByAnotherWindow = 46912;
@@ -839,6 +840,15 @@ void CMrvTestView::tellCallOfHalt()
     haltedInstance_ = std::move(instance);
 }
 
+void CMrvTestView::tellRunTo(bool isStopped)
+{
+    // A controller in STOP keeps the run to the line armed: it halts there once it runs and the line runs.
+    const std::string word = isStopped ? langres::format(kRunToWaitsInStop, runToLine_)
+                                       : langres::text(kRunningToLine) + " " + std::to_string(runToLine_);
+    if (word != runToWord_)
+        tell(runToWord_, word);
+}
+
 void CMrvTestView::tellStopOfHalt(WPARAM state)
 {
     CPath& path = document_.GetPath();
@@ -951,7 +961,8 @@ LRESULT CMrvTestView::SendConnectionCommand(DebugMode command, LPARAM value)
             session_.endTheHaltsOfTheOtherTests();
             // Until the line runs the window shows the controller running and nothing else: the status line says
             // what it waits for, until the halt there or the end of the test.
-            tell(runToWord_, langres::text(kRunningToLine) + " " + std::to_string(value));
+            runToLine_ = static_cast<int32_t>(value);
+            tellRunTo(false);
         } else {
             tell(haltWord_, langres::format(kNothingToRunTo, value));
         }
@@ -1171,6 +1182,9 @@ void CMrvTestView::showCpuState(WPARAM shown, bool ofCpu)
         return;
     if (static_cast<TisState>(shown) != TisState::Stop)
         takeBack(stopWord_);
+    const auto known = static_cast<TisState>(shown);
+    if (!runToWord_.empty() && (known == TisState::Stop || known == TisState::Run))
+        tellRunTo(known == TisState::Stop);
     // What was read from a controller that has gone is old, and shown so before any box says why; what downloads said
     // of it holding their blocks is no longer true.
     if (static_cast<TisState>(shown) == TisState::LinkLost) {

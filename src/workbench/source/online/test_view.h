@@ -223,6 +223,8 @@ private:
     /// Shows a lasting status text and keeps it in `word`, to take back later.
     static void tell(std::string& word, std::string text);
     static void takeBack(std::string& word);
+    /// Says what a Run to Cursor whose line has not run yet waits for: that line, or in STOP the controller to run.
+    void tellRunTo(bool isStopped);
     /// Says, once the halt has ended, when another program's stop ended it.
     void tellStopOfHalt(WPARAM state);
     /// Says on the status bar, while the monitored controller is in STOP, that the values come once it runs.
@@ -300,6 +302,7 @@ private:
     std::string callWord_;
     /// What it said of a Run to Cursor whose line has not run yet.
     std::string runToWord_;
+    int32_t runToLine_ = 0;
     int32_t settingDepth_ = 0;
     /// What the debugger reported of the controller while a block was loading, for the test once the block has loaded.
     struct CpuState {
