@@ -988,10 +988,14 @@ constexpr Text kTexts[] = {
             "never runs, since it runs OB100 at its start and OB1 in every cycle. Choose a call from OB1 there."},
     {47371, "{0} has no debug information: the last compile kept the stored {0} at its question. Compile again, "
             "answer Overwrite, and download it again."},
-    {47372, "The value does not suit the place that it is given to: the message names the type of the place first, "
-            "then the type of the value. Convert the value with a function of the language named after the two types, "
-            "as REAL_TO_INT or BOOL_TO_INT; a number too large for the place, as 70000 for an INT, needs a wider type, "
-            "as DINT. Then compile again."},
+    {47372,
+     "The two types that the message names do not go together. For an assignment or a parameter, the first is "
+     "the type of the place that is given the value, the second the type of the value; for an operator, they are "
+     "the types of its left and right operands, and NOT or a sign names its one operand twice. Convert the value "
+     "with a function of the language named after the two types, as REAL_TO_INT or BOOL_TO_INT; a number too "
+     "large for the place, as 70000 for an INT, needs a wider type, as DINT. An array is given whole only to an "
+     "array of the same bounds and element type; between others, give it element by element. A parameter of "
+     "type ANY takes no operator: pass it on to another ANY. Then compile again."},
     {47373, "A statement is an assignment, a call or a control statement. An assignment is written with ':=', as in "
             "`a := b;`; a lone '=' compares two values inside an expression, such as the condition of an IF. Write "
             "':=' and compile again."},

@@ -77,13 +77,28 @@ TEST_F(Messages, SayWhetherAnExpressionLacksAnOperandOrUsesARefusedOperator)
 TEST_F(Messages, NameTheTypesThatAreNotCompatible)
 {
     const std::pair<std::string_view, std::string_view> cases[] = {
-        {"i := TRUE;", "INT and BOOL"},     {"i := 70000;", "INT and a number"}, {"c := 'ab';", "CHAR and STRING[2]"},
-        {"inner(x := b);", "INT and BOOL"}, {"b := p = p;", "ANY and ANY"},
+        {"i := TRUE;", "INT and BOOL"},
+        {"i := 70000;", "INT and a number"},
+        {"c := 'ab';", "CHAR and STRING[2]"},
+        {"inner(x := b);", "INT and BOOL"},
+        {"b := p = p;", "ANY and ANY"},
+        // Arrays by their bounds and element type, as they are declared.
+        {"a := a4;", "ARRAY[1..3] OF INT and ARRAY[1..4] OF INT"},
+        {"a := r;", "ARRAY[1..3] OF INT and ARRAY[1..3] OF REAL"},
+        {"grid := names;", "ARRAY[1..2, 0..3] OF BOOL and ARRAY[0..1] OF STRING[4]"},
+        {"a := 5;", "ARRAY[1..3] OF INT and a number"},
+        // An operator's left and right operands; NOT and a sign name their one operand twice.
+        {"b := p = a;", "ANY and ARRAY[1..3] OF INT"},
+        {"b := names[0] = p;", "STRING[4] and ANY"},
+        {"i := -p + 1;", "ANY and ANY"},
     };
     define("FUNCTION_BLOCK FB2 VAR_INPUT x : INT; END_VAR ; END_FUNCTION_BLOCK");
     for (const auto& [statement, types] : cases) {
         const auto compiled =
-            compileBody("VAR_INPUT p : ANY; END_VAR VAR inner : FB2; b : BOOL; i : INT; c : CHAR; END_VAR", statement);
+            compileBody("VAR_INPUT p : ANY; END_VAR VAR inner : FB2; b : BOOL; i : INT; c : CHAR; a : ARRAY[1..3] OF "
+                        "INT; a4 : ARRAY[1..4] OF INT; r : ARRAY[1..3] OF REAL; grid : ARRAY[1..2, 0..3] OF BOOL; "
+                        "names : ARRAY[0..1] OF STRING[4]; END_VAR",
+                        statement);
         ASSERT_FALSE(compiled.messages.empty()) << statement;
         EXPECT_EQ(compiled.messages[0].number, 4498) << statement;
         EXPECT_THAT(compiled.messages[0].text,

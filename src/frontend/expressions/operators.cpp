@@ -93,7 +93,7 @@ Value rcBinaryOperation(Context& context, Operator op, Value left, Value right)
     if (op == Operator::Divide && dividesIntegers(left.code(), right.code()))
         op = Operator::IntegerDivide;
 
-    const TypeCode result = context.typeCheck.binaryResult(op, left.code(), right.code());
+    const TypeCode result = context.typeCheck.binaryResult(op, *left.type, *right.type);
     if (result == Void || !isReadable(left.access) || !isReadable(right.access))
         return refuse(context, Message::InvalidOperands);
     typeLiterals(context, op, result, left, right);
@@ -110,7 +110,7 @@ Value rcUnaryMinus(Context& context, Value value)
 {
     if (value.isErroneous() || rcNegateLiteral(context, value))
         return value;
-    const TypeCode result = context.typeCheck.unaryResult(Operator::Negate, value.code());
+    const TypeCode result = context.typeCheck.unaryResult(Operator::Negate, *value.type);
     if (result == Void) {
         // The value keeps its type, so that the operator that takes it still has its own say.
         context.diagnostics.error(Message::OperatorNotDefined);
@@ -123,7 +123,7 @@ Value rcUnaryMinus(Context& context, Value value)
 
 Value rcNotOperation(Context& context, Value value)
 {
-    const TypeCode allowed = context.typeCheck.unaryResult(Operator::Not, value.code());
+    const TypeCode allowed = context.typeCheck.unaryResult(Operator::Not, *value.type);
     if (allowed == Erroneous)
         return erroneousValue(context);
     if (allowed == Void)

@@ -84,8 +84,7 @@ void TypeCheckTable::rcReadTypeCheckTable(std::string_view moduleDirectory)
 
 TypeCode TypeCheckTable::binaryResult(Operator op, TypeCode left, TypeCode right) const
 {
-    const size_t leftIndex = typeIndex(left, left, right);
-    return entries_[typeCheckOffset(leftIndex, typeIndex(right, left, right), op)];
+    return result(op, {left, right});
 }
 
 TypeCode TypeCheckTable::unaryResult(Operator op, TypeCode operand) const
@@ -93,16 +92,34 @@ TypeCode TypeCheckTable::unaryResult(Operator op, TypeCode operand) const
     return binaryResult(op, operand, kTypeCheckTypes[0]);
 }
 
+TypeCode TypeCheckTable::binaryResult(Operator op, const Type& left, const Type& right) const
+{
+    return result(op, {left.code, right.code, &left, &right});
+}
+
+TypeCode TypeCheckTable::unaryResult(Operator op, const Type& operand) const
+{
+    return result(op, {operand.code, kTypeCheckTypes[0], &operand, &operand});
+}
+
 bool TypeCheckTable::allowsAssignment(TypeCode target, TypeCode source) const
 {
     return binaryResult(Operator::Assign, target, source) != TypeCode::Void;
 }
 
-size_t TypeCheckTable::typeIndex(TypeCode type, TypeCode left, TypeCode right) const
+TypeCode TypeCheckTable::result(Operator op, const Named& operands) const
+{
+    const size_t leftIndex = typeIndex(operands.left, operands);
+    return entries_[typeCheckOffset(leftIndex, typeIndex(operands.right, operands), op)];
+}
+
+size_t TypeCheckTable::typeIndex(TypeCode type, const Named& operands) const
 {
     if (const auto index = rcTypeIndex(type))
         return *index;
-    diagnostics_.error(Message::IncompatibleTypes, typeNameOf(left), typeNameOf(right));
+    const auto nameOf = [](TypeCode code, const Type* full) { return full ? typeNameOf(*full) : typeNameOf(code); };
+    diagnostics_.error(Message::IncompatibleTypes, nameOf(operands.left, operands.leftType),
+                       nameOf(operands.right, operands.rightType));
     return 0;
 }
 

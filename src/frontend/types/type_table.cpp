@@ -88,6 +88,12 @@ std::string typeNameOf(const Type& type)
         return type.block->name;
     if (type.code == Struct && type.userTypeNumber)
         return fmt::format("UDT{}", *type.userTypeNumber);
+    if (type.code == Array && type.element) {
+        std::string bounds;
+        for (const Bounds& dimension : type.dimensions)
+            bounds += fmt::format("{}{}..{}", bounds.empty() ? "" : ", ", dimension.low, dimension.high);
+        return fmt::format("ARRAY[{}] OF {}", bounds, typeNameOf(*type.element));
+    }
     return typeNameOf(type.code);
 }
 

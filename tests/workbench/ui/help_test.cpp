@@ -109,6 +109,7 @@ TEST_F(Help, ShowsAPageAMessageOrTheContents)
           std::pair{5423, "because of the other errors reported for it. Mend those"},
           std::pair{4626, "by a built-in function of the language (such as LIMIT or MAX), by a reserved word"},
           std::pair{4498, "Convert the value with a function of the language named after the two types"},
+          std::pair{4498, "for an operator, they are the types of its left and right operands"},
           std::pair{4378, "a lone '=' compares two values"},
           std::pair{4381, "The condition of an IF or ELSIF ends with THEN"},
           std::pair{4491, "declares no parameter of that name"}, std::pair{4450, "but the call does not give it"},
