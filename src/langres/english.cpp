@@ -1036,6 +1036,8 @@ constexpr Text kTexts[] = {
             "Customize, Application page) and compile the sources again to list what each block refers to."},
     {47501, "The controller is in STOP: the run to line {0} waits until it runs. PLC > Operating Mode, Run, runs it, "
             "and the test halts at line {0} once that line runs."},
+    {47502, "{0} has not been compiled: the project holds no {0} to test. Compile its source with \"Create debug "
+            "information\" on (Options > Customize, Compiler page), download it, and start the test again."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

@@ -261,6 +261,11 @@ LRESULT CMrvFBDebugWindow::loadBlock(BlockKind kind, uint16_t number)
         resetAndClose(langres::fill(CMRVDebugWindow::textOf(text), inserts), DebuggerHost::Icon::Warning);
         return 0;
     }
+    if (read.refusal == debugger::text::kNotCompiled) {
+        const std::string inserts[] = {objapi::toText(block)};
+        resetAndClose(langres::fill(CMRVDebugWindow::textOf(read.refusal), inserts), DebuggerHost::Icon::Warning);
+        return 0;
+    }
     if (read.refusal) {
         const bool isWarning = read.refusal == debugger::text::kSourceNewer;
         resetAndClose(read.refusal, isWarning ? DebuggerHost::Icon::Warning : DebuggerHost::Icon::Error);
@@ -338,8 +343,11 @@ CMrvFBDebugWindow::ProjectRead CMrvFBDebugWindow::readFromProject(objapi::BlockN
     const objapi::CurrentSetGuard reading(objectSet_);
     const HObject folder = objapi::objectOf(request.ProgramObject);
     ProjectRead read;
-    if (!infoBlock_ && !loadTestInformation(block, folder))
-        return {.refusal = debugger::text::kNoTestInfo};
+    if (!infoBlock_ && !loadTestInformation(block, folder)) {
+        // A block that the project does not hold at all was never compiled: its test information is not unreadable.
+        const bool isStored = folder && objapi::findBlock(folder, block);
+        return {.refusal = isStored ? debugger::text::kNoTestInfo : debugger::text::kNotCompiled};
+    }
     read.format = formatOfVersion(infoBlock_);
     if (!codeBlock_ && !loadCode(block, folder))
         return {.refusal = debugger::text::kNoCode};

@@ -34,6 +34,7 @@ inline constexpr uint32_t kStatusUnreadable = 40014;
 inline constexpr uint32_t kNotConnected = 40015;
 inline constexpr uint32_t kNoCode = 40018;
 inline constexpr uint32_t kNoTestInfo = 40019;
+inline constexpr uint32_t kNotCompiled = 47502;
 inline constexpr uint32_t kNoStamp = 40020;
 inline constexpr uint32_t kNotDownloaded = 40021;
 inline constexpr uint32_t kLeftOutByDownload = 44987;

@@ -6945,6 +6945,30 @@ TEST_F(OnlineWithKxcpu, RunToCursorOntoALineThatDoesNotRunYetSaysSoUntilItHalts)
     EXPECT_NE(status(), "Running to line 4");
 }
 
+// Monitor on a source that was never compiled: the box says so, not that the block's test information is unreadable,
+// and names the way on as the other refusals of Monitor do.
+TEST_F(OnlineWithKxcpu, MonitorOfASourceNeverCompiledSaysToCompileIt)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& document = openSource(kPlant);
+    pid = controllerOf(project.folder().string());
+    ASSERT_EQ(tarvo({"run"}).status, 0);
+    std::vector<std::string> told;
+    answerDialogs({[&](QDialog& dialog) {
+        told.push_back(boxText(dialog));
+        dialog.accept();
+    }});
+    editorOf(document).SetCaretPos({5, 1});
+    run(command::kMonitor);
+    for (int tick = 0; tick < 10; ++tick)
+        settle();
+    shoot(*frame, "monitor_of_a_source_never_compiled");
+    EXPECT_EQ(told, std::vector<std::string>{"FB10 has not been compiled: the project holds no FB10 to test. Compile "
+                                             "its source with \"Create debug information\" on (Options > Customize, "
+                                             "Compiler page), download it, and start the test again."});
+    EXPECT_NE(document.testSession().GetTestState(), TestState::Monitoring);
+}
+
 // A Run to Cursor that waits for its line while the controller is stopped: the status line says that the controller
 // is in STOP and how to run it, and once it runs that the run to the line goes on, until the halt there.
 TEST_F(OnlineWithKxcpu, RunToCursorInStopSaysThatItWaitsForTheControllerToRun)
