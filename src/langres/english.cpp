@@ -1038,6 +1038,8 @@ constexpr Text kTexts[] = {
             "and the test halts at line {0} once that line runs."},
     {47502, "{0} has not been compiled: the project holds no {0} to test. Compile its source with \"Create debug "
             "information\" on (Options > Customize, Compiler page), download it, and start the test again."},
+    {47503, "{0} is a data block: it has no statements to monitor. Put the caret into a code block (OB, FB or FC) to "
+            "watch its values."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

@@ -6969,6 +6969,35 @@ TEST_F(OnlineWithKxcpu, MonitorOfASourceNeverCompiledSaysToCompileIt)
     EXPECT_NE(document.testSession().GetTestState(), TestState::Monitoring);
 }
 
+// Monitor with the caret in a data block, before the code blocks or between them: the pane stays empty, since a data
+// block has no statements, and the status line says so and where to put the caret; on a code block's line the values
+// come and the word goes.
+TEST_F(OnlineWithKxcpu, MonitorInADataBlockSaysToPutTheCaretIntoACodeBlock)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& document = openSource("DATA_BLOCK DB20\nSTRUCT n : INT; END_STRUCT\nBEGIN\nEND_DATA_BLOCK\n" +
+                                         std::string(kValve) + "DATA_BLOCK DB10 FB10\nBEGIN\nEND_DATA_BLOCK\n" +
+                                         "ORGANIZATION_BLOCK OB1\nBEGIN\n  MW2 := MW4;\n  FB10.DB10(x := 1);\n"
+                                         "END_ORGANIZATION_BLOCK\n");
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    CRaVizControl& editor = editorOf(document);
+    const auto status = [&] { return frame->statusBar()->currentMessage().toStdString(); };
+    editor.SetCaretPos({2, 1});
+    ASSERT_TRUE(run(command::kMonitor));
+    for (const auto& [line, block] : {std::pair{2, "DB20"}, std::pair{12, "DB10"}}) {
+        SCOPED_TRACE(block);
+        editor.SetCaretPos({line, 1});
+        EXPECT_TRUE(waitFor([&] { return status().starts_with(block); })) << status();
+        EXPECT_EQ(status(), std::string(block) + " is a data block: it has no statements to monitor. Put the caret "
+                                                 "into a code block (OB, FB or FC) to watch its values.");
+        EXPECT_EQ(valuesAt(document, line), "");
+    }
+    shoot(*frame, "monitor_in_a_data_block");
+    editor.SetCaretPos({16, 1});
+    ASSERT_TRUE(waitFor([&] { return !valuesAt(document, 16).empty(); }));
+    EXPECT_THAT(status(), Not(testing::HasSubstr("is a data block")));
+}
+
 // A Run to Cursor that waits for its line while the controller is stopped: the status line says that the controller
 // is in STOP and how to run it, and once it runs that the run to the line goes on, until the halt there.
 TEST_F(OnlineWithKxcpu, RunToCursorInStopSaysThatItWaitsForTheControllerToRun)

@@ -145,6 +145,16 @@ bool TestSession::isInNoBlock(int32_t line) const
     return document_.compiler().blocks().FindBlockAtLine(line) < 0;
 }
 
+std::string TestSession::dataBlockAtLine(int32_t line) const
+{
+    const CMrvBausteinListe& list = document_.compiler().blocks();
+    const int32_t index = list.FindBlockAtLine(line);
+    if (index < 0)
+        return {};
+    const CMrvBaustein& block = *list.GetBlocks()[static_cast<size_t>(index)];
+    return block.BlockType == TCSRV_DB && !block.Junk ? block.GetDisplayName() : std::string();
+}
+
 CBlkInfo* TestSession::FindBlockInfoAtLine(int32_t& line, int code)
 {
     if (blockInfoArray().empty())

@@ -55,6 +55,7 @@ constexpr langres::TextId kMonitorInStop = 47261;
 constexpr langres::TextId kHaltInAnotherCall = 47262;
 constexpr langres::TextId kChosenCallNeverRuns = 47352;
 constexpr langres::TextId kCaretInNoBlock = 47426;
+constexpr langres::TextId kCaretInDataBlock = 47503;
 constexpr size_t kMaxCaptionLength = 100;
 constexpr std::u16string_view kSeparator = u" = ";
 
@@ -660,10 +661,13 @@ void CMrvTestView::StatusAtPosition(int32_t firstLine, int32_t lastLine, int cod
             return;
         }
     }
-    // Below a block's end the range holds no statement: the pane stays empty, and the word says why.
+    // Below a block's end, or in a data block, the range holds no statement: the pane stays empty, and the word says
+    // why.
     takeBack(noBlockWord_);
     if (line == firstLine && session_.isInNoBlock(firstLine))
         tell(noBlockWord_, langres::format(kCaretInNoBlock, firstLine));
+    else if (std::string dataBlock = session_.dataBlockAtLine(firstLine); !dataBlock.empty())
+        tell(noBlockWord_, langres::format(kCaretInDataBlock, dataBlock));
     RangeRequest request = RangeRequest::Report;
     if (statusOn_) {
         ClearResults();
