@@ -2054,6 +2054,21 @@ protected:
         ASSERT_EQ(tarvo({"run"}).status, 0);
     }
 
+    /// From a halt whose breakpoint is gone again, Run to Cursor onto line 4, which runs only once MW4 is 7.
+    void runToALineThatDoesNotRunYet(CMrvQuelleDoc*& document)
+    {
+        theSettings.SetDebugInfo(true);
+        document = &openSource("ORGANIZATION_BLOCK OB1\nBEGIN\n  IF MW4 = 7 THEN\n    MW2 := MW4;\n"
+                               "  END_IF;\n  MW6 := MW4;\nEND_ORGANIZATION_BLOCK\n");
+        ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+        CRaVizControl& editor = editorOf(*document);
+        ASSERT_TRUE(haltAtANewBreakpoint(editor, document->testSession(), 6));
+        ASSERT_TRUE(run(command::kToggleBreakpoint));
+        settle();
+        editor.SetCaretPos({4, 1});
+        ASSERT_TRUE(run(command::kRunToCaret));
+    }
+
     /// tarvo cpu off; the box of the lost controller, which comes once the window hears of it, is read into `told`
     /// and closed.
     test::ProgramResult switchOff(std::string& told)
@@ -6923,16 +6938,9 @@ TEST_F(OnlineWithKxcpu, StepOutOfTheSecondCallIntoAMonitoredCallerShowsTheCallLi
 // status line says that the test runs to that line, and the halt there, once the line runs, takes that word back.
 TEST_F(OnlineWithKxcpu, RunToCursorOntoALineThatDoesNotRunYetSaysSoUntilItHalts)
 {
-    theSettings.SetDebugInfo(true);
-    CMrvQuelleDoc& document = openSource("ORGANIZATION_BLOCK OB1\nBEGIN\n  IF MW4 = 7 THEN\n    MW2 := MW4;\n"
-                                         "  END_IF;\n  MW6 := MW4;\nEND_ORGANIZATION_BLOCK\n");
-    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
-    CRaVizControl& editor = editorOf(document);
-    ASSERT_TRUE(haltAtANewBreakpoint(editor, document.testSession(), 6));
-    ASSERT_TRUE(run(command::kToggleBreakpoint));
-    settle();
-    editor.SetCaretPos({4, 1});
-    ASSERT_TRUE(run(command::kRunToCaret));
+    CMrvQuelleDoc* runTo = nullptr;
+    ASSERT_NO_FATAL_FAILURE(runToALineThatDoesNotRunYet(runTo));
+    CMrvQuelleDoc& document = *runTo;
     const auto status = [&] { return frame->statusBar()->currentMessage().toStdString(); };
     for (int tick = 0; tick < 20; ++tick)
         settle();
@@ -7002,16 +7010,9 @@ TEST_F(OnlineWithKxcpu, MonitorInADataBlockSaysToPutTheCaretIntoACodeBlock)
 // is in STOP and how to run it, and once it runs that the run to the line goes on, until the halt there.
 TEST_F(OnlineWithKxcpu, RunToCursorInStopSaysThatItWaitsForTheControllerToRun)
 {
-    theSettings.SetDebugInfo(true);
-    CMrvQuelleDoc& document = openSource("ORGANIZATION_BLOCK OB1\nBEGIN\n  IF MW4 = 7 THEN\n    MW2 := MW4;\n"
-                                         "  END_IF;\n  MW6 := MW4;\nEND_ORGANIZATION_BLOCK\n");
-    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
-    CRaVizControl& editor = editorOf(document);
-    ASSERT_TRUE(haltAtANewBreakpoint(editor, document.testSession(), 6));
-    ASSERT_TRUE(run(command::kToggleBreakpoint));
-    settle();
-    editor.SetCaretPos({4, 1});
-    ASSERT_TRUE(run(command::kRunToCaret));
+    CMrvQuelleDoc* runTo = nullptr;
+    ASSERT_NO_FATAL_FAILURE(runToALineThatDoesNotRunYet(runTo));
+    CMrvQuelleDoc& document = *runTo;
     const auto status = [&] { return frame->statusBar()->currentMessage().toStdString(); };
     ASSERT_TRUE(waitFor([&] { return status() == "Running to line 4"; })) << status();
     ASSERT_EQ(tarvo({"stop"}).status, 0);
