@@ -979,55 +979,100 @@ void clickInFontDialog(QFontDialog& dialog, int list, const QString& text)
     ADD_FAILURE() << "the font dialog offers no " << text.toStdString();
 }
 
-TEST_F(Options, AFaceChosenForPrintingLeavesTheStylesAsTheyWere)
+// On OK the chosen font prints, and its style becomes the text's, whichever kind of text is selected; the dialog opens
+// in that kind's style. A face chosen alone keeps the style shown, also where it lacks that style's name.
+TEST_F(Options, TheFontChosenForPrintingGivesItsStyleToTheTextWhateverKindIsSelected)
 {
     constexpr int kPrintPage = 4;
     constexpr int kFaces = 0;
     constexpr int kStyles = 1;
-    const QString face = QStringLiteral("Nimbus Mono PS");
     // A face without the "Book" style that the dialog opens in (the installed packages bring it).
-    ASSERT_FALSE(QFontDatabase::families().filter(face).empty()) << "this system has no " << face.toStdString();
-    const PrintStyles before = factoryPrintStyles();
-    theSettings.printStyles = before;
-    // The face is chosen with the text and with the comments, which print in italic, selected.
-    for (const int selected : {int{category::Text}, int{category::Comments}}) {
-        SCOPED_TRACE(selected);
+    const QString nimbus = QStringLiteral("Nimbus Mono PS");
+    ASSERT_FALSE(QFontDatabase::families().filter(nimbus).empty()) << "this system has no " << nimbus.toStdString();
+    const struct {
+        int selected;
+        /// Clicked in the dialog; empty leaves what it opens on.
+        QString face;
+        QString style;
+        int32_t text;
+        LONG weight;
+        bool italic;
+    } kChoices[] = {
+        {category::Text, nimbus, {}, style::kNormal, kNormalWeight, false},
+        {category::Comments, nimbus, {}, style::kItalic, kNormalWeight, true},
+        {category::Keywords, {}, {}, style::kBold, kBoldWeight, false},
+        {category::Comments, QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Bold"), style::kBold, kBoldWeight,
+         false},
+    };
+    const PrintStyles factory = factoryPrintStyles();
+    for (const auto& choice : kChoices) {
+        SCOPED_TRACE(testing::Message() << choice.selected << " " << choice.face.toStdString());
+        theSettings.printStyles = factory;
+        const QString formerFace = toQt(theSettings.GetPrintFont().face());
+        QString shownFace;
+        std::vector<bool> textBoxes;
         answerWith(*this, [&](CMrvPropertySheet& sheet) {
             clickTab(sheet, kPrintPage);
-            sheet.printStyles().selectItem(selected);
+            StyleEditor& styles = sheet.printStyles();
+            styles.selectItem(choice.selected);
             answerModal<QFontDialog>([&](QFontDialog& dialog) {
                 const QAbstractItemModel& faces = *dialog.findChildren<QListView*>().at(kFaces)->model();
                 for (int row = 0; row < faces.rowCount(); ++row) {
                     const QString offered = faces.index(row, 0).data().toString();
                     EXPECT_TRUE(QFontDatabase::isFixedPitch(offered)) << offered.toStdString();
                 }
-                clickInFontDialog(dialog, kFaces, face);
+                if (!choice.face.isEmpty())
+                    clickInFontDialog(dialog, kFaces, choice.face);
+                if (!choice.style.isEmpty())
+                    clickInFontDialog(dialog, kStyles, choice.style);
                 shoot(dialog, "print_font_face_chosen");
                 dialog.accept();
             });
             sheet.findChild<QPushButton*>(QStringLiteral("PrintFont"))->click();
-            sheet.printStyles().selectItem(category::Text);
-            EXPECT_FALSE(sheet.printStyles().box(3).isChecked());
+            EXPECT_EQ(styles.currentItem(), choice.selected);
+            styles.selectItem(category::Text);
+            for (int box = 0; box < 4; ++box)
+                textBoxes.push_back(styles.box(box).isChecked());
+            shownFace = sheet.findChild<QLineEdit*>(QStringLiteral("PrintFontName"))->text();
             sheet.accept();
         });
         ASSERT_TRUE(run(command::kOptions));
-        EXPECT_TRUE(toQt(theSettings.GetPrintFont().face()).startsWith(face));
-        EXPECT_EQ(theSettings.printStyles, before);
-        EXPECT_FALSE(theSettings.GetPrintFont().lfItalic);
+        const StyleRecord text = StyleRecord::of(choice.text);
+        EXPECT_EQ(textBoxes, (std::vector<bool>{false, text.normal, text.bold, text.italic}));
+        PrintStyles expected = factory;
+        expected[category::Text] = choice.text;
+        EXPECT_EQ(theSettings.printStyles, expected);
+        const LOGFONT& printed = theSettings.GetPrintFont();
+        const QString face = choice.face.isEmpty() ? formerFace : choice.face;
+        EXPECT_TRUE(toQt(printed.face()).startsWith(face)) << toQt(printed.face()).toStdString();
+        EXPECT_EQ(shownFace, toQt(printed.face()));
+        EXPECT_EQ(printed.lfWeight, choice.weight);
+        EXPECT_EQ(printed.lfItalic != 0, choice.italic);
     }
-    // A style that is chosen in the dialog is the text's.
-    answerWith(*this, [&](CMrvPropertySheet& sheet) {
-        clickTab(sheet, kPrintPage);
-        answerModal<QFontDialog>([&](QFontDialog& dialog) {
-            clickInFontDialog(dialog, kFaces, QStringLiteral("DejaVu Sans Mono"));
-            clickInFontDialog(dialog, kStyles, QStringLiteral("Bold"));
-            dialog.accept();
-        });
-        sheet.findChild<QPushButton*>(QStringLiteral("PrintFont"))->click();
-        sheet.accept();
-    });
-    ASSERT_TRUE(run(command::kOptions));
-    EXPECT_EQ(theSettings.printStyles[category::Text], style::kBold);
+}
+
+// The dialog's font is stored in its own weight, and gives the text bold at the bold weight alone.
+TEST_F(Options, AFontChosenForPrintingKeepsItsWeightAndIsBoldOnlyAtTheBoldWeight)
+{
+    const struct {
+        int weight;
+        bool italic;
+        int32_t text;
+    } kFonts[] = {
+        {300, false, style::kNormal}, {400, true, style::kItalic},
+        {600, false, style::kNormal}, {700, true, style::kBold | style::kItalic},
+        {900, false, style::kNormal},
+    };
+    for (const auto& chosen : kFonts) {
+        SCOPED_TRACE(chosen.weight);
+        QFont font(QStringLiteral("DejaVu Sans Mono"), 10);
+        font.setWeight(static_cast<QFont::Weight>(chosen.weight));
+        font.setItalic(chosen.italic);
+        const LOGFONT stored = toLogFont(font, theSettings.GetPrintFont());
+        EXPECT_EQ(stored.lfWeight, chosen.weight);
+        EXPECT_EQ(stored.lfItalic != 0, chosen.italic);
+        EXPECT_EQ(StyleRecord::ofChosenFont(stored).code(), chosen.text);
+    }
 }
 
 // The dialog of the Editor page opens in the plain "Book" style of the factory face; a face chosen alone keeps it. The

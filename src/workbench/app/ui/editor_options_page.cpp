@@ -141,11 +141,11 @@ void CMySettings::setSave(bool on)
 
 void CMySettings::OnChooseFont()
 {
-    const std::optional<PickedFont> picked = pickFixedFont(toDialogFont(theSettings.GetEditorLogFont()), window());
+    const std::optional<QFont> picked = pickFixedFont(toDialogFont(theSettings.GetEditorLogFont()), window());
     if (!picked)
         return;
     // The font goes into the settings at once, and stays also when the dialog is cancelled.
-    theSettings.PickEditorFont(toLogFont(picked->font, theSettings.GetEditorLogFont()));
+    theSettings.PickEditorFont(toLogFont(*picked, theSettings.GetEditorLogFont()));
     showEditorFont();
 }
 

@@ -91,13 +91,12 @@ bool styleLike(QFont& font, const QString& family, bool bold, bool italic)
     return false;
 }
 
-std::optional<PickedFont> pickFixedFont(const QFont& offered, QWidget* parent)
+std::optional<QFont> pickFixedFont(const QFont& offered, QWidget* parent)
 {
     // The faces are filtered as the dialog fills its lists, so the filter comes before the font.
     QFontDialog dialog(parent);
     dialog.setOptions(QFontDialog::MonospacedFonts);
     dialog.setCurrentFont(offered);
-    PickedFont picked;
     QString family = dialog.currentFont().family();
     bool bold = offered.bold();
     bool italic = offered.italic();
@@ -110,23 +109,19 @@ std::optional<PickedFont> pickFixedFont(const QFont& offered, QWidget* parent)
                 dialog.setCurrentFont(styled);
             return;
         }
-        if (!restyled)
-            return;
         bold = current.bold();
         italic = current.italic();
-        picked.styleChosen = true;
     });
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    picked.font = dialog.selectedFont();
-    return picked;
+    return dialog.selectedFont();
 }
 
 LOGFONT toLogFont(const QFont& font, LOGFONT base)
 {
     base.setFace(fromQt(font.family()));
     base.lfHeight = -qRound(font.pointSizeF() * pixelsPerInch() / kPointsPerInch);
-    base.lfWeight = font.bold() ? kBoldWeight : kNormalWeight;
+    base.lfWeight = font.weight();
     base.lfItalic = font.italic();
     base.lfUnderline = font.underline();
     base.lfStrikeOut = font.strikeOut();

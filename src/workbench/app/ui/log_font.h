@@ -31,16 +31,11 @@ QFont toDialogFont(const LOGFONT& font);
 /// Names `font` by the style of `family` that is bold and slanted as asked; false, and `font` as it was, when the face
 /// has no such style.
 bool styleLike(QFont& font, const QString& family, bool bold, bool italic);
-/// A font chosen in the font dialog, and whether the user chose its style there.
-struct PickedFont {
-    QFont font;
-    bool styleChosen = false;
-};
-
 /// Runs the font dialog for fixed-width faces on `offered`. Given a face that lacks the style shown, the dialog would
 /// show one of its own choosing, often a slanted one; here a new face keeps the style shown before, where it has it.
-std::optional<PickedFont> pickFixedFont(const QFont& offered, QWidget* parent);
-/// What the toolkit's font does not say is taken from `base`.
+std::optional<QFont> pickFixedFont(const QFont& offered, QWidget* parent);
+/// The font as it is stored, of its own weight, such as a light 300 or a semibold 600. What the toolkit's font does
+/// not say is taken from `base`.
 LOGFONT toLogFont(const QFont& font, LOGFONT base);
 
 } // namespace workbench

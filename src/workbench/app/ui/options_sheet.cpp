@@ -241,19 +241,13 @@ QWidget* CMrvPropertySheet::printPage()
             offered.lfItalic = style.italic ? 1 : 0;
             offered.lfWeight = style.bold ? kBoldWeight : kNormalWeight;
         }
-        const std::optional<PickedFont> picked = pickFixedFont(toDialogFont(offered), this);
+        const std::optional<QFont> picked = pickFixedFont(toDialogFont(offered), this);
         if (!picked)
             return;
-        const QFont& font = picked->font;
-        const LOGFONT former = std::exchange(printFontValue_, toLogFont(font, printFontValue_));
+        // The chosen font prints, and its style becomes the text's, whichever kind of text is selected.
+        printFontValue_ = toLogFont(*picked, printFontValue_);
         printFontPicked_ = true;
-        if (picked->styleChosen) {
-            // A style chosen in the dialog becomes that of the text category.
-            printStyleValues_[category::Text] = {false, !font.bold() && !font.italic(), font.bold(), font.italic()};
-        } else {
-            printFontValue_.lfWeight = former.lfWeight;
-            printFontValue_.lfItalic = former.lfItalic;
-        }
+        printStyleValues_[category::Text] = StyleRecord::ofChosenFont(printFontValue_);
         printEditor_->refresh();
         showPrintFont();
     });

@@ -1,6 +1,7 @@
 // The style editor.
 #include "workbench/app/ui/style_editor.h"
 
+#include "workbench/app/ui/log_font.h"
 #include "workbench/app/ui/qt_text.h"
 
 #include <QCheckBox>
@@ -45,6 +46,15 @@ StyleRecord StyleRecord::of(int32_t code)
         record.bold = code & style::kBold;
         record.italic = code & style::kItalic;
     }
+    return record;
+}
+
+StyleRecord StyleRecord::ofChosenFont(const LOGFONT& font)
+{
+    StyleRecord record;
+    record.italic = font.lfItalic != 0;
+    record.bold = font.lfWeight == kBoldWeight;
+    record.normal = !record.italic && !record.bold;
     return record;
 }
 

@@ -2,6 +2,7 @@
 // the options share it.
 #pragma once
 
+#include "host/log_font.h"
 #include "workbench/app/appearance.h"
 
 #include <QFont>
@@ -24,6 +25,9 @@ struct StyleRecord {
     bool italic = false;
 
     static StyleRecord of(int32_t code);
+    /// The text's style as a font chosen for printing gives it: italic as the font is, and bold at the bold weight
+    /// alone, so that a semibold or a black font prints as normal text in its own weight.
+    static StyleRecord ofChosenFont(const LOGFONT& font);
     int32_t code() const;
     bool operator==(const StyleRecord&) const = default;
 };
