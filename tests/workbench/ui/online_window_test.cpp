@@ -46,6 +46,7 @@
 #include "host/code_page.h"
 #include "host/files.h"
 #include "host/local_socket.h"
+#include "suite/compif/online.h"
 #include "suite/compif/online/controller_service.h"
 #include "suite/compif/online_link.h"
 #include "suite/compif/status.h"
@@ -7827,7 +7828,9 @@ TEST_F(OnlineWithKxcpu, ResumeInAnotherSourceEndsTheHaltOfThisOneAtItsWindow)
 }
 
 // Main halted at its breakpoint, then Resume in calc halts at calc's, and a step into opens valve halted there: the
-// halt is calc's, so main's End Test asks nothing and leaves the halt, valve's arrow and valve's test as they were.
+// halt is calc's, so main's End Test asks nothing and leaves the halt and valve's test as they were. The arrow stands
+// in the source that the test is worked from: once valve hears the controller's state with main in front it goes,
+// and it comes back when valve comes to the front, leaving valve's caret where the person put it.
 TEST_F(OnlineWithKxcpu, EndTestAfterAnotherSourcesResumeTookItsHaltLeavesTheHaltOfThatTestsStep)
 {
     CMrvQuelleDoc* caller = nullptr;
@@ -7841,15 +7844,25 @@ TEST_F(OnlineWithKxcpu, EndTestAfterAnotherSourcesResumeTookItsHaltLeavesTheHalt
     ASSERT_TRUE(waitFor([&] { return theSourceDocuments.size() == 3; }));
     CMrvQuelleDoc& valve = *theSourceDocuments.back();
     ASSERT_TRUE(haltsAt(valve.testSession(), 5));
+    const auto haltMarks = [this](CMrvQuelleDoc& source) {
+        return linesMarked(editorOf(source), editor::MarkerKind::CurrentStatement);
+    };
+    ASSERT_EQ(editorOf(valve).SetCaretPos({2, 1}), S_OK);
 
     viewOf(main).frame()->activateFrame();
     settle();
+    EXPECT_EQ(haltMarks(main), std::vector<int>{}) << "main's line 3 is no longer where the controller holds";
     EXPECT_EQ(questionsOfEndTest(main), std::vector<std::string>{}) << "main's test holds no halt";
     EXPECT_EQ(tarvo({"state"}).out, "halted\n");
     EXPECT_NE(valve.testSession().testView(), nullptr) << "valve's test is calc's, and stays";
+    host::postMessage(valve.testSession().testView()->handle(),
+                      {.number = WM_DBG_CPUSTATE, .wParam = static_cast<WPARAM>(TisState::Halted), .lParam = 1});
     settle();
-    EXPECT_EQ(linesMarked(editorOf(valve), editor::MarkerKind::CurrentStatement), std::vector<int>{5});
+    EXPECT_EQ(haltMarks(valve), std::vector<int>{}) << "valve is not the window in front";
     viewOf(valve).frame()->activateFrame();
+    settle();
+    EXPECT_EQ(haltMarks(valve), std::vector<int>{5});
+    EXPECT_EQ(editorOf(valve).GetCaretPos(), (editor::Position{2, 1}));
     EXPECT_TRUE(haltsAt(valve.testSession(), 5));
 }
 

@@ -1491,6 +1491,61 @@ TEST_F(Saving, ASaveThatTheDiskRefusesNamesTheNextStep)
     EXPECT_EQ(theSourceDocuments.size(), 1u);
 }
 
+// However a save ends, the user goes on in the text: after the box that says why the file was not written, and after
+// Cancel at the question about the file that another program changed, the focus is back in the source's editor, not
+// where it was when the save was given, here the output window.
+TEST_F(Saving, ASaveThatFailsOrIsRefusedGivesTheFocusBackToTheText)
+{
+    const HObject source = addSource("pump", "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
+    const fs::path file = objapi::fileOf(source);
+    CMrvQuelleDoc& document = openTyped(source, {1, 1}, "x");
+    const CRaVizControl& editor = editorOf(document);
+    frame->show();
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+    CToolError& list = frame->outputBar().messageList();
+    frame->outputBar().show();
+
+    struct Case {
+        const char* name;
+        std::function<void()> save;
+    };
+    const Case cases[] = {
+        {"the disk refuses the file",
+         [&] {
+             Told told;
+             answerDialogs({readAlert(told, "full_disk_focus")});
+             const FileSizeLimit full(16);
+             ASSERT_TRUE(run(command::kFileSave));
+             settle();
+             EXPECT_THAT(told.text, testing::HasSubstr("was not saved: File too large"));
+         }},
+        {"the file changed on disk is kept",
+         [&] {
+             host::replaceFile(file, "FUNCTION FC2 : VOID\nBEGIN\nEND_FUNCTION\n");
+             answerDialogs({press(QMessageBox::Cancel)});
+             ASSERT_TRUE(run(command::kFileSave));
+             settle();
+         }},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        frame->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+        list.setFocus();
+        settle();
+        ASSERT_TRUE(list.hasFocus());
+        each.save();
+        EXPECT_TRUE(document.IsModified());
+        // The window that the box was over takes the keys again; its focus is where they go.
+        frame->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+        const QWidget* focus = QApplication::focusWidget();
+        EXPECT_TRUE(focus && (focus == &editor || editor.isAncestorOf(focus)))
+            << (focus ? focus->metaObject()->className() : "no focus");
+    }
+}
+
 // A refused save leaves the window as it was: it still holds its file, so another workbench opens it read-only.
 TEST_F(Saving, ARefusedSaveKeepsTheHoldOnTheFile)
 {

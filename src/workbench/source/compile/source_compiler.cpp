@@ -104,6 +104,8 @@ void SourceCompiler::OnCompileSelection(const std::function<bool()>& chooseBlock
     CompileMessages& messages = document_.messages();
     messages.renewTraceBuffer();
     const host::ScopeGuard dropBuffer([] { deleteCompileTraceBuffer(); });
+    // A window pre-parses its text as it loads it; a source opened without one has no blocks until it is pre-parsed
+    // here, and would offer none to choose.
     if (forcePreParse || needsReparse || blocks_.GetBlocks().empty())
         runCatchingNoMemory([this] {
             RunPreParser(true);

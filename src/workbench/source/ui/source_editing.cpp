@@ -77,6 +77,12 @@ void closeLater(CMrvQuelleDoc& document)
         QTimer::singleShot(0, frame, [frame] { frame->destroyFrame(); });
 }
 
+void focusSourceView(const CMrvQuelleDoc& document)
+{
+    if (const SourceEditor* view = document.GetSourceView())
+        host::sendMessage(view->windowHandle(), {.number = host::kSetFocusMessage});
+}
+
 void OnFileSave(CMrvQuelleDoc& document)
 {
     if (theSettings.GetSaveDlg()) {
@@ -85,7 +91,10 @@ void OnFileSave(CMrvQuelleDoc& document)
                        Buttons::YesNo) != Answer::Yes)
             return;
     }
-    document.Save();
+    // However the save ends the user goes on in the text, also after the box that said why it was not saved; a save
+    // that worked has put the focus there already.
+    if (!document.Save())
+        focusSourceView(document);
 }
 
 /// Where a document's window stands: its rectangle when restored, and whether it fills the area.
@@ -172,12 +181,6 @@ void takeOverWindow(CMrvQuelleDoc& document, const std::optional<FramePlace>& pl
     document.GetPath().HandOverObjectSet(successor.GetPath());
     document.SetModifiedFlag(false);
     closeLater(document);
-}
-
-void focusSourceView(const CMrvQuelleDoc& document)
-{
-    if (const SourceEditor* view = document.GetSourceView())
-        host::sendMessage(view->windowHandle(), {.number = host::kSetFocusMessage});
 }
 
 /// Saves a changed document without asking and releases its file, so that another window's text may replace it.

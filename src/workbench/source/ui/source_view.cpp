@@ -304,19 +304,25 @@ void CMrvSourceView::ShowTestMarkers(CaretFollow caret)
     IRaVizMarkerView& markers = control_->GetMarkerView();
     if (haltMarker_)
         markers.RemoveMarker(std::exchange(haltMarker_, 0));
-    workbench::TestSession& session = document_->testSession();
-    const CMrvTestView* view = session.testView();
-    const int32_t halt = session.onlinePosition().firstLine;
-    if (!view || !view->isHalted() || halt < 1)
+    if (!showsHalt())
         return;
+    const int32_t halt = document_->testSession().onlinePosition().firstLine;
     constexpr size_t kCurrentStatement = static_cast<size_t>(editor::MarkerKind::CurrentStatement) - 1;
     haltMarker_ = markers.AddMarker(markerKinds_[kCurrentStatement], {halt, 1});
-    if (caret == CaretFollow::Stays || !session.followsPosition())
-        return;
-    // In the breakpoint test the caret goes to the start of the halted line, at a new place and at a change of the
-    // test's state alike; otherwise only a caret on another line is taken to it.
-    if (session.GetTestState() == TestState::BreakpointTest || control_->GetCaretPos().line != halt)
+    if (caret == CaretFollow::ToHalt && document_->testSession().followsPosition())
         control_->SetCaretPos({halt, 1});
+}
+
+// The statement where the controller holds is marked in the source of the test that is worked from, while the
+// controller is at that halt. Every test on the controller hears that it holds; only the one whose block halted has
+// its line, and another's last line is no longer where the controller stands.
+bool CMrvSourceView::showsHalt() const
+{
+    const workbench::TestSession& session = document_->testSession();
+    const CMrvTestView* view = session.testView();
+    return view && view->isHalted() && session.GetTestState() == TestState::BreakpointTest &&
+           session.GetTestValue() == workbench::TestSession::kHaltedText && session.IsActiveTestDocument() &&
+           session.onlinePosition().firstLine >= 1;
 }
 
 // A breakpoint's marker stays the one it has, moved to its line and shown as its state is; a breakpoint new to the
@@ -383,6 +389,8 @@ void CMrvSourceView::OnUpdate(DocumentView* /*sender*/, Hint hint, const HintVal
         ShowTestMarkers(CaretFollow::ToHalt);
         ShowMonitoredRange();
         break;
+    // Told at each turn to the window: the caret stays where the person left it, maybe on the line to run to.
+    case Hint::TestValueChanged: ShowTestMarkers(CaretFollow::Stays); break;
     case Hint::TestStateChanged:
         ShowTestMarkers(CaretFollow::ToHalt);
         if (document_->testSession().GetTestState() != TestState::Monitoring)

@@ -139,6 +139,7 @@ private:
     };
     /// The breakpoints of the test, and the statement where the controller halted.
     void ShowTestMarkers(CaretFollow caret);
+    bool showsHalt() const;
     void UpdateBreakpointMarkers();
     /// While monitoring: the lines whose values are watched, as the debugger last named them.
     void ShowMonitoredRange();
