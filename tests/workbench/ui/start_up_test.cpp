@@ -170,9 +170,12 @@ TEST_F(StartUp, ARecentMakeFileOfALongNameOpensAgainUnlessItWasRenamed)
         settle();
 
         if (each.renamedTo) {
-            EXPECT_NE(said.indexOf(QString("has been renamed to ") + each.renamedTo), -1) << said.toStdString();
+            EXPECT_EQ(said.toStdString(),
+                      each.name +
+                          " of the project Plant no longer exists, or has been renamed. It is taken off the list.");
             EXPECT_EQ(frame->activeDocument(), nullptr);
             EXPECT_TRUE(recentObjects().entries().empty());
+            EXPECT_TRUE(recentMenuTexts(*frame).isEmpty());
             continue;
         }
         EXPECT_TRUE(dialogTitles.empty()) << said.toStdString();
