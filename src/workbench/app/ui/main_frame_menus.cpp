@@ -750,8 +750,11 @@ void CMrvMainFrame::OnRecentObject(size_t index)
         // path keeps only the start of a long one, as a make file may have.
         vanished = shortName != objapi::nameOf(path.GetHObject());
         if (!vanished) {
-            if (CMrvQuelleDoc* document = theApp.OpenPreparedObject())
+            // A source that a make holds hidden becomes the person's window: the make leaves it open.
+            if (CMrvQuelleDoc* document = theApp.OpenPreparedObject()) {
+                document->SetHiddenOpen(false);
                 theApp.GetDocTemplate()->ShowDocument(*document);
+            }
         }
     }
     theApp.state.openState = OpenState::Idle;
