@@ -816,8 +816,6 @@ constexpr Text kTexts[] = {
     {46803, "The file {0} is gone: another program, such as another workbench, has renamed its source to {1}, so the "
             "window's text is not compiled. Open {1} with File > Open and compile it there, or save this window's text "
             "with File > Save As, under that name or another, and compile again."},
-    {46804, "{0} of the project {1} has been renamed to {2} by another program, such as another workbench. It is taken "
-            "off the list: File > Open opens it by its new name."},
     {46805, "The source is open for writing in another program, such as another workbench, so it is read-only here: to "
             "edit it, close it there, then close this window and open it again."},
     {46821, "The controller of CPU '{0}' was stopped by another program, such as 'tarvo cpu stop', which ended the "

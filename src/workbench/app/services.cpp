@@ -99,7 +99,7 @@ com::Ptr<IMrvCompile> CMrvApp::GetCompileComponent()
             problem = com::registrationFailure(CLSID_CoMrvCompile);
         if (!problem.empty())
             text += "\n" + host::fromUtf8(problem);
-        user().tell(langres::text(kCaptionNoCompiler), text);
+        user().alert(langres::text(kCaptionNoCompiler), text, Severity::Plain, false);
     }
     return compileComponent_;
 }

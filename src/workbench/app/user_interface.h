@@ -20,8 +20,8 @@ class MessageListBox;
 /// YesNoDestructive asks before something that cannot be undone: No is the default, so Enter changes nothing.
 enum class Buttons { YesNo, YesNoCancel, SaveReloadCancel, YesAllNo, YesNoDestructive };
 enum class Answer { Yes, No, Cancel, Save, Reload, YesToAll };
-/// The icon of a box that reports a failure.
-enum class Severity { Question, Warning, Error };
+/// The icon of a box that reports a failure; a plain box has none.
+enum class Severity { Question, Warning, Error, Plain };
 
 /// Whether closing a box with these buttons answers No rather than Cancel.
 constexpr bool closingAnswersNo(Buttons buttons)

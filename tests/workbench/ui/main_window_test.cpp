@@ -1105,11 +1105,12 @@ TEST_F(MainWindow, TheAboutBoxGivesTheVersionsTheCopyrightTheCompanyAndTheUser)
         }
     };
     answerDialogs({read});
-    // The setup names no company here: a line without a text is left out.
+    // The setup names no company here: its line is there, empty.
     ASSERT_EQ(theSettings.GetCompany(), "");
     ASSERT_TRUE(run(command::kAbout));
-    EXPECT_FALSE(labels.contains("Company:")) << labels.join(u'|').toStdString();
-    EXPECT_FALSE(shown.contains("Company"));
+    EXPECT_TRUE(labels.contains("Company:")) << labels.join(u'|').toStdString();
+    ASSERT_TRUE(shown.contains("Company"));
+    EXPECT_EQ(shown["Company"], "");
     EXPECT_TRUE(labels.contains("Registered to:"));
     EXPECT_EQ(dialogTitles.back(), "About MRV");
     const std::map<QString, std::string> expected = {

@@ -3593,8 +3593,9 @@ TEST_F(Saving, ACompileOfASourceWhoseProjectIsGoneSaysWhyItDidNotCompileAndNames
 }
 
 // Another workbench renamed the source that this one shows read-only: the compile names the new name and the ways
-// that work, not a save that would be refused, and Recent Source names it too.
-TEST_F(Saving, ASourceThatAnotherWorkbenchRenamedIsNamedByItsNewNameAtTheCompileAndInRecentSource)
+// that work, not a save that would be refused. Recent Source says that the source has gone or been renamed, and drops
+// it from the menu.
+TEST_F(Saving, ASourceThatAnotherWorkbenchRenamedIsNamedByItsNewNameAtTheCompileAndLeavesRecentSource)
 {
     const HObject source = addSource("Pumpe N\xF6rd", "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
     const fs::path file = objapi::fileOf(source);
@@ -3617,10 +3618,11 @@ TEST_F(Saving, ASourceThatAnotherWorkbenchRenamedIsNamedByItsNewNameAtTheCompile
     settle();
     std::string said;
     answerDialogs({readBox(said, "recent_source_renamed")});
-    frame->OnRecentObject(0);
+    frame->findChild<QMenu*>("RecentMenu")->actions().front()->trigger();
     settle();
-    EXPECT_EQ(said, "Pumpe N\u00F6rd of the project Plant has been renamed to Pumpe Nord by another program, such as "
-                    "another workbench. It is taken off the list: File > Open opens it by its new name.");
+    EXPECT_EQ(said,
+              "Pumpe N\u00F6rd of the project Plant no longer exists, or has been renamed. It is taken off the list.");
+    EXPECT_TRUE(frame->findChild<QMenu*>("RecentMenu")->actions().isEmpty());
 }
 
 // Another workbench renamed the source that this one shows: when its window comes to the front, the status line and

@@ -141,6 +141,28 @@ TEST_F(StartUp, ARecentSourceOfAProjectWhoseFolderIsGoneStaysOnTheList)
     EXPECT_EQ(frame->activeDocument()->GetObjectName(), "level");
 }
 
+// A recent source that a make holds open hidden, chosen meanwhile, becomes a window of its own, which the make leaves
+// open when its compile is done.
+TEST_F(StartUp, ARecentSourceThatAMakeHoldsHiddenIsShownAndStaysOpen)
+{
+    const HObject source = addSource("mixer", "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
+    open(source).OnCloseDocument();
+    CMrvQuelleDoc* hidden = theApp.OpenObject(source, false);
+    ASSERT_TRUE(hidden);
+    ASSERT_TRUE(hidden->IsOpenedHidden());
+    ASSERT_EQ(frame->activeDocument(), nullptr);
+
+    dialogTitles.clear();
+    frame->findChild<QMenu*>("RecentMenu")->actions().front()->trigger();
+    settle();
+    EXPECT_TRUE(dialogTitles.empty());
+    EXPECT_EQ(frame->activeDocument(), hidden);
+    ASSERT_NE(frame->mdiArea().activeSubWindow(), nullptr);
+    EXPECT_TRUE(frame->mdiArea().activeSubWindow()->isVisible());
+    EXPECT_FALSE(hidden->IsOpenedHidden()) << "the make would close the window";
+    EXPECT_FALSE(hidden->GetPath().IsHiddenOpen());
+}
+
 // A make file's name may be longer than the 27 characters that a path keeps of it; chosen again, the entry opens it,
 // and a rename behind the end of what is kept still counts as one.
 TEST_F(StartUp, ARecentMakeFileOfALongNameOpensAgainUnlessItWasRenamed)
@@ -170,9 +192,12 @@ TEST_F(StartUp, ARecentMakeFileOfALongNameOpensAgainUnlessItWasRenamed)
         settle();
 
         if (each.renamedTo) {
-            EXPECT_NE(said.indexOf(QString("has been renamed to ") + each.renamedTo), -1) << said.toStdString();
+            EXPECT_EQ(said.toStdString(),
+                      each.name +
+                          " of the project Plant no longer exists, or has been renamed. It is taken off the list.");
             EXPECT_EQ(frame->activeDocument(), nullptr);
             EXPECT_TRUE(recentObjects().entries().empty());
+            EXPECT_TRUE(recentMenuTexts(*frame).isEmpty());
             continue;
         }
         EXPECT_TRUE(dialogTitles.empty()) << said.toStdString();

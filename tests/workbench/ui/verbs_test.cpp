@@ -109,13 +109,21 @@ TEST_F(Verbs, ACompilerThatCannotBeLoadedIsExplainedInItsBox)
     constexpr uid_t kOtherUser = 65534;
     ASSERT_EQ(chown(registry.c_str(), kOtherUser, -1), 0);
     QString told;
-    answerDialogs({[&told](QDialog& dialog) {
-        told = dynamic_cast<QMessageBox&>(dialog).text();
+    QMessageBox::Icon icon = QMessageBox::Information;
+    const QWidget* owner = nullptr;
+    answerDialogs({[&](QDialog& dialog) {
+        auto& box = dynamic_cast<QMessageBox&>(dialog);
+        told = box.text();
+        icon = box.icon();
+        owner = box.parentWidget();
         shoot(dialog, "no_compiler");
         dialog.done(QMessageBox::Ok);
     }});
     openSource("FUNCTION FC5 : VOID\nBEGIN\n    MW0 := 16#0005;\nEND_FUNCTION\n");
     EXPECT_TRUE(told.startsWith("The compiler could not be loaded.")) << told.toStdString();
+    // A plain box, held in front of the main window.
+    EXPECT_EQ(icon, QMessageBox::NoIcon);
+    EXPECT_EQ(owner, frame.get());
     EXPECT_TRUE(told.contains(QString::fromStdString(registry.string() + " belongs to another user")))
         << told.toStdString();
     EXPECT_FALSE(isEnabled(command::kCompile));

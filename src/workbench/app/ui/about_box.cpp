@@ -48,11 +48,8 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent)
 
     auto* form = new QFormLayout;
     for (const Line& line : kLines) {
-        // What the installation does not tell is left out, rather than shown as an empty line.
-        const std::string& text = (theSettings.*line.text)();
-        if (text.empty())
-            continue;
-        auto* value = new QLabel(toQt(text));
+        // Every line is there; one that the installation does not tell stays empty.
+        auto* value = new QLabel(toQt((theSettings.*line.text)()));
         value->setObjectName(QString::fromLatin1(line.name));
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
         form->addRow(qtText(line.label), value);

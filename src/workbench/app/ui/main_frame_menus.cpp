@@ -731,7 +731,6 @@ void CMrvMainFrame::chooseWindow()
 void CMrvMainFrame::OnRecentObject(size_t index)
 {
     constexpr langres::TextId kVanished = 32312;
-    constexpr langres::TextId kRenamed = 46804;
     constexpr langres::TextId kUnreachable = 46440;
     RecentObjects& recent = recentObjects();
     if (index >= recent.entries().size())
@@ -744,19 +743,18 @@ void CMrvMainFrame::OnRecentObject(size_t index)
     path.SetParentPath(entry.name);
     path.SetHiddenOpen(false);
     bool vanished = true;
-    std::string renamedTo;
     if (const WaitCursor wait; path.Prepare(&vanished)) {
         const size_t slash = entry.name.rfind('\\');
         const std::string shortName = slash == std::string::npos ? std::string() : entry.name.substr(slash + 1);
         // A name that differs means that the object was renamed behind the workbench's back. The whole name, since the
         // path keeps only the start of a long one, as a make file may have.
-        const std::string nameNow = objapi::nameOf(path.GetHObject());
-        vanished = shortName != nameNow;
-        if (vanished && !nameNow.empty())
-            renamedTo = nameNow;
+        vanished = shortName != objapi::nameOf(path.GetHObject());
         if (!vanished) {
-            if (CMrvQuelleDoc* document = theApp.OpenPreparedObject())
+            // A source that a make holds hidden becomes the person's window: the make leaves it open.
+            if (CMrvQuelleDoc* document = theApp.OpenPreparedObject()) {
+                document->SetHiddenOpen(false);
                 theApp.GetDocTemplate()->ShowDocument(*document);
+            }
         }
     }
     theApp.state.openState = OpenState::Idle;
@@ -773,9 +771,7 @@ void CMrvMainFrame::OnRecentObject(size_t index)
         user_->tell(langres::text(kApplicationName), langres::format(kUnreachable, name, project, folder.string()));
         return;
     }
-    user_->tell(langres::text(kApplicationName), renamedTo.empty()
-                                                     ? langres::format(kVanished, name, project)
-                                                     : langres::format(kRenamed, name, project, renamedTo));
+    user_->tell(langres::text(kApplicationName), langres::format(kVanished, name, project));
     recent.remove(index);
     recent.save();
     fillRecentMenu();

@@ -76,6 +76,7 @@ QMessageBox::Icon iconOf(Severity severity)
     switch (severity) {
     case Severity::Error: return QMessageBox::Critical;
     case Severity::Warning: return QMessageBox::Warning;
+    case Severity::Plain: return QMessageBox::NoIcon;
     default: return QMessageBox::Question;
     }
 }
