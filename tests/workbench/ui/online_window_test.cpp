@@ -352,6 +352,10 @@ TEST_F(OnlineWindow, TheTestMenuMonitorsHaltsAndEndsWithTheControllerRunning)
     EXPECT_EQ(document.testSession().onlinePosition().firstLine, 5);
     EXPECT_EQ(editor.GetCaretPos().line, 5) << "the caret goes to the halt";
     EXPECT_EQ(frame->router().stateOf(command::kModePane).text, "HOLD") << "the status bar says so";
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
+              "Halted at line 5 of FB10: F10 (Next Statement) or F11 (Step Into) steps on, F5 (Resume) lets the "
+              "controller run, and Debug > End Test ends the test.")
+        << "what was said of a key refused while monitoring is over";
     shoot(*frame, "halted");
 
     // A breakpoint set while halted leaves the caret where the user put it.
@@ -385,6 +389,31 @@ TEST_F(OnlineWindow, TheTestMenuMonitorsHaltsAndEndsWithTheControllerRunning)
     controller->service().handle(0, {{"op", "set"}, {"values", {"MW4=7"}}});
     advance(50);
     EXPECT_EQ(controller->machine().read(controller::parseAddress("DB10.DBW2")).value(), 8U) << "the controller runs";
+}
+
+// Each halt of a step says where it is on the status line; the controller let run takes the words back.
+TEST_F(OnlineWindow, EachHaltSaysItsLineAndTheKeysThatGoOnUntilTheControllerRuns)
+{
+    const auto haltedAt = [](int line) {
+        return fmt::format("Halted at line {} of OB1: F10 (Next Statement) or F11 (Step Into) steps on, F5 (Resume) "
+                           "lets the controller run, and Debug > End Test ends the test.",
+                           line);
+    };
+    const auto status = [&] { return frame->statusBar()->currentMessage().toStdString(); };
+    CMrvQuelleDoc& document =
+        haltAtLine("ORGANIZATION_BLOCK OB1\nBEGIN\n  MW0 := MW4;\n  MW2 := MW0;\nEND_ORGANIZATION_BLOCK\n", 3);
+    EXPECT_EQ(status(), haltedAt(3));
+    ASSERT_TRUE(run(command::kStepOver));
+    advance(100);
+    ASSERT_EQ(document.testSession().onlinePosition().firstLine, 4);
+    EXPECT_EQ(status(), haltedAt(4));
+
+    editorOf(document).SetCaretPos({3, 1});
+    ASSERT_TRUE(run(command::kToggleBreakpoint));
+    ASSERT_TRUE(run(command::kResume));
+    advance(100);
+    EXPECT_FALSE(isEnabled(command::kStepOver)) << "no halt any more";
+    EXPECT_EQ(status(), "Ready");
 }
 
 /// The lines of the editor that carry a marker of the kind, as its margin draws them.
@@ -7348,18 +7377,18 @@ TEST_F(OnlineWithKxcpu, ABreakpointBetweenBlocksStandsOnTheNextStatementOrIsRefu
               "set.");
     shoot(*frame, "breakpoint_between_blocks_refused");
 
-    // Set again while the test runs, it is refused alike; a line in OB1 halts.
+    // Set again while the test runs, it is refused alike; a line in OB1 halts, and the halt says where.
     editor.SetCaretPos({12, 1});
     ASSERT_TRUE(run(command::kToggleBreakpoint));
     EXPECT_EQ(shownBreakpointLines(), std::vector<int>{10});
+    const std::string refused = "No statement of its block runs at or after line 12: the breakpoint there was not set.";
+    ASSERT_EQ(frame->statusBar()->currentMessage().toStdString(), refused);
     editor.SetCaretPos({15, 1});
     ASSERT_TRUE(run(command::kToggleBreakpoint));
     EXPECT_TRUE(waitFor([&] { return isEnabled(command::kStepOver) && session.onlinePosition().firstLine == 15; }));
+    EXPECT_THAT(frame->statusBar()->currentMessage().toStdString(), testing::StartsWith("Halted at line 15 of OB1: "));
 
-    // The word on the refused breakpoint holds for the test; it goes with the test, and does not come back with the
-    // next one.
-    const std::string refused = "No statement of its block runs at or after line 12: the breakpoint there was not set.";
-    ASSERT_EQ(frame->statusBar()->currentMessage().toStdString(), refused);
+    // The word on the refused breakpoint goes with the test, and does not come back with the next one.
     answerDialogs({[](QDialog& box) { box.done(QMessageBox::Yes); }});
     ASSERT_TRUE(run(command::kEndTest));
     EXPECT_TRUE(waitFor([&] { return session.GetTestState() == TestState::Off; }));
@@ -7420,8 +7449,8 @@ TEST_F(OnlineWithKxcpu, RunToCursorAfterTheBlocksLastStatementKeepsTheHaltAndSay
     EXPECT_TRUE(waitFor([&] { return isEnabled(command::kStepOver) && session.onlinePosition().firstLine == 5; }))
         << session.onlinePosition().firstLine;
     EXPECT_EQ(arrowLines(), std::vector<int>{5});
-    // The word on the halt that was kept goes once the controller has left it.
-    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), "Ready");
+    // The word on the halt that was kept goes once the controller has left it; the new halt says where it is.
+    EXPECT_THAT(frame->statusBar()->currentMessage().toStdString(), testing::StartsWith("Halted at line 5 of OB1: "));
 
     // So it does when the test ends at the halt, and the controller runs on.
     editor.SetCaretPos({7, 1});
