@@ -1032,6 +1032,8 @@ constexpr Text kTexts[] = {
             "Customize, Application page) and compile the sources again to list what each block refers to."},
     {47481, "Halted at line {0} of {1}: F10 (Next Statement) or F11 (Step Into) steps on, F5 (Resume) lets the "
             "controller run, and Debug > End Test ends the test."},
+    {47482, "The controller's {0} was compiled from the source {1}, not from {2}."},
+    {47483, "The station's {0} was compiled from the source {1}, not from {2}."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

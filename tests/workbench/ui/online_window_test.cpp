@@ -1862,6 +1862,27 @@ TEST_F(OnlineWindow, NewBlocksReplaceTheOldOnesOnceTheirTestHasEnded)
     EXPECT_TRUE(document.testSession().blockInfoArray().empty());
 }
 
+// The question about a block that a running controller holds names the source that compiled it when that is another
+// than the one whose download replaces it.
+TEST_F(OnlineWindow, TheQuestionToReplaceTheControllersBlockNamesTheOtherSourceThatCompiledIt)
+{
+    openSource("ORGANIZATION_BLOCK OB1\nBEGIN\n  MW0 := MW4;\nEND_ORGANIZATION_BLOCK\n", "two");
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_NO_FATAL_FAILURE(downloadToController());
+    controller->service().handle(0, {{"op", "run"}});
+    openSource("ORGANIZATION_BLOCK OB1\nBEGIN\n  MW2 := MW4;\nEND_ORGANIZATION_BLOCK\n", "one");
+    answerDialogs({[](QDialog& dialog) { dialog.findChild<QPushButton*>("choice22")->click(); }});
+    ASSERT_TRUE(run(command::kCompile));
+    std::vector<std::string> asked;
+    answerDialogs({[&asked](QDialog& dialog) {
+        asked.push_back(dynamic_cast<QMessageBox&>(dialog).text().toStdString());
+        dialog.done(QMessageBox::Yes);
+    }});
+    ASSERT_TRUE(run(command::kDownload));
+    EXPECT_EQ(asked, std::vector<std::string>{"The controller holds OB1 already. Replace it?\nThe controller's OB1 was "
+                                              "compiled from the source two, not from one."});
+}
+
 TEST_F(OnlineWindow, TheTankHaltsInItsLevelControllerWithTheValuesOfTheLine)
 {
     theSettings.SetDebugInfo(true);
@@ -4285,7 +4306,8 @@ TEST_F(OnlineWithKxcpu, ABlockReplacedByAnotherSourceEndsItsTestAndRefusesItsMon
     EXPECT_TRUE(waitFor([&] { return cycle.testSession().testView() == nullptr; }));
     ASSERT_EQ(told.size(), 2u);
     EXPECT_EQ(told[0], "The controller holds FB10 already, and FB10 is under test in the window of cycle: that test "
-                       "ends when it is replaced. Replace it?");
+                       "ends when it is replaced. Replace it?\nThe controller's FB10 was compiled from the source "
+                       "cycle, not from fb10b.");
     EXPECT_EQ(told[1], "FB10 on the controller was replaced by a download from the source fb10b. The test of FB10 in "
                        "this window has ended.");
     EXPECT_EQ(inFront, &cycle) << "the box stands over the window whose test ended";
@@ -5747,7 +5769,8 @@ TEST_F(OnlineWithKxcpu, ABlockReplacedByTheSameCodeOfAnotherSourceEndsItsTestAtT
     EXPECT_TRUE(waitFor([&] { return told.size() == 3; }));
     ASSERT_FALSE(told.empty());
     EXPECT_EQ(told.front(), "The controller holds FB10 already, and FB10 is under test in the window of cycle: that "
-                            "test ends when it is replaced. Replace it?");
+                            "test ends when it is replaced. Replace it?\nThe controller's FB10 was compiled from the "
+                            "source cycle, not from copy.");
     EXPECT_EQ(told.back(), "FB10 on the controller was replaced by a download from the source copy. The test of FB10 "
                            "in this window has ended.");
 
@@ -5788,7 +5811,8 @@ TEST_F(OnlineWithKxcpu, DecliningToReplaceABlockUnderTestSaysNothingWasDownloade
     ASSERT_TRUE(run(command::kDownload));
     ASSERT_EQ(told.size(), 1u) << told.back();
     EXPECT_EQ(told.front(), "The controller holds FB10 already, and FB10 is under test in the window of cycle: that "
-                            "test ends when it is replaced. Replace it?");
+                            "test ends when it is replaced. Replace it?\nThe controller's FB10 was compiled from the "
+                            "source cycle, not from copy.");
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
               "Nothing was downloaded: the controller keeps its FB10, DB10 and OB1, as chosen.");
     EXPECT_NE(cycle.testSession().testView(), nullptr) << "the test goes on";
