@@ -1032,6 +1032,10 @@ constexpr Text kTexts[] = {
             "then OK."},
     {47442, "The reference data hold no references of these blocks: turn \"Create reference data\" on (Options > "
             "Customize, Application page) and compile the sources again to list what each block refers to."},
+    {47481, "Halted at line {0} of {1}: F10 (Next Statement) or F11 (Step Into) steps on, F5 (Resume) lets the "
+            "controller run, and Debug > End Test ends the test."},
+    {47482, "The controller's {0} was compiled from the source {1}, not from {2}."},
+    {47483, "The station's {0} was compiled from the source {1}, not from {2}."},
     {47501, "The controller is in STOP: the run to line {0} waits until it runs. PLC > Operating Mode, Run, runs it, "
             "and the test halts at line {0} once that line runs."},
     {47502, "{0} has not been compiled: the project holds no {0} to test. Compile its source with \"Create debug "

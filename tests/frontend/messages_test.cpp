@@ -40,20 +40,25 @@ TEST_F(Messages, SayWhatHoldsANameThatIsAlreadyInUse)
     }
 }
 
-// 4397 stands for an operand that is missing and for an operator that a subscript or FOR head refuses; its text
-// tells which.
+// 4397 stands for an operand that is missing, for a comparison written '==' and for an operator that a subscript or
+// FOR head refuses; its text tells which.
 TEST_F(Messages, SayWhetherAnExpressionLacksAnOperandOrUsesARefusedOperator)
 {
     constexpr std::string_view kMissing =
         "invalid expression; an operand is missing before this token, or the token cannot begin one";
     constexpr std::string_view kRefused =
         "invalid expression; subscripts and FOR heads allow only + - * DIV MOD and calls";
+    constexpr std::string_view kDoubled =
+        "invalid expression; '==' is no operator: a comparison is written with one '=', as IF i = 3 THEN";
     const std::tuple<std::string_view, std::string_view, std::string_view> cases[] = {
         {"i := ;", "Line 4, column 6: ", kMissing},
         {"i := 1 +\n   ;", "Line 5, column 4: ", kMissing},
         {"inner(x :=\n   );", "Line 5, column 4: ", kMissing},
         {"inner(x :=\n   ,y := 1);", "Line 5, column 4: ", kMissing},
         {"i := tab[];", "Line 4, column 10: ", kMissing},
+        {"IF i == 3 THEN ; END_IF;", "Line 4, column 7: ", kDoubled},
+        {"i := i = = 3;", "Line 4, column 10: ", kDoubled},
+        {"i := = 3;", "Line 4, column 6: ", kMissing},
         {"FOR i := 1 TO DO ; END_FOR;", "Line 4, column 15: ", kMissing},
         {"i := tab[4 / 2];", "Line 4, column 12: ", kRefused},
         {"i := tab[2 ** 1];", "Line 4, column 12: ", kRefused},

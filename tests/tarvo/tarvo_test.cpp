@@ -107,7 +107,18 @@ TEST_F(Tarvo, AFirstProgramsSlipsAreToldWithWhatToWrite)
     } slips[] = {
         {"umlaut", "FUNCTION FC6 : VOID\nVAR_TEMP\n    z\xC3\xA4hler : INT;\nEND_VAR\nBEGIN\nEND_FUNCTION\n",
          "sources/umlaut.mrv:3:5: error 4372: a name is expected: the letters A to Z alone (no umlauts or accents), "
-         "digits and single inner underscores, and no keyword or address\n"},
+         "digits and single inner underscores, and no keyword or address; "},
+        {"noend", "FUNCTION_BLOCK FB8\nVAR_INPUT\n    on : BOOL;\nBEGIN\n    ;\nEND_FUNCTION_BLOCK\n",
+         "sources/noend.mrv:4:1: error 4372: a name is expected: the letters A to Z alone (no umlauts or accents), "
+         "digits and single inner underscores, and no keyword or address; a keyword such as BEGIN here means that the "
+         "section above lacks its END_VAR, END_CONST or END_LABEL\n"},
+        {"equals",
+         "FUNCTION FC7 : VOID\nVAR_TEMP\n    i : INT;\nEND_VAR\nBEGIN\n    IF i == 3 THEN\n        i := 1;\n    "
+         "END_IF;\n"
+         "END_FUNCTION\n",
+         "sources/equals.mrv:6:11: error 4397: invalid expression; '==' is no operator: a comparison is written with "
+         "one "
+         "'=', as IF i = 3 THEN\n"},
         {"quote", "FUNCTION FC1 : VOID\nVAR_TEMP\n    s : STRING;\nEND_VAR\nBEGIN\n    s := \"Hallo\";\nEND_FUNCTION\n",
          "sources/quote.mrv:6:10: error 4181: the symbol \"Hallo\" is not in the symbol table, or its closing quote is "
          "missing; a character string is written in single quotes, as 'text'\n"},

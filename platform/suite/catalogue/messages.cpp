@@ -79,7 +79,8 @@ constexpr Message kMessages[] = {
     errorAt(4369, "';' expected after the declaration"),
     errorAt(4370, "')' expected"),
     errorAt(4372, "a name is expected: the letters A to Z alone (no umlauts or accents), digits and single inner "
-                  "underscores, and no keyword or address"),
+                  "underscores, and no keyword or address; a keyword such as BEGIN here means that the section above "
+                  "lacks its END_VAR, END_CONST or END_LABEL"),
     errorAt(4373, "':=' expected after the name"),
     errorAt(4376, "a literal or the name of a constant is expected"),
     errorAt(4377, "a statement is expected, or the END keyword of the statement before"),

@@ -8,7 +8,7 @@ namespace frontend {
 const Token& TokenStream::rcFetchToken()
 {
     if (!std::exchange(pushedBack_, false))
-        current_ = scanner_.rcNextToken();
+        previous_ = std::exchange(current_, scanner_.rcNextToken());
     diagnostics_.setPosition(current_.position);
     return current_;
 }

@@ -40,6 +40,9 @@ public:
 
     const Token& current() const { return current_; }
 
+    // The token before the current one.
+    const Token& previous() const { return previous_; }
+
     // The next fetch gives the current token again.
     void pushBack() { pushedBack_ = true; }
 
@@ -59,6 +62,7 @@ private:
     Scanner& scanner_;
     Diagnostics& diagnostics_;
     Token current_;
+    Token previous_;
     bool pushedBack_ = false;
 };
 

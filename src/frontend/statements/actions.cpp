@@ -15,8 +15,11 @@ namespace {
 constexpr ptrdiff_t kMaxOpenSubscripts = 9;
 constexpr int kMaxPendingOperands = 1000;
 
-// The two reasons that message 4397 gives. The first stands at the token after the gap, so it names that token.
+// The reasons that message 4397 gives. The first stands at the token after the gap, so it names that token; a
+// doubled '=' is the gap that a comparison written as in other languages leaves.
 constexpr std::string_view kOperandMissing = "an operand is missing before this token, or the token cannot begin one";
+constexpr std::string_view kDoubledEquals =
+    "'==' is no operator: a comparison is written with one '=', as IF i = 3 THEN";
 constexpr std::string_view kIntegerArithmeticOnly = "subscripts and FOR heads allow only + - * DIV MOD and calls";
 
 bool isIntegerArithmetic(Operator op)
@@ -212,7 +215,9 @@ void Actions::syntaxError(Message message, std::string_view insert)
 
 void Actions::missingOperand()
 {
-    syntaxError(Message::InvalidExpression, kOperandMissing);
+    const TokenStream& tokens = context_.tokens;
+    const bool doubledEquals = tokens.current().code == TokenCode::EQUOP && tokens.previous().code == TokenCode::EQUOP;
+    syntaxError(Message::InvalidExpression, doubledEquals ? kDoubledEquals : kOperandMissing);
 }
 
 // The call itself is abandoned with its statement.

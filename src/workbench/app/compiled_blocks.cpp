@@ -192,6 +192,17 @@ bool isCompiledBy(HObject block, HObject source)
     return compiledDigestOf(block, source).has_value();
 }
 
+HObject sourceThatCompiled(HObject block, HObject sources)
+{
+    if (const HObject linked = objapi::firstLinked(block, objapi::relation::kSourceOfBlock))
+        return linked;
+    if (!sources)
+        return 0;
+    const std::vector<HObject> all = objapi::linkedObjects(sources, objapi::relation::kAny, objapi::type::kSource);
+    const auto maker = std::ranges::find_if(all, [block](HObject source) { return isCompiledBy(block, source); });
+    return maker == all.end() ? 0 : *maker;
+}
+
 bool isCompiledFromUnsavedText(HObject block, HObject source)
 {
     return isCompiledBy(block, source) && !isFileCompiledFrom(block, source);

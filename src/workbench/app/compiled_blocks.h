@@ -31,6 +31,10 @@ bool recordCompiledText(HObject source, std::u16string_view text, const std::vec
 bool isCompiledFromText(HObject block, HObject source, std::u16string_view text);
 /// The compile that stored the block read a text of this source, as the note on the source says.
 bool isCompiledBy(HObject block, HObject source);
+/// The source whose compile stored the block: the one it links to, or else the one of the source folder `sources`
+/// whose note of its compiles holds the block's, as for a data block or a block copied into a station, which link to
+/// none. None when neither tells.
+HObject sourceThatCompiled(HObject block, HObject sources);
 /// The compile that stored the block read a text of this source that its file does not hold: the unsaved text of a
 /// window.
 bool isCompiledFromUnsavedText(HObject block, HObject source);

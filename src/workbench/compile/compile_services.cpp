@@ -20,20 +20,6 @@ using namespace workbench;
 
 namespace {
 
-/// The source whose compile stored the block: the one it links to, or, for a data block, which links to none, the one
-/// whose note of its compiles holds the block's. None when neither tells.
-HObject sourceOfStored(HObject block)
-{
-    if (const HObject linked = objapi::firstLinked(block, objapi::relation::kSourceOfBlock))
-        return linked;
-    const HObject sources = objapi::programObjectsOf(block).sources;
-    if (!sources)
-        return 0;
-    const std::vector<HObject> all = objapi::linkedObjects(sources, objapi::relation::kAny, objapi::type::kSource);
-    const auto maker = std::ranges::find_if(all, [block](HObject source) { return isCompiledBy(block, source); });
-    return maker == all.end() ? 0 : *maker;
-}
-
 /// What the status line says while the overwrite question is open. The question names the block as the store does;
 /// the output's heading names it by its symbol, which this names beside it. When another source compiled the stored
 /// block, its name tells the person whose block the answer replaces, and the question says so too. Empty when there is
@@ -67,7 +53,7 @@ AboutStored aboutStoredBlock(const CMrvBausteinListe& list, const std::string& b
     const std::optional<objapi::BlockName> name = objapi::parseBlockName(blockName);
     const HObject folder = path.GetProgramLink30Object();
     const HObject stored = folder && name ? objapi::findBlock(folder, *name) : 0;
-    const HObject source = stored ? sourceOfStored(stored) : 0;
+    const HObject source = stored ? sourceThatCompiled(stored, objapi::programObjectsOf(stored).sources) : 0;
     const bool isOtherSource = source && objapi::identityOf(source) != objapi::identityOf(path.GetObject());
     if (isOtherSource)
         return {isSymbolOther

@@ -517,6 +517,47 @@ TEST_F(Download, YesToAllReplacesTheRestOfTheCodeBlocksAndStillAsksAboutTheDataB
     EXPECT_EQ(asked.size(), 1u);
 }
 
+// Where another source compiled the block that the station holds, its question names that source, as the compile's
+// question does of the stored block: the answer replaces that source's block. The data block, which links to no
+// source, is known by the note of the compile that made it. A block that the same source compiled is asked about as
+// before.
+TEST_F(Download, TheQuestionAboutAHeldBlockNamesTheOtherSourceThatCompiledIt)
+{
+    std::vector<std::string> asked;
+    const std::function<void(QDialog&)> yes = [&asked](QDialog& dialog) {
+        asked.push_back(dynamic_cast<QMessageBox&>(dialog).text().toStdString());
+        dialog.done(QMessageBox::Yes);
+    };
+    compileIn(openSource(withStartValue(1), "two"));
+    ASSERT_TRUE(run(command::kDownload));
+    CMrvQuelleDoc& one = openSource(withStartValue(2), "one");
+    answerDialogs({[](QDialog& dialog) { dialog.findChild<QPushButton*>("choice22")->click(); }});
+    ASSERT_NO_FATAL_FAILURE(compileIn(one));
+    answerDialogs(std::vector(3, yes));
+    ASSERT_TRUE(run(command::kDownload));
+    constexpr std::string_view kHeld = "The station holds {0} already; no controller that this workbench reaches runs "
+                                       "it now. {1}Replace it?\nThe station's {0} was compiled from the source two, "
+                                       "not from one.{2}";
+    EXPECT_EQ(asked, (std::vector<std::string>{
+                         fmt::format(kHeld, "FB10", "", ""),
+                         fmt::format(kHeld, "DB10",
+                                     "Replaced, DB10 takes its start values again when a controller "
+                                     "loads it. ",
+                                     " No downloads none of the blocks; to keep DB10 and download the others, use PLC "
+                                     "> Download Selection."),
+                         fmt::format(kHeld, "OB1", "", "")}));
+
+    editorOf(one).SetText(host::toWide(withStartValue(3)));
+    answerDialogs({[](QDialog& dialog) { dialog.findChild<QPushButton*>("choice22")->click(); }});
+    ASSERT_NO_FATAL_FAILURE(compileIn(one));
+    asked.clear();
+    answerDialogs(std::vector(3, yes));
+    ASSERT_TRUE(run(command::kDownload));
+    ASSERT_FALSE(asked.empty());
+    for (const std::string& question : asked)
+        EXPECT_THAT(question, testing::Not(testing::HasSubstr("compiled from"))) << "the station's blocks are one's";
+}
+
 /// When each block of the folder, the station or the program's blocks, was compiled.
 std::map<std::string, host::TimeStamp> stampsIn(HObject folder)
 {

@@ -353,6 +353,10 @@ TEST_F(OnlineWindow, TheTestMenuMonitorsHaltsAndEndsWithTheControllerRunning)
     EXPECT_EQ(document.testSession().onlinePosition().firstLine, 5);
     EXPECT_EQ(editor.GetCaretPos().line, 5) << "the caret goes to the halt";
     EXPECT_EQ(frame->router().stateOf(command::kModePane).text, "HOLD") << "the status bar says so";
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
+              "Halted at line 5 of FB10: F10 (Next Statement) or F11 (Step Into) steps on, F5 (Resume) lets the "
+              "controller run, and Debug > End Test ends the test.")
+        << "what was said of a key refused while monitoring is over";
     shoot(*frame, "halted");
 
     // A breakpoint set while halted leaves the caret where the user put it.
@@ -386,6 +390,31 @@ TEST_F(OnlineWindow, TheTestMenuMonitorsHaltsAndEndsWithTheControllerRunning)
     controller->service().handle(0, {{"op", "set"}, {"values", {"MW4=7"}}});
     advance(50);
     EXPECT_EQ(controller->machine().read(controller::parseAddress("DB10.DBW2")).value(), 8U) << "the controller runs";
+}
+
+// Each halt of a step says where it is on the status line; the controller let run takes the words back.
+TEST_F(OnlineWindow, EachHaltSaysItsLineAndTheKeysThatGoOnUntilTheControllerRuns)
+{
+    const auto haltedAt = [](int line) {
+        return fmt::format("Halted at line {} of OB1: F10 (Next Statement) or F11 (Step Into) steps on, F5 (Resume) "
+                           "lets the controller run, and Debug > End Test ends the test.",
+                           line);
+    };
+    const auto status = [&] { return frame->statusBar()->currentMessage().toStdString(); };
+    CMrvQuelleDoc& document =
+        haltAtLine("ORGANIZATION_BLOCK OB1\nBEGIN\n  MW0 := MW4;\n  MW2 := MW0;\nEND_ORGANIZATION_BLOCK\n", 3);
+    EXPECT_EQ(status(), haltedAt(3));
+    ASSERT_TRUE(run(command::kStepOver));
+    advance(100);
+    ASSERT_EQ(document.testSession().onlinePosition().firstLine, 4);
+    EXPECT_EQ(status(), haltedAt(4));
+
+    editorOf(document).SetCaretPos({3, 1});
+    ASSERT_TRUE(run(command::kToggleBreakpoint));
+    ASSERT_TRUE(run(command::kResume));
+    advance(100);
+    EXPECT_FALSE(isEnabled(command::kStepOver)) << "no halt any more";
+    EXPECT_EQ(status(), "Ready");
 }
 
 /// The lines of the editor that carry a marker of the kind, as its margin draws them.
@@ -1832,6 +1861,27 @@ TEST_F(OnlineWindow, NewBlocksReplaceTheOldOnesOnceTheirTestHasEnded)
     advance(100);
     EXPECT_EQ(controller->service().jobCount(), 0U);
     EXPECT_TRUE(document.testSession().blockInfoArray().empty());
+}
+
+// The question about a block that a running controller holds names the source that compiled it when that is another
+// than the one whose download replaces it.
+TEST_F(OnlineWindow, TheQuestionToReplaceTheControllersBlockNamesTheOtherSourceThatCompiledIt)
+{
+    openSource("ORGANIZATION_BLOCK OB1\nBEGIN\n  MW0 := MW4;\nEND_ORGANIZATION_BLOCK\n", "two");
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_NO_FATAL_FAILURE(downloadToController());
+    controller->service().handle(0, {{"op", "run"}});
+    openSource("ORGANIZATION_BLOCK OB1\nBEGIN\n  MW2 := MW4;\nEND_ORGANIZATION_BLOCK\n", "one");
+    answerDialogs({[](QDialog& dialog) { dialog.findChild<QPushButton*>("choice22")->click(); }});
+    ASSERT_TRUE(run(command::kCompile));
+    std::vector<std::string> asked;
+    answerDialogs({[&asked](QDialog& dialog) {
+        asked.push_back(dynamic_cast<QMessageBox&>(dialog).text().toStdString());
+        dialog.done(QMessageBox::Yes);
+    }});
+    ASSERT_TRUE(run(command::kDownload));
+    EXPECT_EQ(asked, std::vector<std::string>{"The controller holds OB1 already. Replace it?\nThe controller's OB1 was "
+                                              "compiled from the source two, not from one."});
 }
 
 TEST_F(OnlineWindow, TheTankHaltsInItsLevelControllerWithTheValuesOfTheLine)
@@ -4272,7 +4322,8 @@ TEST_F(OnlineWithKxcpu, ABlockReplacedByAnotherSourceEndsItsTestAndRefusesItsMon
     EXPECT_TRUE(waitFor([&] { return cycle.testSession().testView() == nullptr; }));
     ASSERT_EQ(told.size(), 2u);
     EXPECT_EQ(told[0], "The controller holds FB10 already, and FB10 is under test in the window of cycle: that test "
-                       "ends when it is replaced. Replace it?");
+                       "ends when it is replaced. Replace it?\nThe controller's FB10 was compiled from the source "
+                       "cycle, not from fb10b.");
     EXPECT_EQ(told[1], "FB10 on the controller was replaced by a download from the source fb10b. The test of FB10 in "
                        "this window has ended.");
     EXPECT_EQ(inFront, &cycle) << "the box stands over the window whose test ended";
@@ -5734,7 +5785,8 @@ TEST_F(OnlineWithKxcpu, ABlockReplacedByTheSameCodeOfAnotherSourceEndsItsTestAtT
     EXPECT_TRUE(waitFor([&] { return told.size() == 3; }));
     ASSERT_FALSE(told.empty());
     EXPECT_EQ(told.front(), "The controller holds FB10 already, and FB10 is under test in the window of cycle: that "
-                            "test ends when it is replaced. Replace it?");
+                            "test ends when it is replaced. Replace it?\nThe controller's FB10 was compiled from the "
+                            "source cycle, not from copy.");
     EXPECT_EQ(told.back(), "FB10 on the controller was replaced by a download from the source copy. The test of FB10 "
                            "in this window has ended.");
 
@@ -5775,7 +5827,8 @@ TEST_F(OnlineWithKxcpu, DecliningToReplaceABlockUnderTestSaysNothingWasDownloade
     ASSERT_TRUE(run(command::kDownload));
     ASSERT_EQ(told.size(), 1u) << told.back();
     EXPECT_EQ(told.front(), "The controller holds FB10 already, and FB10 is under test in the window of cycle: that "
-                            "test ends when it is replaced. Replace it?");
+                            "test ends when it is replaced. Replace it?\nThe controller's FB10 was compiled from the "
+                            "source cycle, not from copy.");
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
               "Nothing was downloaded: the controller keeps its FB10, DB10 and OB1, as chosen.");
     EXPECT_NE(cycle.testSession().testView(), nullptr) << "the test goes on";
@@ -7433,18 +7486,18 @@ TEST_F(OnlineWithKxcpu, ABreakpointBetweenBlocksStandsOnTheNextStatementOrIsRefu
               "set.");
     shoot(*frame, "breakpoint_between_blocks_refused");
 
-    // Set again while the test runs, it is refused alike; a line in OB1 halts.
+    // Set again while the test runs, it is refused alike; a line in OB1 halts, and the halt says where.
     editor.SetCaretPos({12, 1});
     ASSERT_TRUE(run(command::kToggleBreakpoint));
     EXPECT_EQ(shownBreakpointLines(), std::vector<int>{10});
+    const std::string refused = "No statement of its block runs at or after line 12: the breakpoint there was not set.";
+    ASSERT_EQ(frame->statusBar()->currentMessage().toStdString(), refused);
     editor.SetCaretPos({15, 1});
     ASSERT_TRUE(run(command::kToggleBreakpoint));
     EXPECT_TRUE(waitFor([&] { return isEnabled(command::kStepOver) && session.onlinePosition().firstLine == 15; }));
+    EXPECT_THAT(frame->statusBar()->currentMessage().toStdString(), testing::StartsWith("Halted at line 15 of OB1: "));
 
-    // The word on the refused breakpoint holds for the test; it goes with the test, and does not come back with the
-    // next one.
-    const std::string refused = "No statement of its block runs at or after line 12: the breakpoint there was not set.";
-    ASSERT_EQ(frame->statusBar()->currentMessage().toStdString(), refused);
+    // The word on the refused breakpoint goes with the test, and does not come back with the next one.
     answerDialogs({[](QDialog& box) { box.done(QMessageBox::Yes); }});
     ASSERT_TRUE(run(command::kEndTest));
     EXPECT_TRUE(waitFor([&] { return session.GetTestState() == TestState::Off; }));
@@ -7505,8 +7558,8 @@ TEST_F(OnlineWithKxcpu, RunToCursorAfterTheBlocksLastStatementKeepsTheHaltAndSay
     EXPECT_TRUE(waitFor([&] { return isEnabled(command::kStepOver) && session.onlinePosition().firstLine == 5; }))
         << session.onlinePosition().firstLine;
     EXPECT_EQ(arrowLines(), std::vector<int>{5});
-    // The word on the halt that was kept goes once the controller has left it.
-    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), "Ready");
+    // The word on the halt that was kept goes once the controller has left it; the new halt says where it is.
+    EXPECT_THAT(frame->statusBar()->currentMessage().toStdString(), testing::StartsWith("Halted at line 5 of OB1: "));
 
     // So it does when the test ends at the halt, and the controller runs on.
     editor.SetCaretPos({7, 1});

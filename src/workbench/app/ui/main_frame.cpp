@@ -8,9 +8,11 @@
 #include "debugger/data/protocol.h"
 #include "host/sqlite.h"
 #include "suite/objapi/objapi.h"
+#include "suite/objapi/project.h"
 #include "suite/objapi/trace.h"
 #include "suite/objapi/verbs.h"
 #include "workbench/app/application.h"
+#include "workbench/app/compiled_blocks.h"
 #include "workbench/app/settings.h"
 #include "workbench/app/ui/about_box.h"
 #include "workbench/app/ui/browsers.h"
@@ -175,6 +177,24 @@ bool hasOtherLayout(HObject existingBlock, HObject newBlock)
     return held && sent && *held != *sent;
 }
 
+/// The source that compiled the block held there, when another source compiled the block sent: the answer replaces
+/// that source's block, as the compile's question says of the stored one. Empty when the two are one source's, or when
+/// no note tells.
+std::string aboutSourceOfHeld(HObject existingBlock, HObject newBlock, bool inStation)
+{
+    constexpr langres::TextId kControllersOfOtherSource = 47482;
+    constexpr langres::TextId kStationsOfOtherSource = 47483;
+    if (!newBlock)
+        return {};
+    const HObject sources = objapi::programObjectsOf(newBlock).sources;
+    const HObject held = sourceThatCompiled(existingBlock, sources);
+    const HObject sent = sourceThatCompiled(newBlock, sources);
+    if (!held || !sent || objapi::isSameObject(held, sent))
+        return {};
+    return langres::format(inStation ? kStationsOfOtherSource : kControllersOfOtherSource,
+                           objapi::nameOf(existingBlock), objapi::nameOf(held), objapi::nameOf(sent));
+}
+
 /// The question before a copy onto the controller replaces a block there, in the words of what holds the blocks now;
 /// `before` opens it when the controller went while the question was first open.
 Answer askToReplace(HObject existingBlock, HObject newBlock, std::string_view before)
@@ -197,6 +217,8 @@ Answer askToReplace(HObject existingBlock, HObject newBlock, std::string_view be
                                     : langres::format(unserved ? kReplaceInStation : kReplaceBlock, name);
     if (!before.empty())
         question = std::string(before) + " " + question;
+    if (const std::string origin = aboutSourceOfHeld(existingBlock, newBlock, unserved); !origin.empty())
+        question += "\n" + origin;
     // The blocks go into the station together or not at all, which the person who keeps a data block's values must
     // know before the answer. One of a new layout cannot stay beside them: the blocks compiled with it fit only it.
     if (isAskedAboutStartValues(existingBlock) && theApp.state.blocksInDownload > 1)

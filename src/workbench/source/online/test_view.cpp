@@ -56,6 +56,7 @@ constexpr langres::TextId kHaltInAnotherCall = 47262;
 constexpr langres::TextId kChosenCallNeverRuns = 47352;
 constexpr langres::TextId kCaretInNoBlock = 47426;
 constexpr langres::TextId kCaretInDataBlock = 47503;
+constexpr langres::TextId kHaltedAtLine = 47481;
 constexpr size_t kMaxCaptionLength = 100;
 constexpr std::u16string_view kSeparator = u" = ";
 
@@ -853,6 +854,16 @@ void CMrvTestView::tellRunTo(bool isStopped)
         tell(runToWord_, word);
 }
 
+// Whatever the status line said before the halt speaks of the run or the monitoring before it. A halt in another call
+// than the one before is told in words of its own, which stay.
+void CMrvTestView::tellHaltPlace()
+{
+    if (!callWord_.empty())
+        return;
+    const std::string block = activeBlock_ ? activeBlock_->blockName : haltedBlock_;
+    tell(haltPlaceWord_, langres::format(kHaltedAtLine, session_.onlinePosition().firstLine, block));
+}
+
 void CMrvTestView::tellStopOfHalt(WPARAM state)
 {
     CPath& path = document_.GetPath();
@@ -876,7 +887,7 @@ void CMrvTestView::takeBackTestWords()
 {
     for (std::string* word :
          {&haltWord_, &refusalWord_, &foreignHaltWord_, &resetWord_, &notCalledWord_, &chosenCallWord_, &stopWord_,
-          &passWord_, &stoppedWord_, &callWord_, &noBlockWord_, &runToWord_})
+          &passWord_, &stoppedWord_, &callWord_, &noBlockWord_, &runToWord_, &haltPlaceWord_})
         takeBack(*word);
     takeBackDownloadWordOfHalt();
 }
@@ -932,8 +943,10 @@ LRESULT CMrvTestView::SendTestOption(uint16_t option, LPARAM value)
 void CMrvTestView::LeaveHalt()
 {
     const bool wasHalted = std::exchange(halted_, false);
-    if (wasHalted)
+    if (wasHalted) {
         takeBack(haltWord_);
+        takeBack(haltPlaceWord_);
+    }
     ClearResults();
     // The arrow of the halt goes with it; a view that is going away has no marks left to change.
     if (wasHalted && !destroying_)
@@ -1258,6 +1271,9 @@ LRESULT CMrvTestView::handle(const host::Message& message)
                                                                         static_cast<uint16_t>(message.lParam)));
         if (isTakenOverByAStep)
             placeKeptBreakpoints();
+        // The debugger reports a halt before the position that it posted with it arrives.
+        if (message.number == WM_DBG_BREAKPOS && halted_)
+            tellHaltPlace();
         return 1;
     }
     case WM_DBG_VALUES: {

@@ -229,6 +229,8 @@ private:
     void tellStopOfHalt(WPARAM state);
     /// Says on the status bar, while the monitored controller is in STOP, that the values come once it runs.
     void tellWhetherMonitorWaitsForRun(WPARAM state);
+    /// Says on the status bar where the controller is halted and how the test goes on from there.
+    void tellHaltPlace();
     /// Says on the status bar when a halt is in another call of the function block than the halt before.
     void tellCallOfHalt();
     /// Says on the status bar why the monitored block shows no values, where the station tells.
@@ -303,6 +305,8 @@ private:
     /// What it said of a Run to Cursor whose line has not run yet.
     std::string runToWord_;
     int32_t runToLine_ = 0;
+    /// Where the controller is halted, and the keys that go on from there.
+    std::string haltPlaceWord_;
     int32_t settingDepth_ = 0;
     /// What the debugger reported of the controller while a block was loading, for the test once the block has loaded.
     struct CpuState {
