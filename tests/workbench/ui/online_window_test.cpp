@@ -7080,7 +7080,8 @@ TEST_F(OnlineWithKxcpu, RunToCursorInStopSaysThatItWaitsForTheControllerToRun)
     ASSERT_TRUE(haltsAt(document.testSession(), 4));
     for (int tick = 0; tick < 10; ++tick)
         settle();
-    EXPECT_THAT(status(), Not(testing::HasSubstr("line 4")));
+    EXPECT_THAT(status(), Not(testing::HasSubstr("Running to line")));
+    EXPECT_THAT(status(), testing::StartsWith("Halted at line 4 of OB1"));
 }
 
 // A step into a block whose source is open with an edit made since its compile does not halt in that window: the
