@@ -1042,6 +1042,8 @@ constexpr Text kTexts[] = {
             "information\" on (Options > Customize, Compiler page), download it, and start the test again."},
     {47503, "{0} is a data block: it has no statements to monitor. Put the caret into a code block (OB, FB or FC) to "
             "watch its values."},
+    {47504, "{0} is a data block: it has no statements to monitor, so Monitor watches {1} beside it; put the caret "
+            "into another code block (OB, FB or FC) to watch that one."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

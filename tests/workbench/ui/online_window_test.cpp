@@ -7031,27 +7031,34 @@ TEST_F(OnlineWithKxcpu, MonitorOfASourceNeverCompiledSaysToCompileIt)
     EXPECT_NE(document.testSession().GetTestState(), TestState::Monitoring);
 }
 
-// Monitor with the caret in a data block, before the code blocks or between them: the pane stays empty, since a data
-// block has no statements, and the status line says so and where to put the caret; on a code block's line the values
-// come and the word goes.
+// Monitor with the caret in a data block, before the code blocks, between them or after them: the data block's lines
+// stay empty, since it has no statements, and the status line says so and which code block Monitor watches in its
+// place; on a code block's line the word goes.
 TEST_F(OnlineWithKxcpu, MonitorInADataBlockSaysToPutTheCaretIntoACodeBlock)
 {
     theSettings.SetDebugInfo(true);
     CMrvQuelleDoc& document = openSource("DATA_BLOCK DB20\nSTRUCT n : INT; END_STRUCT\nBEGIN\nEND_DATA_BLOCK\n" +
                                          std::string(kValve) + "DATA_BLOCK DB10 FB10\nBEGIN\nEND_DATA_BLOCK\n" +
                                          "ORGANIZATION_BLOCK OB1\nBEGIN\n  MW2 := MW4;\n  FB10.DB10(x := 1);\n"
-                                         "END_ORGANIZATION_BLOCK\n");
+                                         "END_ORGANIZATION_BLOCK\n"
+                                         "DATA_BLOCK DB30\nSTRUCT m : INT; END_STRUCT\nBEGIN\nEND_DATA_BLOCK\n");
     ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
     CRaVizControl& editor = editorOf(document);
     const auto status = [&] { return frame->statusBar()->currentMessage().toStdString(); };
     editor.SetCaretPos({2, 1});
     ASSERT_TRUE(run(command::kMonitor));
-    for (const auto& [line, block] : {std::pair{2, "DB20"}, std::pair{12, "DB10"}}) {
+    // A data block beside a code block: Monitor watches that code block, and the word says which.
+    const auto watches = [](const std::string& code) {
+        return " is a data block: it has no statements to monitor, so Monitor watches " + code +
+               " beside it; put the caret into another code block (OB, FB or FC) to watch that one.";
+    };
+    for (const auto& [line, block, word] :
+         {std::tuple{20, "DB30", watches("OB1")}, std::tuple{2, "DB20", watches("FB10")},
+          std::tuple{12, "DB10", watches("FB10")}}) {
         SCOPED_TRACE(block);
         editor.SetCaretPos({line, 1});
         EXPECT_TRUE(waitFor([&] { return status().starts_with(block); })) << status();
-        EXPECT_EQ(status(), std::string(block) + " is a data block: it has no statements to monitor. Put the caret "
-                                                 "into a code block (OB, FB or FC) to watch its values.");
+        EXPECT_EQ(status(), std::string(block) + word);
         EXPECT_EQ(valuesAt(document, line), "");
     }
     shoot(*frame, "monitor_in_a_data_block");

@@ -56,6 +56,7 @@ constexpr langres::TextId kHaltInAnotherCall = 47262;
 constexpr langres::TextId kChosenCallNeverRuns = 47352;
 constexpr langres::TextId kCaretInNoBlock = 47426;
 constexpr langres::TextId kCaretInDataBlock = 47503;
+constexpr langres::TextId kDataBlockAboveCode = 47504;
 constexpr langres::TextId kHaltedAtLine = 47481;
 constexpr size_t kMaxCaptionLength = 100;
 constexpr std::u16string_view kSeparator = u" = ";
@@ -668,7 +669,10 @@ void CMrvTestView::StatusAtPosition(int32_t firstLine, int32_t lastLine, int cod
     if (line == firstLine && session_.isInNoBlock(firstLine))
         tell(noBlockWord_, langres::format(kCaretInNoBlock, firstLine));
     else if (std::string dataBlock = session_.dataBlockAtLine(firstLine); !dataBlock.empty())
-        tell(noBlockWord_, langres::format(kCaretInDataBlock, dataBlock));
+        // The search takes the code block next to a data block, whose values then stand beside its lines.
+        tell(noBlockWord_, block && block->kind != TCSRV_UNDEF
+                               ? langres::format(kDataBlockAboveCode, dataBlock, block->blockName)
+                               : langres::format(kCaretInDataBlock, dataBlock));
     RangeRequest request = RangeRequest::Report;
     if (statusOn_) {
         ClearResults();
