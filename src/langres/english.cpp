@@ -1040,6 +1040,9 @@ constexpr Text kTexts[] = {
             "information\" on (Options > Customize, Compiler page), download it, and start the test again."},
     {47503, "{0} is a data block: it has no statements to monitor. Put the caret into a code block (OB, FB or FC) to "
             "watch its values."},
+    {47571, "The folder {1} of {0} is missing, as when another program has moved or removed the project: the text "
+            "of this window is the only copy left, and it is lost when the window closes. Save it with Save As into "
+            "another project first?"},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

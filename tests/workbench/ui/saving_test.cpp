@@ -690,6 +690,49 @@ TEST_F(Saving, ClosingAnUneditedWindowWhoseFileWasRemovedAsksFirst)
     }
 }
 
+// With the whole project folder gone, the window holds the only copy of its text, edited or not: its close says so
+// and offers Save As into another project. Cancel keeps the window, No lets the text go, Yes saves it into Tank.
+TEST_F(Saving, ClosingAWindowWhoseProjectFolderIsGoneOffersSaveAsIntoAnotherProject)
+{
+    const TestProject tank("Tank");
+    tank.save();
+    const std::string text = "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n";
+    const struct {
+        const char* name;
+        bool edited;
+        QMessageBox::StandardButton answer;
+        bool staysOpen;
+    } cases[] = {{"kept", false, QMessageBox::Cancel, true},
+                 {"dropped", false, QMessageBox::No, false},
+                 {"savedAs", false, QMessageBox::Yes, false},
+                 {"editedKept", true, QMessageBox::Cancel, true}};
+    for (const auto& [name, edited, answer, staysOpen] : cases) {
+        SCOPED_TRACE(name);
+        const HObject source = addSource(name, text);
+        const fs::path sources = objapi::fileOf(source).parent_path();
+        CMrvQuelleDoc& document = edited ? openTyped(source, {1, 1}, " ") : open(source);
+        const fs::path away = project.folder().string() + ".away";
+        fs::rename(project.folder(), away);
+        const auto back = qScopeGuard([&] { fs::rename(away, project.folder()); });
+        Told told;
+        answerDialogs({readAlert(told, "close_without_its_project", answer), [&](QDialog& dialog) {
+                           auto& browser = dynamic_cast<ProjectBrowser&>(dialog);
+                           nameInSourcesOf(browser, "Tank", name);
+                           browser.accept();
+                       }});
+        ASSERT_TRUE(run(command::kFileClose));
+        settle();
+        EXPECT_EQ(told.text, "The folder " + sources.string() + " of " + name +
+                                 " is missing, as when another program has moved or removed the project: the text of "
+                                 "this window is the only copy left, and it is lost when the window closes. Save it "
+                                 "with Save As into another project first?");
+        EXPECT_EQ(told.icon, QMessageBox::Warning);
+        EXPECT_EQ(std::ranges::count(theSourceDocuments, &document), staysOpen ? 1 : 0);
+        EXPECT_EQ(host::readFile(tank.folder() / "sources" / (std::string(name) + ".mrv")),
+                  answer == QMessageBox::Yes ? std::optional(text) : std::nullopt);
+    }
+}
+
 // A reload starts the window afresh from the file: Undo has nothing of the text before it to give back, so it is
 // greyed rather than enabled and doing nothing.
 TEST_F(Saving, AfterAReloadUndoIsGreyedAndTheTextIsTheFiles)
