@@ -1043,6 +1043,10 @@ constexpr Text kTexts[] = {
     {47571, "The folder {1} of {0} is missing, as when another program has moved or removed the project: the text "
             "of this window is the only copy left, and it is lost when the window closes. Save it with Save As into "
             "another project first?"},
+    {47572, "The blocks of the source {0} were not downloaded: its folder {1} is missing, as when another program has "
+            "moved or removed the project. The window keeps its text: put the folder back and download again, or save "
+            "the text with File > Save As into another project, and compile and download it there."},
+    {47573, "{0} was not downloaded."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

@@ -225,7 +225,7 @@ bool SourceCompiler::takeFileOnDisk(bool& reloaded)
     }
     // With its folder gone, as when another program has moved the project, the file can be neither read nor written
     // back: the compile says that it does not compile and why, edited or not, and asks for no save.
-    if (const auto folder = document_.file().wasRemovedFromDisk() ? document_.missingFolder() : std::nullopt) {
+    if (const auto folder = document_.folderGoneUnderText()) {
         refuse(langres::format(kFolderGoneNotCompiled, file, host::fromUtf8(*folder)));
         return false;
     }

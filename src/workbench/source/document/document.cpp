@@ -277,7 +277,7 @@ bool CMrvQuelleDoc::SaveModified()
     theApp.state.openState = OpenState::Closing;
     // With its folder gone, edited or not, the window holds the only copy of its text, and only another project can
     // take it: the question offers that.
-    if (const auto folder = file_->wasRemovedFromDisk() && user().personAnswers() ? missingFolder() : std::nullopt) {
+    if (const auto folder = user().personAnswers() ? folderGoneUnderText() : std::nullopt) {
         const Answer answer = user().ask(langres::text(kCaption),
                                          langres::format(kFolderGoneAtClose, GetObjectName(), host::fromUtf8(*folder)),
                                          Buttons::YesNoCancel, Severity::Warning);
@@ -605,6 +605,11 @@ std::optional<std::string> CMrvQuelleDoc::missingFolder() const
 {
     const auto folder = missingFolderOf(path_.GetName());
     return folder ? std::optional(folder->string()) : std::nullopt;
+}
+
+std::optional<std::string> CMrvQuelleDoc::folderGoneUnderText() const
+{
+    return file_->wasRemovedFromDisk() ? missingFolder() : std::nullopt;
 }
 
 std::optional<std::string> CMrvQuelleDoc::renamedElsewhereTo()
