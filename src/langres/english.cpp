@@ -1047,6 +1047,11 @@ constexpr Text kTexts[] = {
             "moved or removed the project. The window keeps its text: put the folder back and download again, or save "
             "the text with File > Save As into another project, and compile and download it there."},
     {47573, "{0} was not downloaded."},
+    {47574, "The test of the source {0} did not start: its folder {1} is missing, as when another program has moved "
+            "or removed the project, and its controller can be reached only through the project. The window keeps its "
+            "text: put the folder back and start the test again, or save the text with File > Save As into another "
+            "project, and compile, download and test it there."},
+    {47575, "The test of {0} did not start."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},
