@@ -1052,6 +1052,9 @@ constexpr Text kTexts[] = {
             "text: put the folder back and start the test again, or save the text with File > Save As into another "
             "project, and compile, download and test it there."},
     {47575, "The test of {0} did not start."},
+    {47576, "The source {0} was not compiled: its program {1} has no block folder any more, as when another program "
+            "has removed it from the project {2}, so no block can be stored. Copy the project back from a backup, or "
+            "make a new project, import the sources into it and compile them there."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

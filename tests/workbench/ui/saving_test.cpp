@@ -3580,6 +3580,35 @@ TEST_F(Saving, ACompileOfASourceWhoseProjectIsGoneSaysWhyItDidNotCompileAndNames
     }
 }
 
+// A program whose block folder another program removed stores no block: the compile names the program, the project
+// and the way on, in the window and in tarvo alike, where the store said only "there is no such object".
+TEST_F(Saving, ACompileOfAProgramWithoutItsBlockFolderNamesItAndTheWayOn)
+{
+    const HObject source = addSource("motor", "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
+    const fs::path file = objapi::fileOf(source);
+    {
+        host::Database store(project.folder() / "project.db", host::Database::Access::ReadWrite);
+        const std::string folders = fmt::format(
+            "SELECT id FROM objects WHERE type = {} AND parent IN (SELECT id FROM objects WHERE type = {})",
+            objapi::type::kBlockFolder, objapi::type::kProgram);
+        store.execute(fmt::format("DELETE FROM objects WHERE parent IN ({})", folders));
+        store.execute(fmt::format("DELETE FROM objects WHERE id IN ({})", folders));
+    }
+    const std::string said = "The source " + file.string() +
+                             " was not compiled: its program Program has no block folder any more, as when another "
+                             "program has removed it from the project " +
+                             project.folder().string() +
+                             ", so no block can be stored. Copy the project back from a backup, or make a new "
+                             "project, import the sources into it and compile them there.";
+    open(source);
+    const Told told = compileReadingItsBox("compile_without_block_folder");
+    EXPECT_EQ(told.text, said);
+    EXPECT_THAT(outputLines(), testing::Contains("motor was not compiled."));
+    const ProgramResult compiled = runProgram({"tarvo", "compile", project.folder().string(), "motor"});
+    EXPECT_EQ(compiled.status, 1);
+    EXPECT_EQ(compiled.err, "tarvo: " + said + "\n");
+}
+
 // Another workbench renamed the source that this one shows read-only: the compile names the new name and the ways
 // that work, not a save that would be refused, and Recent Source names it too.
 TEST_F(Saving, ASourceThatAnotherWorkbenchRenamedIsNamedByItsNewNameAtTheCompileAndInRecentSource)
