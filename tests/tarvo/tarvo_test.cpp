@@ -803,7 +803,8 @@ TEST_F(Tarvo, TheControllerOfADeletedProjectIsSwitchedOffByTheFolderItHad)
         EXPECT_EQ(refused.status, 2);
         EXPECT_EQ(refused.err, "tarvo: " + gone +
                                    "; the controller of the project that was there runs on, with the blocks it had: "
-                                   "'tarvo cpu " + project + " off' switches it off\n");
+                                   "'tarvo cpu " +
+                                   project + " off' switches it off\n");
     }
     const test::ProgramResult switchedOff = tarvo({"cpu", project, "off"});
     EXPECT_EQ(switchedOff.status, 0) << switchedOff.err;

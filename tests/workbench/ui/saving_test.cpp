@@ -3588,9 +3588,9 @@ TEST_F(Saving, ACompileOfAProgramWithoutItsBlockFolderNamesItAndTheWayOn)
     const fs::path file = objapi::fileOf(source);
     {
         host::Database store(project.folder() / "project.db", host::Database::Access::ReadWrite);
-        const std::string folders = fmt::format(
-            "SELECT id FROM objects WHERE type = {} AND parent IN (SELECT id FROM objects WHERE type = {})",
-            objapi::type::kBlockFolder, objapi::type::kProgram);
+        const std::string folders =
+            fmt::format("SELECT id FROM objects WHERE type = {} AND parent IN (SELECT id FROM objects WHERE type = {})",
+                        objapi::type::kBlockFolder, objapi::type::kProgram);
         store.execute(fmt::format("DELETE FROM objects WHERE parent IN ({})", folders));
         store.execute(fmt::format("DELETE FROM objects WHERE id IN ({})", folders));
     }

@@ -250,9 +250,8 @@ fs::path listedFolderByNumber(int32_t environmentNumber)
 
 std::optional<std::pair<int32_t, ObjectType>> listedNumberOfFolder(const fs::path& folder)
 {
-    const std::vector<ListEntry> entries = withList([&](host::Database& list) {
-        return select(list, "SELECT * FROM projects WHERE folder = ?", folder.string());
-    });
+    const std::vector<ListEntry> entries = withList(
+        [&](host::Database& list) { return select(list, "SELECT * FROM projects WHERE folder = ?", folder.string()); });
     if (entries.empty())
         return std::nullopt;
     return std::pair(entries[0].number, entries[0].type);

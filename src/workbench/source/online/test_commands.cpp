@@ -197,9 +197,10 @@ void TestSession::OnMonitoring()
     // With the project gone behind the window neither its program nor its CPU can be found: one box says why, with
     // the way on, in place of the debugger's words for a block that has no program and no controller.
     if (const auto folder = document_.folderGoneUnderText()) {
-        user().alert(langres::text(kDebuggerCaption),
-                     langres::format(kFolderGoneNoTest, host::fromUtf8(document_.GetPathName()), host::fromUtf8(*folder)),
-                     Severity::Error, false);
+        user().alert(
+            langres::text(kDebuggerCaption),
+            langres::format(kFolderGoneNoTest, host::fromUtf8(document_.GetPathName()), host::fromUtf8(*folder)),
+            Severity::Error, false);
         user().setStatusText(langres::format(kTestNotStarted, document_.GetObjectName()));
         return;
     }

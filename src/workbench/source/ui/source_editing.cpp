@@ -1103,10 +1103,10 @@ bool CopyCompiledBlocks(CMrvQuelleDoc& document)
         shell().SetErrorTitleFromCommand(command::kDownload);
     // With the project gone behind the window nothing can be sent: said as the compile says it, with the way on.
     if (const auto folder = document.folderGoneUnderText()) {
-        user().alert(langres::text(kCaption),
-                     langres::format(kFolderGoneNotDownloaded, host::fromUtf8(document.GetPathName()),
-                                     host::fromUtf8(*folder)),
-                     Severity::Error, false);
+        user().alert(
+            langres::text(kCaption),
+            langres::format(kFolderGoneNotDownloaded, host::fromUtf8(document.GetPathName()), host::fromUtf8(*folder)),
+            Severity::Error, false);
         document.messages().addDownloadLine(langres::format(kNotDownloaded, document.GetObjectName()));
         return false;
     }
