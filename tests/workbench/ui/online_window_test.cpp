@@ -296,11 +296,7 @@ TEST_F(OnlineWindow, UnderTestTheGreyedDownloadAsksFirstToEndTheTest)
 // missing folder and the way on, in the compile's words, and the status bar says that no test started.
 TEST_F(OnlineWindow, MonitorWithoutItsProjectNamesTheMissingFolderInOneBox)
 {
-    theSettings.SetDebugInfo(true);
-    CMrvQuelleDoc& document = openSource(kPlant);
-    ASSERT_TRUE(run(command::kCompile));
-    ASSERT_NO_FATAL_FAILURE(downloadToController());
-    controller->service().handle(0, {{"op", "run"}});
+    CMrvQuelleDoc& document = startOn(kPlant);
     const std::filesystem::path file = document.GetPathName();
     const std::filesystem::path folder = project.folder();
     const std::filesystem::path away = folder.string() + ".away";
