@@ -785,6 +785,32 @@ TEST_F(Tarvo, CpuInfoSaysWhatItsNumberIs)
     EXPECT_EQ(info.err, fmt::format("tarvo: kxcpu of {} runs as process {}\n", project, pid));
 }
 
+// A program whose index of compiled blocks another program removed gets a new one at the next compile that lists a
+// block in it: the compile reports no error that lies in no block's code, and the index keeps the earlier blocks too.
+TEST_F(Tarvo, ACompileMakesTheBlockIndexAgainThatAnotherProgramRemoved)
+{
+    makeProject({write("fc.mrv", "FUNCTION FC1 : VOID\nBEGIN\n    MW0 := MW0;\nEND_FUNCTION\n"),
+                 write("main.mrv", "ORGANIZATION_BLOCK OB1\nBEGIN\n    FC1();\nEND_ORGANIZATION_BLOCK\n")});
+    ASSERT_EQ(tarvo({"compile", project, "fc", "--debug-info"}).status, 0);
+    const auto indexes = [this] {
+        host::Database store(fs::path(project) / "project.db", host::Database::Access::ReadWrite);
+        host::Query counted = store.query("SELECT count(*) FROM objects WHERE type = ?", objapi::type::kBlockList);
+        return counted.step() ? counted.integer(0) : -1;
+    };
+    {
+        host::Database store(fs::path(project) / "project.db", host::Database::Access::ReadWrite);
+        store.execute("DELETE FROM objects WHERE type = ?", objapi::type::kBlockList);
+    }
+    ASSERT_EQ(indexes(), 0);
+    for (int compile = 1; compile <= 2; ++compile) {
+        SCOPED_TRACE(compile);
+        const test::ProgramResult compiled = tarvo({"compile", project, "main", "--debug-info"});
+        EXPECT_EQ(compiled.status, 0);
+        EXPECT_EQ(compiled.err, "sources/main.mrv: 0 error(s), 0 warning(s)\n");
+    }
+    EXPECT_EQ(indexes(), 1);
+}
+
 // A project deleted while its controller runs leaves the controller running: the folder it had still reaches it. off
 // switches it off; the other actions name that way, and once none runs the folder is no project at all.
 TEST_F(Tarvo, TheControllerOfADeletedProjectIsSwitchedOffByTheFolderItHad)
