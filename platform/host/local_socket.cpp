@@ -224,6 +224,19 @@ Listener findListener(std::string_view name)
     }
 }
 
+std::vector<std::string> listenerNames(std::string_view prefix)
+{
+    constexpr std::string_view kLockEnding = ".lock";
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(socketFolder(), error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with(prefix) && !name.ends_with(kLockEnding) && findListener(name) == Listener::Present)
+            names.push_back(name);
+    }
+    return names;
+}
+
 LineListener::LineListener(std::string_view name) : file_(socketFolder() / name)
 {
     if (!openPrivateFolder())

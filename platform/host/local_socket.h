@@ -6,6 +6,8 @@
 
 #include <chrono>
 #include <limits>
+#include <string>
+#include <vector>
 
 namespace host {
 
@@ -93,6 +95,8 @@ enum class Listener {
 
 /// Asks without starting anything, and without keeping the connection.
 Listener findListener(std::string_view name);
+/// The names, beginning so, under which one of this user listens now.
+std::vector<std::string> listenerNames(std::string_view prefix);
 
 /// At most one listens under a name; it holds a lock beside the socket, so a killed one leaves nothing in the way.
 class LineListener {

@@ -1044,6 +1044,21 @@ constexpr Text kTexts[] = {
             "watch its values."},
     {47504, "{0} is a data block: it has no statements to monitor, so Monitor watches {1} beside it; put the caret "
             "into another code block (OB, FB or FC) to watch that one."},
+    {47571, "The folder {1} of {0} is missing, as when another program has moved or removed the project: the text "
+            "of this window is the only copy left, and it is lost when the window closes. Save it with Save As into "
+            "another project first?"},
+    {47572, "The blocks of the source {0} were not downloaded: its folder {1} is missing, as when another program has "
+            "moved or removed the project. The window keeps its text: put the folder back and download again, or save "
+            "the text with File > Save As into another project, and compile and download it there."},
+    {47573, "{0} was not downloaded."},
+    {47574, "The test of the source {0} did not start: its folder {1} is missing, as when another program has moved "
+            "or removed the project, and its controller can be reached only through the project. The window keeps its "
+            "text: put the folder back and start the test again, or save the text with File > Save As into another "
+            "project, and compile, download and test it there."},
+    {47575, "The test of {0} did not start."},
+    {47576, "The source {0} was not compiled: its program {1} has no block folder any more, as when another program "
+            "has removed it from the project {2}, so no block can be stored. Copy the project back from a backup, or "
+            "make a new project, import the sources into it and compile them there."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

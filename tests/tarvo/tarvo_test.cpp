@@ -796,6 +796,61 @@ TEST_F(Tarvo, CpuInfoSaysWhatItsNumberIs)
     EXPECT_EQ(info.err, fmt::format("tarvo: kxcpu of {} runs as process {}\n", project, pid));
 }
 
+// A program whose index of compiled blocks another program removed gets a new one at the next compile that lists a
+// block in it: the compile reports no error that lies in no block's code, and the index keeps the earlier blocks too.
+TEST_F(Tarvo, ACompileMakesTheBlockIndexAgainThatAnotherProgramRemoved)
+{
+    makeProject({write("fc.mrv", "FUNCTION FC1 : VOID\nBEGIN\n    MW0 := MW0;\nEND_FUNCTION\n"),
+                 write("main.mrv", "ORGANIZATION_BLOCK OB1\nBEGIN\n    FC1();\nEND_ORGANIZATION_BLOCK\n")});
+    ASSERT_EQ(tarvo({"compile", project, "fc", "--debug-info"}).status, 0);
+    const auto indexes = [this] {
+        host::Database store(fs::path(project) / "project.db", host::Database::Access::ReadWrite);
+        host::Query counted = store.query("SELECT count(*) FROM objects WHERE type = ?", objapi::type::kBlockList);
+        return counted.step() ? counted.integer(0) : -1;
+    };
+    {
+        host::Database store(fs::path(project) / "project.db", host::Database::Access::ReadWrite);
+        store.execute("DELETE FROM objects WHERE type = ?", objapi::type::kBlockList);
+    }
+    ASSERT_EQ(indexes(), 0);
+    for (int compile = 1; compile <= 2; ++compile) {
+        SCOPED_TRACE(compile);
+        const test::ProgramResult compiled = tarvo({"compile", project, "main", "--debug-info"});
+        EXPECT_EQ(compiled.status, 0);
+        EXPECT_EQ(compiled.err, "sources/main.mrv: 0 error(s), 0 warning(s)\n");
+    }
+    EXPECT_EQ(indexes(), 1);
+}
+
+// A project deleted while its controller runs leaves the controller running: the folder it had still reaches it. off
+// switches it off; the other actions name that way, and once none runs the folder is no project at all.
+TEST_F(Tarvo, TheControllerOfADeletedProjectIsSwitchedOffByTheFolderItHad)
+{
+    makeProject({write("main.mrv", "ORGANIZATION_BLOCK OB1\nBEGIN\n    MW0 := MW0;\nEND_ORGANIZATION_BLOCK\n")});
+    ASSERT_EQ(tarvo({"compile", project, "main"}).status, 0);
+    ASSERT_EQ(tarvo({"cpu", project, "download"}).status, 0);
+    ASSERT_EQ(tarvo({"cpu", project, "run"}).status, 0);
+    const host::ScopeGuard off([&] { tarvo({"cpu", project, "off"}); });
+    fs::remove_all(project);
+    const std::string gone = project + ": no such project";
+
+    for (const char* action : {"state", "run", "info"}) {
+        SCOPED_TRACE(action);
+        const test::ProgramResult refused = tarvo({"cpu", project, action});
+        EXPECT_EQ(refused.status, 2);
+        EXPECT_EQ(refused.err, "tarvo: " + gone +
+                                   "; the controller of the project that was there runs on, with the blocks it had: "
+                                   "'tarvo cpu " +
+                                   project + " off' switches it off\n");
+    }
+    const test::ProgramResult switchedOff = tarvo({"cpu", project, "off"});
+    EXPECT_EQ(switchedOff.status, 0) << switchedOff.err;
+    EXPECT_EQ(switchedOff.err, "tarvo: " + gone + "; the controller of the project that was there was switched off\n");
+    const test::ProgramResult after = tarvo({"cpu", project, "state"});
+    EXPECT_EQ(after.status, 2);
+    EXPECT_EQ(after.err, "tarvo: " + gone + "\n");
+}
+
 // An instance data block keeps no link to its source: the source whose compile stored it answers for it. A copy that
 // declares the same blocks and has changed since leaves it in; a change of the source that compiled it leaves it out.
 TEST_F(Tarvo, ADataBlockIsJudgedByTheSourceThatCompiledItNotByACopy)

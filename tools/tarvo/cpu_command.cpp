@@ -175,6 +175,9 @@ class CpuCommand final : public Command {
                                       workbench::listOfNames(
                                           std::vector<std::string>(std::begin(kActions), std::end(kActions)))));
         const std::vector<std::string> values = checkedValues();
+        std::error_code ignored;
+        if (!std::filesystem::exists(std::filesystem::path(projectFolder) / "project.db", ignored))
+            return actWithoutProject(projectFolder);
         const Project project(projectFolder);
         if (!project.cpu || !project.station)
             throw Failure(ExitStatus::Failed, "the program runs on no CPU");
@@ -223,6 +226,35 @@ class CpuCommand final : public Command {
     }
 
     bool isQuestion() const { return action_ == "state" || action_ == "get" || action_ == "info"; }
+
+    /// A project deleted or moved away while its controller ran leaves that controller running, with no project to
+    /// reach it through: the folder that the home's list still gives it reaches it, and off switches it off.
+    ExitStatus actWithoutProject(const std::string& projectFolder) const
+    {
+        const std::string gone = fmt::format("{}: no such project", projectFolder);
+        const std::optional<objapi::ListedEnvironment> listed = objapi::listedEnvironmentOfFolder(projectFolder);
+        const std::vector<std::string> paths =
+            listed ? compif::servedOnlinePathsOf(listed->type, listed->number) : std::vector<std::string>();
+        if (paths.empty())
+            throw Failure(ExitStatus::WrongUsage, gone);
+        if (action_ != "off")
+            throw Failure(ExitStatus::WrongUsage,
+                          fmt::format("{}; the controller of the project that was there runs on, with the blocks it "
+                                      "had: 'tarvo cpu {} off' switches it off",
+                                      gone, shellWord(projectFolder)));
+        for (const std::string& path : paths) {
+            uint32_t online = 0;
+            if (const int32_t status = tis_connect(path.c_str(), &online, nullptr); status != compif::kOk)
+                throw Failure(ExitStatus::Failed, describe(status));
+            std::vector<std::string> lines;
+            const int32_t status = compif::controllerCommand(online, action_, {}, lines);
+            tis_disconnect(&online);
+            if (status != compif::kOk && status != compif::kLinkLost)
+                throw Failure(ExitStatus::Failed, lines.empty() ? describe(status) : lines.front());
+        }
+        fmt::print(stderr, "tarvo: {}; the controller of the project that was there was switched off\n", gone);
+        return ExitStatus::Done;
+    }
 
     static std::string noneRuns(const std::string& projectFolder)
     {

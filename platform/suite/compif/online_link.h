@@ -17,6 +17,9 @@ std::optional<std::string> onlinePathOf(HObject cpu);
 std::optional<objapi::Identity> cpuOfOnlinePath(std::string_view path);
 /// The name under which the CPU's controller listens, short enough for a socket.
 std::string socketNameOf(const objapi::Identity& cpu);
+/// The online paths of the controllers that run for CPUs of that environment, found by the names they listen under,
+/// without its project: they are reached so also when the project's folder is gone.
+std::vector<std::string> servedOnlinePathsOf(int32_t environmentType, int32_t environmentNumber);
 
 namespace online {
 class ControllerService;

@@ -120,6 +120,21 @@ fs::path listedFolderOfEnvironment(int32_t environmentNumber)
     return call(fs::path(), [&] { return listedFolderByNumber(environmentNumber); });
 }
 
+std::optional<ListedEnvironment> listedEnvironmentOfFolder(const fs::path& folder)
+{
+    return call(std::optional<ListedEnvironment>(), [&]() -> std::optional<ListedEnvironment> {
+        // The list holds the folder as it was opened, its links resolved; of a deleted one only the parent is left.
+        std::error_code ignored;
+        fs::path given = fs::weakly_canonical(fs::absolute(folder), ignored).lexically_normal();
+        if (!given.has_filename())
+            given = given.parent_path();
+        const auto listed = listedNumberOfFolder(given);
+        if (!listed)
+            return std::nullopt;
+        return ListedEnvironment{listed->second, listed->first};
+    });
+}
+
 std::string damageOfEnvironment(int32_t environmentNumber)
 {
     return call(std::string(), [&] { return projectFileByNumber(environmentNumber).damage(); });

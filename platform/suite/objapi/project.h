@@ -6,6 +6,7 @@
 #include "suite/objapi/objapi.h"
 
 #include <filesystem>
+#include <optional>
 
 namespace objapi {
 
@@ -37,6 +38,14 @@ std::vector<std::string> damagedProjects();
 /// The folder where the home's list has the project or library of that environment number, whether it can be opened
 /// there or not; empty for a number that the list does not hold.
 std::filesystem::path listedFolderOfEnvironment(int32_t environmentNumber);
+
+struct ListedEnvironment {
+    ObjectType type;
+    int32_t number;
+};
+/// The environment that the home's list gives for the folder, also when the folder or its project file is gone, as
+/// when another program deleted the project; none when the list does not hold it.
+std::optional<ListedEnvironment> listedEnvironmentOfFolder(const std::filesystem::path& folder);
 
 /// The message that names the damage of the project or library of that environment number, once this process has
 /// found it; empty while none is known. An object of a damaged project can no longer be looked up by its identity.

@@ -1,6 +1,7 @@
 #include "compile/xref/record_list.h"
 
 #include "compile/messages.h"
+#include "host/system_string.h"
 #include "suite/objapi/objapi.h"
 #include "suite/xutil/xutil.h"
 
@@ -27,6 +28,14 @@ bool rewrite(HObject listObject, const RecordList& list, XrefBlock block, std::s
     return std::all_of(next, existing.end(), [](HObject surplus) { return AUTDeleteObject(surplus) == objapi::kOk; });
 }
 
+/// A list that another program removed from the project, leaving the folder's entry for it, can be neither read nor
+/// written.
+bool isGone(HObject list)
+{
+    host::SystemString name;
+    return AUTGetName(list, name.out()) < 0;
+}
+
 } // namespace
 
 bool replaceRecords(HObject folder, const RecordList& list, XrefBlock block, std::span<const std::string> records)
@@ -36,7 +45,9 @@ bool replaceRecords(HObject folder, const RecordList& list, XrefBlock block, std
         logMessage(catalogue::kFolderUnreadable);
         return false;
     }
-    const std::vector<HObject> lists = linked.objects();
+    // Without a list that can be written, the folder gets a new one, as at the first compile.
+    std::vector<HObject> lists = linked.objects();
+    std::erase_if(lists, isGone);
     const HObject listObject = lists.empty() ? AUTCreateObject(list.listType, folder) : lists.back();
     if (listObject && rewrite(listObject, list, block, records))
         return true;

@@ -2139,19 +2139,31 @@ TEST_F(Download, BlocksThatFitOnlyEachOtherNameTheSourceOfTheirDataBlock)
                                        "together"));
 }
 
-// A project moved or deleted behind the window is named so by the download, as by a compile.
-TEST_F(Download, NamesAProjectThatWasMovedAway)
+// A project moved or deleted behind the window is named so by the download, in one box with the compile's words and
+// way on, and the output window and the status bar say that nothing went, as after a refused compile.
+TEST_F(Download, NamesAProjectThatWasMovedAwayAndTheWayOn)
 {
-    openSource("FUNCTION FC1 : VOID\nBEGIN\n    MW0 := 16#0001;\nEND_FUNCTION\n");
+    const CMrvQuelleDoc& document = openSource("FUNCTION FC1 : VOID\nBEGIN\n    MW0 := 16#0001;\nEND_FUNCTION\n");
     ASSERT_TRUE(run(command::kCompile));
+    const std::filesystem::path file = document.GetPathName();
     const std::filesystem::path folder = project.folder();
     const std::filesystem::path moved = folder.string() + "_moved";
     std::filesystem::rename(folder, moved);
     const host::ScopeGuard back([&] { std::filesystem::rename(moved, folder); });
-    std::string told;
-    answerDialogs({[&told](QDialog& dialog) { told = static_cast<QMessageBox&>(dialog).text().toStdString(); }});
+    std::vector<std::string> told;
+    answerDialogs({[&told](QDialog& dialog) {
+        told.push_back(static_cast<QMessageBox&>(dialog).text().toStdString());
+        shoot(dialog, "download_without_its_project");
+    }});
     ASSERT_TRUE(run(command::kDownload));
-    EXPECT_THAT(told, testing::HasSubstr("the project has been moved or deleted"));
+    settle();
+    EXPECT_THAT(told, testing::ElementsAre("The blocks of the source " + file.string() +
+                                           " were not downloaded: its folder " + file.parent_path().string() +
+                                           " is missing, as when another program has moved or removed the project. "
+                                           "The window keeps its text: put the folder back and download again, or save "
+                                           "the text with File > Save As into another project, and compile and "
+                                           "download it there."));
+    expectSaid(*frame, "main was not downloaded.");
 }
 
 // The instance DB20 that OB1's call brings in is judged by the source of FB10, which is closed and pre-parsed for it.

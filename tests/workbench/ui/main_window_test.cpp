@@ -1252,14 +1252,20 @@ TEST_F(MainWindow, OpensAChosenSourceWhoseProgramHasNoBlockFolderAfterSayingSo)
     EXPECT_EQ(editorOf(*frame->activeDocument()).GetLineCount(), 4);
     shoot(*frame, "open_without_block_folder");
 
-    // Its compile has nowhere to put the block, and says so in the output bar.
+    // Its compile has nowhere to put the block: a box says so, with the way on, and the output bar that nothing was
+    // compiled.
+    answerDialogs({[&told](QDialog& dialog) {
+        told.push_back(dynamic_cast<QMessageBox&>(dialog).text().toStdString());
+        dialog.accept();
+    }});
     ASSERT_TRUE(run(command::kCompile));
     const CToolError& list = frame->outputBar().messageList();
     QStringList texts;
     for (int row = 0; row < list.count(); ++row)
         texts += list.item(row)->text();
-    EXPECT_TRUE(texts.contains("1 error(s), 0 warning(s)")) << texts.join("\n").toStdString();
-    EXPECT_EQ(told.size(), 1u);
+    EXPECT_TRUE(texts.contains("valve was not compiled.")) << texts.join("\n").toStdString();
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_THAT(told[1], testing::HasSubstr("its program Program has no block folder any more"));
     EXPECT_NE(frame->activeDocument(), nullptr);
 }
 

@@ -20,6 +20,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStatusBar>
@@ -290,6 +291,37 @@ TEST_F(OnlineWindow, UnderTestTheGreyedDownloadAsksFirstToEndTheTest)
     EXPECT_EQ(frame->action(command::kCompile)->statusTip().toStdString(), underTest);
     EXPECT_EQ(downloadWhy(), underTest);
     EXPECT_EQ(frame->action(command::kDownloadSelection)->statusTip().toStdString(), underTest);
+}
+
+// Monitor in a window whose project was moved or deleted behind it, while its controller runs on: one box names the
+// missing folder and the way on, in the compile's words, and the status bar says that no test started.
+TEST_F(OnlineWindow, MonitorWithoutItsProjectNamesTheMissingFolderInOneBox)
+{
+    CMrvQuelleDoc& document = startOn(kPlant);
+    const std::filesystem::path file = document.GetPathName();
+    const std::filesystem::path folder = project.folder();
+    const std::filesystem::path away = folder.string() + ".away";
+    std::filesystem::rename(folder, away);
+    const auto back = qScopeGuard([&] { std::filesystem::rename(away, folder); });
+    std::vector<std::string> told;
+    const auto readBox = [&told](QDialog& dialog) {
+        told.push_back(static_cast<QMessageBox&>(dialog).text().toStdString());
+        shoot(dialog, "monitor_without_its_project");
+        dialog.accept();
+    };
+    answerDialogs({readBox, readBox});
+    editorOf(document).SetCaretPos({5, 1});
+    ASSERT_TRUE(run(command::kMonitor));
+    advance(300);
+    EXPECT_THAT(told, testing::ElementsAre("The test of the source " + file.string() + " did not start: its folder " +
+                                           file.parent_path().string() +
+                                           " is missing, as when another program has moved or removed the project, "
+                                           "and its controller can be reached only through the project. The window "
+                                           "keeps its text: put the folder back and start the test again, or save the "
+                                           "text with File > Save As into another project, and compile, download and "
+                                           "test it there."));
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), "The test of main did not start.");
+    EXPECT_EQ(document.testSession().GetTestState(), TestState::Off);
 }
 
 TEST_F(OnlineWindow, TheTestMenuMonitorsHaltsAndEndsWithTheControllerRunning)

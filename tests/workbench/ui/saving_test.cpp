@@ -690,6 +690,49 @@ TEST_F(Saving, ClosingAnUneditedWindowWhoseFileWasRemovedAsksFirst)
     }
 }
 
+// With the whole project folder gone, the window holds the only copy of its text, edited or not: its close says so
+// and offers Save As into another project. Cancel keeps the window, No lets the text go, Yes saves it into Tank.
+TEST_F(Saving, ClosingAWindowWhoseProjectFolderIsGoneOffersSaveAsIntoAnotherProject)
+{
+    const TestProject tank("Tank");
+    tank.save();
+    const std::string text = "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n";
+    const struct {
+        const char* name;
+        bool edited;
+        QMessageBox::StandardButton answer;
+        bool staysOpen;
+    } cases[] = {{"kept", false, QMessageBox::Cancel, true},
+                 {"dropped", false, QMessageBox::No, false},
+                 {"savedAs", false, QMessageBox::Yes, false},
+                 {"editedKept", true, QMessageBox::Cancel, true}};
+    for (const auto& [name, edited, answer, staysOpen] : cases) {
+        SCOPED_TRACE(name);
+        const HObject source = addSource(name, text);
+        const fs::path sources = objapi::fileOf(source).parent_path();
+        CMrvQuelleDoc& document = edited ? openTyped(source, {1, 1}, " ") : open(source);
+        const fs::path away = project.folder().string() + ".away";
+        fs::rename(project.folder(), away);
+        const auto back = qScopeGuard([&] { fs::rename(away, project.folder()); });
+        Told told;
+        answerDialogs({readAlert(told, "close_without_its_project", answer), [&](QDialog& dialog) {
+                           auto& browser = dynamic_cast<ProjectBrowser&>(dialog);
+                           nameInSourcesOf(browser, "Tank", name);
+                           browser.accept();
+                       }});
+        ASSERT_TRUE(run(command::kFileClose));
+        settle();
+        EXPECT_EQ(told.text, "The folder " + sources.string() + " of " + name +
+                                 " is missing, as when another program has moved or removed the project: the text of "
+                                 "this window is the only copy left, and it is lost when the window closes. Save it "
+                                 "with Save As into another project first?");
+        EXPECT_EQ(told.icon, QMessageBox::Warning);
+        EXPECT_EQ(std::ranges::count(theSourceDocuments, &document), staysOpen ? 1 : 0);
+        EXPECT_EQ(host::readFile(tank.folder() / "sources" / (std::string(name) + ".mrv")),
+                  answer == QMessageBox::Yes ? std::optional(text) : std::nullopt);
+    }
+}
+
 // A reload starts the window afresh from the file: Undo has nothing of the text before it to give back, so it is
 // greyed rather than enabled and doing nothing.
 TEST_F(Saving, AfterAReloadUndoIsGreyedAndTheTextIsTheFiles)
@@ -3590,6 +3633,35 @@ TEST_F(Saving, ACompileOfASourceWhoseProjectIsGoneSaysWhyItDidNotCompileAndNames
         EXPECT_EQ(document.messages().outcome().errors, 0);
         EXPECT_EQ(host::readFile(file), text);
     }
+}
+
+// A program whose block folder another program removed stores no block: the compile names the program, the project
+// and the way on, in the window and in tarvo alike, where the store said only "there is no such object".
+TEST_F(Saving, ACompileOfAProgramWithoutItsBlockFolderNamesItAndTheWayOn)
+{
+    const HObject source = addSource("motor", "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
+    const fs::path file = objapi::fileOf(source);
+    {
+        host::Database store(project.folder() / "project.db", host::Database::Access::ReadWrite);
+        const std::string folders =
+            fmt::format("SELECT id FROM objects WHERE type = {} AND parent IN (SELECT id FROM objects WHERE type = {})",
+                        objapi::type::kBlockFolder, objapi::type::kProgram);
+        store.execute(fmt::format("DELETE FROM objects WHERE parent IN ({})", folders));
+        store.execute(fmt::format("DELETE FROM objects WHERE id IN ({})", folders));
+    }
+    const std::string said = "The source " + file.string() +
+                             " was not compiled: its program Program has no block folder any more, as when another "
+                             "program has removed it from the project " +
+                             project.folder().string() +
+                             ", so no block can be stored. Copy the project back from a backup, or make a new "
+                             "project, import the sources into it and compile them there.";
+    open(source);
+    const Told told = compileReadingItsBox("compile_without_block_folder");
+    EXPECT_EQ(told.text, said);
+    EXPECT_THAT(outputLines(), testing::Contains("motor was not compiled."));
+    const ProgramResult compiled = runProgram({"tarvo", "compile", project.folder().string(), "motor"});
+    EXPECT_EQ(compiled.status, 1);
+    EXPECT_EQ(compiled.err, "tarvo: " + said + "\n");
 }
 
 // Another workbench renamed the source that this one shows read-only: the compile names the new name and the ways

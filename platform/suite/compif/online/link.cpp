@@ -387,6 +387,22 @@ std::string socketNameOf(const objapi::Identity& cpu)
     return fmt::format("kxcpu-{}-{}-{}", cpu.EnvID, cpu.UnitID, cpu.ObjID);
 }
 
+std::vector<std::string> servedOnlinePathsOf(int32_t environmentType, int32_t environmentNumber)
+{
+    std::vector<std::string> paths;
+    for (const std::string& name : host::listenerNames(fmt::format("kxcpu-{}-", environmentNumber))) {
+        objapi::Identity cpu{.ObjType = objapi::type::kCpu, .EnvType = environmentType};
+        char rest = 0;
+        if (sscanf(name.c_str(), "kxcpu-%d-%d-%d%c", &cpu.EnvID, &cpu.UnitID, &cpu.ObjID, &rest) != 3 ||
+            cpu.EnvID != environmentNumber)
+            continue;
+        cpu.UnitType = cpu.UnitID ? cpu.ObjType : 0;
+        paths.push_back(fmt::format("{} {} {} {} {} {} {}", online::kPathPrefix, cpu.ObjType, cpu.ObjID, cpu.UnitType,
+                                    cpu.UnitID, cpu.EnvType, cpu.EnvID));
+    }
+    return paths;
+}
+
 InProcessController::InProcessController(HObject cpu)
     : path_(onlinePathOf(cpu).value()),
       service_(std::make_unique<online::ControllerService>(objapi::firstLinked(cpu, objapi::relation::kStation)))

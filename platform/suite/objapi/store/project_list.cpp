@@ -248,6 +248,15 @@ fs::path listedFolderByNumber(int32_t environmentNumber)
     return entries.empty() ? fs::path() : entries[0].folder;
 }
 
+std::optional<std::pair<int32_t, ObjectType>> listedNumberOfFolder(const fs::path& folder)
+{
+    const std::vector<ListEntry> entries = withList(
+        [&](host::Database& list) { return select(list, "SELECT * FROM projects WHERE folder = ?", folder.string()); });
+    if (entries.empty())
+        return std::nullopt;
+    return std::pair(entries[0].number, entries[0].type);
+}
+
 std::vector<ProjectFile*> listedProjectFiles(ObjectType type, std::optional<std::string_view> name)
 {
     std::vector<ListEntry> entries = withList([&](host::Database& list) {

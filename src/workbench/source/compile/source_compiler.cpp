@@ -37,6 +37,7 @@ constexpr langres::TextId kNoTextNotCompiled = 32226;
 constexpr langres::TextId kFileGoneNotCompiled = 43600;
 constexpr langres::TextId kRenamedNotCompiled = 46803;
 constexpr langres::TextId kFolderGoneNotCompiled = 47121;
+constexpr langres::TextId kNoBlockFolderNotCompiled = 47576;
 constexpr langres::TextId kNotStoredOnFullDisk = 46254;
 constexpr langres::TextId kNotStoredOnFullDiskRunAgain = 47002;
 constexpr langres::TextId kUnsavedNotStoredOnFullDisk = 46456;
@@ -196,7 +197,7 @@ bool SourceCompiler::begin()
         other->messages().forgetCompiledSource(document_.GetPathName());
     bool reloaded = false;
     isSaveCancelled_ = false;
-    if (!takeFileOnDisk(reloaded) || !IsCompilableText() || !SaveBeforeCompile()) {
+    if (!takeFileOnDisk(reloaded) || !findsBlockFolder() || !IsCompilableText() || !SaveBeforeCompile()) {
         // A person who cancelled the question to save first has left the window as it was, and sees it so: nothing
         // reads as a compile that failed.
         if (isSaveCancelled_ && user().personAnswers())
@@ -227,7 +228,7 @@ bool SourceCompiler::takeFileOnDisk(bool& reloaded)
     }
     // With its folder gone, as when another program has moved the project, the file can be neither read nor written
     // back: the compile says that it does not compile and why, edited or not, and asks for no save.
-    if (const auto folder = document_.file().wasRemovedFromDisk() ? document_.missingFolder() : std::nullopt) {
+    if (const auto folder = document_.folderGoneUnderText()) {
         refuse(langres::format(kFolderGoneNotCompiled, file, host::fromUtf8(*folder)));
         return false;
     }
@@ -269,6 +270,21 @@ bool SourceCompiler::takeFileOnDisk(bool& reloaded)
     }
     reloaded = document_.Reload();
     return reloaded;
+}
+
+// Without its block folder the program can store no block: the compile says so before it starts, and names the way on,
+// where the store would say only that an object is missing.
+bool SourceCompiler::findsBlockFolder()
+{
+    CPath& path = document_.GetPath();
+    const objapi::CurrentSetGuard previous;
+    const HObject program = path.EnterObjectSet() ? path.GetProgramObject() : 0;
+    if (!program || path.GetProgramLink30Object())
+        return true;
+    objapi::forgetLastFailure();
+    refuse(langres::format(kNoBlockFolderNotCompiled, host::fromUtf8(document_.GetPathName()), objapi::nameOf(program),
+                           host::fromUtf8(objapi::folderOf(program).string())));
+    return false;
 }
 
 // A run that meets a damage of the project, or a project file gone, may end before any block could say so.

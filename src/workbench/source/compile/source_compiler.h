@@ -67,6 +67,8 @@ private:
     /// A text without edits of its own is compiled as its file holds it now, not as it was read before another
     /// program wrote the file; a text with edits asks first, as its save does. False when the compile is not to go on.
     bool takeFileOnDisk(bool& reloaded);
+    /// False, after saying so, when the program has lost its block folder, as when another program removed it.
+    bool findsBlockFolder();
     /// Keeps the names of the blocks that failed with the source, so that a download can say why it leaves them out.
     /// A make reports into its own infos, for all its sources: this source's are those from `firstInfo` and
     /// `firstFailed` on.

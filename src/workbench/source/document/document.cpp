@@ -60,6 +60,7 @@ constexpr langres::TextId kLostCharactersKeptAtClose = 47282;
 constexpr langres::TextId kLostCharactersKeptAtExit = 47283;
 constexpr langres::TextId kSourceRenamedNotSaved = 43410;
 constexpr langres::TextId kSourceRemovedNotSaved = 43411;
+constexpr langres::TextId kFolderGoneAtClose = 47571;
 
 /// Of a source: 1 once the workbench has saved it.
 constexpr objapi::Attribute kSavedMark = 4110;
@@ -274,6 +275,14 @@ void CMrvQuelleDoc::OnChangedViewList()
 bool CMrvQuelleDoc::SaveModified()
 {
     theApp.state.openState = OpenState::Closing;
+    // With its folder gone, edited or not, the window holds the only copy of its text, and only another project can
+    // take it: the question offers that.
+    if (const auto folder = user().personAnswers() ? folderGoneUnderText() : std::nullopt) {
+        const Answer answer = user().ask(langres::text(kCaption),
+                                         langres::format(kFolderGoneAtClose, GetObjectName(), host::fromUtf8(*folder)),
+                                         Buttons::YesNoCancel, Severity::Warning);
+        return answer == Answer::No || (answer == Answer::Yes && user().saveAs(*this));
+    }
     const bool isOnlyCopy = !modified_ && offersToWriteRemovedFile();
     if (!modified_ && !isOnlyCopy)
         return true;
@@ -596,6 +605,11 @@ std::optional<std::string> CMrvQuelleDoc::missingFolder() const
 {
     const auto folder = missingFolderOf(path_.GetName());
     return folder ? std::optional(folder->string()) : std::nullopt;
+}
+
+std::optional<std::string> CMrvQuelleDoc::folderGoneUnderText() const
+{
+    return file_->wasRemovedFromDisk() ? missingFolder() : std::nullopt;
 }
 
 std::optional<std::string> CMrvQuelleDoc::renamedElsewhereTo()

@@ -88,6 +88,9 @@ public:
     std::optional<std::string> renamedElsewhereTo();
     /// The folder that should hold the source's file, when it is gone, as when another program moved the project away.
     std::optional<std::string> missingFolder() const;
+    /// The folder of the file that this window read, when it has gone with the file, as when another program moved or
+    /// removed the project: the window's text is then the only copy left, and the project cannot be reached.
+    std::optional<std::string> folderGoneUnderText() const;
     /// Another program has put into the file what is no source text, as it holds a zero byte.
     bool FileOnDiskHoldsZeroByte() const;
     /// A text without edits of its own takes what another program has written into its file since it was read, and

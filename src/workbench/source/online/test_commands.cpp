@@ -1,5 +1,6 @@
 // The test commands of a document, what their menu entries and buttons show, and the caret that steers monitoring.
 #include "debugger/data/connection.h"
+#include "host/code_page.h"
 #include "langres/langres.h"
 #include "suite/online/functions.h"
 #include "workbench/app/application.h"
@@ -23,6 +24,8 @@ constexpr langres::TextId kDebuggerCaption = 40057;
 constexpr langres::TextId kDeleteBreakpointText = 32020;
 constexpr langres::TextId kSetBreakpointText = 32021;
 constexpr langres::TextId kNoBlockToMonitor = 47427;
+constexpr langres::TextId kFolderGoneNoTest = 47574;
+constexpr langres::TextId kTestNotStarted = 47575;
 /// The pending online commands that restart a test on another CPU.
 constexpr int16_t kPendingMonitoring = 1;
 constexpr int16_t kPendingBreakpointTest = 2;
@@ -189,6 +192,16 @@ void TestSession::OnMonitoring()
     if (const auto& blocks = document_.compiler().blocks().GetBlocks();
         std::ranges::none_of(blocks, [](const auto& block) { return !block->Junk && !block->Name.empty(); })) {
         user().setStatusText(langres::text(kNoBlockToMonitor));
+        return;
+    }
+    // With the project gone behind the window neither its program nor its CPU can be found: one box says why, with
+    // the way on, in place of the debugger's words for a block that has no program and no controller.
+    if (const auto folder = document_.folderGoneUnderText()) {
+        user().alert(
+            langres::text(kDebuggerCaption),
+            langres::format(kFolderGoneNoTest, host::fromUtf8(document_.GetPathName()), host::fromUtf8(*folder)),
+            Severity::Error, false);
+        user().setStatusText(langres::format(kTestNotStarted, document_.GetObjectName()));
         return;
     }
     const WaitCursor wait;

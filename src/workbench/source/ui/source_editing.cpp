@@ -56,6 +56,8 @@ namespace {
 
 constexpr langres::TextId kCaption = 32207;
 constexpr langres::TextId kSaveQuestion = 32224;
+constexpr langres::TextId kFolderGoneNotDownloaded = 47572;
+constexpr langres::TextId kNotDownloaded = 47573;
 
 /// Nor is a text that is under test: it has to stay as it was compiled.
 bool isWritable(const CMrvQuelleDoc& document)
@@ -1102,6 +1104,15 @@ bool CopyCompiledBlocks(CMrvQuelleDoc& document)
     // The messages below are shown under the command's own title.
     if (theApp.state.mainWindow)
         shell().SetErrorTitleFromCommand(command::kDownload);
+    // With the project gone behind the window nothing can be sent: said as the compile says it, with the way on.
+    if (const auto folder = document.folderGoneUnderText()) {
+        user().alert(
+            langres::text(kCaption),
+            langres::format(kFolderGoneNotDownloaded, host::fromUtf8(document.GetPathName()), host::fromUtf8(*folder)),
+            Severity::Error, false);
+        document.messages().addDownloadLine(langres::format(kNotDownloaded, document.GetObjectName()));
+        return false;
+    }
     if (!document.blockInfos().GetBlockInfoChanged()) {
         objapi::showError(catalogue::kNothingToDownload);
         return false;
