@@ -174,6 +174,38 @@ TEST_F(Automation, APrintBesideThePersonsWorkbenchLeavesOpenOnlyWhatThePersonOpe
     kill(workbenchProcess(), SIGTERM);
 }
 
+// A project file put back from a copy while the workbench holds a log of its own compile keeps what was put back: the
+// log belongs to the file that was there before, and the workbench's end writes it into no other, whether the copy
+// took the place of that file or was written into it.
+TEST_F(Automation, AProjectFilePutBackWhileTheWorkbenchHoldsItsLogIsWholeAfterTheWorkbenchHasEnded)
+{
+    const fs::path file = fs::path(project) / "project.db";
+    const fs::path copy = scratch("copy.db");
+    fs::copy_file(file, copy);
+    for (const bool inPlace : {true, false}) {
+        SCOPED_TRACE(inPlace ? "written into the file" : "in the file's place");
+        ASSERT_EQ(openInWorkbench("sound").status, 0);
+        const pid_t workbench = workbenchProcess();
+        const test::ProgramResult made = tarvo({"make", project, "sound"});
+        ASSERT_EQ(made.status, 0) << made.err;
+
+        for (const char* side : {"-wal", "-shm"})
+            fs::remove(file.string() + side);
+        if (!inPlace)
+            fs::remove(file);
+        fs::copy_file(copy, file, fs::copy_options::overwrite_existing);
+        kill(workbench, SIGTERM);
+        for (auto waited = 0ms; kill(workbench, 0) == 0 && waited < 10s; waited += 20ms)
+            std::this_thread::sleep_for(20ms);
+
+        EXPECT_TRUE(host::readFile(file) == host::readFile(copy)) << "the copy that was put back";
+        EXPECT_FALSE(fs::exists(file.string() + "-wal"));
+        const test::ProgramResult listed = tarvo({"list", project});
+        EXPECT_EQ(listed.status, 0) << listed.err;
+        EXPECT_THAT(listed.out, testing::Not(HasSubstr("FC1"))) << "the copy was taken before the make";
+    }
+}
+
 TEST_F(Automation, OpenNeedsADisplayAndAMissingSourceIsWrongUsage)
 {
     EXPECT_EQ(tarvo({"open", project}).status, 1);

@@ -38,6 +38,13 @@ std::vector<std::string> damagedProjects();
 /// there or not; empty for a number that the list does not hold.
 std::filesystem::path listedFolderOfEnvironment(int32_t environmentNumber);
 
+/// What a failure's text says of saves that this process made into a project file which has since been put back from
+/// a copy, replaced, emptied or removed: they are lost with that file.
+inline constexpr std::string_view kLostSavesWords = "what this program had saved into the project file before is lost "
+                                                    "with it";
+/// What a failure's text says of a file in a project's place that is no project, as an emptied one.
+inline constexpr std::string_view kNotAProjectWords = "the file is not a project";
+
 /// The message that names the damage of the project or library of that environment number, once this process has
 /// found it; empty while none is known. An object of a damaged project can no longer be looked up by its identity.
 std::string damageOfEnvironment(int32_t environmentNumber);
