@@ -1030,6 +1030,11 @@ constexpr Text kTexts[] = {
             "then OK."},
     {47442, "The reference data hold no references of these blocks: turn \"Create reference data\" on (Options > "
             "Customize, Application page) and compile the sources again to list what each block refers to."},
+    {47551, "The project's file was put back or replaced while this window had it open: what the window compiled or "
+            "saved into the file before is lost with it, and this compile did not store every block. The window keeps "
+            "its text: compile again."},
+    {47552, "{0} was not compiled: the file in the project's place is no project. Put the project back from a copy, "
+            "then compile again; the window keeps its text, and File > Save As saves it into another project."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},
