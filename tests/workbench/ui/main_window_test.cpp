@@ -1840,6 +1840,15 @@ TEST_F(MainWindow, AProjectFileEmptiedUnderAnOpenSourceFailsItsCompileAndIsServe
 
     for (const char* suffix : {"", "-wal"})
         fs::resize_file(database.string() + suffix, 0);
+    // A download of what the window compiled before finds no blocks to send in a file that is no project.
+    std::string told;
+    answerDialogs({[&](QDialog& dialog) {
+        if (auto* box = qobject_cast<QMessageBox*>(&dialog))
+            told += box->text().toStdString();
+    }});
+    ASSERT_TRUE(run(command::kDownload));
+    EXPECT_THAT(told, HasSubstr(database.string() + ": the file is not a project")) << told;
+    EXPECT_THAT(told, testing::Not(HasSubstr("Downloaded"))) << told;
     const std::string said = compileOver(*this, *document, "compile_emptied");
     EXPECT_TRUE(document->messages().outcome().failed) << said;
     EXPECT_THAT(said, HasSubstr(database.string() + ": the file is not a project")) << said;
