@@ -86,10 +86,16 @@ fs::path logOf(const fs::path& file)
     return file.string() + "-wal";
 }
 
-/// The file, its log and the log's index, by inode, as the folder holds them now.
-std::array<uint64_t, 3> filesAt(const fs::path& file)
+/// The file, its log and the log's index.
+std::array<fs::path, 3> withSideFiles(const fs::path& file)
 {
-    return {inodeOf(file), inodeOf(logOf(file)), inodeOf(file.string() + "-shm")};
+    return {file, logOf(file), file.string() + "-shm"};
+}
+
+/// By inode, as the folder holds them now; without allocating, since each call looks.
+std::array<uint64_t, 3> inodesOf(const std::array<fs::path, 3>& files)
+{
+    return {inodeOf(files[0]), inodeOf(files[1]), inodeOf(files[2])};
 }
 
 bool isDamage(const host::SqliteError& error)
@@ -264,7 +270,8 @@ void ProjectFile::discard(const fs::path& folder, const Created& created)
     removeMadeFolders(folder, created);
 }
 
-ProjectFile::ProjectFile(fs::path folder) : folder_(std::move(folder)), file_(folder_ / kFileName)
+ProjectFile::ProjectFile(fs::path folder)
+    : folder_(std::move(folder)), file_(folder_ / kFileName), withSideFiles_(withSideFiles(file_))
 {
     if (!inodeOf(file()))
         throw Failure(fmt::format("{} is not a project", folder_.string()));
@@ -370,7 +377,7 @@ void ProjectFile::connect()
     connectedForWriting_ = access == Access::ReadWrite;
     inode_ = inodeOf(file());
     // Reading the file has opened its log and the index, which the connection keeps for its life.
-    connectedInodes_ = filesAt(file());
+    connectedInodes_ = inodesOf(withSideFiles_);
     hasSaved_ = false;
 }
 
@@ -412,8 +419,9 @@ bool ProjectFile::isConnectedToAnotherFile() const
 {
     if (folder_.empty() || !database_)
         return false;
-    std::error_code missing;
-    return filesAt(file_) != connectedInodes_ || fs::file_size(file_, missing) == 0;
+    struct stat status;
+    const bool isEmpty = stat(file_.c_str(), &status) == 0 && status.st_size == 0;
+    return inodesOf(withSideFiles_) != connectedInodes_ || isEmpty;
 }
 
 /// A file put back from a copy, into the old one or in its place, or emptied, holds none of the pages that the

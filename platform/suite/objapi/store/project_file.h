@@ -89,6 +89,8 @@ private:
 
     std::filesystem::path folder_; ///< empty for a store in memory
     std::filesystem::path file_;   ///< its project.db, kept so that looking at it takes no memory
+    /// The same with its log and the log's index.
+    std::array<std::filesystem::path, 3> withSideFiles_;
     std::unique_ptr<host::Database> database_;
     bool connectedForWriting_ = true;
     /// Why a writer could not connect, while a full disk leaves the file to be read alone.
