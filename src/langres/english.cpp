@@ -1035,6 +1035,8 @@ constexpr Text kTexts[] = {
             "its text: compile again."},
     {47552, "{0} was not compiled: the file in the project's place is no project. Put the project back from a copy, "
             "then compile again; the window keeps its text, and File > Save As saves it into another project."},
+    {47553, "{0}. Nothing was downloaded: put the project back from a copy, then compile and download again; the "
+            "window keeps its text, and File > Save As saves it into another project."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

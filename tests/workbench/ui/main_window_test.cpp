@@ -1848,6 +1848,7 @@ TEST_F(MainWindow, AProjectFileEmptiedUnderAnOpenSourceFailsItsCompileAndIsServe
     }});
     ASSERT_TRUE(run(command::kDownload));
     EXPECT_THAT(told, HasSubstr(database.string() + ": the file is not a project")) << told;
+    EXPECT_THAT(told, HasSubstr("Nothing was downloaded: put the project back from a copy")) << told;
     EXPECT_THAT(told, testing::Not(HasSubstr("Downloaded"))) << told;
     const std::string said = compileOver(*this, *document, "compile_emptied");
     EXPECT_TRUE(document->messages().outcome().failed) << said;
