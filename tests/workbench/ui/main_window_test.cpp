@@ -1824,6 +1824,35 @@ TEST_F(MainWindow, ACompileIntoAProjectFolderPutBackFromABackupNamesWhatWasLostA
     EXPECT_TRUE(tarvoListsBlock(folder, "FC99")) << again;
 }
 
+// A project file moved away after the window compiled into it keeps what the window saved: the compile that meets its
+// absence names it gone and calls nothing lost, and once it is moved back the window compiles into it again.
+TEST_F(MainWindow, AProjectFileMovedAwayAfterACompileIsNamedGoneAndWhatItHoldsIsNotCalledLost)
+{
+    namespace fs = std::filesystem;
+    const fs::path folder = scratchFolder() / "later";
+    makeProjectOfSixtyFunctions(folder);
+    CMrvQuelleDoc* document = openFirstSourceOfLater(*this);
+    ASSERT_NE(document, nullptr);
+    const std::string before = compileOver(*this, *document, "compile_before_moved");
+    ASSERT_FALSE(document->messages().outcome().failed) << before;
+
+    const fs::path away = scratchFolder() / "away";
+    fs::create_directories(away);
+    const auto moveAll = [](const fs::path& from, const fs::path& to) {
+        for (const char* suffix : {"", "-wal", "-shm"})
+            if (const fs::path file = from / (std::string("project.db") + suffix); exists(file))
+                fs::rename(file, to / file.filename());
+    };
+    moveAll(folder, away);
+    const std::string said = compileOver(*this, *document, "compile_moved_away");
+    EXPECT_THAT(said, HasSubstr((folder / "project.db").string() + ": the project has been moved or deleted")) << said;
+    EXPECT_THAT(said, testing::Not(HasSubstr("lost"))) << said;
+
+    moveAll(away, folder);
+    const std::string again = compileOver(*this, *document, "compile_moved_back");
+    EXPECT_FALSE(document->messages().outcome().failed) << again;
+}
+
 // A project file emptied from under an open source is no project: a compile says so and stores nothing, never
 // "0 error(s)". Put back from a copy, it is listed, opened and compiled into again, without a restart.
 TEST_F(MainWindow, AProjectFileEmptiedUnderAnOpenSourceFailsItsCompileAndIsServedAgainOncePutBack)

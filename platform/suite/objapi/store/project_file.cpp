@@ -432,7 +432,8 @@ void ProjectFile::leaveReplacedFile()
     if (!isConnectedToAnotherFile())
         return;
     database_->keepLogOnClose();
-    if (hasSaved_) {
+    // A file moved away keeps its saves, and one deleted is named as gone.
+    if (hasSaved_ && inodeOf(file_)) {
         lost_ = kLostSavesWords;
         isLossTold_ = false;
     }
