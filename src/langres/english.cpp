@@ -1044,6 +1044,13 @@ constexpr Text kTexts[] = {
             "watch its values."},
     {47504, "{0} is a data block: it has no statements to monitor, so Monitor watches {1} beside it; put the caret "
             "into another code block (OB, FB or FC) to watch that one."},
+    {47551, "The project's file was put back or replaced while this window had it open: what the window compiled or "
+            "saved into the file before is lost with it, and this compile did not store every block. The window keeps "
+            "its text: compile again."},
+    {47552, "{0} was not compiled: the file in the project's place is no project. Put the project back from a copy, "
+            "then compile again; the window keeps its text, and File > Save As saves it into another project."},
+    {47553, "{0}. Nothing was downloaded: put the project back from a copy, then compile and download again; the "
+            "window keeps its text, and File > Save As saves it into another project."},
     {47571, "The folder {1} of {0} is missing, as when another program has moved or removed the project: the text "
             "of this window is the only copy left, and it is lost when the window closes. Save it with Save As into "
             "another project first?"},

@@ -11,6 +11,7 @@
 #include <gmock/gmock.h>
 
 #include <sys/socket.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <sstream>
@@ -172,6 +173,75 @@ TEST_F(Automation, APrintBesideThePersonsWorkbenchLeavesOpenOnlyWhatThePersonOpe
     ASSERT_EQ(tarvo({"import", project, scratch("third.mrv")}).status, 0);
     EXPECT_THAT(tarvo({"make", project, "third"}).err, HasSubstr("other sources open: sound and faulty;"));
     kill(workbenchProcess(), SIGTERM);
+}
+
+// A project file put back from a copy while the workbench holds a log of its own compile keeps what was put back: the
+// log belongs to the file that was there before, and the workbench's end writes it into no other, whether the copy
+// took the place of that file or was written into it.
+TEST_F(Automation, AProjectFilePutBackWhileTheWorkbenchHoldsItsLogIsWholeAfterTheWorkbenchHasEnded)
+{
+    const fs::path file = fs::path(project) / "project.db";
+    const fs::path copy = scratch("copy.db");
+    fs::copy_file(file, copy);
+    for (const bool inPlace : {true, false}) {
+        SCOPED_TRACE(inPlace ? "written into the file" : "in the file's place");
+        ASSERT_EQ(openInWorkbench("sound").status, 0);
+        const pid_t workbench = workbenchProcess();
+        const test::ProgramResult made = tarvo({"make", project, "sound"});
+        ASSERT_EQ(made.status, 0) << made.err;
+
+        for (const char* side : {"-wal", "-shm"})
+            fs::remove(file.string() + side);
+        if (!inPlace)
+            fs::remove(file);
+        fs::copy_file(copy, file, fs::copy_options::overwrite_existing);
+        kill(workbench, SIGTERM);
+        for (auto waited = 0ms; kill(workbench, 0) == 0 && waited < 10s; waited += 20ms)
+            std::this_thread::sleep_for(20ms);
+
+        EXPECT_TRUE(host::readFile(file) == host::readFile(copy)) << "the copy that was put back";
+        EXPECT_FALSE(fs::exists(file.string() + "-wal"));
+        const test::ProgramResult listed = tarvo({"list", project});
+        EXPECT_EQ(listed.status, 0) << listed.err;
+        EXPECT_THAT(listed.out, testing::Not(HasSubstr("FC1"))) << "the copy was taken before the make";
+    }
+}
+
+// A project file emptied while the workbench has it open, and then put back from a copy, is opened by the workbench
+// as tarvo reads it, without a restart.
+TEST_F(Automation, AProjectFileEmptiedAndPutBackIsOpenedByTheRunningWorkbench)
+{
+    const fs::path file = fs::path(project) / "project.db";
+    const fs::path copy = scratch("copy.db");
+    fs::copy_file(file, copy);
+    ASSERT_EQ(openInWorkbench("sound").status, 0);
+    ASSERT_EQ(tarvo({"make", project, "sound"}).status, 0);
+    for (const char* suffix : {"", "-wal"})
+        fs::resize_file(file.string() + suffix, 0);
+    const test::ProgramResult emptied = tarvo({"make", project, "sound"});
+    EXPECT_EQ(emptied.status, 1) << emptied.err;
+    EXPECT_THAT(tarvo({"list", project}).err, HasSubstr("the file is not a project"));
+
+    for (const char* side : {"-wal", "-shm"})
+        fs::remove(file.string() + side);
+    fs::copy_file(copy, file, fs::copy_options::overwrite_existing);
+    ASSERT_EQ(tarvo({"list", project}).status, 0);
+    const test::ProgramResult opened = openInWorkbench("faulty");
+    EXPECT_EQ(opened.status, 0) << opened.err;
+    const test::ProgramResult made = tarvo({"make", project, "sound"});
+    EXPECT_THAT(made.err, HasSubstr("has another source open: faulty;")) << "the source that it opened";
+    kill(workbenchProcess(), SIGTERM);
+}
+
+// A source that the workbench refuses to open is named by tarvo, which ends with 1.
+TEST_F(Automation, AnOpenThatTheWorkbenchRefusesSaysSo)
+{
+    const fs::path file = fs::path(project) / "sources" / "faulty.mrv";
+    fs::remove(file);
+    ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+    const test::ProgramResult opened = openInWorkbench("faulty");
+    EXPECT_EQ(opened.status, 1);
+    EXPECT_THAT(opened.err, HasSubstr("tarvo: the workbench did not open faulty: its window says why"));
 }
 
 TEST_F(Automation, OpenNeedsADisplayAndAMissingSourceIsWrongUsage)

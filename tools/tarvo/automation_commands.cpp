@@ -205,7 +205,12 @@ class OpenCommand final : public Command {
             patience_.applyTo(client, "opens " + object.name);
             return client.SetParam(object.identity, "EDIT", 0, "", object.pathText, 0);
         });
-        return answer == result::kDone ? ExitStatus::Done : ExitStatus::Failed;
+        if (answer != result::kDone)
+            throw Failure(ExitStatus::Failed,
+                          fmt::format("the workbench did not open {}: its window says why, and its File > Open lists "
+                                      "the project with the reason when it cannot open the project",
+                                      object.name));
+        return ExitStatus::Done;
     }
 
     static HObject firstSource(const Project& project)

@@ -46,6 +46,12 @@ struct ListedEnvironment {
 /// The environment that the home's list gives for the folder, also when the folder or its project file is gone, as
 /// when another program deleted the project; none when the list does not hold it.
 std::optional<ListedEnvironment> listedEnvironmentOfFolder(const std::filesystem::path& folder);
+/// What a failure's text says of saves that this process made into a project file which has since been put back from
+/// a copy, replaced, emptied or removed: they are lost with that file.
+inline constexpr std::string_view kLostSavesWords = "what this program had saved into the project file before is lost "
+                                                    "with it";
+/// What a failure's text says of a file in a project's place that is no project, as an emptied one.
+inline constexpr std::string_view kNotAProjectWords = "the file is not a project";
 
 /// The message that names the damage of the project or library of that environment number, once this process has
 /// found it; empty while none is known. An object of a damaged project can no longer be looked up by its identity.

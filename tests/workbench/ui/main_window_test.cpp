@@ -1792,6 +1792,125 @@ TEST_F(MainWindow, ADamagedProjectFilePutBackSoundIsServedAgain)
     ASSERT_EQ(openFirstSourceOfLater(*this), document) << "its project listed and its source found";
 }
 
+/// Whether tarvo, a process of its own, lists the block in the project of that folder.
+bool tarvoListsBlock(const std::filesystem::path& folder, const std::string& block)
+{
+    const ProgramResult listed = runProgram({"tarvo", "list", folder.string()});
+    EXPECT_EQ(listed.status, 0) << listed.err;
+    return listed.out.find("\n  " + block + "\n") != std::string::npos;
+}
+
+// A project folder put back from a backup while its source is open: the compile that meets it says that what the
+// window compiled into the file before is lost with it, and the next compile stores its blocks in the file that is
+// there now, where tarvo finds them.
+TEST_F(MainWindow, ACompileIntoAProjectFolderPutBackFromABackupNamesWhatWasLostAndTheNextStoresItsBlocks)
+{
+    namespace fs = std::filesystem;
+    const fs::path folder = scratchFolder() / "later";
+    const fs::path backup = scratchFolder() / "backup";
+    makeProjectOfSixtyFunctions(folder);
+    fs::copy(folder, backup, fs::copy_options::recursive);
+    CMrvQuelleDoc* document = openFirstSourceOfLater(*this);
+    ASSERT_NE(document, nullptr);
+    const std::string before = compileOver(*this, *document, "compile_before_backup");
+    ASSERT_FALSE(document->messages().outcome().failed) << before;
+
+    fs::remove_all(folder);
+    fs::copy(backup, folder, fs::copy_options::recursive);
+    editorOf(*document).SetCaretPos({1, 1});
+    test::typeInto(*frame, "FUNCTION FC99 : INT\nBEGIN\n    FC99 := 99;\nEND_FUNCTION\n");
+    settle();
+    const std::string said = compileOver(*this, *document, "compile_into_backup");
+    EXPECT_TRUE(document->messages().outcome().failed) << said;
+    EXPECT_THAT(said, HasSubstr((folder / "project.db").string() + ": the project file was replaced")) << said;
+    EXPECT_THAT(said, HasSubstr("compile again")) << said;
+    EXPECT_THAT(said, testing::Not(HasSubstr("0 error(s)"))) << said;
+
+    const std::string again = compileOver(*this, *document, "compile_into_backup_again");
+    EXPECT_FALSE(document->messages().outcome().failed) << again;
+    EXPECT_TRUE(tarvoListsBlock(folder, "FC99")) << again;
+}
+
+// A project file moved away after the window compiled into it keeps what the window saved: the compile that meets its
+// absence names it gone and calls nothing lost, and once it is moved back the window compiles into it again.
+TEST_F(MainWindow, AProjectFileMovedAwayAfterACompileIsNamedGoneAndWhatItHoldsIsNotCalledLost)
+{
+    namespace fs = std::filesystem;
+    const fs::path folder = scratchFolder() / "later";
+    makeProjectOfSixtyFunctions(folder);
+    CMrvQuelleDoc* document = openFirstSourceOfLater(*this);
+    ASSERT_NE(document, nullptr);
+    const std::string before = compileOver(*this, *document, "compile_before_moved");
+    ASSERT_FALSE(document->messages().outcome().failed) << before;
+
+    const fs::path away = scratchFolder() / "away";
+    fs::create_directories(away);
+    const auto moveAll = [](const fs::path& from, const fs::path& to) {
+        for (const char* suffix : {"", "-wal", "-shm"})
+            if (const fs::path file = from / (std::string("project.db") + suffix); exists(file))
+                fs::rename(file, to / file.filename());
+    };
+    moveAll(folder, away);
+    const std::string said = compileOver(*this, *document, "compile_moved_away");
+    EXPECT_THAT(said, HasSubstr((folder / "project.db").string() + ": the project has been moved or deleted")) << said;
+    EXPECT_THAT(said, testing::Not(HasSubstr("lost"))) << said;
+
+    moveAll(away, folder);
+    const std::string again = compileOver(*this, *document, "compile_moved_back");
+    EXPECT_FALSE(document->messages().outcome().failed) << again;
+}
+
+// A project file emptied from under an open source is no project: a compile says so and stores nothing, never
+// "0 error(s)". Put back from a copy, it is listed, opened and compiled into again, without a restart.
+TEST_F(MainWindow, AProjectFileEmptiedUnderAnOpenSourceFailsItsCompileAndIsServedAgainOncePutBack)
+{
+    namespace fs = std::filesystem;
+    const fs::path folder = scratchFolder() / "later";
+    makeProjectOfSixtyFunctions(folder);
+    const fs::path database = folder / "project.db";
+    const fs::path copy = scratchFolder() / "project.db.copy";
+    fs::copy_file(database, copy);
+    CMrvQuelleDoc* document = openFirstSourceOfLater(*this);
+    ASSERT_NE(document, nullptr);
+    compileOver(*this, *document, "compile_before_emptied");
+
+    for (const char* suffix : {"", "-wal"})
+        fs::resize_file(database.string() + suffix, 0);
+    // A download of what the window compiled before finds no blocks to send in a file that is no project.
+    std::string told;
+    answerDialogs({[&](QDialog& dialog) {
+        if (auto* box = qobject_cast<QMessageBox*>(&dialog))
+            told += box->text().toStdString();
+    }});
+    ASSERT_TRUE(run(command::kDownload));
+    EXPECT_THAT(told, HasSubstr(database.string() + ": the file is not a project")) << told;
+    EXPECT_THAT(told, HasSubstr("Nothing was downloaded: put the project back from a copy")) << told;
+    EXPECT_THAT(told, testing::Not(HasSubstr("Downloaded"))) << told;
+    const std::string said = compileOver(*this, *document, "compile_emptied");
+    EXPECT_TRUE(document->messages().outcome().failed) << said;
+    EXPECT_THAT(said, HasSubstr(database.string() + ": the file is not a project")) << said;
+    EXPECT_THAT(said, HasSubstr("is lost with it")) << said;
+    EXPECT_THAT(said, HasSubstr("functions was not compiled: the file in the project's place is no project. Put the "
+                                "project back from a copy"))
+        << said;
+    EXPECT_THAT(said, testing::Not(HasSubstr("0 error(s)"))) << said;
+    EXPECT_EQ(fs::file_size(database), 0u);
+
+    for (const char* suffix : {"-wal", "-shm"})
+        fs::remove(database.string() + suffix);
+    fs::copy_file(copy, database, fs::copy_options::overwrite_existing);
+    run(command::kFileClose);
+    ASSERT_TRUE(theSourceDocuments.empty());
+    document = openFirstSourceOfLater(*this);
+    ASSERT_NE(document, nullptr) << "its project listed and its source found";
+    editorOf(*document).SetCaretPos({1, 1});
+    test::typeInto(*frame, "FUNCTION FC99 : INT\nBEGIN\n    FC99 := 99;\nEND_FUNCTION\n");
+    settle();
+    const std::string again = compileOver(*this, *document, "compile_put_back_after_emptied");
+    EXPECT_FALSE(document->messages().outcome().failed) << again;
+    EXPECT_TRUE(tarvoListsBlock(folder, "FC99")) << again;
+}
+
 std::string manyBlocks(int count)
 {
     std::string text;

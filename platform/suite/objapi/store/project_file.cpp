@@ -5,6 +5,7 @@
 #include "host/files.h"
 #include "host/home.h"
 #include "host/scope_guard.h"
+#include "suite/objapi/project.h"
 #include "suite/objapi/store/call.h"
 #include "suite/objapi/store/object_types.h"
 #include "suite/objapi/store/source_files.h"
@@ -14,6 +15,8 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <utility>
 
 namespace objapi {
 namespace {
@@ -25,6 +28,7 @@ constexpr const char* kFileName = "project.db";
 constexpr const char* kSourcesFolder = "sources";
 constexpr const char* kDamaged = "the project is damaged, and nothing is written to it";
 constexpr const char* kGone = "the project has been moved or deleted";
+constexpr const char* kReplaced = "the project file was replaced meanwhile";
 constexpr const char* kSideFileSuffixes[] = {"-wal", "-shm", "-journal"};
 
 /// Handles keep their project for the life of the process, but not its descriptors.
@@ -80,6 +84,18 @@ std::array<int64_t, 3> stampOf(const fs::path& file)
 fs::path logOf(const fs::path& file)
 {
     return file.string() + "-wal";
+}
+
+/// The file, its log and the log's index.
+std::array<fs::path, 3> withSideFiles(const fs::path& file)
+{
+    return {file, logOf(file), file.string() + "-shm"};
+}
+
+/// By inode, as the folder holds them now; without allocating, since each call looks.
+std::array<uint64_t, 3> inodesOf(const std::array<fs::path, 3>& files)
+{
+    return {inodeOf(files[0]), inodeOf(files[1]), inodeOf(files[2])};
 }
 
 bool isDamage(const host::SqliteError& error)
@@ -254,7 +270,8 @@ void ProjectFile::discard(const fs::path& folder, const Created& created)
     removeMadeFolders(folder, created);
 }
 
-ProjectFile::ProjectFile(fs::path folder) : folder_(std::move(folder)), file_(folder_ / kFileName)
+ProjectFile::ProjectFile(fs::path folder)
+    : folder_(std::move(folder)), file_(folder_ / kFileName), withSideFiles_(withSideFiles(file_))
 {
     if (!inodeOf(file()))
         throw Failure(fmt::format("{} is not a project", folder_.string()));
@@ -359,10 +376,16 @@ void ProjectFile::connect()
     database_ = std::move(database);
     connectedForWriting_ = access == Access::ReadWrite;
     inode_ = inodeOf(file());
+    // Reading the file has opened its log and the index, which the connection keeps for its life.
+    connectedInodes_ = inodesOf(withSideFiles_);
+    hasSaved_ = false;
 }
 
 void ProjectFile::disconnect()
 {
+    // The last connection to close would copy its log into whatever file now has the name.
+    if (database_ && isConnectedToAnotherFile())
+        database_->keepLogOnClose();
     std::erase(connectedFiles(), this);
     database_.reset();
     dataVersion_.reset();
@@ -391,8 +414,59 @@ void ProjectFile::forgetDamageOfReplacedFile()
         damage_.clear();
 }
 
+/// A project file is never empty: a new one takes its place only once its log is folded into it.
+bool ProjectFile::isConnectedToAnotherFile() const
+{
+    if (folder_.empty() || !database_)
+        return false;
+    struct stat status;
+    const bool isEmpty = stat(file_.c_str(), &status) == 0 && status.st_size == 0;
+    return inodesOf(withSideFiles_) != connectedInodes_ || isEmpty;
+}
+
+/// A file put back from a copy, into the old one or in its place, or emptied, holds none of the pages that the
+/// connection has in its log and its cache: were they written into it, by a save, a checkpoint or the close at exit,
+/// the file would be undone or destroyed.
+void ProjectFile::leaveReplacedFile()
+{
+    if (!isConnectedToAnotherFile())
+        return;
+    database_->keepLogOnClose();
+    // A file moved away keeps its saves, and one deleted is named as gone.
+    if (hasSaved_ && inodeOf(file_)) {
+        lost_ = kLostSavesWords;
+        isLossTold_ = false;
+    }
+    disconnect();
+    dropCache();
+    checkedStamp_ = {};
+}
+
 template <typename Action>
 decltype(auto) ProjectFile::withDatabase(Action&& action)
+{
+    if (lookedAtFileInCall_ != CallFrame::currentCall()) {
+        lookedAtFileInCall_ = CallFrame::currentCall();
+        leaveReplacedFile();
+    }
+    try {
+        return reachDatabase(action);
+    } catch (const NameRefused&) {
+        throw;
+    } catch (const Failure& failure) {
+        // Each failure says it until a save has gone on: which of them is shown is the caller's choice.
+        if (lost_.empty())
+            throw;
+        isLossTold_ = true;
+        const std::string said = fmt::format("{}; {}", failure.what(), lost_);
+        if (dynamic_cast<const DamagedProject*>(&failure))
+            throw DamagedProject(said);
+        throw Failure(said);
+    }
+}
+
+template <typename Action>
+decltype(auto) ProjectFile::reachDatabase(Action&& action)
 {
     forgetDamageOfReplacedFile();
     if (!database_ && damage_.empty())
@@ -473,14 +547,21 @@ const std::vector<ObjectId>& ProjectFile::find(const Key& key)
 
 void ProjectFile::apply(const std::vector<Update>& updates)
 {
+    // A save looks at the file even when the call has looked already: a checkpoint in it would write the log.
+    lookedAtFileInCall_ = 0;
     withDatabase([&](host::Database& database) {
         if (!isWritable())
             throw Failure(inodeOf(file()) ? "the project is read-only" : kGone);
         checkSoundIfChanged();
+        // A save that went on as if nothing were lost would pass a part of the work off as the whole.
+        if (!std::exchange(isLossTold_, false) && !lost_.empty())
+            throw Failure(fmt::format("{}, and {}", kReplaced, std::exchange(lost_, {})));
+        lost_.clear();
         host::Transaction transaction(database);
         for (const Update& update : updates)
             applyUpdate(database, update);
         transaction.commit();
+        hasSaved_ = true;
     });
     dropCache();
 }

@@ -70,23 +70,41 @@ public:
 private:
     template <typename Action>
     decltype(auto) withDatabase(Action&& action);
+    template <typename Action>
+    decltype(auto) reachDatabase(Action&& action);
 
     std::filesystem::path file() const;
     void connect();
     /// A connection whose file has been found sound.
     std::unique_ptr<host::Database> openChecked(host::Database::Access access);
     void checkSoundIfChanged();
+    /// Whether the folder holds another file, log or index than the connection has, or the file has been emptied.
+    bool isConnectedToAnotherFile() const;
+    /// Closes a connection whose file is no longer the folder's, without copying its log into any file, so that the
+    /// next access serves the file that is there now, checked as at the first open.
+    void leaveReplacedFile();
     void forgetDamageOfReplacedFile();
     void dropCacheIfStale();
     void dropCache();
 
     std::filesystem::path folder_; ///< empty for a store in memory
     std::filesystem::path file_;   ///< its project.db, kept so that looking at it takes no memory
+    /// The same with its log and the log's index.
+    std::array<std::filesystem::path, 3> withSideFiles_;
     std::unique_ptr<host::Database> database_;
     bool connectedForWriting_ = true;
     /// Why a writer could not connect, while a full disk leaves the file to be read alone.
     std::string fullDisk_;
     uint64_t inode_ = 0;
+    /// The file, its log and the log's index whose pages the connection has, by inode; 0 for one that it has not.
+    std::array<uint64_t, 3> connectedInodes_{};
+    /// Whether this process has saved into the file that it is connected to.
+    bool hasSaved_ = false;
+    /// What this process saved into a file that has since been replaced, emptied or removed, and is lost with it;
+    /// said by each failure until a save, which fails for it unless a failure has said it.
+    std::string lost_;
+    bool isLossTold_ = false;
+    uint64_t lookedAtFileInCall_ = 0;
     /// The file as it was when its every page was found sound: its inode, the time it was changed and its size.
     std::array<int64_t, 3> checkedStamp_{};
     /// What is wrong with the file. Once damage shows, the file is neither read nor written again; another file put in

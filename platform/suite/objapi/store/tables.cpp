@@ -1,5 +1,6 @@
 #include "suite/objapi/store/tables.h"
 
+#include "suite/objapi/project.h"
 #include "suite/objapi/store/call.h"
 
 #include <fmt/core.h>
@@ -98,7 +99,7 @@ void create(host::Database& database)
 void checkFormat(host::Database& database)
 {
     if (singleInteger(database, "PRAGMA application_id") != kApplicationId)
-        throw Failure("the file is not a project");
+        throw Failure(std::string(kNotAProjectWords));
     if (singleInteger(database, "PRAGMA user_version") != kFormatVersion)
         throw Failure("the project has a format that this version does not know");
 }

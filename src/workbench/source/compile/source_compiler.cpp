@@ -48,6 +48,8 @@ constexpr langres::TextId kNotCompiled = 43871;
 constexpr langres::TextId kNotSavedNotCompiled = 43872;
 constexpr langres::TextId kSelectionErrorTitle = 41000;
 constexpr langres::TextId kNothingTickedNotCompiled = 47441;
+constexpr langres::TextId kSavesLostNotAllStored = 47551;
+constexpr langres::TextId kNoProjectNotCompiled = 47552;
 constexpr std::string_view kSelectionCancelled = "Abbruch durch den Benutzer Abbruch";
 
 std::string stoppedText()
@@ -60,6 +62,12 @@ bool isRefusedByFullDisk(const TraceMessage& message)
 {
     return message.errorId == catalogue::kBlockNotWritten &&
            message.text.find(host::kFullDiskWords) != std::string::npos;
+}
+
+/// A message that says what this window saved into a project file that has been put back or replaced since.
+bool tellsOfLostSaves(const TraceMessage& message)
+{
+    return message.text.find(objapi::kLostSavesWords) != std::string::npos;
 }
 
 /// The code stamp of the stored block of that name; none for a block that is not stored.
@@ -318,8 +326,12 @@ void SourceCompiler::runAndReport(const std::function<bool()>& run, const std::f
     messages.collectRemaining();
     if (!completed) {
         reportCause();
-        messages.addAbortLine(whyStopped());
+        const bool isNoProject = objapi::lastFailure().find(objapi::kNotAProjectWords) != std::string::npos;
+        messages.addAbortLine(isNoProject ? langres::format(kNoProjectNotCompiled, document_.GetObjectName())
+                                          : whyStopped());
         tellNotReached();
+    } else if (std::ranges::any_of(messages.counted(), tellsOfLostSaves)) {
+        messages.addAbortLine(langres::text(kSavesLostNotAllStored));
     } else if (std::ranges::any_of(messages.counted(), isRefusedByFullDisk)) {
         // The same disk may have refused the save too: the line says which text the compile took.
         // Without menus, as from a shell, the way on is to run the command again.

@@ -58,6 +58,7 @@ constexpr langres::TextId kCaption = 32207;
 constexpr langres::TextId kSaveQuestion = 32224;
 constexpr langres::TextId kFolderGoneNotDownloaded = 47572;
 constexpr langres::TextId kNotDownloaded = 47573;
+constexpr langres::TextId kNoProjectNotDownloaded = 47553;
 
 /// Nor is a text that is under test: it has to stay as it was compiled.
 bool isWritable(const CMrvQuelleDoc& document)
@@ -1127,7 +1128,10 @@ bool CopyCompiledBlocks(CMrvQuelleDoc& document)
         // the project's file, is said instead.
         objapi::forgetLastFailure();
         const bool isProjectThere = path.GetObject() != 0;
-        if (const std::string& why = objapi::lastFailure(); !isProjectThere && !why.empty())
+        const std::string& why = objapi::lastFailure();
+        if (!isProjectThere && why.find(objapi::kNotAProjectWords) != std::string::npos)
+            alertFailure(langres::text(kCaption), langres::format(kNoProjectNotDownloaded, host::fromUtf8(why)));
+        else if (!isProjectThere && !why.empty())
             alertFailure(langres::text(kCaption), host::fromUtf8(why));
         else
             objapi::showError(catalogue::kNoBlockFolder);
