@@ -2,6 +2,7 @@
 
 #include "host/files.h"
 #include "host/scope_guard.h"
+#include "host/sqlite.h"
 
 #include <acl/libacl.h>
 #include <grp.h>
@@ -484,6 +485,30 @@ fs::path privateHomeFile(std::string_view name)
             refuse(side, distrust);
     }
     return file;
+}
+
+HomeWriteFailure homeWriteFailureOf(std::string_view failure)
+{
+    if (failure.find(kFullDiskWords) != std::string_view::npos)
+        return HomeWriteFailure::FullDisk;
+    const fs::path home = homeFolder();
+    const auto mayNotWrite = [](const fs::path& path) {
+        return access(path.c_str(), W_OK) != 0 && (errno == EACCES || errno == EROFS || errno == EPERM);
+    };
+    if (mayNotWrite(home))
+        return HomeWriteFailure::ReadOnly;
+    for (std::string_view own : kOwnEntries) {
+        if (!own.ends_with(".db"))
+            continue;
+        const fs::path file = home / own;
+        if (mayNotWrite(file))
+            return HomeWriteFailure::ReadOnly;
+        for (std::string_view suffix : kSideFileSuffixes) {
+            if (mayNotWrite(file.native() + std::string(suffix)))
+                return HomeWriteFailure::ReadOnly;
+        }
+    }
+    return HomeWriteFailure::Other;
 }
 
 void runSeedingStep(std::string_view name, const std::function<bool()>& isNeeded, const std::function<void()>& seed)
