@@ -2,6 +2,7 @@
 
 #include "host/files.h"
 #include "host/scope_guard.h"
+#include "host/sqlite.h"
 
 #include <acl/libacl.h>
 #include <grp.h>
@@ -85,6 +86,8 @@ constexpr int kWalkAttempts = 3;
 // How many symbolic links the way to the home may pass before it is taken for a loop, as the system counts them.
 constexpr int kMostLinksOnTheWay = 40;
 constexpr uid_t kAdministrator = 0;
+// How the words of a home that is refused end; such a home is never taken for one that cannot be written.
+constexpr std::string_view kRefusal = ", so it is not used";
 
 bool isOwnEntry(std::string_view name)
 {
@@ -231,7 +234,7 @@ std::string distrustOfEntry(const fs::path& path, bool mustBeReal)
 
 [[noreturn]] void refuse(const fs::path& path, std::string_view distrust)
 {
-    throw UnsafeHomeError(fmt::format("{} {}, so it is not used", path.string(), distrust));
+    throw UnsafeHomeError(fmt::format("{} {}{}", path.string(), distrust, kRefusal));
 }
 
 /// A folder on the way to the home, or a link there, decides where the way leads. Whoever may rename what lies in a
@@ -423,7 +426,7 @@ fs::path trustedHome()
     const fs::path home = known ? *known : realPath(configured);
     makeHomeWhenMissing(home);
     if (const std::string distrust = distrustOfHome(home); !distrust.empty())
-        throw UnsafeHomeError(fmt::format("the home {} {}, so it is not used", home.string(), distrust));
+        throw UnsafeHomeError(fmt::format("the home {} {}{}", home.string(), distrust, kRefusal));
     if (known)
         return home;
     CheckedHomes& checked = checkedHomes();
@@ -484,6 +487,32 @@ fs::path privateHomeFile(std::string_view name)
             refuse(side, distrust);
     }
     return file;
+}
+
+HomeWriteFailure homeWriteFailureOf(std::string_view failure)
+{
+    if (failure.find(kFullDiskWords) != std::string_view::npos)
+        return HomeWriteFailure::FullDisk;
+    if (failure.ends_with(kRefusal))
+        return HomeWriteFailure::Other;
+    const fs::path home = homeFolder();
+    const auto mayNotWrite = [](const fs::path& path) {
+        return access(path.c_str(), W_OK) != 0 && (errno == EACCES || errno == EROFS || errno == EPERM);
+    };
+    if (mayNotWrite(home))
+        return HomeWriteFailure::ReadOnly;
+    for (std::string_view own : kOwnEntries) {
+        if (!own.ends_with(".db"))
+            continue;
+        const fs::path file = home / own;
+        if (mayNotWrite(file))
+            return HomeWriteFailure::ReadOnly;
+        for (std::string_view suffix : kSideFileSuffixes) {
+            if (mayNotWrite(file.native() + std::string(suffix)))
+                return HomeWriteFailure::ReadOnly;
+        }
+    }
+    return HomeWriteFailure::Other;
 }
 
 void runSeedingStep(std::string_view name, const std::function<bool()>& isNeeded, const std::function<void()>& seed)

@@ -48,6 +48,17 @@ void checkUsersOwn(const std::filesystem::path& path);
 /// every call.
 std::filesystem::path privateHomeFile(std::string_view name);
 
+/// What kept a write out of the home, as out of its registry or its list of projects.
+enum class HomeWriteFailure {
+    Other,
+    FullDisk, ///< the disk under the home takes no more
+    ReadOnly, ///< the home, or a database of its own, may not be written
+};
+
+/// Judged by the failure's words, which name a full disk as SQLite and the store do, and by the home as it stands: a
+/// folder or file that this process may not write, by its mode or by a read-only mount, makes it read-only.
+HomeWriteFailure homeWriteFailureOf(std::string_view failure);
+
 /// Puts into the home what a first start needs. `seed` runs only while `isNeeded` holds, and in one process at a
 /// time: a second process waits for the step of that name and then finds it done. Different steps may nest.
 void runSeedingStep(std::string_view name, const std::function<bool()>& isNeeded, const std::function<void()>& seed);

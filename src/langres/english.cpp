@@ -922,7 +922,7 @@ constexpr Text kTexts[] = {
     {47155,
      "{0} is the block {1} of the source {3}; the stored {0} was compiled last from the source {2}, not from {3}."},
     {47161, "The options could not be kept for the next start: {0}.\n\nThey act until the workbench ends. Make room "
-            "on the disk, then choose Options > Customize and OK again."},
+            "on that disk, then choose Options > Customize and OK again."},
     {47191, "The memory of CPU '{0}' was reset, its inputs too, which ended the halt of the test of {1} and left its "
             "controller in STOP: PLC > Operating Mode, Run, runs it."},
     {47192,
@@ -1066,6 +1066,22 @@ constexpr Text kTexts[] = {
     {47576, "The source {0} was not compiled: its program {1} has no block folder any more, as when another program "
             "has removed it from the project {2}, so no block can be stored. Copy the project back from a backup, or "
             "make a new project, import the sources into it and compile them there."},
+    {47611, "the settings folder {0} cannot be written"},
+    {47612, "the disk of the settings folder {0} is full"},
+    {47613, "The options could not be kept for the next start: {0}.\n\nThey act until the workbench ends. Let the "
+            "folder be written, then choose Options > Customize and OK again."},
+    {47614, "The options could not be kept for the next start: {0}.\n\nThey act until the workbench ends. Once that is "
+            "mended, choose Options > Customize and OK again."},
+    {47615,
+     "The workbench cannot start: its settings cannot be made, as {0}. Make room on that disk, or choose another "
+     "TARVO_HOME, then start the workbench again."},
+    {47616, "The workbench cannot start: its settings cannot be made, as {0}. Let the folder be written, or choose "
+            "another TARVO_HOME, then start the workbench again."},
+    {47617, "{1} cannot be entered in the list of projects, as {0}: let the folder be written, or choose another "
+            "TARVO_HOME, then run the command again"},
+    {47618, "{1} cannot be entered in the list of projects, as {0}: make room on that disk, or choose another "
+            "TARVO_HOME, then run the command again"},
+    {47619, "Compiling {0} ({1})"},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

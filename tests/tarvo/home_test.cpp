@@ -8,6 +8,7 @@
 #include "installer/installer.h"
 #include "suite/objapi/project.h"
 #include "support/child_process.h"
+#include "support/read_only_folder.h"
 #include "support/test_home.h"
 
 #include <gmock/gmock.h>
@@ -534,6 +535,32 @@ TEST_F(Home, ADamagedListOfProjectsIsKeptAsideAndTheProjectStillServes)
     const test::ProgramResult again = tarvo({"compile", project, "main"});
     EXPECT_EQ(again.status, 0) << again.err;
     EXPECT_EQ(again.err.find("projects.db"), std::string::npos) << again.err;
+}
+
+// A copy of a project is new to a home that cannot be written, whose list of projects then cannot take it: the
+// command names the home and the way on, and a project that the list holds already is still listed.
+TEST_F(Home, AReadOnlyHomeThatCannotListACopiedProjectNamesTheFolderAndTheWayOn)
+{
+    const fs::path readOnlyHome = test::scratchFolder() / "home_ro";
+    fs::copy(home(), readOnlyHome, fs::copy_options::recursive);
+    const std::string copy = test::scratchFolder() / "plant kopie";
+    fs::copy(project, copy, fs::copy_options::recursive);
+    const test::ReadOnlyFolder readOnly(readOnlyHome);
+    if (!readOnly.isReadOnly())
+        GTEST_SKIP() << "the home cannot be made read-only here";
+    const std::string before = home();
+    setenv("TARVO_HOME", readOnlyHome.c_str(), 1);
+    const test::ProgramResult ofTheCopy = tarvo({"list", copy});
+    const test::ProgramResult ofTheKnown = tarvo({"list", project});
+    setenv("TARVO_HOME", before.c_str(), 1);
+
+    EXPECT_EQ(ofTheCopy.status, 1);
+    EXPECT_EQ(ofTheCopy.err, "tarvo: " + copy + " cannot be entered in the list of projects, as the settings folder " +
+                                 readOnlyHome.string() +
+                                 " cannot be written: let the folder be written, or choose another TARVO_HOME, then "
+                                 "run the command again\n");
+    EXPECT_EQ(ofTheKnown.status, 0) << ofTheKnown.err;
+    EXPECT_THAT(ofTheKnown.out, HasSubstr("main.mrv"));
 }
 
 // A copy or a backup of registry.db alone is the registry, once the program that wrote it has ended.

@@ -3,6 +3,7 @@
 #include "host/ascii.h"
 #include "host/code_page.h"
 #include "tarvo/command.h"
+#include "workbench/app/home_failure.h"
 
 #include <fmt/core.h>
 
@@ -10,6 +11,9 @@ using namespace objapi;
 
 namespace tarvo {
 namespace {
+
+/// A project that the home's list of projects does not hold yet, and cannot take.
+constexpr workbench::HomeFailureTexts kNotEntered = {.readOnly = 47617, .fullDisk = 47618, .other = 0};
 
 /// The first character of UTF-8 text that the application code page lacks, in UTF-8.
 std::string firstLostLetter(std::string_view text)
@@ -42,7 +46,11 @@ Project::Project(const std::string& folder) : folder_(folder)
     std::error_code ignored;
     if (!std::filesystem::exists(std::filesystem::path(folder) / "project.db", ignored))
         throw Failure(ExitStatus::WrongUsage, fmt::format("{}: no such project", folder));
-    project_ = openProject(folder);
+    bool listFailed = false;
+    project_ = openProject(folder, &listFailed);
+    if (!project_ && listFailed)
+        throw Failure(ExitStatus::Failed,
+                      host::toUtf8(workbench::tellHomeFailure(kNotEntered, lastFailure(), host::fromUtf8(folder))));
     if (!project_)
         failWithStoreReason();
     ProgramObjects::operator=(programObjectsOf(project_));

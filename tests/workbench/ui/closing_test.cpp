@@ -2,9 +2,13 @@
 #include "window_fixture.h"
 
 #include "langres/menus.h"
+#include "suite/objapi/objapi.h"
+#include "suite/objapi/project.h"
+#include "support/test_home.h"
 #include "workbench/app/application.h"
 #include "workbench/app/ui/output_bar.h"
 #include "workbench/app/ui/placement.h"
+#include "workbench/compile/message_list.h"
 #include "workbench/source/document/document.h"
 
 #include <algorithm>
@@ -111,6 +115,42 @@ TEST_F(Closing, TheSaveQuestionNamesTheProjectWhereAnotherOpenSourceHasTheSameNa
     settle();
     EXPECT_EQ(asked, "Save the changes to " + caption + "?");
     EXPECT_EQ(caption, "level -- Tight\\Program");
+    EXPECT_EQ(theSourceDocuments.size(), 2U) << "Cancel keeps the window";
+}
+
+// A copy of the project, the same names in another folder, gives its window the same title as the original's. The save
+// question and the compile's first line add the project's folder, so that nobody answers for the wrong one.
+TEST_F(Closing, BesideACopyOfTheProjectTheSaveQuestionAndTheCompileNameTheFolder)
+{
+    namespace fs = std::filesystem;
+    constexpr std::string_view kText = "ORGANIZATION_BLOCK OB1\nBEGIN\nEND_ORGANIZATION_BLOCK\n";
+    CMrvQuelleDoc& original = openSource(kText, "motor");
+    const fs::path copyFolder = scratchFolder() / "plant kopie";
+    fs::copy(project.folder(), copyFolder, fs::copy_options::recursive);
+    const HObject copiedProject = objapi::openProject(copyFolder);
+    ASSERT_NE(copiedProject, 0U);
+    const HObject copiedSource =
+        objapi::findNamed(objapi::type::kSource, objapi::programObjectsOf(copiedProject).sources, "motor");
+    ASSERT_NE(copiedSource, 0U);
+    CMrvQuelleDoc& copy = open(copiedSource);
+    frame->show();
+    ASSERT_EQ(copy.GetTitle(), original.GetTitle());
+    const std::string folder = fs::canonical(copyFolder).string();
+
+    giveTheKeysTo(copy);
+    ASSERT_TRUE(run(command::kCompile));
+    settle();
+    const CToolError& list = frame->outputBar().messageList();
+    ASSERT_GT(list.count(), 0);
+    EXPECT_EQ(list.item(0)->text().toStdString(), "Compiling " + copy.GetPath().GetParentPath() + " (" + folder + ")");
+
+    test::typeInto(*frame, "x");
+    settle();
+    std::string asked;
+    answerDialogs({cancelNoting(asked)});
+    frame->mdiArea().activeSubWindow()->close();
+    settle();
+    EXPECT_EQ(asked, "Save the changes to " + copy.GetTitle() + " (" + folder + ")?");
     EXPECT_EQ(theSourceDocuments.size(), 2U) << "Cancel keeps the window";
 }
 

@@ -5,7 +5,12 @@
 #include "controls/editor/formats.h"
 #include "controls/editor/text_pane.h"
 #include "host/files.h"
+#include "host/home.h"
+#include "host/registry/registry_key.h"
+#include "host/scope_guard.h"
 #include "support/full_disk.h"
+#include "support/read_only_folder.h"
+#include "support/test_home.h"
 #include "workbench/app/application.h"
 #include "workbench/app/settings.h"
 #include "workbench/app/ui/help_viewer.h"
@@ -192,9 +197,10 @@ TEST_F(OptionsOnAFullDisk, OkSaysThatTheOptionsWereNotKeptAndTheyActForThisRun)
     answerDialogs({tabWidthOf(7), readBox});
     ASSERT_TRUE(run(command::kOptions));
     disk.makeRoom();
-    EXPECT_EQ(told, "The options could not be kept for the next start: " + (home / "registry.db").string() +
-                        ": database or disk is full.\n\nThey act until the workbench ends. Make room on the disk, then "
-                        "choose Options > Customize and OK again.");
+    EXPECT_EQ(told, "The options could not be kept for the next start: the disk of the settings folder " +
+                        home.string() +
+                        " is full.\n\nThey act until the workbench ends. Make room on that disk, then choose Options > "
+                        "Customize and OK again.");
     EXPECT_EQ(icon, QMessageBox::Critical);
     EXPECT_EQ(theSettings.GetTabWidth(), 7);
 
@@ -205,6 +211,40 @@ TEST_F(OptionsOnAFullDisk, OkSaysThatTheOptionsWereNotKeptAndTheyActForThisRun)
     ASSERT_TRUE(run(command::kOptions));
     EXPECT_EQ(told, "");
     restartAfterCrash();
+    EXPECT_EQ(theSettings.GetTabWidth(), 7);
+}
+
+// A home that cannot be written refuses the options too, and the box names its folder and the way on that fits:
+// not room on a disk that has room, but a folder that may be written.
+TEST_F(Options, OkOnAHomeThatCannotBeWrittenNamesItsFolderAndTheWayOn)
+{
+    namespace fs = std::filesystem;
+    const fs::path readOnlyHome = scratchFolder() / "home_ro";
+    fs::copy(host::homeFolder(), readOnlyHome, fs::copy_options::recursive);
+    std::string told;
+    {
+        const ReadOnlyFolder readOnly(readOnlyHome);
+        if (!readOnly.isReadOnly())
+            GTEST_SKIP() << "the home cannot be made read-only here";
+        const std::string before = std::getenv("TARVO_HOME");
+        setenv("TARVO_HOME", readOnlyHome.c_str(), 1);
+        const host::ScopeGuard homeAgain([&before] {
+            setenv("TARVO_HOME", before.c_str(), 1);
+            // The registry leaves the folder before it is written again.
+            host::registryProblem();
+        });
+        answerDialogs({tabWidthOf(7), [this, &told](QDialog& dialog) {
+                           auto& box = dynamic_cast<QMessageBox&>(dialog);
+                           told = box.text().toStdString();
+                           shoot(box, "options_not_kept_read_only");
+                           box.done(QMessageBox::Ok);
+                       }});
+        ASSERT_TRUE(run(command::kOptions));
+    }
+    EXPECT_EQ(told, "The options could not be kept for the next start: the settings folder " +
+                        fs::canonical(readOnlyHome).string() +
+                        " cannot be written.\n\nThey act until the workbench ends. Let the folder be written, then "
+                        "choose Options > Customize and OK again.");
     EXPECT_EQ(theSettings.GetTabWidth(), 7);
 }
 

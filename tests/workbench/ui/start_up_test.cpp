@@ -6,6 +6,8 @@
 #include "langres/langres.h"
 #include "suite/objapi/project.h"
 #include "support/application.h"
+#include "support/full_disk.h"
+#include "support/test_home.h"
 
 #include "workbench/app/application.h"
 #include "workbench/app/ui/placement.h"
@@ -27,6 +29,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <unistd.h>
 
@@ -485,6 +488,7 @@ protected:
         constexpr int kPollMs = 20;
         constexpr int kRounds = 50;
         int rounds = 0;
+        const auto hasEnded = std::make_shared<bool>(false);
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, [&] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
@@ -497,10 +501,18 @@ protected:
                 text = box->text();
                 box->accept();
             }
-            QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+            QTimer::singleShot(0, qApp, [hasEnded] {
+                if (!*hasEnded)
+                    QCoreApplication::exit(0);
+            });
         });
         poll.start(kPollMs);
-        return runWorkbench(*qApp, std::vector<std::string>());
+        const int status = runWorkbench(*qApp, std::vector<std::string>());
+        // A run that ends before its loop begins leaves the quit meant for it waiting; it must not end a later loop,
+        // such as a box's.
+        *hasEnded = true;
+        QCoreApplication::processEvents();
+        return status;
     }
 };
 
@@ -544,6 +556,31 @@ TEST_F(StartUpAsAPerson, ADamagedListOfProjectsIsSetAsideAndTheStartGoesOn)
         << text.toStdString();
     EXPECT_TRUE(host::readFile(aside).value_or("") == damaged);
     EXPECT_TRUE(objapi::projectListProblem().empty());
+}
+
+// A first start whose new home lies on a full disk cannot make the settings: one box says so, with the way on, and the
+// start ends.
+TEST_F(StartUpAsAPerson, AFirstStartOnAFullDiskSaysThatTheSettingsCannotBeMadeAndHowToGoOn)
+{
+    FullDisk disk;
+    const std::filesystem::path newHome = scratchFolder() / "neu";
+    std::filesystem::create_directory(newHome);
+    disk.fill(newHome);
+    const std::string before = std::getenv("TARVO_HOME");
+    setenv("TARVO_HOME", newHome.c_str(), 1);
+    const int status = runUntilFirstBox();
+    setenv("TARVO_HOME", before.c_str(), 1);
+    disk.makeRoom();
+
+    EXPECT_EQ(status, kExitFailedStart);
+    EXPECT_EQ(icon, QMessageBox::Critical);
+    EXPECT_EQ(title, "MRV");
+    EXPECT_EQ(text.toStdString(),
+              "The workbench cannot start: its settings cannot be made, as the disk of the settings "
+              "folder " +
+                  newHome.string() +
+                  " is full. Make room on that disk, or choose another TARVO_HOME, then start the "
+                  "workbench again.");
 }
 
 // A second start in the same home names the way on: the running workbench's window, which it brings to the front, a

@@ -2,6 +2,7 @@
 #include "workbench/app/ui/options_sheet.h"
 
 #include "host/code_page.h"
+#include "workbench/app/home_failure.h"
 #include "workbench/app/settings.h"
 #include "workbench/app/ui/colour_options_page.h"
 #include "workbench/app/ui/dialog_help.h"
@@ -30,7 +31,8 @@ namespace workbench {
 namespace {
 
 constexpr langres::TextId kCaption = 32870;
-constexpr langres::TextId kOptionsNotKept = 47161;
+/// The options that the store refused, by why it refused them.
+constexpr HomeFailureTexts kOptionsNotKept = {.readOnly = 47613, .fullDisk = 47161, .other = 47614};
 constexpr langres::TextId kPageTitles[] = {43100, 43101, 43102, 43103, 41007};
 /// The pages' dialog resources, whose help F1 on a page asks for.
 constexpr uint32_t kPageTemplates[] = {139, 136, 140, 141, 157};
@@ -402,8 +404,8 @@ void EditOptions(CMrvQuelleDoc* document)
     // What the store refused still acts until the workbench ends, but is not there at the next start.
     if (!isKept)
         frame->windowUser().alert(langres::text(kCaption),
-                                  langres::format(kOptionsNotKept, host::fromUtf8(theSettings.GetSaveProblem())),
-                                  Severity::Error, false);
+                                  tellHomeFailure(kOptionsNotKept, theSettings.GetSaveProblem()), Severity::Error,
+                                  false);
 }
 
 } // namespace workbench

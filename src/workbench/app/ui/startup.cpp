@@ -3,6 +3,7 @@
 
 #include "langres/langres.h"
 #include "workbench/app/application.h"
+#include "workbench/app/home_failure.h"
 #include "workbench/app/settings.h"
 #include "workbench/app/ui/automation_server.h"
 #include "workbench/app/ui/automation_window.h"
@@ -39,6 +40,8 @@ constexpr langres::TextId kAlreadyRunning = 32206;
 constexpr const char* kResourceFailure = "Error loading resource DLL.";
 constexpr langres::TextId kSettingsUnread = 43297;
 constexpr langres::TextId kProjectListKept = 43570;
+/// A list of projects that cannot be made; any other reason is told in the store's words.
+constexpr HomeFailureTexts kSettingsNotMade = {.readOnly = 47616, .fullDisk = 47615, .other = 0};
 
 /// Every event of the loop goes to the suite first; one that the suite takes counts as handled.
 class SuiteFirst final : public QObject {
@@ -113,7 +116,7 @@ int runWorkbench(QApplication& application, const std::vector<std::string>& word
     // Without the list of projects, nothing could be opened; a home that is not the user's alone is not used. A
     // damaged list is kept aside and a new one begun, since the projects themselves are sound.
     if (const std::string problem = objapi::projectListProblem(); !problem.empty()) {
-        show(host::fromUtf8(problem));
+        show(tellHomeFailure(kSettingsNotMade, problem));
         return kExitFailedStart;
     }
     // A refused start leaves everything as the running instance has it; once its box is answered, the running one

@@ -16,6 +16,7 @@ namespace workbench {
 namespace {
 
 constexpr langres::TextId kCompileHeader = 41001;
+constexpr langres::TextId kCompileHeaderBesideCopies = 47619;
 constexpr langres::TextId kSummary = 41002;
 
 constexpr int32_t kTraceCapacity = 1000;
@@ -125,7 +126,10 @@ void CompileMessages::renewTraceBuffer()
 
 void CompileMessages::addCompileHeader()
 {
-    list_.AddSysMessage(langres::format(kCompileHeader, document_.GetPath().GetParentPath()),
+    const std::string& path = document_.GetPath().GetParentPath();
+    const std::string folder = document_.folderBesideCopies();
+    list_.AddSysMessage(folder.empty() ? langres::format(kCompileHeader, path)
+                                       : langres::format(kCompileHeaderBesideCopies, path, folder),
                         MessageKind::CompileHeader, LineSeverity::Plain);
 }
 

@@ -286,12 +286,15 @@ bool CMrvQuelleDoc::SaveModified()
     const bool isOnlyCopy = !modified_ && offersToWriteRemovedFile();
     if (!modified_ && !isOnlyCopy)
         return true;
-    // Where another open source has the same name, the question names the project too, as the window's caption does.
+    // Where another open source has the same name, the question names the project too, as the window's caption does,
+    // and beside a copy of the project its folder.
     const std::string name = GetObjectName();
     const bool isNameShared = std::ranges::any_of(theSourceDocuments, [&](const CMrvQuelleDoc* other) {
         return other != this && host::equalsIgnoringCase(other->GetObjectName(), name);
     });
-    const std::string shownName = isNameShared ? GetTitle() : name;
+    std::string shownName = isNameShared ? GetTitle() : name;
+    if (const std::string folder = isNameShared ? folderBesideCopies() : std::string(); !folder.empty())
+        shownName += " (" + folder + ")";
     // Unedited, the text goes with the window all the same when nothing else holds it any more.
     if (isOnlyCopy) {
         const Answer answer = user().ask(langres::text(kCaption), langres::format(kRemovedFromDisk, shownName),
@@ -661,6 +664,28 @@ std::string CMrvQuelleDoc::GetTitle() const
 {
     const TitleParts parts = titlePartsOf(path_.GetParentPath());
     return parts.name + " -- " + parts.location;
+}
+
+namespace {
+
+std::filesystem::path projectFolderOf(CPath& path)
+{
+    const ObjectSetBracket inPathSet(path);
+    const HObject source = path.GetObject();
+    return source ? objapi::folderOf(source) : std::filesystem::path();
+}
+
+} // namespace
+
+std::string CMrvQuelleDoc::folderBesideCopies()
+{
+    const std::string title = GetTitle();
+    const std::filesystem::path folder = projectFolderOf(path_);
+    const bool isCopyOpen = std::ranges::any_of(theSourceDocuments, [&](CMrvQuelleDoc* other) {
+        return other != this && !other->IsOpenedHidden() && host::equalsIgnoringCase(other->GetTitle(), title) &&
+               projectFolderOf(other->GetPath()) != folder;
+    });
+    return isCopyOpen && !folder.empty() ? host::fromUtf8(folder.string()) : std::string();
 }
 
 std::string CMrvQuelleDoc::GetCaptionText() const

@@ -116,6 +116,9 @@ public:
     const std::string& GetPathName() const { return pathName_; }
     void SetPathName(const std::string& pathName, bool addToRecentList = true);
     std::string GetTitle() const;
+    /// The folder of the source's project, where another open window shows the same title, as a copy of the project
+    /// gives; empty otherwise. Words that must tell the two apart add it to the title.
+    std::string folderBesideCopies();
     std::string GetCaptionText() const;
 
     /// Opened for a make, without a window.
