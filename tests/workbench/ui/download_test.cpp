@@ -1975,9 +1975,9 @@ TEST_P(BlocksThatFitOnlyEachOther, AreSentByTheMakeFileThatTheWordsName)
                                                    : "OB1 can go to the controller only in one download with FB10: a "
                                                      "make file that lists their sources main and pump sends"))
         << "main";
-    EXPECT_THAT(said(), testing::HasSubstr("and would not fit it. OB1 can go"));
+    EXPECT_THAT(said(), testing::HasSubstr("and would not fit it. DB20 and OB1 can go"));
     EXPECT_THAT(said(), testing::Not(testing::HasSubstr("download FB10 first")));
-    for (const char* name : {"FB10", "OB1"})
+    for (const char* name : {"FB10", "DB20", "OB1"})
         EXPECT_EQ(stationStamps(project).at(name), stamps.at(name))
             << "the controller keeps the " << name << " that fits";
     shoot(*frame, hasMake ? "download_names_the_make_of_both" : "download_names_a_make_of_both");
@@ -2000,6 +2000,57 @@ INSTANTIATE_TEST_SUITE_P(Download, BlocksThatFitOnlyEachOther, testing::Bool(),
                          [](const testing::TestParamInfo<bool>& info) {
                              return info.param ? "WithAMakeFileOfThem" : "WithoutAMakeFile";
                          });
+
+// The same blocks, all downloaded: main's window compiles DB20 anew after FB10 took a new start value, so that DB20
+// holds the new value, which the FB10 and FB20 that the controller keeps were not compiled with. DB20 stays out with
+// OB1, and nobody is asked to set the running machine's DB20 back to start values for a change that stays out.
+TEST_F(Download, AnInstanceDataBlockMadeForANewInterfaceOfAHeldBlockStaysOutWithItsCaller)
+{
+    constexpr std::string_view kPump = "FUNCTION_BLOCK FB10\nVAR_OUTPUT\n    running : BOOL;\nEND_VAR\nVAR\n"
+                                       "    delay : INT := 50;\nEND_VAR\nBEGIN\n    running := delay > 60;\n"
+                                       "END_FUNCTION_BLOCK\n";
+    addSource("pump", kPump);
+    addSource("level", "FUNCTION_BLOCK FB20\nVAR_OUTPUT\n    motor : BOOL;\nEND_VAR\nVAR\n    duty : FB10;\n"
+                       "END_VAR\nBEGIN\n    duty();\n    motor := duty.running;\nEND_FUNCTION_BLOCK\n");
+    addSource("main", "DATA_BLOCK DB20 FB20\nBEGIN\nEND_DATA_BLOCK\nORGANIZATION_BLOCK OB100\nBEGIN\n"
+                      "    M0.0 := TRUE;\nEND_ORGANIZATION_BLOCK\n"
+                      "ORGANIZATION_BLOCK OB1\nBEGIN\n    FB20.DB20();\n    Q0.0 := DB20.motor;\n"
+                      "END_ORGANIZATION_BLOCK\n");
+    theSettings.SetOverwrite(true);
+    CMrvQuelleDoc& make = compiledMake("pump\nlevel\nmain\n");
+    ASSERT_EQ(make.messages().outcome().errors, 0);
+    ASSERT_TRUE(run(command::kDownload));
+    settle();
+    const auto stamps = stationStamps(project);
+    ASSERT_EQ(stamps.size(), 5u) << testing::PrintToString(stationBlocks(project));
+
+    const std::map<std::string, CMrvQuelleDoc*> windows = openSources({"pump", "main"});
+    std::string changed(kPump);
+    changed.replace(changed.find("50"), 2, "80");
+    editorOf(*windows.at("pump")).SetText(host::toWide(changed));
+    compileIn(*windows.at("pump"));
+    compileIn(*windows.at("main"));
+    theSettings.SetOverwrite(false);
+    std::vector<std::string> asked;
+    const auto yesToAllNoting = [&asked](QDialog& dialog) {
+        if (auto* box = qobject_cast<QMessageBox*>(&dialog))
+            asked.push_back(box->text().toStdString());
+        answerYesToAll(dialog);
+    };
+    answerDialogs({yesToAllNoting, yesToAllNoting, yesToAllNoting});
+    run(command::kDownload);
+    settle();
+    EXPECT_THAT(testing::PrintToString(asked), testing::Not(testing::HasSubstr("DB20")));
+    const std::string said = frame->statusBar()->currentMessage().toStdString();
+    EXPECT_THAT(said, testing::HasSubstr("DB20 was not downloaded: it was compiled against another interface of FB10 "
+                                         "than the controller holds, and would not fit it."));
+    EXPECT_THAT(said, testing::HasSubstr("Downloaded OB100"));
+    EXPECT_THAT(said, testing::Not(testing::HasSubstr("start values")));
+    const auto now = stationStamps(project);
+    for (const char* name : {"FB10", "FB20", "DB20", "OB1"})
+        EXPECT_EQ(now.at(name), stamps.at(name)) << "the controller keeps the " << name << " that fits";
+    EXPECT_NE(now.at("OB100"), stamps.at("OB100"));
+}
 
 // A new start value of FB10 gives its instance blocks a new layout, which the blocks compiled with them fit alone:
 // the question about a held instance block does not offer Download Selection as the way to keep it. Left out there
