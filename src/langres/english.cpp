@@ -1040,6 +1040,8 @@ constexpr Text kTexts[] = {
             "information\" on (Options > Customize, Compiler page), download it, and start the test again."},
     {47503, "{0} is a data block: it has no statements to monitor. Put the caret into a code block (OB, FB or FC) to "
             "watch its values."},
+    {47591, "No downloads none of the blocks; {0} cannot be kept beside them: its start values have changed, and "
+            "the blocks compiled with it go to the controller only with the new {0}."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

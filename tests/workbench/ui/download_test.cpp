@@ -2085,8 +2085,8 @@ TEST_F(Download, AnInstanceOfANewLayoutIsNotOfferedToBeKeptAndTheBlockItHoldsBac
     EXPECT_THAT(asked, testing::Contains("The station holds DB10 already; no controller that this workbench reaches "
                                          "runs it now. Replaced, DB10 takes its start values again when a controller "
                                          "loads it. Replace it? No downloads none of the blocks; DB10 cannot be kept "
-                                         "beside them: its layout has changed, and the blocks compiled with it fit "
-                                         "only the new one."));
+                                         "beside them: its start values have changed, and the blocks compiled with it "
+                                         "go to the controller only with the new DB10."));
     EXPECT_THAT(testing::PrintToString(asked), testing::Not(testing::HasSubstr("Download Selection")));
 
     QString told;
@@ -2110,6 +2110,61 @@ TEST_F(Download, AnInstanceOfANewLayoutIsNotOfferedToBeKeptAndTheBlockItHoldsBac
                                    "another interface of it; OB1 as compiled now fits it, but stays out of this "
                                    "download without DB11: download DB11 with them."));
     EXPECT_THAT(told.toStdString(), testing::Not(testing::HasSubstr("compile OB1 again")));
+}
+
+// The question about a held data block that cannot stay beside the blocks compiled with it names what changed: a new
+// start value of the pump in the level controller's instance leaves its variables where they were, a new variable
+// moves them.
+TEST_F(Download, TheQuestionAboutAHeldDataBlockNamesWhatChanged)
+{
+    constexpr std::string_view kSource = "FUNCTION_BLOCK FB10\nVAR_OUTPUT\n    running : BOOL;\nEND_VAR\nVAR\n"
+                                         "    delay : INT := 50;\nEND_VAR\nBEGIN\n    running := delay > 60;\n"
+                                         "END_FUNCTION_BLOCK\nFUNCTION_BLOCK FB20\nVAR\n    duty : FB10;\nEND_VAR\n"
+                                         "BEGIN\n    duty();\nEND_FUNCTION_BLOCK\nDATA_BLOCK DB20 FB20\nBEGIN\n"
+                                         "END_DATA_BLOCK\nORGANIZATION_BLOCK OB1\nBEGIN\n    FB20.DB20();\n"
+                                         "END_ORGANIZATION_BLOCK\n";
+    const struct {
+        std::string_view from;
+        std::string_view to;
+        std::string reason;
+    } cases[] = {
+        {"50", "80",
+         "its start values have changed, and the blocks compiled with it go to the controller only with "
+         "the new DB20."},
+        {"    delay", "    spare : INT;\n    delay",
+         "its layout has changed, and the blocks compiled with it fit only the new one."},
+    };
+    CMrvQuelleDoc& document = openSource(kSource);
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.to);
+        theSettings.SetOverwrite(true);
+        editorOf(document).SetText(host::toWide(kSource));
+        ASSERT_TRUE(run(command::kCompile));
+        ASSERT_TRUE(run(command::kDownload));
+        settle();
+        std::string changed(kSource);
+        changed.replace(changed.find(each.from), each.from.size(), each.to);
+        editorOf(document).SetText(host::toWide(changed));
+        ASSERT_TRUE(run(command::kCompile));
+        ASSERT_EQ(document.messages().outcome().errors, 0);
+        theSettings.SetOverwrite(false);
+        std::vector<std::string> asked;
+        const auto noToDataBlocks = [&asked](QDialog& dialog) {
+            auto& box = dynamic_cast<QMessageBox&>(dialog);
+            const bool isOfData = box.text().contains("DB20");
+            if (isOfData)
+                asked.push_back(box.text().toStdString());
+            box.done(isOfData ? QMessageBox::No : QMessageBox::Yes);
+        };
+        answerDialogs({noToDataBlocks, noToDataBlocks, noToDataBlocks});
+        run(command::kDownload);
+        settle();
+        ASSERT_EQ(asked.size(), 1u) << testing::PrintToString(asked);
+        EXPECT_THAT(asked.front(), testing::StartsWith("The station holds DB20 already;"));
+        EXPECT_THAT(
+            asked.front(),
+            testing::EndsWith("No downloads none of the blocks; DB20 cannot be kept beside them: " + each.reason));
+    }
 }
 
 // An instance data block keeps no link to the source that declares it: the sources named for the download that sends
