@@ -1200,6 +1200,44 @@ TEST_F(Download, AGreyedTestNamesWhatItNeedsBesidesTheSave)
     }
 }
 
+// A make that compiles the window's unsaved text again and downloads it leaves the same text compiled and downloaded:
+// the greyed test asks for the save alone, as after the window's own compile and download, and once saved it runs.
+TEST_F(Download, AGreyedTestAsksForTheSaveAloneAfterAMakeSentTheWindowsText)
+{
+    CMrvQuelleDoc& source = openSource("FUNCTION FC1 : VOID\nBEGIN\n    MW0 := 16#0001;\nEND_FUNCTION\n"
+                                       "ORGANIZATION_BLOCK OB1\nBEGIN\n    FC1();\nEND_ORGANIZATION_BLOCK\n");
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_TRUE(run(command::kDownload));
+    CRaVizControl& editor = editorOf(source);
+    editor.SetSelection({{3, 20}, {3, 20}});
+    QTest::keyClicks(editor.focusProxy(), " // unsaved");
+    answerDialogs({answerYesToAll, answerYesToAll});
+    ASSERT_TRUE(run(command::kCompile));
+    answerDialogs({answerYesToAll, answerYesToAll});
+    ASSERT_TRUE(run(command::kDownload));
+    settle();
+
+    CMrvQuelleDoc& make = open(addMakeFile("main\n"));
+    answerDialogs({answerYesToAll, answerYesToAll, answerYesToAll});
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_EQ(make.messages().outcome().errors, 0);
+    answerDialogs({answerYesToAll, answerYesToAll, answerYesToAll});
+    ASSERT_TRUE(run(command::kDownload));
+    settle();
+    activate(source);
+    ASSERT_TRUE(source.IsModified());
+    const std::string saveAlone =
+        "Monitor needs the source saved: save it. The blocks compiled from this text are downloaded already.";
+    EXPECT_EQ(frame->action(command::kMonitor)->statusTip().toStdString(), saveAlone);
+    frame->statusBar()->clearMessage();
+    QTest::keyClick(editor.focusProxy(), Qt::Key_F7, Qt::ControlModifier);
+    settle();
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), saveAlone);
+    ASSERT_TRUE(run(command::kFileSave));
+    settle();
+    EXPECT_TRUE(isEnabled(command::kMonitor));
+}
+
 // After a compile and download of the unsaved text, a greyed Monitor names the save alone for as long as the window
 // shows that very text: an edit of the same length, a paste or a Replace All says that the compile and download are
 // needed again, and an undo, a paste or a Replace All that puts the compiled text back names the save alone again, as
