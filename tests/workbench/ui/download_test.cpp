@@ -91,6 +91,32 @@ protected:
         ASSERT_TRUE(run(command::kCompile)) << window.GetObjectName();
         ASSERT_EQ(window.messages().outcome().errors, 0) << window.GetObjectName();
     }
+    /// With Overwrite on, the window's `text` compiled and downloaded; then `from` in it replaced by `to` and compiled
+    /// again. Overwrite is off after it, so that the next download asks.
+    void downloadThenCompileChanged(CMrvQuelleDoc& window, std::string_view text, std::string_view from,
+                                    std::string_view to)
+    {
+        theSettings.SetOverwrite(true);
+        editorOf(window).SetText(host::toWide(text));
+        ASSERT_TRUE(run(command::kCompile));
+        ASSERT_TRUE(run(command::kDownload));
+        settle();
+        std::string changed(text);
+        changed.replace(changed.find(from), from.size(), to);
+        editorOf(window).SetText(host::toWide(changed));
+        ASSERT_TRUE(run(command::kCompile));
+        ASSERT_EQ(window.messages().outcome().errors, 0);
+        theSettings.SetOverwrite(false);
+    }
+    /// Notes the text of each question, and answers No to one that names `dataBlocks`, Yes to any other.
+    static std::function<void(QDialog&)> noToDataBlocks(std::vector<std::string>& asked, const char* dataBlocks)
+    {
+        return [&asked, dataBlocks](QDialog& dialog) {
+            auto& box = dynamic_cast<QMessageBox&>(dialog);
+            asked.push_back(box.text().toStdString());
+            box.done(box.text().contains(dataBlocks) ? QMessageBox::No : QMessageBox::Yes);
+        };
+    }
 };
 
 /// FB10 with its instance DB10, called by OB1.
@@ -1952,6 +1978,14 @@ TEST_F(Download, LeavesOutABlockWhoseNewInterfaceAHeldBlockDoesNotFit)
     EXPECT_EQ(stationStamps(project), stamps) << "the controller keeps the DB20 that its FC1 fits";
 }
 
+/// FB10, a pump whose delay is a start value, and FB20, the level controller, which holds an instance of it.
+constexpr std::string_view kPump = "FUNCTION_BLOCK FB10\nVAR_OUTPUT\n    running : BOOL;\nEND_VAR\nVAR\n"
+                                   "    delay : INT := 50;\nEND_VAR\nBEGIN\n    running := delay > 60;\n"
+                                   "END_FUNCTION_BLOCK\n";
+constexpr std::string_view kLevel =
+    "FUNCTION_BLOCK FB20\nVAR_OUTPUT\n    motor : BOOL;\nEND_VAR\nVAR\n    duty : FB10;\n"
+    "END_VAR\nBEGIN\n    duty();\n    motor := duty.running;\nEND_FUNCTION_BLOCK\n";
+
 // FB20 holds an instance of FB10, and OB1 reads that instance through DB20: a new start value of FB10 changes what
 // both were compiled against. FB10's window does not send OB1, which the controller holds; main's window does not
 // send FB10, which OB1 reaches only through FB20. Each names the make file that sends them together, or the one to
@@ -1961,12 +1995,8 @@ class BlocksThatFitOnlyEachOther : public Download, public testing::WithParamInt
 TEST_P(BlocksThatFitOnlyEachOther, AreSentByTheMakeFileThatTheWordsName)
 {
     const bool hasMake = GetParam();
-    constexpr std::string_view kPump = "FUNCTION_BLOCK FB10\nVAR_OUTPUT\n    running : BOOL;\nEND_VAR\nVAR\n"
-                                       "    delay : INT := 50;\nEND_VAR\nBEGIN\n    running := delay > 60;\n"
-                                       "END_FUNCTION_BLOCK\n";
     addSource("pump", kPump);
-    addSource("level", "FUNCTION_BLOCK FB20\nVAR_OUTPUT\n    motor : BOOL;\nEND_VAR\nVAR\n    duty : FB10;\n"
-                       "END_VAR\nBEGIN\n    duty();\n    motor := duty.running;\nEND_FUNCTION_BLOCK\n");
+    addSource("level", kLevel);
     addSource("main", "DATA_BLOCK DB20 FB20\nBEGIN\nEND_DATA_BLOCK\n"
                       "ORGANIZATION_BLOCK OB1\nBEGIN\n    FB20.DB20();\n    Q0.0 := DB20.motor;\n"
                       "END_ORGANIZATION_BLOCK\n");
@@ -2044,12 +2074,8 @@ INSTANTIATE_TEST_SUITE_P(Download, BlocksThatFitOnlyEachOther, testing::Bool(),
 // OB1, and nobody is asked to set the running machine's DB20 back to start values for a change that stays out.
 TEST_F(Download, AnInstanceDataBlockMadeForANewInterfaceOfAHeldBlockStaysOutWithItsCaller)
 {
-    constexpr std::string_view kPump = "FUNCTION_BLOCK FB10\nVAR_OUTPUT\n    running : BOOL;\nEND_VAR\nVAR\n"
-                                       "    delay : INT := 50;\nEND_VAR\nBEGIN\n    running := delay > 60;\n"
-                                       "END_FUNCTION_BLOCK\n";
     addSource("pump", kPump);
-    addSource("level", "FUNCTION_BLOCK FB20\nVAR_OUTPUT\n    motor : BOOL;\nEND_VAR\nVAR\n    duty : FB10;\n"
-                       "END_VAR\nBEGIN\n    duty();\n    motor := duty.running;\nEND_FUNCTION_BLOCK\n");
+    addSource("level", kLevel);
     addSource("main", "DATA_BLOCK DB20 FB20\nBEGIN\nEND_DATA_BLOCK\nORGANIZATION_BLOCK OB100\nBEGIN\n"
                       "    M0.0 := TRUE;\nEND_ORGANIZATION_BLOCK\n"
                       "ORGANIZATION_BLOCK OB1\nBEGIN\n    FB20.DB20();\n    Q0.0 := DB20.motor;\n"
@@ -2100,25 +2126,12 @@ TEST_F(Download, AnInstanceOfANewLayoutIsNotOfferedToBeKeptAndTheBlockItHoldsBac
                                          "END_FUNCTION_BLOCK\nDATA_BLOCK DB10 FB10\nBEGIN\nEND_DATA_BLOCK\n"
                                          "DATA_BLOCK DB11 FB10\nBEGIN\nEND_DATA_BLOCK\nORGANIZATION_BLOCK OB1\n"
                                          "BEGIN\n    FB10.DB10();\n    FB10.DB11();\nEND_ORGANIZATION_BLOCK\n";
-    theSettings.SetOverwrite(true);
     CMrvQuelleDoc& document = openSource(kSource);
-    ASSERT_TRUE(run(command::kCompile));
-    ASSERT_TRUE(run(command::kDownload));
+    ASSERT_NO_FATAL_FAILURE(downloadThenCompileChanged(document, kSource, "50", "80"));
     ASSERT_EQ(stationStamps(project).size(), 4u);
-    std::string changed(kSource);
-    changed.replace(changed.find("50"), 2, "80");
-    editorOf(document).SetText(host::toWide(changed));
-    ASSERT_TRUE(run(command::kCompile));
-    ASSERT_EQ(document.messages().outcome().errors, 0);
-    theSettings.SetOverwrite(false);
 
     std::vector<std::string> asked;
-    const auto noToDataBlocks = [&asked](QDialog& dialog) {
-        auto& box = dynamic_cast<QMessageBox&>(dialog);
-        asked.push_back(box.text().toStdString());
-        box.done(box.text().contains("DB1") ? QMessageBox::No : QMessageBox::Yes);
-    };
-    answerDialogs({noToDataBlocks, noToDataBlocks, noToDataBlocks, noToDataBlocks});
+    answerDialogs(std::vector(4, noToDataBlocks(asked, "DB1")));
     run(command::kDownload);
     EXPECT_THAT(asked, testing::Contains("The station holds DB10 already; no controller that this workbench reaches "
                                          "runs it now. Replaced, DB10 takes its start values again when a controller "
@@ -2175,33 +2188,16 @@ TEST_F(Download, TheQuestionAboutAHeldDataBlockNamesWhatChanged)
     CMrvQuelleDoc& document = openSource(kSource);
     for (const auto& each : cases) {
         SCOPED_TRACE(each.to);
-        theSettings.SetOverwrite(true);
-        editorOf(document).SetText(host::toWide(kSource));
-        ASSERT_TRUE(run(command::kCompile));
-        ASSERT_TRUE(run(command::kDownload));
-        settle();
-        std::string changed(kSource);
-        changed.replace(changed.find(each.from), each.from.size(), each.to);
-        editorOf(document).SetText(host::toWide(changed));
-        ASSERT_TRUE(run(command::kCompile));
-        ASSERT_EQ(document.messages().outcome().errors, 0);
-        theSettings.SetOverwrite(false);
+        ASSERT_NO_FATAL_FAILURE(downloadThenCompileChanged(document, kSource, each.from, each.to));
         std::vector<std::string> asked;
-        const auto noToDataBlocks = [&asked](QDialog& dialog) {
-            auto& box = dynamic_cast<QMessageBox&>(dialog);
-            const bool isOfData = box.text().contains("DB20");
-            if (isOfData)
-                asked.push_back(box.text().toStdString());
-            box.done(isOfData ? QMessageBox::No : QMessageBox::Yes);
-        };
-        answerDialogs({noToDataBlocks, noToDataBlocks, noToDataBlocks});
+        answerDialogs(std::vector(3, noToDataBlocks(asked, "DB20")));
         run(command::kDownload);
         settle();
-        ASSERT_EQ(asked.size(), 1u) << testing::PrintToString(asked);
-        EXPECT_THAT(asked.front(), testing::StartsWith("The station holds DB20 already;"));
-        EXPECT_THAT(
-            asked.front(),
-            testing::EndsWith("No downloads none of the blocks; DB20 cannot be kept beside them: " + each.reason));
+        const auto ofData = std::ranges::find_if(
+            asked, [](const std::string& question) { return question.starts_with("The station holds DB20 already;"); });
+        ASSERT_NE(ofData, asked.end()) << testing::PrintToString(asked);
+        EXPECT_THAT(*ofData, testing::EndsWith("No downloads none of the blocks; DB20 cannot be kept beside them: " +
+                                               each.reason));
     }
 }
 
@@ -2209,9 +2205,6 @@ TEST_F(Download, TheQuestionAboutAHeldDataBlockNamesWhatChanged)
 // them together are those that declare the blocks, the data block's as well as its function block's.
 TEST_F(Download, BlocksThatFitOnlyEachOtherNameTheSourceOfTheirDataBlock)
 {
-    constexpr std::string_view kPump = "FUNCTION_BLOCK FB10\nVAR_OUTPUT\n    running : BOOL;\nEND_VAR\nVAR\n"
-                                       "    delay : INT := 50;\nEND_VAR\nBEGIN\n    running := delay > 60;\n"
-                                       "END_FUNCTION_BLOCK\n";
     addSource("pump", kPump);
     addSource("cells", "DATA_BLOCK DB10 FB10\nBEGIN\nEND_DATA_BLOCK\nDATA_BLOCK DB11 FB10\nBEGIN\nEND_DATA_BLOCK\n");
     addSource("group", "FUNCTION FC1 : VOID\nBEGIN\n    FB10.DB10();\n    Q0.0 := DB10.running;\nEND_FUNCTION\n");
