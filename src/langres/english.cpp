@@ -819,7 +819,7 @@ constexpr Text kTexts[] = {
     {46805, "The source is open for writing in another program, such as another workbench, so it is read-only here: to "
             "edit it, close it there, then close this window and open it again."},
     {46821, "The controller of CPU '{0}' was stopped by another program, such as 'tarvo cpu stop', which ended the "
-            "halt of the test of {1}: PLC > Operating Mode, Run, starts it again."},
+            "halt of the test of {1}."},
     {46841, "{0} keeps its name: the project did not take the new name {1}: {2}."},
     {46842, "{0} keeps its name: the project did not take the new name {1}."},
     {46861, "{0} Nothing was downloaded: the station keeps its blocks, and no controller that this workbench reaches "
@@ -924,12 +924,12 @@ constexpr Text kTexts[] = {
     {47161, "The options could not be kept for the next start: {0}.\n\nThey act until the workbench ends. Make room "
             "on that disk, then choose Options > Customize and OK again."},
     {47191, "The memory of CPU '{0}' was reset, its inputs too, which ended the halt of the test of {1} and left its "
-            "controller in STOP: PLC > Operating Mode, Run, runs it."},
+            "controller in STOP."},
     {47192,
      "The memory of CPU '{0}' of {1} was reset, its inputs too, which ended the halt of the test of {2} and left "
-     "its controller in STOP: PLC > Operating Mode, Run, runs it."},
+     "its controller in STOP."},
     {47193, "The controller of CPU '{0}' was stopped by PLC > Operating Mode, Stop, which ended the halt of the test "
-            "of {1}: PLC > Operating Mode, Run, starts it again."},
+            "of {1}."},
     {47194, "{0} shows no values: the call chosen under Debug > Call Environment has not run these lines yet. Choose "
             "another call there, or wait until it runs."},
     {47201, "{0} was not downloaded: {1}, which the controller holds, was compiled against another interface of it; "
@@ -1066,6 +1066,12 @@ constexpr Text kTexts[] = {
     {47576, "The source {0} was not compiled: its program {1} has no block folder any more, as when another program "
             "has removed it from the project {2}, so no block can be stored. Copy the project back from a backup, or "
             "make a new project, import the sources into it and compile them there."},
+    {47591, "No downloads none of the blocks; {0} cannot be kept beside them: its start values have changed, and "
+            "the blocks compiled with it go to the controller only with the new {0}."},
+    {47592,
+     "The breakpoint test of {0} stays on, and PLC > Operating Mode, Run, halts the controller again at the first "
+     "of its breakpoints that it reaches: to let the machine run, turn Debug > Breakpoints Active off in {0}, or "
+     "end the test there with Debug > End Test, then choose Run."},
     {47611, "the settings folder {0} cannot be written"},
     {47612, "the disk of the settings folder {0} is full"},
     {47613, "The options could not be kept for the next start: {0}.\n\nThey act until the workbench ends. Let the "

@@ -738,6 +738,38 @@ TEST_F(Tarvo, ADownloadFailsWhenItLeavesOutEveryChangedBlockAndNamesWhatWentOthe
     EXPECT_EQ(tarvo({"cpu", project, "get", "DB20.DBW0"}).out, "DB20.DBW0 = 16#0007\n") << "the old DB20 stays";
 }
 
+// DB20, the instance of FB20, holds an instance of FB10 with its start values: made again after FB10 took a new start
+// value, it fits only that FB10. While FB10 stays out, changed since its compile, the controller keeps its DB20 and its
+// running values.
+TEST_F(Tarvo, ADownloadKeepsOutAnInstanceDataBlockMadeForAnInterfaceThatStaysOut)
+{
+    const auto pump = [](int delay) {
+        return fmt::format(
+            "FUNCTION_BLOCK FB10\nVAR_OUTPUT\n    running : BOOL;\nEND_VAR\nVAR\n    delay : INT := {};\n"
+            "END_VAR\nBEGIN\n    running := delay > 60;\nEND_FUNCTION_BLOCK\n",
+            delay);
+    };
+    makeProject({write("pump.mrv", pump(50)),
+                 write("level.mrv", "FUNCTION_BLOCK FB20\nVAR_OUTPUT\n    motor : BOOL;\nEND_VAR\nVAR\n"
+                                    "    duty : FB10;\nEND_VAR\nBEGIN\n    duty();\n    motor := duty.running;\n"
+                                    "END_FUNCTION_BLOCK\n"),
+                 write("main.mrv", "DATA_BLOCK DB20 FB20\nBEGIN\nEND_DATA_BLOCK\nORGANIZATION_BLOCK OB1\nBEGIN\n"
+                                   "    FB20.DB20();\n    Q0.0 := DB20.motor;\nEND_ORGANIZATION_BLOCK\n")});
+    ASSERT_EQ(tarvo({"compile", project, "pump", "level", "main"}).status, 0);
+    const host::ScopeGuard off([&] { tarvo({"cpu", project, "off"}); });
+    ASSERT_EQ(tarvo({"cpu", project, "download"}).status, 0);
+    const std::string held = tarvo({"cpu", project, "get", "DB20.DBW4"}).out;
+    ASSERT_EQ(held, "DB20.DBW4 = 16#0032\n") << "the start value 50 of the pump's delay";
+
+    ASSERT_EQ(tarvo({"import", project, write("pump.mrv", pump(80))}).status, 0);
+    ASSERT_EQ(tarvo({"compile", project, "pump", "main"}).status, 0);
+    ASSERT_EQ(tarvo({"import", project, write("pump.mrv", pump(80) + "// changed\n")}).status, 0);
+    const test::ProgramResult sent = tarvo({"cpu", project, "download"});
+    EXPECT_THAT(sent.err, HasSubstr("tarvo: DB20 was not downloaded: it was compiled against another interface of FB10 "
+                                    "than the controller holds"));
+    EXPECT_EQ(tarvo({"cpu", project, "get", "DB20.DBW4"}).out, held);
+}
+
 // The line of what went beside the blocks left out is for programs to read: it names every block, where a box
 // would name the first and count the rest.
 TEST_F(Tarvo, ADownloadNamesEveryBlockThatWentHoweverMany)

@@ -3,6 +3,8 @@
 #include "debugger/data/block_info.h"
 #include "host/scope_guard.h"
 #include "suite/compif/online_link.h"
+#include "suite/compif/parser/declaration_parser.h"
+#include "suite/compif/parser/stored_interfaces.h"
 #include "workbench/app/application.h"
 #include "workbench/app/compiled_blocks.h"
 #include "workbench/app/download_choice.h"
@@ -79,6 +81,54 @@ bool workbench::isHeldUnchanged(HObject block, HObject target)
     const Attribute sameStamp = name->kind == BlockKind::Db ? attribute::kInterfaceStamp : attribute::kCodeStamp;
     const std::optional<host::TimeStamp> compiled = stampAttribute(block, sameStamp);
     return compiled && compiled == stampAttribute(held, sameStamp);
+}
+
+namespace {
+
+/// The names, types and places of the record's variables, nested records within, without their start values.
+std::string describeLayout(const compif::Record& record)
+{
+    std::string text = std::to_string(record.bits) + "{";
+    for (const compif::Field& field : record.fields) {
+        const compif::Declaration& declared = *field.declaration;
+        text += host::toUpper(declared.name) + ":" + std::to_string(static_cast<int>(declared.type)) + "/" +
+                std::to_string(declared.blockNumber) + "/" + std::to_string(declared.stringLength) + "@" +
+                std::to_string(field.offset) + "+" + std::to_string(field.bits);
+        for (const compif::Bounds& bounds : declared.dimensions)
+            text += "[" + std::to_string(bounds.low) + ".." + std::to_string(bounds.high) + "]";
+        text += field.isPointer ? "*" : "";
+        if (field.record)
+            text += describeLayout(*field.record);
+        text += ";";
+    }
+    return text + "}";
+}
+
+/// None when the data block has no interface that can be laid out with the blocks of its folder.
+std::optional<std::string> layoutOf(HObject dataBlock)
+{
+    const std::optional<BlockName> name = blockNameOf(dataBlock);
+    const std::optional<std::string> text =
+        name && name->kind == BlockKind::Db ? compif::readArea(dataBlock, compif::area::kInterfaceText) : std::nullopt;
+    const std::optional<compif::Declarations> interface = text ? compif::parseInterface(*text) : std::nullopt;
+    if (!interface || interface->empty())
+        return std::nullopt;
+    const compif::Declaration& whole = interface->front();
+    try {
+        compif::Layout layout = compif::layoutInFolder(parentOf(dataBlock), *name);
+        return describeLayout(whole.type == VarsType::Struct ? layout.ofStructure(whole.members)
+                                                             : layout.ofBlock(whole.blockType(), whole.position));
+    } catch (const compif::SourceError&) {
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+bool workbench::isLaidOutAlike(HObject held, HObject sent)
+{
+    const std::optional<std::string> before = layoutOf(held);
+    return before && before == layoutOf(sent);
 }
 
 HObject FindObjectByNumber(HObject parent, ObjectType type, int32_t number)

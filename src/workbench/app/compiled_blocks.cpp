@@ -540,16 +540,28 @@ std::vector<std::string> describeLeftOut(const LeftOut& leftOut)
             sentences.push_back(langres::format(kUsersWaitFor[misfit.held.size() == 1 ? 0 : 1], misfit.block,
                                                 listOfNames(misfit.held), listOfNames(misfit.usersWaitFor)));
     }
-    // Neither window sends the other's blocks, so the words name the download that sends both.
+    // Neither window sends the other's blocks, so the words name the download that sends both. Blocks that wait for
+    // the same others, sent by the same download, are named in one sentence.
     constexpr langres::TextId kOnlyTogetherByMake = 46576;
     constexpr langres::TextId kOnlyTogetherNoMake = 46577;
+    std::vector<std::pair<std::vector<std::string>, const LeftOut::OnlyTogether*>> togetherAlike;
     for (const LeftOut::OnlyTogether& together : leftOut.onlyTogether) {
-        const std::string others = listOfNames(together.others);
-        const std::string sources = listOfNames(together.sources);
+        const auto alike = std::ranges::find_if(togetherAlike, [&together](const auto& named) {
+            return named.second->others == together.others && named.second->sources == together.sources &&
+                   named.second->makeFile == together.makeFile;
+        });
+        if (alike == togetherAlike.end())
+            togetherAlike.push_back({{together.block}, &together});
+        else
+            alike->first.push_back(together.block);
+    }
+    for (const auto& [blocks, together] : togetherAlike) {
+        const std::string others = listOfNames(together->others);
+        const std::string sources = listOfNames(together->sources);
         sentences.push_back(
-            together.makeFile.empty()
-                ? langres::format(kOnlyTogetherNoMake, together.block, others, sources)
-                : langres::format(kOnlyTogetherByMake, together.block, others, together.makeFile, sources));
+            together->makeFile.empty()
+                ? langres::format(kOnlyTogetherNoMake, listOfNames(blocks), others, sources)
+                : langres::format(kOnlyTogetherByMake, listOfNames(blocks), others, together->makeFile, sources));
     }
     tellReason(kOfLeftOutFunctionBlock);
     return sentences;

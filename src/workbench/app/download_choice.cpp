@@ -487,6 +487,34 @@ public:
         return references;
     }
 
+    /// An instance data block keeps no list: it was made against the interface of its function block, whose stamp it
+    /// takes, and against those of the function blocks whose instances that interface holds, as the program held them
+    /// when it was made. Their start values are its own. One of those changed before the data block was made is taken
+    /// as the program holds it now, any other as its function block was compiled against it. None for another block.
+    std::vector<std::pair<std::string, host::TimeStamp>> madeAgainst(HObject dataBlock) const
+    {
+        const std::string functionBlock = functionBlockOf(dataBlock);
+        const std::optional<objapi::BlockName> ownerName = objapi::parseBlockName(functionBlock);
+        const HObject folder = objapi::parentOf(dataBlock);
+        const HObject owner = ownerName && folder ? objapi::findBlock(folder, *ownerName) : 0;
+        const std::optional<host::TimeStamp> interface =
+            objapi::stampAttribute(dataBlock, objapi::attribute::kInterfaceStamp);
+        const std::optional<host::TimeStamp> made = objapi::stampAttribute(dataBlock, objapi::attribute::kCodeStamp);
+        if (!owner || !interface || !made)
+            return {};
+        std::vector<std::pair<std::string, host::TimeStamp>> references{{functionBlock, *interface}};
+        for (BlockReference& reference : lists_.of(owner, reflist::kDeclarationReferences)) {
+            const std::optional<objapi::BlockName> name = objapi::parseBlockName(reference.name);
+            const HObject now = name ? objapi::findBlock(folder, *name) : 0;
+            const std::optional<host::TimeStamp> changed =
+                now ? objapi::stampAttribute(now, objapi::attribute::kInterfaceStamp) : std::nullopt;
+            references.emplace_back(
+                std::move(reference.name),
+                changed && *changed != reference.interface && !(*made < *changed) ? *changed : reference.interface);
+        }
+        return references;
+    }
+
 private:
     ReferenceLists lists_;
 };
@@ -542,6 +570,16 @@ void leaveOutBlocksThatFitNoHeldBlock(DownloadChoice& choice)
         auto found = referencesOf.find(block);
         if (found == referencesOf.end())
             found = referencesOf.emplace(block, references.of(block)).first;
+        return found->second;
+    };
+    // What a block sent would have to find on the controller: an instance data block has no list of its own.
+    std::map<HObject, std::vector<std::pair<std::string, host::TimeStamp>>> instanceReferences;
+    const auto againstOf = [&](HObject block) -> const std::vector<std::pair<std::string, host::TimeStamp>>& {
+        if (functionBlockOf(block).empty())
+            return referencesOfBlock(block);
+        auto found = instanceReferences.find(block);
+        if (found == instanceReferences.end())
+            found = instanceReferences.emplace(block, references.madeAgainst(block)).first;
         return found->second;
     };
     const std::map<std::string, std::optional<host::TimeStamp>> held = heldInterfaces(station);
@@ -600,7 +638,7 @@ void leaveOutBlocksThatFitNoHeldBlock(DownloadChoice& choice)
             std::vector<std::string> misfits;
             std::vector<std::string> unheld;
             std::vector<std::string> sentAnew;
-            for (const auto& [name, interface] : referencesOfBlock(*block)) {
+            for (const auto& [name, interface] : againstOf(*block)) {
                 // Sent with it, such a block must be the one it was compiled against. An instance data block is made
                 // anew by the compile of its call, after the call took its interface, and goes with its function
                 // block, whose interface the rules above hold it to.

@@ -36,6 +36,10 @@ DownloadChoice chooseBlocksToDownload(const std::vector<HObject>& blocks, HObjec
 /// start values and layout, from whichever compile. Copying it would change nothing, so nobody is asked about it.
 bool isHeldUnchanged(HObject block, HObject target);
 
+/// The data block `sent` lays its variables out as `held` does: the same names, types and places, read with the blocks
+/// of each one's own folder, so that only start values may differ. False when either cannot be laid out.
+bool isLaidOutAlike(HObject held, HObject sent);
+
 /// "Nothing was downloaded.", followed by what was left out and why.
 std::string describeNothingDownloaded(const LeftOut& leftOut);
 

@@ -28,4 +28,10 @@ std::string describeEndedHalt(HObject cpu)
     return langres::format(kHeldByEndedTest, objapi::nameOf(cpu));
 }
 
+std::string describeStoppedHalt(const std::string& stopped, const std::string& testedSource)
+{
+    constexpr langres::TextId kBreakpointTestStays = 47592;
+    return stopped + " " + langres::format(kBreakpointTestStays, testedSource);
+}
+
 } // namespace workbench

@@ -1,4 +1,5 @@
-// A halt that no test can end: the rule that the PLC menu, the download, Monitor and tarvo tell it by.
+// A halt that no test can end: the rule that the PLC menu, the download, Monitor and tarvo tell it by; and what a stop
+// that ends the halt of a test leaves.
 #pragma once
 
 #include "suite/objapi/objapi.h"
@@ -18,5 +19,11 @@ bool isHaltOfEndedTest(const std::string& onlinePath);
 /// "CPU 'CPU' is halted at a breakpoint of a test that has ended: PLC > Operating Mode, Stop, then Run, starts it
 /// again.": whose halt it is and the way on, as the window says it wherever such a halt stops what was asked.
 std::string describeEndedHalt(HObject cpu);
+
+/// `stopped`, the words of the stop or the reset that ended the halt of the test of the source ("The controller of CPU
+/// 'CPU' was stopped by PLC > Operating Mode, Stop, which ended the halt of the test of motor."), followed by what
+/// stays: the breakpoint test, whose breakpoints halt the controller again once it runs, and the way to let the
+/// machine run.
+std::string describeStoppedHalt(const std::string& stopped, const std::string& testedSource);
 
 } // namespace workbench

@@ -91,6 +91,32 @@ protected:
         ASSERT_TRUE(run(command::kCompile)) << window.GetObjectName();
         ASSERT_EQ(window.messages().outcome().errors, 0) << window.GetObjectName();
     }
+    /// With Overwrite on, the window's `text` compiled and downloaded; then `from` in it replaced by `to` and compiled
+    /// again. Overwrite is off after it, so that the next download asks.
+    void downloadThenCompileChanged(CMrvQuelleDoc& window, std::string_view text, std::string_view from,
+                                    std::string_view to)
+    {
+        theSettings.SetOverwrite(true);
+        editorOf(window).SetText(host::toWide(text));
+        ASSERT_TRUE(run(command::kCompile));
+        ASSERT_TRUE(run(command::kDownload));
+        settle();
+        std::string changed(text);
+        changed.replace(changed.find(from), from.size(), to);
+        editorOf(window).SetText(host::toWide(changed));
+        ASSERT_TRUE(run(command::kCompile));
+        ASSERT_EQ(window.messages().outcome().errors, 0);
+        theSettings.SetOverwrite(false);
+    }
+    /// Notes the text of each question, and answers No to one that names `dataBlocks`, Yes to any other.
+    static std::function<void(QDialog&)> noToDataBlocks(std::vector<std::string>& asked, const char* dataBlocks)
+    {
+        return [&asked, dataBlocks](QDialog& dialog) {
+            auto& box = dynamic_cast<QMessageBox&>(dialog);
+            asked.push_back(box.text().toStdString());
+            box.done(box.text().contains(dataBlocks) ? QMessageBox::No : QMessageBox::Yes);
+        };
+    }
 };
 
 /// FB10 with its instance DB10, called by OB1.
@@ -1241,6 +1267,44 @@ TEST_F(Download, AGreyedTestNamesWhatItNeedsBesidesTheSave)
     }
 }
 
+// A make that compiles the window's unsaved text again and downloads it leaves the same text compiled and downloaded:
+// the greyed test asks for the save alone, as after the window's own compile and download, and once saved it runs.
+TEST_F(Download, AGreyedTestAsksForTheSaveAloneAfterAMakeSentTheWindowsText)
+{
+    CMrvQuelleDoc& source = openSource("FUNCTION FC1 : VOID\nBEGIN\n    MW0 := 16#0001;\nEND_FUNCTION\n"
+                                       "ORGANIZATION_BLOCK OB1\nBEGIN\n    FC1();\nEND_ORGANIZATION_BLOCK\n");
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_TRUE(run(command::kDownload));
+    CRaVizControl& editor = editorOf(source);
+    editor.SetSelection({{3, 20}, {3, 20}});
+    QTest::keyClicks(editor.focusProxy(), " // unsaved");
+    answerDialogs({answerYesToAll, answerYesToAll});
+    ASSERT_TRUE(run(command::kCompile));
+    answerDialogs({answerYesToAll, answerYesToAll});
+    ASSERT_TRUE(run(command::kDownload));
+    settle();
+
+    CMrvQuelleDoc& make = open(addMakeFile("main\n"));
+    answerDialogs({answerYesToAll, answerYesToAll, answerYesToAll});
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_EQ(make.messages().outcome().errors, 0);
+    answerDialogs({answerYesToAll, answerYesToAll, answerYesToAll});
+    ASSERT_TRUE(run(command::kDownload));
+    settle();
+    activate(source);
+    ASSERT_TRUE(source.IsModified());
+    const std::string saveAlone =
+        "Monitor needs the source saved: save it. The blocks compiled from this text are downloaded already.";
+    EXPECT_EQ(frame->action(command::kMonitor)->statusTip().toStdString(), saveAlone);
+    frame->statusBar()->clearMessage();
+    QTest::keyClick(editor.focusProxy(), Qt::Key_F7, Qt::ControlModifier);
+    settle();
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), saveAlone);
+    ASSERT_TRUE(run(command::kFileSave));
+    settle();
+    EXPECT_TRUE(isEnabled(command::kMonitor));
+}
+
 // After a compile and download of the unsaved text, a greyed Monitor names the save alone for as long as the window
 // shows that very text: an edit of the same length, a paste or a Replace All says that the compile and download are
 // needed again, and an undo, a paste or a Replace All that puts the compiled text back names the save alone again, as
@@ -1955,6 +2019,14 @@ TEST_F(Download, LeavesOutABlockWhoseNewInterfaceAHeldBlockDoesNotFit)
     EXPECT_EQ(stationStamps(project), stamps) << "the controller keeps the DB20 that its FC1 fits";
 }
 
+/// FB10, a pump whose delay is a start value, and FB20, the level controller, which holds an instance of it.
+constexpr std::string_view kPump = "FUNCTION_BLOCK FB10\nVAR_OUTPUT\n    running : BOOL;\nEND_VAR\nVAR\n"
+                                   "    delay : INT := 50;\nEND_VAR\nBEGIN\n    running := delay > 60;\n"
+                                   "END_FUNCTION_BLOCK\n";
+constexpr std::string_view kLevel =
+    "FUNCTION_BLOCK FB20\nVAR_OUTPUT\n    motor : BOOL;\nEND_VAR\nVAR\n    duty : FB10;\n"
+    "END_VAR\nBEGIN\n    duty();\n    motor := duty.running;\nEND_FUNCTION_BLOCK\n";
+
 // FB20 holds an instance of FB10, and OB1 reads that instance through DB20: a new start value of FB10 changes what
 // both were compiled against. FB10's window does not send OB1, which the controller holds; main's window does not
 // send FB10, which OB1 reaches only through FB20. Each names the make file that sends them together, or the one to
@@ -1964,12 +2036,8 @@ class BlocksThatFitOnlyEachOther : public Download, public testing::WithParamInt
 TEST_P(BlocksThatFitOnlyEachOther, AreSentByTheMakeFileThatTheWordsName)
 {
     const bool hasMake = GetParam();
-    constexpr std::string_view kPump = "FUNCTION_BLOCK FB10\nVAR_OUTPUT\n    running : BOOL;\nEND_VAR\nVAR\n"
-                                       "    delay : INT := 50;\nEND_VAR\nBEGIN\n    running := delay > 60;\n"
-                                       "END_FUNCTION_BLOCK\n";
     addSource("pump", kPump);
-    addSource("level", "FUNCTION_BLOCK FB20\nVAR_OUTPUT\n    motor : BOOL;\nEND_VAR\nVAR\n    duty : FB10;\n"
-                       "END_VAR\nBEGIN\n    duty();\n    motor := duty.running;\nEND_FUNCTION_BLOCK\n");
+    addSource("level", kLevel);
     addSource("main", "DATA_BLOCK DB20 FB20\nBEGIN\nEND_DATA_BLOCK\n"
                       "ORGANIZATION_BLOCK OB1\nBEGIN\n    FB20.DB20();\n    Q0.0 := DB20.motor;\n"
                       "END_ORGANIZATION_BLOCK\n");
@@ -2016,9 +2084,9 @@ TEST_P(BlocksThatFitOnlyEachOther, AreSentByTheMakeFileThatTheWordsName)
                                                    : "OB1 can go to the controller only in one download with FB10: a "
                                                      "make file that lists their sources main and pump sends"))
         << "main";
-    EXPECT_THAT(said(), testing::HasSubstr("and would not fit it. OB1 can go"));
+    EXPECT_THAT(said(), testing::HasSubstr("and would not fit it. DB20 and OB1 can go"));
     EXPECT_THAT(said(), testing::Not(testing::HasSubstr("download FB10 first")));
-    for (const char* name : {"FB10", "OB1"})
+    for (const char* name : {"FB10", "DB20", "OB1"})
         EXPECT_EQ(stationStamps(project).at(name), stamps.at(name))
             << "the controller keeps the " << name << " that fits";
     shoot(*frame, hasMake ? "download_names_the_make_of_both" : "download_names_a_make_of_both");
@@ -2042,6 +2110,53 @@ INSTANTIATE_TEST_SUITE_P(Download, BlocksThatFitOnlyEachOther, testing::Bool(),
                              return info.param ? "WithAMakeFileOfThem" : "WithoutAMakeFile";
                          });
 
+// The same blocks, all downloaded: main's window compiles DB20 anew after FB10 took a new start value, so that DB20
+// holds the new value, which the FB10 and FB20 that the controller keeps were not compiled with. DB20 stays out with
+// OB1, and nobody is asked to set the running machine's DB20 back to start values for a change that stays out.
+TEST_F(Download, AnInstanceDataBlockMadeForANewInterfaceOfAHeldBlockStaysOutWithItsCaller)
+{
+    addSource("pump", kPump);
+    addSource("level", kLevel);
+    addSource("main", "DATA_BLOCK DB20 FB20\nBEGIN\nEND_DATA_BLOCK\nORGANIZATION_BLOCK OB100\nBEGIN\n"
+                      "    M0.0 := TRUE;\nEND_ORGANIZATION_BLOCK\n"
+                      "ORGANIZATION_BLOCK OB1\nBEGIN\n    FB20.DB20();\n    Q0.0 := DB20.motor;\n"
+                      "END_ORGANIZATION_BLOCK\n");
+    theSettings.SetOverwrite(true);
+    CMrvQuelleDoc& make = compiledMake("pump\nlevel\nmain\n");
+    ASSERT_EQ(make.messages().outcome().errors, 0);
+    ASSERT_TRUE(run(command::kDownload));
+    settle();
+    const auto stamps = stationStamps(project);
+    ASSERT_EQ(stamps.size(), 5u) << testing::PrintToString(stationBlocks(project));
+
+    const std::map<std::string, CMrvQuelleDoc*> windows = openSources({"pump", "main"});
+    std::string changed(kPump);
+    changed.replace(changed.find("50"), 2, "80");
+    editorOf(*windows.at("pump")).SetText(host::toWide(changed));
+    compileIn(*windows.at("pump"));
+    compileIn(*windows.at("main"));
+    theSettings.SetOverwrite(false);
+    std::vector<std::string> asked;
+    const auto yesToAllNoting = [&asked](QDialog& dialog) {
+        if (auto* box = qobject_cast<QMessageBox*>(&dialog))
+            asked.push_back(box->text().toStdString());
+        answerYesToAll(dialog);
+    };
+    answerDialogs({yesToAllNoting, yesToAllNoting, yesToAllNoting});
+    run(command::kDownload);
+    settle();
+    EXPECT_THAT(testing::PrintToString(asked), testing::Not(testing::HasSubstr("DB20")));
+    const std::string said = frame->statusBar()->currentMessage().toStdString();
+    EXPECT_THAT(said, testing::HasSubstr("DB20 was not downloaded: it was compiled against another interface of FB10 "
+                                         "than the controller holds, and would not fit it."));
+    EXPECT_THAT(said, testing::HasSubstr("Downloaded OB100"));
+    EXPECT_THAT(said, testing::Not(testing::HasSubstr("start values")));
+    const auto now = stationStamps(project);
+    for (const char* name : {"FB10", "FB20", "DB20", "OB1"})
+        EXPECT_EQ(now.at(name), stamps.at(name)) << "the controller keeps the " << name << " that fits";
+    EXPECT_NE(now.at("OB100"), stamps.at("OB100"));
+}
+
 // A new start value of FB10 gives its instance blocks a new layout, which the blocks compiled with them fit alone:
 // the question about a held instance block does not offer Download Selection as the way to keep it. Left out there
 // all the same, its function block is refused for the caller that waits for it, not for a compile that the caller has.
@@ -2052,31 +2167,18 @@ TEST_F(Download, AnInstanceOfANewLayoutIsNotOfferedToBeKeptAndTheBlockItHoldsBac
                                          "END_FUNCTION_BLOCK\nDATA_BLOCK DB10 FB10\nBEGIN\nEND_DATA_BLOCK\n"
                                          "DATA_BLOCK DB11 FB10\nBEGIN\nEND_DATA_BLOCK\nORGANIZATION_BLOCK OB1\n"
                                          "BEGIN\n    FB10.DB10();\n    FB10.DB11();\nEND_ORGANIZATION_BLOCK\n";
-    theSettings.SetOverwrite(true);
     CMrvQuelleDoc& document = openSource(kSource);
-    ASSERT_TRUE(run(command::kCompile));
-    ASSERT_TRUE(run(command::kDownload));
+    ASSERT_NO_FATAL_FAILURE(downloadThenCompileChanged(document, kSource, "50", "80"));
     ASSERT_EQ(stationStamps(project).size(), 4u);
-    std::string changed(kSource);
-    changed.replace(changed.find("50"), 2, "80");
-    editorOf(document).SetText(host::toWide(changed));
-    ASSERT_TRUE(run(command::kCompile));
-    ASSERT_EQ(document.messages().outcome().errors, 0);
-    theSettings.SetOverwrite(false);
 
     std::vector<std::string> asked;
-    const auto noToDataBlocks = [&asked](QDialog& dialog) {
-        auto& box = dynamic_cast<QMessageBox&>(dialog);
-        asked.push_back(box.text().toStdString());
-        box.done(box.text().contains("DB1") ? QMessageBox::No : QMessageBox::Yes);
-    };
-    answerDialogs({noToDataBlocks, noToDataBlocks, noToDataBlocks, noToDataBlocks});
+    answerDialogs(std::vector(4, noToDataBlocks(asked, "DB1")));
     run(command::kDownload);
     EXPECT_THAT(asked, testing::Contains("The station holds DB10 already; no controller that this workbench reaches "
                                          "runs it now. Replaced, DB10 takes its start values again when a controller "
                                          "loads it. Replace it? No downloads none of the blocks; DB10 cannot be kept "
-                                         "beside them: its layout has changed, and the blocks compiled with it fit "
-                                         "only the new one."));
+                                         "beside them: its start values have changed, and the blocks compiled with it "
+                                         "go to the controller only with the new DB10."));
     EXPECT_THAT(testing::PrintToString(asked), testing::Not(testing::HasSubstr("Download Selection")));
 
     QString told;
@@ -2102,13 +2204,48 @@ TEST_F(Download, AnInstanceOfANewLayoutIsNotOfferedToBeKeptAndTheBlockItHoldsBac
     EXPECT_THAT(told.toStdString(), testing::Not(testing::HasSubstr("compile OB1 again")));
 }
 
+// The question about a held data block that cannot stay beside the blocks compiled with it names what changed: a new
+// start value of the pump in the level controller's instance leaves its variables where they were, a new variable
+// moves them.
+TEST_F(Download, TheQuestionAboutAHeldDataBlockNamesWhatChanged)
+{
+    constexpr std::string_view kSource = "FUNCTION_BLOCK FB10\nVAR_OUTPUT\n    running : BOOL;\nEND_VAR\nVAR\n"
+                                         "    delay : INT := 50;\nEND_VAR\nBEGIN\n    running := delay > 60;\n"
+                                         "END_FUNCTION_BLOCK\nFUNCTION_BLOCK FB20\nVAR\n    duty : FB10;\nEND_VAR\n"
+                                         "BEGIN\n    duty();\nEND_FUNCTION_BLOCK\nDATA_BLOCK DB20 FB20\nBEGIN\n"
+                                         "END_DATA_BLOCK\nORGANIZATION_BLOCK OB1\nBEGIN\n    FB20.DB20();\n"
+                                         "END_ORGANIZATION_BLOCK\n";
+    const struct {
+        std::string_view from;
+        std::string_view to;
+        std::string reason;
+    } cases[] = {
+        {"50", "80",
+         "its start values have changed, and the blocks compiled with it go to the controller only with "
+         "the new DB20."},
+        {"    delay", "    spare : INT;\n    delay",
+         "its layout has changed, and the blocks compiled with it fit only the new one."},
+    };
+    CMrvQuelleDoc& document = openSource(kSource);
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.to);
+        ASSERT_NO_FATAL_FAILURE(downloadThenCompileChanged(document, kSource, each.from, each.to));
+        std::vector<std::string> asked;
+        answerDialogs(std::vector(3, noToDataBlocks(asked, "DB20")));
+        run(command::kDownload);
+        settle();
+        const auto ofData = std::ranges::find_if(
+            asked, [](const std::string& question) { return question.starts_with("The station holds DB20 already;"); });
+        ASSERT_NE(ofData, asked.end()) << testing::PrintToString(asked);
+        EXPECT_THAT(*ofData, testing::EndsWith("No downloads none of the blocks; DB20 cannot be kept beside them: " +
+                                               each.reason));
+    }
+}
+
 // An instance data block keeps no link to the source that declares it: the sources named for the download that sends
 // them together are those that declare the blocks, the data block's as well as its function block's.
 TEST_F(Download, BlocksThatFitOnlyEachOtherNameTheSourceOfTheirDataBlock)
 {
-    constexpr std::string_view kPump = "FUNCTION_BLOCK FB10\nVAR_OUTPUT\n    running : BOOL;\nEND_VAR\nVAR\n"
-                                       "    delay : INT := 50;\nEND_VAR\nBEGIN\n    running := delay > 60;\n"
-                                       "END_FUNCTION_BLOCK\n";
     addSource("pump", kPump);
     addSource("cells", "DATA_BLOCK DB10 FB10\nBEGIN\nEND_DATA_BLOCK\nDATA_BLOCK DB11 FB10\nBEGIN\nEND_DATA_BLOCK\n");
     addSource("group", "FUNCTION FC1 : VOID\nBEGIN\n    FB10.DB10();\n    Q0.0 := DB10.running;\nEND_FUNCTION\n");

@@ -3750,9 +3750,14 @@ TEST_F(OnlineWithKxcpu, StopOrOffAtAHaltEndsItAndBothSidesSayWhoseHaltItWas)
     const auto status = [this] { return frame->statusBar()->currentMessage().toStdString(); };
     const std::string heldByTheWorkbench =
         "tarvo: the controller was halted at a breakpoint in OB1, of the test in the workbench's window of motor: ";
+    const std::string breakpointTestStays =
+        " The breakpoint test of motor stays on, and PLC > Operating Mode, Run, halts the controller again at the "
+        "first "
+        "of its breakpoints that it reaches: to let the machine run, turn Debug > Breakpoints Active off in motor, or "
+        "end the test there with Debug > End Test, then choose Run.";
     const std::string stoppedElsewhere = "The controller of CPU 'CPU' was stopped by another program, such as 'tarvo "
-                                         "cpu stop', which ended the halt of the test of motor: PLC > Operating Mode, "
-                                         "Run, starts it again.";
+                                         "cpu stop', which ended the halt of the test of motor." +
+                                         breakpointTestStays;
 
     const test::ProgramResult stopped = tarvo({"stop"});
     EXPECT_EQ(stopped.status, 0);
@@ -3788,7 +3793,8 @@ TEST_F(OnlineWithKxcpu, StopOrOffAtAHaltEndsItAndBothSidesSayWhoseHaltItWas)
     for (int tick = 0; tick < 20; ++tick)
         settle();
     EXPECT_EQ(status(), "The controller of CPU 'CPU' was stopped by PLC > Operating Mode, Stop, which ended the halt "
-                        "of the test of motor: PLC > Operating Mode, Run, starts it again.");
+                        "of the test of motor." +
+                            breakpointTestStays);
     ASSERT_EQ(tarvo({"run"}).status, 0);
     ASSERT_TRUE(haltsAt(motor.testSession(), 4));
 
@@ -3799,6 +3805,42 @@ TEST_F(OnlineWithKxcpu, StopOrOffAtAHaltEndsItAndBothSidesSayWhoseHaltItWas)
     EXPECT_TRUE(waitFor([&] { return motor.testSession().testView() == nullptr; }));
     EXPECT_THAT(told, testing::HasSubstr("The test of OB1 has ended"));
 }
+
+// Operating Mode, Stop, at a halt ends the halt, not the breakpoint test: Run alone would halt the controller at the
+// same breakpoint in its first cycle. The words say what stays and the way to let the machine run, and that way runs
+// it, the breakpoint test turned off or the test ended.
+class AStopAtAHalt : public OnlineWithKxcpu, public testing::WithParamInterface<CommandId> {};
+
+TEST_P(AStopAtAHalt, SaysThatTheBreakpointTestStaysAndTheWayToLetTheMachineRun)
+{
+    ASSERT_NO_FATAL_FAILURE(haltMotorAtItsBreakpoint());
+    CMrvQuelleDoc& motor = *motor_;
+    const auto press = [&](const char* button) {
+        answerDialogs({[button](QDialog& dialog) { dialog.findChild<QPushButton*>(button)->click(); }});
+        ASSERT_TRUE(run(command::kCpuMode));
+        for (int tick = 0; tick < 20; ++tick)
+            settle();
+    };
+    press("stop");
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
+              "The controller of CPU 'CPU' was stopped by PLC > Operating Mode, Stop, which ended the halt of the test "
+              "of motor. The breakpoint test of motor stays on, and PLC > Operating Mode, Run, halts the controller "
+              "again at the first of its breakpoints that it reaches: to let the machine run, turn Debug > Breakpoints "
+              "Active off in motor, or end the test there with Debug > End Test, then choose Run.");
+    activate(motor);
+    ASSERT_TRUE(run(GetParam()));
+    settle();
+    press("run");
+    const std::string count = tarvo({"get", "MW0"}).out;
+    EXPECT_TRUE(waitFor([&] { return tarvo({"get", "MW0"}).out != count; })) << "the machine runs";
+    EXPECT_EQ(tarvo({"state"}).out, "run\n");
+    EXPECT_FALSE(motor.testSession().isHaltedHere());
+}
+
+INSTANTIATE_TEST_SUITE_P(OnlineWithKxcpu, AStopAtAHalt, testing::Values(command::kBreakpointTest, command::kEndTest),
+                         [](const testing::TestParamInfo<CommandId>& info) {
+                             return info.param == command::kEndTest ? "ThenEndTest" : "ThenBreakpointsActiveOff";
+                         });
 
 // Off during a Monitor says in the shell whose test it ended, as off at a halt does; before, it ended with no word.
 TEST_F(OnlineWithKxcpu, OffDuringAMonitorSaysWhoseTestItEnded)
@@ -8774,7 +8816,16 @@ TEST_F(OnlineWithKxcpu, ResetMemoryAtAHaltNamesTheTestWhoseHaltItEnds)
         settle();
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
               "The memory of CPU 'CPU' was reset, its inputs too, which ended the halt of the test of " +
-                  cycle.GetObjectName() + " and left its controller in STOP: PLC > Operating Mode, Run, runs it.");
+                  cycle.GetObjectName() + " and left its controller in STOP. The breakpoint test of " +
+                  cycle.GetObjectName() +
+                  " stays on, and PLC > Operating Mode, Run, halts the controller again at the "
+                  "first of its breakpoints that it reaches: to let the machine run, turn Debug > Breakpoints Active "
+                  "off in " +
+                  cycle.GetObjectName() + ", or end the test there with Debug > End Test, then choose Run.");
+    // So it does: Run alone halts the controller at that breakpoint again.
+    answerDialogs({[](QDialog& dialog) { dialog.findChild<QPushButton*>("run")->click(); }});
+    ASSERT_TRUE(run(command::kCpuMode));
+    EXPECT_TRUE(haltsAt(cycle.testSession(), 5));
 }
 
 // An open Operating Mode dialog follows its controller: once it is lost or switched off the state says so, and Run

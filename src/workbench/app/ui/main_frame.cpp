@@ -13,6 +13,7 @@
 #include "suite/objapi/verbs.h"
 #include "workbench/app/application.h"
 #include "workbench/app/compiled_blocks.h"
+#include "workbench/app/download_choice.h"
 #include "workbench/app/settings.h"
 #include "workbench/app/ui/about_box.h"
 #include "workbench/app/ui/browsers.h"
@@ -169,8 +170,9 @@ bool isAskedAboutStartValues(HObject existingBlock)
            TestSession::documentTesting(objapi::nameOf(existingBlock), objapi::parentOf(existingBlock)) == nullptr;
 }
 
-/// Whether the new block has another layout than the one that it replaces, which the blocks compiled with it reach.
-bool hasOtherLayout(HObject existingBlock, HObject newBlock)
+/// Whether the new block has another interface than the one that it replaces, which the blocks compiled with it reach:
+/// another layout, or the same with other start values.
+bool hasOtherInterface(HObject existingBlock, HObject newBlock)
 {
     const auto held = objapi::stampAttribute(existingBlock, objapi::attribute::kInterfaceStamp);
     const auto sent = newBlock ? objapi::stampAttribute(newBlock, objapi::attribute::kInterfaceStamp) : std::nullopt;
@@ -195,6 +197,17 @@ std::string aboutSourceOfHeld(HObject existingBlock, HObject newBlock, bool inSt
                            objapi::nameOf(existingBlock), objapi::nameOf(held), objapi::nameOf(sent));
 }
 
+/// Why a data block in one download with the blocks compiled with it cannot be kept beside them, naming what changed.
+langres::TextId whyNotKeptBeside(HObject existingBlock, HObject newBlock)
+{
+    constexpr langres::TextId kNoSendsNone = 46532;
+    constexpr langres::TextId kNoSendsNoneOfNewLayout = 47203;
+    constexpr langres::TextId kNoSendsNoneOfNewStartValues = 47591;
+    if (!hasOtherInterface(existingBlock, newBlock))
+        return kNoSendsNone;
+    return isLaidOutAlike(existingBlock, newBlock) ? kNoSendsNoneOfNewStartValues : kNoSendsNoneOfNewLayout;
+}
+
 /// The question before a copy onto the controller replaces a block there, in the words of what holds the blocks now;
 /// `before` opens it when the controller went while the question was first open.
 Answer askToReplace(HObject existingBlock, HObject newBlock, std::string_view before)
@@ -205,8 +218,6 @@ Answer askToReplace(HObject existingBlock, HObject newBlock, std::string_view be
     // While no controller runs them, the blocks are the station's alone.
     constexpr langres::TextId kReplaceInStation = 44573;
     constexpr langres::TextId kReplaceDataBlockInStation = 44574;
-    constexpr langres::TextId kNoSendsNone = 46532;
-    constexpr langres::TextId kNoSendsNoneOfNewLayout = 47203;
     const std::string name = objapi::nameOf(existingBlock);
     // The machine's set points and counts in a data block go back to their start values: the question says so.
     const bool isData = isDataBlock(existingBlock);
@@ -220,10 +231,9 @@ Answer askToReplace(HObject existingBlock, HObject newBlock, std::string_view be
     if (const std::string origin = aboutSourceOfHeld(existingBlock, newBlock, unserved); !origin.empty())
         question += "\n" + origin;
     // The blocks go into the station together or not at all, which the person who keeps a data block's values must
-    // know before the answer. One of a new layout cannot stay beside them: the blocks compiled with it fit only it.
+    // know before the answer. One of a new interface cannot stay beside them: the blocks compiled with it fit only it.
     if (isAskedAboutStartValues(existingBlock) && theApp.state.blocksInDownload > 1)
-        question += " " + langres::format(
-                              hasOtherLayout(existingBlock, newBlock) ? kNoSendsNoneOfNewLayout : kNoSendsNone, name);
+        question += " " + langres::format(whyNotKeptBeside(existingBlock, newBlock), name);
     return user().ask(langres::text(kApplicationName), question, Buttons::YesAllNo);
 }
 

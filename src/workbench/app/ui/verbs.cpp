@@ -15,6 +15,7 @@
 #include "suite/objapi/verbs.h"
 #include "workbench/app/application.h"
 #include "workbench/app/compiled_blocks.h"
+#include "workbench/app/ended_halt.h"
 #include "workbench/app/reference_lists.h"
 #include "workbench/app/ui/browsers.h"
 #include "workbench/app/ui/qt_text.h"
@@ -564,7 +565,9 @@ bool showController(QWidget& parent, WindowUser& user, HObject cpu, ControllerVi
                         tellReplacement(user, *link, isDone);
                     user.controllerStateChanged();
                     if (!endedHaltOf.empty())
-                        user.setStateStatusText(langres::format(kStoppedAtHalt, nameOf(cpu), endedHaltOf), kStopMode);
+                        user.setStateStatusText(
+                            describeStoppedHalt(langres::format(kStoppedAtHalt, nameOf(cpu), endedHaltOf), endedHaltOf),
+                            kStopMode);
                 }
                 refresh();
             });
@@ -617,8 +620,10 @@ bool resetController(WindowUser& user, HObject cpu)
         const std::string project = projectOfNamesakeCpu(cpu);
         const std::string done =
             !endedHaltOf.empty()
-                ? (project.empty() ? langres::format(kResetAtHaltDone, nameOf(cpu), endedHaltOf)
-                                   : langres::format(kResetAtHaltDoneOf, nameOf(cpu), project, endedHaltOf))
+                ? describeStoppedHalt(project.empty()
+                                          ? langres::format(kResetAtHaltDone, nameOf(cpu), endedHaltOf)
+                                          : langres::format(kResetAtHaltDoneOf, nameOf(cpu), project, endedHaltOf),
+                                      endedHaltOf)
             : project.empty() ? langres::format(kResetDone, nameOf(cpu))
                               : langres::format(kResetDoneOf, nameOf(cpu), project);
         user.setStateStatusText(done, kStopMode);

@@ -877,8 +877,10 @@ void CMrvTestView::tellStopOfHalt(WPARAM state)
         return;
     const workbench::ObjectSetBracket inPathSet(path);
     const HObject cpu = path.HasSelectedCpu() ? path.GetSelectedCpuObject() : path.GetCpuObject();
-    tell(stopWord_,
-         langres::format(kHaltStoppedElsewhere, cpu ? objapi::nameOf(cpu) : std::string(), document_.GetObjectName()));
+    tell(stopWord_, workbench::describeStoppedHalt(langres::format(kHaltStoppedElsewhere,
+                                                                   cpu ? objapi::nameOf(cpu) : std::string(),
+                                                                   document_.GetObjectName()),
+                                                   document_.GetObjectName()));
 }
 
 void CMrvTestView::takeBack(std::string& word)

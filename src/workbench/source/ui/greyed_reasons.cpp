@@ -3,8 +3,12 @@
 #include "langres/langres.h"
 #include "suite/objapi/objapi.h"
 #include "workbench/app/application.h"
+#include "workbench/app/compiled_blocks.h"
+#include "workbench/app/download_choice.h"
 #include "workbench/app/settings.h"
+#include "workbench/compile/block.h"
 #include "workbench/source/compile/compile_messages.h"
+#include "workbench/source/compile/source_compiler.h"
 #include "workbench/source/document/document.h"
 #include "workbench/source/document/source_file.h"
 #include "workbench/source/online/block_infos.h"
@@ -13,6 +17,7 @@
 #include "workbench/source/ui/source_editing.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace workbench {
 namespace {
@@ -157,31 +162,57 @@ const Reasons kReasons[] = {
 /// What a test of the source needs besides the save of the text that its window shows.
 enum class BesidesSave { CompileAndDownload, Download, Nothing };
 
+/// The blocks that the text declares, which a user data type is not: those that a compile of it stores.
+std::vector<std::string> blocksDeclaredBy(const CMrvQuelleDoc& document)
+{
+    std::vector<std::string> names;
+    for (const auto& block : document.compiler().blocks().GetBlocks()) {
+        if (!block->Junk && block->BlockType != TCSRV_GDT && block->Number != kUnknownNumber)
+            names.push_back(MakeBlkInfo(*block).blockName);
+    }
+    return names;
+}
+
 /// A test runs on the blocks in the station. Once saved, the text needs no compile when the window's last compile read
-/// this very text and stored each of its blocks, which no compile has replaced since; and no download either when the
-/// station holds them as that compile made them.
+/// this very text and stored each of its blocks, which no compile of another text has replaced since; and no download
+/// either when the station holds them as stored. A make that compiled the window's text since has taken the blocks
+/// from the window: those that the text declares stand for them, each stored by a compile of this text.
 BesidesSave neededBesidesSave(const CMrvQuelleDoc& document)
 {
     const BlockInfos& infos = document.blockInfos();
     // The reasons are read at every refresh of the commands, after each key: the editor tells from its edits whether
     // its text is the compiled one, without a look at the rest of it.
-    if (infos.all().empty() || !infos.failed().empty() || !infos.kept().empty() || !infos.skipped().empty() ||
+    if (!infos.failed().empty() || !infos.kept().empty() || !infos.skipped().empty() ||
         !document.isShownTextLastCompiled())
         return BesidesSave::CompileAndDownload;
+    const bool isCompiledHere = !infos.all().empty();
+    std::vector<std::string> names;
+    if (isCompiledHere)
+        std::ranges::transform(infos.all(), std::back_inserter(names),
+                               [](const auto& info) { return info->blockName; });
+    else
+        names = blocksDeclaredBy(document);
     const objapi::ScopedSet fresh(objapi::set_mode::kRead);
     const HObject folder = document.GetPath().GetProgramLinkIdentity().GetObject();
-    if (!folder)
+    const HObject source = objapi::objectOf(document.GetPath().GetIdentity());
+    if (!folder || names.empty())
         return BesidesSave::CompileAndDownload;
-    for (const auto& info : infos.all()) {
-        const std::optional<objapi::BlockName> name = objapi::parseBlockName(info->blockName);
-        const HObject block = name ? objapi::findBlock(folder, *name) : 0;
-        const std::optional<host::TimeStamp> made = infos.codeStampOf(info->blockName);
-        if (!block || !made || objapi::stampAttribute(block, objapi::attribute::kCodeStamp) != made)
+    std::vector<HObject> blocks;
+    for (const std::string& name : names) {
+        const std::optional<objapi::BlockName> parsed = objapi::parseBlockName(name);
+        const HObject block = parsed ? objapi::findBlock(folder, *parsed) : 0;
+        const std::optional<host::TimeStamp> made = infos.codeStampOf(name);
+        const bool isAsMadeHere = block && made && objapi::stampAttribute(block, objapi::attribute::kCodeStamp) == made;
+        if (!isAsMadeHere && !(block && source && isCompiledFromText(block, source, document.shownText())))
             return BesidesSave::CompileAndDownload;
+        blocks.push_back(block);
     }
     const HObject station = document.GetPath().GetStationObject();
-    return station && theApp.HoldsBlocksUnchanged(folder, station, infos) ? BesidesSave::Nothing
-                                                                          : BesidesSave::Download;
+    const bool isHeld = station && (isCompiledHere ? theApp.HoldsBlocksUnchanged(folder, station, infos)
+                                                   : std::ranges::all_of(blocks, [station](HObject block) {
+                                                         return isHeldUnchanged(block, station);
+                                                     }));
+    return isHeld ? BesidesSave::Nothing : BesidesSave::Download;
 }
 
 /// The same, read once a refresh of the command states: Monitor and a breakpoint test ask it alike, and it reads the
