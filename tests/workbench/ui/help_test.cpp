@@ -12,8 +12,10 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -26,6 +28,8 @@
 #include <QTextDocument>
 #include <QToolButton>
 #include <QWhatsThis>
+
+#include <functional>
 
 using namespace workbench;
 
@@ -456,6 +460,44 @@ TEST_F(Help, FOneInADialogWithoutAHelpButtonShowsThePartThatTellsOfIt)
     EXPECT_TRUE(viewer.browser().toPlainText().startsWith("Contents"));
 }
 
+// The question whether to save a changed source is explained by the help on closing, whichever way the window goes:
+// none of these commands has a dialog of its own, and the close button runs no command at all.
+TEST_F(Help, FOneAtTheSaveQuestionShowsThePartOnClosingAndSaving)
+{
+    CMrvQuelleDoc& document = openSource(kUndeclared);
+    frame->ShowHelpTopic("testing online");
+    HelpViewer& viewer = *HelpViewer::current();
+    const struct {
+        const char* way;
+        std::function<void()> close;
+    } ways[] = {
+        {"File > Close", [this] { run(command::kFileClose); }},
+        {"Close All", [this] { run(command::kCloseAll); }},
+        {"Exit", [this] { run(command::kExit); }},
+        {"the close button", [this] { frame->mdiArea().subWindowList().front()->close(); }},
+    };
+    for (const auto& each : ways) {
+        SCOPED_TRACE(each.way);
+        QTest::keyClick(giveTheKeysTo(document), Qt::Key_Space);
+        settle();
+        ASSERT_TRUE(document.IsModified());
+        frame->ShowHelpTopic("testing online");
+        QString question;
+        answerDialogs({[&](QDialog& dialog) {
+            question = dialog.findChild<QLabel*>("qt_msgbox_label")->text();
+            QWidget* focus = dialog.focusWidget() ? dialog.focusWidget() : &dialog;
+            QTest::keyClick(focus, Qt::Key_F1);
+            dialog.reject();
+        }});
+        each.close();
+        settle();
+        EXPECT_EQ(question.toStdString(), "Save the changes to main?");
+        EXPECT_EQ(viewer.page().toStdString(), "using_the_workbench.md");
+        EXPECT_EQ(viewer.section().toStdString(), "Closing and saving");
+        ASSERT_EQ(frame->mdiArea().subWindowList().size(), 1) << "Cancel keeps the window";
+    }
+}
+
 TEST_F(Help, ACommandShowsItsTopicFromItsMenuEntryAndFromItsToolButtonInHelpMode)
 {
     openSource(kUndeclared);
@@ -467,7 +509,7 @@ TEST_F(Help, ACommandShowsItsTopicFromItsMenuEntryAndFromItsToolButtonInHelpMode
     } cases[] = {
         {"Co&mpile", "using_the_workbench.md", "Compiling"},
         {"&Print", "using_the_workbench.md", "Printing"},
-        {"&Close", "", ""}, // no topic of its own: the contents
+        {"&Close", "using_the_workbench.md", "Closing and saving"},
     };
     for (const auto& [entry, page, section] : cases) {
         QMenu& file = hoverEntry(*frame, "&File", entry);
