@@ -246,6 +246,26 @@ TEST_F(Help, ALinkToAnExampleShowsItsSource)
     }
 }
 
+/// The guides that the contents lead to, but the page of messages, which the catalogue makes.
+constexpr const char* kGuides[] = {"first_steps.md", "using_the_workbench.md", "testing_online.md", "language.md",
+                                   "using_help.md"};
+
+// No page has a quote: a line of a paragraph that began with ">", as a menu path broken at its ">" did, showed the
+// rest of the sentence cut off below it as an indented quote.
+TEST_F(Help, NoPageBreaksASentenceIntoAQuote)
+{
+    ASSERT_TRUE(run(command::kHelpContents));
+    HelpViewer& viewer = *HelpViewer::current();
+    for (const char* page : kGuides) {
+        Q_EMIT viewer.browser().anchorClicked(QUrl(QString::fromLatin1(page)));
+        ASSERT_EQ(viewer.page(), page);
+        for (QTextBlock block = viewer.browser().document()->begin(); block.isValid(); block = block.next()) {
+            EXPECT_EQ(block.blockFormat().intProperty(QTextFormat::BlockQuoteLevel), 0)
+                << page << ": " << block.text().left(80).toStdString();
+        }
+    }
+}
+
 // The pages tell of the program as it is: which test shows a behaviour is for whoever keeps it.
 TEST_F(Help, NoPageShowsTheNameOfATest)
 {
