@@ -266,6 +266,41 @@ TEST_F(Help, NoPageBreaksASentenceIntoAQuote)
     }
 }
 
+// A page names another by its title, as a link that shows it, and never by a file name that the reader cannot open,
+// nor leads to a page that the help does not hold.
+TEST_F(Help, APageNamesAnotherByItsTitleAndLeadsOnlyToPagesThatTheHelpHolds)
+{
+    ASSERT_TRUE(run(command::kHelpContents));
+    HelpViewer& viewer = *HelpViewer::current();
+    const QRegularExpression fileName(QStringLiteral("\\b\\w+\\.md\\b"));
+    for (const char* page : kGuides) {
+        SCOPED_TRACE(page);
+        Q_EMIT viewer.browser().anchorClicked(QUrl(QString::fromLatin1(page)));
+        ASSERT_EQ(viewer.page(), page);
+        for (auto found = fileName.globalMatch(viewer.browser().toPlainText()); found.hasNext();)
+            ADD_FAILURE() << "names the file " << found.next().captured().toStdString();
+        QStringList links;
+        for (QTextBlock block = viewer.browser().document()->begin(); block.isValid(); block = block.next()) {
+            for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+                const QString target = fragment.fragment().charFormat().anchorHref();
+                if (target.endsWith(u".md"))
+                    links.push_back(target);
+            }
+        }
+        for (const QString& link : links) {
+            Q_EMIT viewer.browser().anchorClicked(QUrl(link));
+            EXPECT_EQ(viewer.page(), link) << "the help holds no page " << link.toStdString();
+        }
+    }
+    Q_EMIT viewer.browser().anchorClicked(QUrl(QStringLiteral("using_the_workbench.md")));
+    for (QTextBlock block = viewer.browser().document()->begin(); block.isValid(); block = block.next()) {
+        if (block.text().contains(u"which a green bar in the margin shows")) {
+            EXPECT_TRUE(block.text().contains(u"(see Monitoring in Testing a block online)"))
+                << block.text().toStdString();
+        }
+    }
+}
+
 // The pages tell of the program as it is: which test shows a behaviour is for whoever keeps it.
 TEST_F(Help, NoPageShowsTheNameOfATest)
 {
