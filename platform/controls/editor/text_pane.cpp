@@ -11,6 +11,7 @@
 #include <QScrollBar>
 
 #include <functional>
+#include <utility>
 
 namespace editor {
 namespace {
@@ -614,12 +615,23 @@ void TextPane::resizeEvent(QResizeEvent* event)
     // A caret's line that was in sight stays so, also when the pane grows narrower and a scroll bar comes under it, as
     // when a test's values open beside the text. The text keeps its left edge, so that the beginnings of the lines
     // stay in sight; a text scrolled sideways comes back to it once the pane is wide enough to show the caret there.
+    // The first line in sight stays as well: as the width changes, the horizontal scroll bar may go and come back on
+    // the way, in resizes of their own, and while it is gone the scroll range is a line shorter and the text would
+    // slide a line down. The line is put back once the range allows it again.
     const QRect caret = cursorRect();
     const bool caretWasInSight = caret.top() >= 0 && caret.bottom() < event->oldSize().height();
     QScrollBar& across = *horizontalScrollBar();
     const int left = across.value();
-    QPlainTextEdit::resizeEvent(event);
-    placeGutter();
+    QScrollBar& down = *verticalScrollBar();
+    const bool outermost = !resizing_;
+    const int first = cutFirstLine_ >= 0 ? cutFirstLine_ : down.value();
+    {
+        const host::ScopedValue resizing(resizing_, true);
+        QPlainTextEdit::resizeEvent(event);
+        placeGutter();
+        if (outermost)
+            keepFirstLine(first);
+    }
     colourSoon();
     if (!caretWasInSight)
         return;
@@ -631,8 +643,23 @@ void TextPane::resizeEvent(QResizeEvent* event)
         across.setValue(0);
 }
 
+void TextPane::keepFirstLine(int first)
+{
+    QScrollBar& down = *verticalScrollBar();
+    cutFirstLine_ = -1;
+    if (down.value() >= first)
+        return;
+    if (first <= down.maximum())
+        down.setValue(first);
+    else
+        cutFirstLine_ = first;
+}
+
 void TextPane::scrollContentsBy(int dx, int dy)
 {
+    // A scroll of the person's, or of a caret that moved, leaves the line that a resize cut away.
+    if (!resizing_)
+        cutFirstLine_ = -1;
     QPlainTextEdit::scrollContentsBy(dx, dy);
     colourSoon();
     learnStatesLater();

@@ -89,6 +89,8 @@ private:
     int markerBarWidth() const;
     void placeGutter();
     void placeGutter(int lineCount);
+    /// Puts the first line in sight back where the scroll range allows it, else waits for a resize that does.
+    void keepFirstLine(int first);
     bool editByKey(const QKeyEvent& key);
     void shiftSelectedLines(QTextCursor& cursor, int levels);
     void typeInRun(QTextCursor& cursor, const QString& typed);
@@ -104,6 +106,9 @@ private:
     QTextBlock caretLine_;
     bool colouringQueued_ = false;
     bool loadsText_ = false;
+    bool resizing_ = false;
+    /// The first line in sight before a resize cut the scroll range below it, or -1.
+    int cutFirstLine_ = -1;
     bool showsLineNumbers_ = false;
     bool showsMarkerBar_ = false;
     static constexpr int kNoTypingRun = -1;

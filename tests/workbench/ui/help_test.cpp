@@ -12,8 +12,10 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -26,6 +28,8 @@
 #include <QTextDocument>
 #include <QToolButton>
 #include <QWhatsThis>
+
+#include <functional>
 
 using namespace workbench;
 
@@ -238,6 +242,61 @@ TEST_F(Help, ALinkToAnExampleShowsItsSource)
             EXPECT_FALSE(browser.toPlainText().startsWith(QStringLiteral("Contents"))) << target.toStdString();
             EXPECT_FALSE(browser.toPlainText().trimmed().isEmpty()) << target.toStdString();
             viewer.back();
+        }
+    }
+}
+
+/// The guides that the contents lead to, but the page of messages, which the catalogue makes.
+constexpr const char* kGuides[] = {"first_steps.md", "using_the_workbench.md", "testing_online.md", "language.md",
+                                   "using_help.md"};
+
+// No page has a quote: a line of a paragraph that began with ">", as a menu path broken at its ">" did, showed the
+// rest of the sentence cut off below it as an indented quote.
+TEST_F(Help, NoPageBreaksASentenceIntoAQuote)
+{
+    ASSERT_TRUE(run(command::kHelpContents));
+    HelpViewer& viewer = *HelpViewer::current();
+    for (const char* page : kGuides) {
+        Q_EMIT viewer.browser().anchorClicked(QUrl(QString::fromLatin1(page)));
+        ASSERT_EQ(viewer.page(), page);
+        for (QTextBlock block = viewer.browser().document()->begin(); block.isValid(); block = block.next()) {
+            EXPECT_EQ(block.blockFormat().intProperty(QTextFormat::BlockQuoteLevel), 0)
+                << page << ": " << block.text().left(80).toStdString();
+        }
+    }
+}
+
+// A page names another by its title, as a link that shows it, and never by a file name that the reader cannot open,
+// nor leads to a page that the help does not hold.
+TEST_F(Help, APageNamesAnotherByItsTitleAndLeadsOnlyToPagesThatTheHelpHolds)
+{
+    ASSERT_TRUE(run(command::kHelpContents));
+    HelpViewer& viewer = *HelpViewer::current();
+    const QRegularExpression fileName(QStringLiteral("\\b\\w+\\.md\\b"));
+    for (const char* page : kGuides) {
+        SCOPED_TRACE(page);
+        Q_EMIT viewer.browser().anchorClicked(QUrl(QString::fromLatin1(page)));
+        ASSERT_EQ(viewer.page(), page);
+        for (auto found = fileName.globalMatch(viewer.browser().toPlainText()); found.hasNext();)
+            ADD_FAILURE() << "names the file " << found.next().captured().toStdString();
+        QStringList links;
+        for (QTextBlock block = viewer.browser().document()->begin(); block.isValid(); block = block.next()) {
+            for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+                const QString target = fragment.fragment().charFormat().anchorHref();
+                if (target.endsWith(u".md"))
+                    links.push_back(target);
+            }
+        }
+        for (const QString& link : links) {
+            Q_EMIT viewer.browser().anchorClicked(QUrl(link));
+            EXPECT_EQ(viewer.page(), link) << "the help holds no page " << link.toStdString();
+        }
+    }
+    Q_EMIT viewer.browser().anchorClicked(QUrl(QStringLiteral("using_the_workbench.md")));
+    for (QTextBlock block = viewer.browser().document()->begin(); block.isValid(); block = block.next()) {
+        if (block.text().contains(u"which a green bar in the margin shows")) {
+            EXPECT_TRUE(block.text().contains(u"(see Monitoring in Testing a block online)"))
+                << block.text().toStdString();
         }
     }
 }
@@ -456,6 +515,44 @@ TEST_F(Help, FOneInADialogWithoutAHelpButtonShowsThePartThatTellsOfIt)
     EXPECT_TRUE(viewer.browser().toPlainText().startsWith("Contents"));
 }
 
+// The question whether to save a changed source is explained by the help on closing, whichever way the window goes:
+// none of these commands has a dialog of its own, and the close button runs no command at all.
+TEST_F(Help, FOneAtTheSaveQuestionShowsThePartOnClosingAndSaving)
+{
+    CMrvQuelleDoc& document = openSource(kUndeclared);
+    frame->ShowHelpTopic("testing online");
+    HelpViewer& viewer = *HelpViewer::current();
+    const struct {
+        const char* way;
+        std::function<void()> close;
+    } ways[] = {
+        {"File > Close", [this] { run(command::kFileClose); }},
+        {"Close All", [this] { run(command::kCloseAll); }},
+        {"Exit", [this] { run(command::kExit); }},
+        {"the close button", [this] { frame->mdiArea().subWindowList().front()->close(); }},
+    };
+    for (const auto& each : ways) {
+        SCOPED_TRACE(each.way);
+        QTest::keyClick(giveTheKeysTo(document), Qt::Key_Space);
+        settle();
+        ASSERT_TRUE(document.IsModified());
+        frame->ShowHelpTopic("testing online");
+        QString question;
+        answerDialogs({[&](QDialog& dialog) {
+            question = dialog.findChild<QLabel*>("qt_msgbox_label")->text();
+            QWidget* focus = dialog.focusWidget() ? dialog.focusWidget() : &dialog;
+            QTest::keyClick(focus, Qt::Key_F1);
+            dialog.reject();
+        }});
+        each.close();
+        settle();
+        EXPECT_EQ(question.toStdString(), "Save the changes to main?");
+        EXPECT_EQ(viewer.page().toStdString(), "using_the_workbench.md");
+        EXPECT_EQ(viewer.section().toStdString(), "Closing and saving");
+        ASSERT_EQ(frame->mdiArea().subWindowList().size(), 1) << "Cancel keeps the window";
+    }
+}
+
 TEST_F(Help, ACommandShowsItsTopicFromItsMenuEntryAndFromItsToolButtonInHelpMode)
 {
     openSource(kUndeclared);
@@ -467,7 +564,7 @@ TEST_F(Help, ACommandShowsItsTopicFromItsMenuEntryAndFromItsToolButtonInHelpMode
     } cases[] = {
         {"Co&mpile", "using_the_workbench.md", "Compiling"},
         {"&Print", "using_the_workbench.md", "Printing"},
-        {"&Close", "", ""}, // no topic of its own: the contents
+        {"&Close", "using_the_workbench.md", "Closing and saving"},
     };
     for (const auto& [entry, page, section] : cases) {
         QMenu& file = hoverEntry(*frame, "&File", entry);

@@ -1330,6 +1330,42 @@ TEST_F(OnlineWindow, TheTextKeepsItsLeftEdgeAsTheValuesOpenAndClose)
     EXPECT_TRUE(pane.viewport()->rect().contains(pane.cursorRect()));
 }
 
+// The first line in sight stays where it is as the values open beside the text and as they close, with the caret on a
+// line near the end of the text: on the way the pane's scroll range was cut for a moment, and the text slid a line.
+TEST_F(OnlineWindow, TheTextKeepsItsFirstLineAsTheValuesOpenAndClose)
+{
+    const std::string text =
+        "// The trend: the last hundred levels, one a cycle, for the shift report of the night.\n\n"
+        "DATA_BLOCK DB31\nSTRUCT\n    index : INT;\nEND_STRUCT\nBEGIN\nEND_DATA_BLOCK\n\n"
+        "DATA_BLOCK DB30\nSTRUCT\n    samples : ARRAY[0..99] OF INT;\nEND_STRUCT\nBEGIN\nEND_DATA_BLOCK\n\n"
+        "FUNCTION FC30 : VOID\nVAR_INPUT\n    level : INT;\nEND_VAR\nBEGIN\n    DB31.index := DB31.index + 1;\n"
+        "    IF DB31.index > 99 THEN\n        DB31.index := 0;\n    END_IF;\n    DB30.samples[DB31.index] := level;\n"
+        "END_FUNCTION\nORGANIZATION_BLOCK OB1\nBEGIN\n    FC30(level := 420);\nEND_ORGANIZATION_BLOCK\n";
+    CMrvQuelleDoc& document = startOn(text);
+    frame->mdiArea().subWindowList().front()->resize(640, 300);
+    settle();
+    CRaVizControl& editor = editorOf(document);
+    auto& pane = *editor.findChild<QPlainTextEdit*>();
+    editor.SetCaretPos({26, 1});
+    pane.centerCursor();
+    settle();
+    const auto firstLineInSight = [&] { return pane.cursorForPosition(QPoint(0, 0)).blockNumber() + 1; };
+    const int first = firstLineInSight();
+    ASSERT_GT(first, 1) << "the text is scrolled";
+
+    ASSERT_TRUE(run(command::kMonitor));
+    advance(300);
+    settle();
+    ASSERT_EQ(document.testSession().GetTestState(), TestState::Monitoring);
+    EXPECT_EQ(firstLineInSight(), first) << "as the values open";
+    answerDialogs({[](QDialog& dialog) { dialog.accept(); }});
+    ASSERT_TRUE(run(command::kEndTest));
+    settle();
+    ASSERT_EQ(document.testSession().testView(), nullptr);
+    EXPECT_EQ(firstLineInSight(), first) << "as the values close";
+    EXPECT_TRUE(pane.viewport()->rect().contains(pane.cursorRect()));
+}
+
 /// FB10 of 116 statements of one line each, from line 5, and the OB1 that calls it.
 std::string longBlockAndItsCall()
 {

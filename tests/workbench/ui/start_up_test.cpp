@@ -336,6 +336,45 @@ TEST_F(StartUp, AWindowMinimizedFromMaximizedKeepsTheNormalPlaceItHadBefore)
     EXPECT_EQ(frame->geometry(), normal.translated(20, 30));
 }
 
+// A normal place saved partly or wholly off the screen, or larger than it, comes back on the screen at the next start:
+// moved, and shrunk where it must be, so that the menu, the status bar and the edges can be reached as the window is
+// restored from maximized.
+TEST_F(StartUp, TheMainWindowComesBackOnTheScreenFromAPlaceOffIt)
+{
+    const QRect room = frame->screen()->availableGeometry();
+    const QSize small(640, 420);
+    const struct {
+        const char* name;
+        QRect place;
+    } cases[] = {
+        {"mostly below and right", QRect(room.bottomRight() - QPoint(379, 304), small)},
+        {"off every screen", QRect(room.bottomRight() + QPoint(2000, 1500), small)},
+        {"larger than the screen", QRect(room.topLeft() - QPoint(50, 0), room.size() + QSize(200, 100))},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        frame->showMaximized();
+        settle();
+        (void)QTest::qWaitFor([&] { return frame->isMaximized(); }, 5000);
+        placements().application.rect = each.place;
+        restart(true);
+        ASSERT_TRUE(frame->isMaximized());
+        const QSize maximized = frame->size();
+        frame->showNormal();
+        settle();
+        (void)QTest::qWaitFor([&] { return frame->size() != maximized && !frame->isMaximized(); }, 5000);
+        settle();
+        const QRect shown = frame->geometry();
+        const QSize fitting = each.place.size().boundedTo(room.size());
+        EXPECT_EQ(shown.size(), fitting);
+        // The frame of a window as large as the screen may stand out by its border.
+        EXPECT_TRUE(fitting == room.size() ? room.contains(shown.topLeft()) : room.contains(shown))
+            << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height() << " in " << room.width()
+            << "x" << room.height();
+        shoot(*frame, "main_window_back_on_the_screen");
+    }
+}
+
 QMdiSubWindow* windowOf(const CMrvQuelleDoc& document)
 {
     return dynamic_cast<QMdiSubWindow*>(document.GetSourceView()->frame());

@@ -79,6 +79,7 @@ constexpr const char* kWorkbenchPage = "using_the_workbench.md";
 constexpr const char* kOnlinePage = "testing_online.md";
 constexpr const char* kControllerDialogs = "CPU Status, Operating Mode, Module Information and Time of Day";
 constexpr const char* kEnvironments = "Call Environment and Test Environment";
+constexpr const char* kClosing = "Closing and saving";
 constexpr uint32_t kCommandContexts = 0x10000;
 
 constexpr uint32_t ofCommand(CommandId id)
@@ -110,6 +111,9 @@ constexpr Topic kTopics[] = {
     {ofCommand(command::kFileNew), kWorkbenchPage, "Sources"},
     {ofCommand(command::kFileSave), kWorkbenchPage, "Sources"},
     {ofCommand(command::kFileSaveAs), kWorkbenchPage, "Sources"},
+    {ofCommand(command::kFileClose), kWorkbenchPage, kClosing},
+    {ofCommand(command::kCloseAll), kWorkbenchPage, kClosing},
+    {ofCommand(command::kExit), kWorkbenchPage, kClosing},
     {ofCommand(command::kFirstRecentObject), kWorkbenchPage, "Sources"},
     {ofCommand(command::kFindReplace), kWorkbenchPage, "Find, Replace and Go To Line"},
     {ofCommand(command::kGoToLine), kWorkbenchPage, "Find, Replace and Go To Line"},

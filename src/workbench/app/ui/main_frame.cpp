@@ -320,6 +320,7 @@ CMrvMainFrame::CMrvMainFrame(Extensions& extensions)
     theApp.state.mainWindow = endpoint_.handle();
     theApp.LoadAppPlacement();
     theApp.LoadDocPlacement();
+    placements().application.rect = keptOnAScreen(placements().application.rect);
     setGeometry(placements().application.rect);
 
     addCommands();

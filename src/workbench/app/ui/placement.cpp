@@ -85,6 +85,20 @@ QRect keptInside(const QRect& place, const QRect& room)
     return QRect(QPoint(left, top), size);
 }
 
+QRect keptOnAScreen(const QRect& place)
+{
+    const QScreen* holding = QGuiApplication::primaryScreen();
+    int largestShown = 0;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QRect shown = screen->availableGeometry().intersected(place);
+        if (const int area = shown.width() * shown.height(); area > largestShown) {
+            largestShown = area;
+            holding = screen;
+        }
+    }
+    return holding ? keptInside(place, holding->availableGeometry()) : place;
+}
+
 bool Placements::loadApplication(const QSize& screen)
 {
     const int w = screen.width();

@@ -19,6 +19,9 @@ std::string rectangleText(const QRect& rect);
 void readRectangle(std::string_view text, QRect& rect);
 /// The place moved, and shrunk where it must be, so that it lies wholly in the room.
 QRect keptInside(const QRect& place, const QRect& room);
+/// The place kept inside the room of the screen that shows the most of it, or of the primary screen where none shows
+/// any: a window that lies partly or wholly off the screens is out of reach of the mouse.
+QRect keptOnAScreen(const QRect& place);
 
 /// What the window placements hold while the program runs.
 struct Placements {

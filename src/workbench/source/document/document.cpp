@@ -295,13 +295,17 @@ bool CMrvQuelleDoc::SaveModified()
     std::string shownName = isNameShared ? GetTitle() : name;
     if (const std::string folder = isNameShared ? folderBesideCopies() : std::string(); !folder.empty())
         shownName += " (" + folder + ")";
-    // Unedited, the text goes with the window all the same when nothing else holds it any more.
+    // Unedited, the text goes with the window all the same when nothing else holds it any more. F1 explains either
+    // question by the help on closing, whichever way the window closes: Exit, Close All, its close button or the end
+    // of the session.
     if (isOnlyCopy) {
-        const Answer answer = user().ask(langres::text(kCaption), langres::format(kRemovedFromDisk, shownName),
-                                         Buttons::YesNoCancel, Severity::Warning);
+        const Answer answer = user().askExplainedBy(command::kFileClose, langres::text(kCaption),
+                                                    langres::format(kRemovedFromDisk, shownName), Buttons::YesNoCancel,
+                                                    Severity::Warning);
         return answer == Answer::No || (answer == Answer::Yes && SaveOverChangesOnDisk());
     }
-    const Answer answer = user().ask(langres::text(kCaption), saveChangesQuestion(shownName), Buttons::YesNoCancel);
+    const Answer answer = user().askExplainedBy(command::kFileClose, langres::text(kCaption),
+                                                saveChangesQuestion(shownName), Buttons::YesNoCancel);
     if (answer == Answer::No)
         file_->noteTextBackToSaved();
     return answer == Answer::No || (answer == Answer::Yes && Save());
