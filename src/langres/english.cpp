@@ -1059,6 +1059,11 @@ constexpr Text kTexts[] = {
     {47576, "The source {0} was not compiled: its program {1} has no block folder any more, as when another program "
             "has removed it from the project {2}, so no block can be stored. Copy the project back from a backup, or "
             "make a new project, import the sources into it and compile them there."},
+    {47661, "{0}: another program has emptied its file, so the window keeps its text, perhaps the only copy left, as "
+            "an edit of its own: File > Save writes it to the file again; to take the empty file, answer Reload at the "
+            "question of the save."},
+    {47662, "{0} holds no block, so nothing was compiled: write a block into it (such as FUNCTION_BLOCK or "
+            "ORGANIZATION_BLOCK) and compile again."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

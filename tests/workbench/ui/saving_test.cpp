@@ -1044,6 +1044,62 @@ TEST_F(Saving, AFileThatAnotherProgramFilledWithNoSourceTextIsNeverTakenIntoTheW
     EXPECT_EQ(host::readFile(file), binary);
 }
 
+// A file emptied by a slip in a shell would take the window's text, perhaps its last copy, with it: the unedited
+// window keeps the text as an edit of its own, at the front and at its compile, whose question takes the empty file
+// only when Reload answers it; a compile of a text without a block says that nothing was compiled.
+TEST_F(Saving, AFileThatAnotherProgramEmptiedDoesNotTakeTheWindowsTextWithoutAQuestion)
+{
+    constexpr std::string_view kText = "FUNCTION FC1 : VOID\nBEGIN\n    MW0 := 1;\nEND_FUNCTION\n";
+    const HObject source = addSource("count", kText);
+    const fs::path file = objapi::fileOf(source);
+    CMrvQuelleDoc& document = open(source);
+    const CMrvQuelleDoc& beside = openSource("FUNCTION FC2 : VOID\nBEGIN\nEND_FUNCTION\n", "beside");
+    settle();
+    const auto toTheFront = [&] {
+        viewOf(beside).frame()->activateFrame();
+        settle();
+        viewOf(document).frame()->activateFrame();
+        settle();
+    };
+    const auto status = [this] { return frame->statusBar()->currentMessage().toStdString(); };
+    const std::string kept = "count: another program has emptied its file, so the window keeps its text, perhaps the "
+                             "only copy left, as an edit of its own: File > Save writes it to the file again; to take "
+                             "the empty file, answer Reload at the question of the save.";
+
+    ASSERT_EQ(host::replaceFile(file, ""), std::error_code());
+    toTheFront();
+    toTheFront();
+    EXPECT_EQ(host::fromWide(editorOf(document).GetText()), kText);
+    EXPECT_EQ(std::ranges::count(outputLines(), kept), 1) << "told once, not at every activation";
+    EXPECT_TRUE(document.IsModified());
+    shoot(*frame, "emptied_file_text_kept");
+
+    // Save writes the text again, after the question about the file changed on disk.
+    Told told;
+    answerDialogs({readAlert(told, "emptied_file_save_question", QMessageBox::Save)});
+    ASSERT_TRUE(run(command::kFileSave));
+    EXPECT_THAT(told.text, testing::HasSubstr("count has been changed on disk by another program"));
+    EXPECT_EQ(host::readFile(file), kText);
+    EXPECT_FALSE(document.IsModified());
+
+    // Emptied again while the window is in front: its compile asks, and Reload takes the empty file.
+    ASSERT_EQ(host::replaceFile(file, "\n  \n"), std::error_code());
+    answerDialogs({[](QDialog& dialog) {
+        if (auto* reload = dialog.findChild<QPushButton*>("Reload"))
+            return reload->click();
+        dialog.reject();
+    }});
+    run(command::kCompile);
+    settle();
+    EXPECT_EQ(host::fromWide(editorOf(document).GetText()), "\n  \n");
+    const std::string nothing = "count holds no block, so nothing was compiled: write a block into it (such as "
+                                "FUNCTION_BLOCK or ORGANIZATION_BLOCK) and compile again.";
+    ASSERT_FALSE(outputLines().empty());
+    EXPECT_EQ(outputLines().back(), nothing);
+    EXPECT_EQ(status(), nothing);
+    shoot(*frame, "emptied_file_nothing_compiled");
+}
+
 // A source that a make compiled last shows the make's list when it comes to the front; what the window did with its
 // file then stands at the end of that list and on the status bar, below the make's messages, which stay.
 TEST_F(Saving, AtTheFrontOfASourceThatAMakeCompiledTheNotesOfItsFileStandInTheMakesList)

@@ -52,6 +52,7 @@ constexpr langres::TextId kRemovedFromDisk = 43521;
 constexpr langres::TextId kReloadedFromDisk = 43540;
 constexpr langres::TextId kNoTextKeptAtTheFront = 43741;
 constexpr langres::TextId kNoTextNotReloaded = 43743;
+constexpr langres::TextId kEmptiedFileTextKept = 47661;
 constexpr langres::TextId kRenamedElsewhere = 46875;
 constexpr langres::TextId kLostCharactersQuestion = 43295;
 constexpr langres::TextId kLostCharactersNotSaved = 43296;
@@ -461,9 +462,30 @@ bool CMrvQuelleDoc::FollowFileOnDisk()
         refusedContent_ = content->digest;
         return false;
     }
-    if (!Reload())
+    if (KeepTextOverEmptiedFile() || !Reload())
         return false;
     tellReloaded(messages(), false);
+    return true;
+}
+
+bool CMrvQuelleDoc::KeepTextOverEmptiedFile()
+{
+    const auto isBlank = [](std::u16string_view text) {
+        return std::ranges::all_of(text, [](char16_t c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); });
+    };
+    if (objectReadOnly_ || openedHidden_ || !file_->hasChangedOnDisk())
+        return false;
+    std::string whyNot;
+    const auto content = SourceFile::read(path_.GetName(), whyNot);
+    CommitText();
+    if (!content || !isBlank(content->text) || isBlank(text_))
+        return false;
+    if (sourceView_ && sourceView_->control())
+        sourceView_->control()->SetModified(true);
+    modified_ = true;
+    if (refusedContent_ != content->digest)
+        messages().addNoteToShownList(langres::format(kEmptiedFileTextKept, GetObjectName()));
+    refusedContent_ = content->digest;
     return true;
 }
 
