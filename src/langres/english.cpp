@@ -1064,6 +1064,9 @@ constexpr Text kTexts[] = {
             "question of the save."},
     {47662, "{0} holds no block, so nothing was compiled: write a block into it (such as FUNCTION_BLOCK or "
             "ORGANIZATION_BLOCK) and compile again."},
+    {47663, "The file {0} was not saved: its folder {1} cannot be written, and a save writes the new file beside the "
+            "old one. The window keeps its text: let the folder be written and save again, or save it with File > "
+            "Save As into a project whose folder can be written."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

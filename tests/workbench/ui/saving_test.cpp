@@ -1645,6 +1645,30 @@ TEST_F(Saving, ASaveThatFailsOrIsRefusedGivesTheFocusBackToTheText)
     }
 }
 
+// A save writes the new file beside the old one: a folder that may not be written refuses it while the file itself
+// may be, so the box names the folder and the ways that work.
+TEST_F(Saving, ASaveRefusedByAReadOnlySourcesFolderNamesTheFolder)
+{
+    const HObject source = addSource("pump", "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
+    const fs::path file = objapi::fileOf(source);
+    const fs::path folder = file.parent_path();
+    CMrvQuelleDoc& document = openTyped(source, {1, 1}, "x");
+    constexpr auto kWrite = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+    fs::permissions(folder, kWrite, fs::perm_options::remove);
+    const host::ScopeGuard writable([&] { fs::permissions(folder, fs::perms::owner_write, fs::perm_options::add); });
+
+    Told told;
+    answerDialogs({readAlert(told, "read_only_folder_not_saved")});
+    ASSERT_TRUE(run(command::kFileSave));
+    EXPECT_EQ(told.text, "The file " + file.string() + " was not saved: its folder " + folder.string() +
+                             " cannot be written, and a save writes the new file beside the old one. The window keeps "
+                             "its text: let the folder be written and save again, or save it with File > Save As into "
+                             "a project whose folder can be written.");
+    EXPECT_EQ(told.icon, QMessageBox::Critical);
+    EXPECT_TRUE(document.IsModified());
+    EXPECT_EQ(host::readFile(file), "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
+}
+
 // A refused save leaves the window as it was: it still holds its file, so another workbench opens it read-only.
 TEST_F(Saving, ARefusedSaveKeepsTheHoldOnTheFile)
 {

@@ -44,6 +44,7 @@ constexpr langres::TextId kFileNotWritten = 32223;
 constexpr langres::TextId kFileNotWrittenAsReadOnly = 46251;
 constexpr langres::TextId kFileNotWrittenOnFullDisk = 46252;
 constexpr langres::TextId kFileNotWrittenFolderMissing = 46802;
+constexpr langres::TextId kFileNotWrittenFolderReadOnly = 47663;
 constexpr langres::TextId kFileHeldNotWritten = 43282;
 constexpr langres::TextId kReadOnlySavedElsewhere = 46147;
 constexpr langres::TextId kHeldSavedElsewhere = 46148;
@@ -576,6 +577,13 @@ bool CMrvQuelleDoc::DoSave(const std::string& pathName)
         user().alert(
             langres::text(kCaption),
             langres::format(kFileNotWrittenFolderMissing, host::fromUtf8(pathName), host::fromUtf8(folder->string())),
+            Severity::Error, false);
+        return false;
+    }
+    if (const auto folder = SourceFile::readOnlyFolderOf(pathName); folder && error == std::errc::permission_denied) {
+        user().alert(
+            langres::text(kCaption),
+            langres::format(kFileNotWrittenFolderReadOnly, host::fromUtf8(pathName), host::fromUtf8(folder->string())),
             Severity::Error, false);
         return false;
     }
