@@ -1067,6 +1067,8 @@ constexpr Text kTexts[] = {
     {47663, "The file {0} was not saved: its folder {1} cannot be written, and a save writes the new file beside the "
             "old one. The window keeps its text: let the folder be written and save again, or save it with File > "
             "Save As into a project whose folder can be written."},
+    {47664, "The file {1} of {0} is a link to {2}, which the window {3} of this workbench holds open for writing. {0} "
+            "opens read-only here; to edit it, close that window, then close this one and open it again."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

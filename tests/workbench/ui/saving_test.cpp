@@ -795,6 +795,28 @@ TEST_F(Saving, TheFirstUndoAfterASaveGivesBackTheSavedText)
     EXPECT_EQ(host::fromWide(editor.GetText()), saved + "bbb");
 }
 
+// A source whose file is a link to the file of a source open here is held by that window, not by another program:
+// the message names the window and the link.
+TEST_F(Saving, ASourceWhoseFileIsALinkToAnOpenSourceNamesThatWindow)
+{
+    const HObject motor = addSource("motor", "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
+    const HObject counter = addSource("counter", "FUNCTION FC2 : VOID\nBEGIN\nEND_FUNCTION\n");
+    const fs::path motorFile = objapi::fileOf(motor);
+    const fs::path counterFile = objapi::fileOf(counter);
+    const CMrvQuelleDoc& holder = open(motor);
+    fs::remove(counterFile);
+    fs::create_symlink(motorFile, counterFile);
+    std::string told;
+    answerDialogs({readBox(told, "link_to_open_source_message")});
+    CMrvQuelleDoc& document = open(counter);
+    settle();
+    EXPECT_EQ(told, "The file " + counterFile.string() + " of counter is a link to " + motorFile.string() +
+                        ", which the window " + holder.GetTitle() +
+                        " of this workbench holds open for writing. counter opens read-only here; to edit it, close "
+                        "that window, then close this one and open it again.");
+    EXPECT_TRUE(editorOf(document).GetReadOnly());
+}
+
 // Another workbench, in any home, holds the file for writing while it has it open: here it opens read-only, and a
 // save cannot go over what the other saves.
 TEST_F(Saving, ASourceHeldForWritingByAnotherWorkbenchOpensReadOnlyWithItsMessage)
