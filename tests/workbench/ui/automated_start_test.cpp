@@ -185,13 +185,13 @@ TEST_F(AutomatedStart, TarvoOpenEndsAtOnceWithTheReasonWhenTheWindowsBoxRefusesT
     });
     EXPECT_EQ(runWorkbench(*qApp, {"-Embedding"}), kExitNormal);
 
-    const std::string why =
-        "The file " + file.string() + " is missing, so the source cannot be read. Put the file back, or import the "
-                                      "source again.";
+    const std::string why = "The file " + file.string() +
+                            " is missing, so the source cannot be read. Put the file back, or import the "
+                            "source again.";
     EXPECT_EQ(boxText.toStdString(), why) << "the box stays in the window until its OK";
     EXPECT_EQ(opened.status, 1);
-    EXPECT_EQ(opened.err, "tarvo: the workbench could not open motor: " + why +
-                              " (a box in its window says so; OK closes it)\n");
+    EXPECT_EQ(opened.err,
+              "tarvo: the workbench could not open motor: " + why + " (a box in its window says so; OK closes it)\n");
     EXPECT_LT(took, std::chrono::seconds(30)) << "tarvo does not wait for the box";
 }
 
