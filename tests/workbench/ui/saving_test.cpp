@@ -168,6 +168,17 @@ protected:
         return shown;
     }
 
+    /// Brings `other` to the front and then `document`, as a person's clicks do.
+    void bringToTheFront(const CMrvQuelleDoc& document, const CMrvQuelleDoc& other)
+    {
+        viewOf(other).frame()->activateFrame();
+        settle();
+        viewOf(document).frame()->activateFrame();
+        settle();
+    }
+
+    std::string statusText() const { return frame->statusBar()->currentMessage().toStdString(); }
+
     /// Opens the source and types `text` at `at`, as a person does.
     CMrvQuelleDoc& openTyped(HObject source, editor::Position at, const char* text)
     {
@@ -1077,13 +1088,7 @@ TEST_F(Saving, AFileThatAnotherProgramEmptiedDoesNotTakeTheWindowsTextWithoutAQu
     CMrvQuelleDoc& document = open(source);
     const CMrvQuelleDoc& beside = openSource("FUNCTION FC2 : VOID\nBEGIN\nEND_FUNCTION\n", "beside");
     settle();
-    const auto toTheFront = [&] {
-        viewOf(beside).frame()->activateFrame();
-        settle();
-        viewOf(document).frame()->activateFrame();
-        settle();
-    };
-    const auto status = [this] { return frame->statusBar()->currentMessage().toStdString(); };
+    const auto toTheFront = [&] { bringToTheFront(document, beside); };
     const std::string kept = "count: another program has emptied its file, so the window keeps its text, perhaps the "
                              "only copy left, as an edit of its own: File > Save writes it to the file again; to take "
                              "the empty file, answer Reload at the question of the save.";
@@ -1118,7 +1123,7 @@ TEST_F(Saving, AFileThatAnotherProgramEmptiedDoesNotTakeTheWindowsTextWithoutAQu
                                 "FUNCTION_BLOCK or ORGANIZATION_BLOCK) and compile again.";
     ASSERT_FALSE(outputLines().empty());
     EXPECT_EQ(outputLines().back(), nothing);
-    EXPECT_EQ(status(), nothing);
+    EXPECT_EQ(statusText(), nothing);
     shoot(*frame, "emptied_file_nothing_compiled");
 }
 
@@ -1135,13 +1140,8 @@ TEST_F(Saving, AtTheFrontOfASourceThatAMakeCompiledTheNotesOfItsFileStandInTheMa
     ASSERT_EQ(document.messages().shownMakeDocument(), &make);
     const std::vector<std::string> ofTheMake = outputLines();
     ASSERT_THAT(ofTheMake, testing::Contains("MRV source: types"));
-    const auto toTheFront = [&] {
-        viewOf(make).frame()->activateFrame();
-        settle();
-        viewOf(document).frame()->activateFrame();
-        settle();
-    };
-    const auto status = [this] { return frame->statusBar()->currentMessage().toStdString(); };
+    const auto toTheFront = [&] { bringToTheFront(document, make); };
+    const auto status = [this] { return statusText(); };
 
     const std::string taken =
         "types had been changed on disk by another program: the window now shows the text of the file.";
