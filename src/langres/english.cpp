@@ -1088,6 +1088,16 @@ constexpr Text kTexts[] = {
     {47618, "{1} cannot be entered in the list of projects, as {0}: make room on that disk, or choose another "
             "TARVO_HOME, then run the command again"},
     {47619, "Compiling {0} ({1})"},
+    {47661, "{0}: another program has emptied its file, so the window keeps its text, perhaps the only copy left, as "
+            "an edit of its own: File > Save writes it to the file again; to take the empty file, answer Reload at the "
+            "question of the save."},
+    {47662, "{0} holds no block, so nothing was compiled: write a block into it (such as FUNCTION_BLOCK or "
+            "ORGANIZATION_BLOCK) and compile again."},
+    {47663, "The file {0} was not saved: its folder {1} cannot be written, and a save writes the new file beside the "
+            "old one. The window keeps its text: let the folder be written and save again, or save it with File > "
+            "Save As into a project whose folder can be written."},
+    {47664, "The file {1} of {0} is a link to {2}, which the window {3} of this workbench holds open for writing. {0} "
+            "opens read-only here; to edit it, close that window, then close this one and open it again."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

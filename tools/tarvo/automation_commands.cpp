@@ -98,7 +98,7 @@ public:
     static constexpr const char* kNote =
         "While a question in the workbench's window holds the request up, this says so on stderr, naming\n"
         "the question; after the --wait seconds, or at Ctrl+C, it gives up with status 1, and the workbench\n"
-        "does not do it later.";
+        "does not do it later. A box there that refuses the request ends this at once with its words and status 1.";
 
     void declare(Arguments& arguments, std::string_view footer)
     {
@@ -108,11 +108,18 @@ public:
         arguments.footer(footer_.c_str());
     }
 
-    /// `deed` says what the workbench does once the question is answered, such as "opens pump".
-    void applyTo(AutomationClient& client, std::string deed) const
+    /// `deed` says what the workbench does once the question is answered, such as "opens pump", and `undone` what it
+    /// could not do when its box refuses the request, such as "open pump": tarvo then ends at once, saying why.
+    void applyTo(AutomationClient& client, std::string deed, std::string undone) const
     {
         client.patience = std::chrono::seconds(seconds_);
-        client.onWaiting = [seconds = seconds_, deed = std::move(deed)](const std::string& question) {
+        client.onWaiting = [seconds = seconds_, deed = std::move(deed),
+                            undone = std::move(undone)](const workbench::WaitingNotice& notice) {
+            const std::string& question = notice.question;
+            if (notice.refuses)
+                throw Failure(ExitStatus::Failed,
+                              fmt::format("the workbench could not {}: {} (a box in its window says so; OK closes it)",
+                                          undone, question));
             const std::string asked = question.empty() ? "an answer" : fmt::format("an answer to '{}'", question);
             fmt::print(stderr,
                        "tarvo: the workbench is waiting for {} in its window; once it is answered there, the "
@@ -202,7 +209,7 @@ class OpenCommand final : public Command {
         const Project project(projectFolder);
         const RequestedObject object = requestedObject(name_.empty() ? firstSource(project) : project.source(name_));
         const int32_t answer = withWorkbench([&](AutomationClient& client) {
-            patience_.applyTo(client, "opens " + object.name);
+            patience_.applyTo(client, "opens " + object.name, "open " + object.name);
             return client.SetParam(object.identity, "EDIT", 0, "", object.pathText, 0);
         });
         if (answer != result::kDone)
@@ -243,7 +250,7 @@ class MakeCommand final : public Command {
         const ResultFile resultFile;
         AutomationClient::OpenSourceNames othersOpen;
         const int32_t answer = withWorkbench([&](AutomationClient& client) {
-            patience_.applyTo(client, "makes " + object.name);
+            patience_.applyTo(client, "makes " + object.name, "make " + object.name);
             // The user's own workbench stays when this client goes.
             const int32_t flags = client.wasRunning() ? flag::kUserKeepsControl : 0;
             const std::optional<int32_t> made =
@@ -313,7 +320,8 @@ class PrintCommand final : public Command {
         const std::optional<FileIdentity> before = identityOf(file);
         AutomationClient::PrintReport report;
         withWorkbench([&](AutomationClient& client) -> std::optional<int32_t> {
-            patience_.applyTo(client, fmt::format("prints {} into {}", object.name, file_));
+            patience_.applyTo(client, fmt::format("prints {} into {}", object.name, file_),
+                              fmt::format("print {} into {}", object.name, file_));
             if (!client.PrintToFile(file.string()))
                 return std::nullopt;
             const int32_t flags = flag::kSilent | (client.wasRunning() ? flag::kUserKeepsControl : 0);

@@ -19,7 +19,8 @@ namespace tarvo {
 namespace {
 
 /// The workbench holds the file of a source open in its window; that window compiled edits that it has not saved
-/// when a block of the source was compiled from a text that the file does not hold.
+/// when a block of the source was compiled from a text that the file does not hold, and the file was not written since:
+/// a block compiled before the last save read an earlier text, which this compile replaces as any compile would.
 bool isWindowCompileOfUnsavedText(const Project& project, HObject source)
 {
     // Only a regular file is locked: a lock would make a missing one, which the compile is to refuse.
@@ -30,7 +31,8 @@ bool isWindowCompileOfUnsavedText(const Project& project, HObject source)
     const objapi::Identity identity = objapi::identityOf(source);
     for (HObject block : objapi::linkedObjects(project.blocks, objapi::relation::kBlocks)) {
         const HObject of = objapi::firstLinked(block, objapi::relation::kSourceOfBlock);
-        if (of && objapi::identityOf(of) == identity && workbench::isCompiledFromUnsavedText(block, source))
+        if (of && objapi::identityOf(of) == identity && workbench::isCompiledFromUnsavedText(block, source) &&
+            !workbench::isOlderThan(block, source))
             return true;
     }
     return false;

@@ -32,6 +32,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -143,6 +144,55 @@ TEST_F(AutomatedStart, AsksThePersonOnceTheRequestHasHandedItOverAndTarvoOpenSay
                           "up after 1 s (--wait), or at once at Ctrl+C\n"));
     EXPECT_THAT(waited.err, HasSubstr("no answer within 1 s"));
     EXPECT_FALSE(isGivenUpRequestServed);
+}
+
+// A box that refuses the request, such as the one about a source whose file is missing, leads nowhere when it is
+// answered: tarvo says at once what the workbench could not do and why, and ends 1, while the box waits for its OK.
+TEST_F(AutomatedStart, TarvoOpenEndsAtOnceWithTheReasonWhenTheWindowsBoxRefusesTheRequest)
+{
+    project.addSource("motor", "FUNCTION FC2 : INT\nBEGIN\n    FC2 := 2;\nEND_FUNCTION\n");
+    project.save();
+    const std::string folder = project.folder().string();
+    const std::filesystem::path file = project.folder() / "sources" / "motor.mrv";
+    std::filesystem::remove(file);
+    ProgramResult opened{};
+    QString boxText;
+    std::chrono::steady_clock::duration took{};
+    QTimer::singleShot(0, qApp, [&] {
+        const auto end = qScopeGuard([] { QCoreApplication::exit(0); });
+        // The first request hands the workbench to the person at the window, who answers its boxes from then on.
+        if (tarvo({"open", folder, "sound"}).status != 0)
+            return;
+        // tarvo runs beside the event loop, which the box holds in its own until its OK, given once tarvo has ended.
+        std::atomic<bool> isEnded = false;
+        std::thread command([&] {
+            const auto start = std::chrono::steady_clock::now();
+            opened = runProgram({"tarvo", "open", "--wait", "60", folder, "motor"});
+            took = std::chrono::steady_clock::now() - start;
+            isEnded = true;
+        });
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !isEnded)
+                return;
+            boxText = box->text();
+            box->button(QMessageBox::Ok)->click();
+        });
+        closer.start(10);
+        serveUntil([&] { return isEnded && boxText.size() > 0 && !QApplication::activeModalWidget(); }, 6000);
+        command.join();
+    });
+    EXPECT_EQ(runWorkbench(*qApp, {"-Embedding"}), kExitNormal);
+
+    const std::string why = "The file " + file.string() +
+                            " is missing, so the source cannot be read. Put the file back, or import the "
+                            "source again.";
+    EXPECT_EQ(boxText.toStdString(), why) << "the box stays in the window until its OK";
+    EXPECT_EQ(opened.status, 1);
+    EXPECT_EQ(opened.err,
+              "tarvo: the workbench could not open motor: " + why + " (a box in its window says so; OK closes it)\n");
+    EXPECT_LT(took, std::chrono::seconds(30)) << "tarvo does not wait for the box";
 }
 
 // Another program prints a source whose window holds edits that are not saved, while the person types in another

@@ -257,6 +257,17 @@ TEST_F(Download, TarvoCompileBesideAWindowThatCompiledUnsavedEditsSaysItReadTheS
     const test::ProgramResult saved = tarvoCompile();
     EXPECT_EQ(saved.status, 0) << saved.err;
     EXPECT_THAT(saved.err, testing::Not(testing::HasSubstr("saved file")));
+
+    // An edit saved and not compiled yet, as while the window's compile waits at a question: the file holds the
+    // window's text, and the blocks of the compile before are merely older.
+    editor.SetSelection({{3, 19}, {3, 19}});
+    QTest::keyClicks(editor.focusProxy(), " OR 16#0004");
+    settle();
+    ASSERT_TRUE(run(command::kFileSave));
+    ASSERT_FALSE(document.IsModified());
+    const test::ProgramResult savedSince = tarvoCompile();
+    EXPECT_EQ(savedSince.status, 0) << savedSince.err;
+    EXPECT_THAT(savedSince.err, testing::Not(testing::HasSubstr("saved file")));
 }
 
 // With Create object code off a compile stores no block: the greyed Download says so, not that the source was never

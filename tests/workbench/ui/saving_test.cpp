@@ -168,6 +168,17 @@ protected:
         return shown;
     }
 
+    /// Brings `other` to the front and then `document`, as a person's clicks do.
+    void bringToTheFront(const CMrvQuelleDoc& document, const CMrvQuelleDoc& other)
+    {
+        viewOf(other).frame()->activateFrame();
+        settle();
+        viewOf(document).frame()->activateFrame();
+        settle();
+    }
+
+    std::string statusText() const { return frame->statusBar()->currentMessage().toStdString(); }
+
     /// Opens the source and types `text` at `at`, as a person does.
     CMrvQuelleDoc& openTyped(HObject source, editor::Position at, const char* text)
     {
@@ -795,6 +806,28 @@ TEST_F(Saving, TheFirstUndoAfterASaveGivesBackTheSavedText)
     EXPECT_EQ(host::fromWide(editor.GetText()), saved + "bbb");
 }
 
+// A source whose file is a link to the file of a source open here is held by that window, not by another program:
+// the message names the window and the link.
+TEST_F(Saving, ASourceWhoseFileIsALinkToAnOpenSourceNamesThatWindow)
+{
+    const HObject motor = addSource("motor", "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
+    const HObject counter = addSource("counter", "FUNCTION FC2 : VOID\nBEGIN\nEND_FUNCTION\n");
+    const fs::path motorFile = objapi::fileOf(motor);
+    const fs::path counterFile = objapi::fileOf(counter);
+    const CMrvQuelleDoc& holder = open(motor);
+    fs::remove(counterFile);
+    fs::create_symlink(motorFile, counterFile);
+    std::string told;
+    answerDialogs({readBox(told, "link_to_open_source_message")});
+    CMrvQuelleDoc& document = open(counter);
+    settle();
+    EXPECT_EQ(told, "The file " + counterFile.string() + " of counter is a link to " + motorFile.string() +
+                        ", which the window " + holder.GetTitle() +
+                        " of this workbench holds open for writing. counter opens read-only here; to edit it, close "
+                        "that window, then close this one and open it again.");
+    EXPECT_TRUE(editorOf(document).GetReadOnly());
+}
+
 // Another workbench, in any home, holds the file for writing while it has it open: here it opens read-only, and a
 // save cannot go over what the other saves.
 TEST_F(Saving, ASourceHeldForWritingByAnotherWorkbenchOpensReadOnlyWithItsMessage)
@@ -1044,6 +1077,56 @@ TEST_F(Saving, AFileThatAnotherProgramFilledWithNoSourceTextIsNeverTakenIntoTheW
     EXPECT_EQ(host::readFile(file), binary);
 }
 
+// A file emptied by a slip in a shell would take the window's text, perhaps its last copy, with it: the unedited
+// window keeps the text as an edit of its own, at the front and at its compile, whose question takes the empty file
+// only when Reload answers it; a compile of a text without a block says that nothing was compiled.
+TEST_F(Saving, AFileThatAnotherProgramEmptiedDoesNotTakeTheWindowsTextWithoutAQuestion)
+{
+    constexpr std::string_view kText = "FUNCTION FC1 : VOID\nBEGIN\n    MW0 := 1;\nEND_FUNCTION\n";
+    const HObject source = addSource("count", kText);
+    const fs::path file = objapi::fileOf(source);
+    CMrvQuelleDoc& document = open(source);
+    const CMrvQuelleDoc& beside = openSource("FUNCTION FC2 : VOID\nBEGIN\nEND_FUNCTION\n", "beside");
+    settle();
+    const auto toTheFront = [&] { bringToTheFront(document, beside); };
+    const std::string kept = "count: another program has emptied its file, so the window keeps its text, perhaps the "
+                             "only copy left, as an edit of its own: File > Save writes it to the file again; to take "
+                             "the empty file, answer Reload at the question of the save.";
+
+    ASSERT_EQ(host::replaceFile(file, ""), std::error_code());
+    toTheFront();
+    toTheFront();
+    EXPECT_EQ(host::fromWide(editorOf(document).GetText()), kText);
+    EXPECT_EQ(std::ranges::count(outputLines(), kept), 1) << "told once, not at every activation";
+    EXPECT_TRUE(document.IsModified());
+    shoot(*frame, "emptied_file_text_kept");
+
+    // Save writes the text again, after the question about the file changed on disk.
+    Told told;
+    answerDialogs({readAlert(told, "emptied_file_save_question", QMessageBox::Save)});
+    ASSERT_TRUE(run(command::kFileSave));
+    EXPECT_THAT(told.text, testing::HasSubstr("count has been changed on disk by another program"));
+    EXPECT_EQ(host::readFile(file), kText);
+    EXPECT_FALSE(document.IsModified());
+
+    // Emptied again while the window is in front: its compile asks, and Reload takes the empty file.
+    ASSERT_EQ(host::replaceFile(file, "\n  \n"), std::error_code());
+    answerDialogs({[](QDialog& dialog) {
+        if (auto* reload = dialog.findChild<QPushButton*>("Reload"))
+            return reload->click();
+        dialog.reject();
+    }});
+    run(command::kCompile);
+    settle();
+    EXPECT_EQ(host::fromWide(editorOf(document).GetText()), "\n  \n");
+    const std::string nothing = "count holds no block, so nothing was compiled: write a block into it (such as "
+                                "FUNCTION_BLOCK or ORGANIZATION_BLOCK) and compile again.";
+    ASSERT_FALSE(outputLines().empty());
+    EXPECT_EQ(outputLines().back(), nothing);
+    EXPECT_EQ(statusText(), nothing);
+    shoot(*frame, "emptied_file_nothing_compiled");
+}
+
 // A source that a make compiled last shows the make's list when it comes to the front; what the window did with its
 // file then stands at the end of that list and on the status bar, below the make's messages, which stay.
 TEST_F(Saving, AtTheFrontOfASourceThatAMakeCompiledTheNotesOfItsFileStandInTheMakesList)
@@ -1057,13 +1140,8 @@ TEST_F(Saving, AtTheFrontOfASourceThatAMakeCompiledTheNotesOfItsFileStandInTheMa
     ASSERT_EQ(document.messages().shownMakeDocument(), &make);
     const std::vector<std::string> ofTheMake = outputLines();
     ASSERT_THAT(ofTheMake, testing::Contains("MRV source: types"));
-    const auto toTheFront = [&] {
-        viewOf(make).frame()->activateFrame();
-        settle();
-        viewOf(document).frame()->activateFrame();
-        settle();
-    };
-    const auto status = [this] { return frame->statusBar()->currentMessage().toStdString(); };
+    const auto toTheFront = [&] { bringToTheFront(document, make); };
+    const auto status = [this] { return statusText(); };
 
     const std::string taken =
         "types had been changed on disk by another program: the window now shows the text of the file.";
@@ -1587,6 +1665,30 @@ TEST_F(Saving, ASaveThatFailsOrIsRefusedGivesTheFocusBackToTheText)
         EXPECT_TRUE(focus && (focus == &editor || editor.isAncestorOf(focus)))
             << (focus ? focus->metaObject()->className() : "no focus");
     }
+}
+
+// A save writes the new file beside the old one: a folder that may not be written refuses it while the file itself
+// may be, so the box names the folder and the ways that work.
+TEST_F(Saving, ASaveRefusedByAReadOnlySourcesFolderNamesTheFolder)
+{
+    const HObject source = addSource("pump", "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
+    const fs::path file = objapi::fileOf(source);
+    const fs::path folder = file.parent_path();
+    CMrvQuelleDoc& document = openTyped(source, {1, 1}, "x");
+    constexpr auto kWrite = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+    fs::permissions(folder, kWrite, fs::perm_options::remove);
+    const host::ScopeGuard writable([&] { fs::permissions(folder, fs::perms::owner_write, fs::perm_options::add); });
+
+    Told told;
+    answerDialogs({readAlert(told, "read_only_folder_not_saved")});
+    ASSERT_TRUE(run(command::kFileSave));
+    EXPECT_EQ(told.text, "The file " + file.string() + " was not saved: its folder " + folder.string() +
+                             " cannot be written, and a save writes the new file beside the old one. The window keeps "
+                             "its text: let the folder be written and save again, or save it with File > Save As into "
+                             "a project whose folder can be written.");
+    EXPECT_EQ(told.icon, QMessageBox::Critical);
+    EXPECT_TRUE(document.IsModified());
+    EXPECT_EQ(host::readFile(file), "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
 }
 
 // A refused save leaves the window as it was: it still holds its file, so another workbench opens it read-only.

@@ -24,6 +24,13 @@ std::string questionOf(const QWidget& modal)
     return text.simplified().toStdString();
 }
 
+// A box of an error with only OK to close it says why what it stops has failed: its answer changes nothing.
+bool isRefusal(const QWidget& modal)
+{
+    const auto* box = qobject_cast<const QMessageBox*>(&modal);
+    return box && box->icon() == QMessageBox::Critical && box->standardButtons() == QMessageBox::Ok;
+}
+
 } // namespace
 
 AutomationServer::AutomationServer(host::LineListener& listener, std::function<void()> raise)
@@ -60,7 +67,9 @@ void AutomationServer::noticeWaiting()
         client_.hasPeerClosed())
         return;
     isNoticed_ = true;
-    client_.send(waitingNotice(questionOf(*QApplication::activeModalWidget())));
+    // A box that was up before the request came holds it up, whatever the box says.
+    const QWidget& modal = *QApplication::activeModalWidget();
+    client_.send(waitingNotice({questionOf(modal), isServing_ && isRefusal(modal)}));
     client_.flush(host::kForever);
 }
 

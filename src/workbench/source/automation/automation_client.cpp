@@ -118,11 +118,11 @@ std::optional<std::string> AutomationClient::exchange(const std::string& line)
             timedOut_ = static_cast<bool>(*connection_);
             return std::nullopt;
         }
-        const std::optional<std::string> question = questionOfWaitingNotice(*reply);
-        if (!question)
+        const std::optional<WaitingNotice> notice = waitingNoticeOf(*reply);
+        if (!notice)
             return reply;
         if (onWaiting)
-            onWaiting(*question);
+            onWaiting(*notice);
     }
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "suite/objapi/object_model.h"
+#include "workbench/source/automation/automation_protocol.h"
 
 #include <chrono>
 #include <functional>
@@ -57,9 +58,8 @@ public:
     std::optional<std::string> exchange(const std::string& line);
 
     std::string error;
-    /// Called when the workbench says that a question in its window holds up the request, with what the window asks
-    /// (UTF-8; empty when the workbench did not say).
-    std::function<void(const std::string& question)> onWaiting;
+    /// Called when the workbench says that a box in its window holds up the request, with what the window asks.
+    std::function<void(const WaitingNotice& notice)> onWaiting;
     /// How long a request waits for its answer; -1, the default, waits without end.
     std::chrono::milliseconds patience{-1};
     /// The last request had no answer within the patience.

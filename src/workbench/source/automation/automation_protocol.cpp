@@ -162,18 +162,23 @@ std::string AutomationConnection::answer(std::string_view line)
     }
 }
 
-std::string waitingNotice(std::string_view question)
+std::string waitingNotice(const WaitingNotice& notice)
 {
-    return lineOf(json{{"waiting", "for an answer in the window"}, {"question", question}});
+    json line{{"waiting", "for an answer in the window"}, {"question", notice.question}};
+    if (notice.refuses)
+        line["refuses"] = true;
+    return lineOf(line);
 }
 
-std::optional<std::string> questionOfWaitingNotice(std::string_view line)
+std::optional<WaitingNotice> waitingNoticeOf(std::string_view line)
 {
     const json notice = json::parse(line, nullptr, false);
     if (!notice.is_object() || !notice.contains("waiting") || notice.contains("result"))
         return std::nullopt;
     const json question = notice.value("question", json());
-    return question.is_string() ? question.get<std::string>() : std::string();
+    const json refuses = notice.value("refuses", json());
+    return WaitingNotice{question.is_string() ? question.get<std::string>() : std::string(),
+                         refuses.is_boolean() && refuses.get<bool>()};
 }
 
 void AutomationConnection::takeLeftOver(std::string_view line)

@@ -269,6 +269,7 @@ bool SourceCompiler::takeFileOnDisk(bool& reloaded)
         refuse(langres::format(kNoTextKeptNotCompiled, file));
         return false;
     }
+    document_.KeepTextOverEmptiedFile();
     if (document_.IsModified()) {
         switch (document_.askAboutChangesOnDisk()) {
         case Answer::Cancel: return false;
@@ -344,6 +345,8 @@ void SourceCompiler::runAndReport(const std::function<bool()>& run, const std::f
     recordOutcome();
     if (completed)
         tellStoredDespiteErrors();
+    if (completed)
+        tellNothingCompiled();
     tellTakenOut(kDebugInformation, testable);
     tellTakenOut(kCalls, callers);
 }
@@ -368,6 +371,18 @@ void SourceCompiler::tellStoredDespiteErrors()
     const langres::WholeLists whole;
     document_.messages().addNoteLine(
         langres::format(kStoredDespiteErrors[stored.size() == 1 ? 0 : 1], listOfNames(stored)));
+}
+
+// A text without a block, such as an emptied file's, compiles without an error: the count alone would pass for a
+// compile.
+void SourceCompiler::tellNothingCompiled()
+{
+    constexpr langres::TextId kNoBlockNothingCompiled = 47662;
+    const CompileMessages& messages = document_.messages();
+    if (!document_.IsMrvSource() || messages.outcome().errors > 0 || messages.outcome().failed ||
+        std::ranges::any_of(blocks_.GetBlocks(), [](const auto& block) { return !block->Junk; }))
+        return;
+    document_.messages().addNoteLine(langres::format(kNoBlockNothingCompiled, document_.GetObjectName()));
 }
 
 void SourceCompiler::tellNotReached()

@@ -77,6 +77,7 @@ private:
     /// compile's by another program or window.
     void recordCodeStamps(HObject blockFolder, const std::vector<std::string>& compiled);
     /// Below the line of a stopped run, the blocks that it did not reach.
+    void tellNothingCompiled();
     void tellNotReached();
     /// After errors that failed no block: the blocks that the compile stored all the same.
     void tellStoredDespiteErrors();

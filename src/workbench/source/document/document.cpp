@@ -44,6 +44,7 @@ constexpr langres::TextId kFileNotWritten = 32223;
 constexpr langres::TextId kFileNotWrittenAsReadOnly = 46251;
 constexpr langres::TextId kFileNotWrittenOnFullDisk = 46252;
 constexpr langres::TextId kFileNotWrittenFolderMissing = 46802;
+constexpr langres::TextId kFileNotWrittenFolderReadOnly = 47663;
 constexpr langres::TextId kFileHeldNotWritten = 43282;
 constexpr langres::TextId kReadOnlySavedElsewhere = 46147;
 constexpr langres::TextId kHeldSavedElsewhere = 46148;
@@ -52,6 +53,7 @@ constexpr langres::TextId kRemovedFromDisk = 43521;
 constexpr langres::TextId kReloadedFromDisk = 43540;
 constexpr langres::TextId kNoTextKeptAtTheFront = 43741;
 constexpr langres::TextId kNoTextNotReloaded = 43743;
+constexpr langres::TextId kEmptiedFileTextKept = 47661;
 constexpr langres::TextId kRenamedElsewhere = 46875;
 constexpr langres::TextId kLostCharactersQuestion = 43295;
 constexpr langres::TextId kLostCharactersNotSaved = 43296;
@@ -468,9 +470,30 @@ bool CMrvQuelleDoc::FollowFileOnDisk()
         refusedContent_ = content->digest;
         return false;
     }
-    if (!Reload())
+    if (KeepTextOverEmptiedFile() || !Reload())
         return false;
     tellReloaded(messages(), false);
+    return true;
+}
+
+bool CMrvQuelleDoc::KeepTextOverEmptiedFile()
+{
+    const auto isBlank = [](std::u16string_view text) {
+        return std::ranges::all_of(text, [](char16_t c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); });
+    };
+    if (objectReadOnly_ || openedHidden_ || !file_->hasChangedOnDisk())
+        return false;
+    std::string whyNot;
+    const auto content = SourceFile::read(path_.GetName(), whyNot);
+    CommitText();
+    if (!content || !isBlank(content->text) || isBlank(text_))
+        return false;
+    if (sourceView_ && sourceView_->control())
+        sourceView_->control()->SetModified(true);
+    modified_ = true;
+    if (refusedContent_ != content->digest)
+        messages().addNoteToShownList(langres::format(kEmptiedFileTextKept, GetObjectName()));
+    refusedContent_ = content->digest;
     return true;
 }
 
@@ -561,6 +584,13 @@ bool CMrvQuelleDoc::DoSave(const std::string& pathName)
         user().alert(
             langres::text(kCaption),
             langres::format(kFileNotWrittenFolderMissing, host::fromUtf8(pathName), host::fromUtf8(folder->string())),
+            Severity::Error, false);
+        return false;
+    }
+    if (const auto folder = SourceFile::readOnlyFolderOf(pathName); folder && error == std::errc::permission_denied) {
+        user().alert(
+            langres::text(kCaption),
+            langres::format(kFileNotWrittenFolderReadOnly, host::fromUtf8(pathName), host::fromUtf8(folder->string())),
             Severity::Error, false);
         return false;
     }

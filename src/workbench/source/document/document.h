@@ -93,6 +93,10 @@ public:
     std::optional<std::string> folderGoneUnderText() const;
     /// Another program has put into the file what is no source text, as it holds a zero byte.
     bool FileOnDiskHoldsZeroByte() const;
+    /// Another program has emptied the file, as a slip in a shell does, while this writable window holds text: the
+    /// window keeps it as an edit of its own, so that a save writes it again and Reload at the save's question takes
+    /// the empty file, and the output window is told once.
+    bool KeepTextOverEmptiedFile();
     /// A text without edits of its own takes what another program has written into its file since it was read, and
     /// says so in the output window. False when it took nothing: the file is as read, cannot be read or holds no
     /// source text (which the output window is told once), or the text is edited, under test or a make's.

@@ -62,13 +62,22 @@ std::optional<SourceFile::Content> SourceFile::read(const std::filesystem::path&
     return Content{host::toWide(*bytes), bytes->find('\0') != std::string::npos, digestOf(*bytes)};
 }
 
+std::optional<std::filesystem::path> SourceFile::readOnlyFolderOf(const std::filesystem::path& file)
+{
+    const std::filesystem::path folder = file.parent_path();
+    if (folder.empty() || isReadOnly(file) || !isReadOnly(folder))
+        return std::nullopt;
+    return folder;
+}
+
 std::error_code SourceFile::write(const std::filesystem::path& file, std::u16string_view text, std::string& whyNot)
 {
     if (const auto notAFile = host::whyNotARegularFile(file)) {
         whyNot = *notAFile;
         return std::make_error_code(std::errc::invalid_argument);
     }
-    if (isReadOnly(file))
+    // A folder that nobody may write holds its files as they are, also for a user whom the system would let.
+    if (isReadOnly(file) || readOnlyFolderOf(file))
         return std::make_error_code(std::errc::permission_denied);
 
     // The lock is held until the new file has taken the old one's place, and taken again however the write ends.

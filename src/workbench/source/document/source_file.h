@@ -25,6 +25,9 @@ public:
     /// Far beyond any source, which a link to a device would otherwise pass off as one.
     static constexpr size_t kMaxBytes = 64 << 20;
 
+    /// The folder of the file, when it refuses the new file that a save writes beside the old one, while the file
+    /// itself may be written; none otherwise.
+    static std::optional<std::filesystem::path> readOnlyFolderOf(const std::filesystem::path& file);
     /// Every byte of it. Nothing when the file cannot be read; `whyNot` then says why, unless the system did not
     /// let it be opened or read: then `failure` gives the system's reason, when asked for.
     static std::optional<Content> read(const std::filesystem::path& file, std::string& whyNot,

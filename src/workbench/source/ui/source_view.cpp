@@ -33,6 +33,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 
@@ -44,10 +45,25 @@ using host::kCommandMessage;
 constexpr langres::TextId kCaption = 32207;
 constexpr langres::TextId kNoTextOpensReadOnly = 32225;
 constexpr langres::TextId kHeldOpensReadOnly = 32229;
+constexpr langres::TextId kHeldHereOpensReadOnly = 47664;
 constexpr langres::TextId kFileOpensReadOnly = 43572;
 constexpr langres::TextId kObjectOpensReadOnly = 43721;
 constexpr langres::TextId kBreakpointWentWithFileText = 46361;
 constexpr langres::TextId kBreakpointsWentWithFileText = 46362;
+
+// Another window of this workbench may hold the file under another name, as a link makes it: that window is named.
+std::string heldNotice(const CMrvQuelleDoc& document)
+{
+    const auto holder = std::ranges::find_if(theSourceDocuments, [&](const CMrvQuelleDoc* other) {
+        std::error_code unknown;
+        return other != &document && !other->IsOpenedHidden() &&
+               std::filesystem::equivalent(other->GetPathName(), document.GetPathName(), unknown);
+    });
+    if (holder == theSourceDocuments.end())
+        return langres::format(kHeldOpensReadOnly, document.GetObjectName());
+    return langres::format(kHeldHereOpensReadOnly, document.GetObjectName(), host::fromUtf8(document.GetPathName()),
+                           host::fromUtf8((*holder)->GetPathName()), (*holder)->GetTitle());
+}
 
 // The events of the control, as the commands that they are posted as.
 constexpr CommandId kModifiedChanged = 2100;
@@ -167,7 +183,7 @@ void CMrvSourceView::OnInitialUpdate()
     if (document_->HoldsZeroByte())
         notice = langres::format(kNoTextOpensReadOnly, host::fromUtf8(document_->GetPathName()));
     else if (document_->file().isHeldByAnother())
-        notice = langres::format(kHeldOpensReadOnly, document_->GetObjectName());
+        notice = heldNotice(*document_);
     else if (document_->file().wasReadOnlyWhenOpened() && !document_->IsObjectReadOnly())
         notice = langres::format(kFileOpensReadOnly, document_->GetObjectName());
     else if (document_->IsObjectReadOnly())
