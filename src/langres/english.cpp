@@ -1088,6 +1088,10 @@ constexpr Text kTexts[] = {
     {47618, "{1} cannot be entered in the list of projects, as {0}: make room on that disk, or choose another "
             "TARVO_HOME, then run the command again"},
     {47619, "Compiling {0} ({1})"},
+    {47761, "You cancelled this compile at its question \"The block FB10 exists already. Overwrite it?\" (Cancel "
+            "or Escape). The list counts the cancel as an error, as it counts the block that it stopped. The "
+            "blocks compiled before it keep what their compile stored; the stopped block and those after it stay as "
+            "the project held them, and a download leaves them out. Compile again to finish the compile."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

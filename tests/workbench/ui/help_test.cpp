@@ -625,5 +625,35 @@ TEST_F(Help, FOneOnADownloadLineShowsTheHelpOnDownloading)
     shoot(*viewer, "help_on_a_download_line");
 }
 
+// The user's own cancel at the question about a stored block is counted as an error; F1 on its line says so, what the
+// cancel kept and what finishes the compile, under a group text that names the cancel.
+TEST_F(Help, FOneOnACancelledCompileSaysWhatTheCancelKeptAndWhatFinishesIt)
+{
+    openSource("FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\nFUNCTION FC2 : VOID\nBEGIN\nEND_FUNCTION\n");
+    ASSERT_TRUE(run(command::kCompile));
+    settle();
+    answerDialogs({[](QDialog& dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); }});
+    run(command::kCompile);
+    settle();
+    CToolError& list = frame->outputBar().messageList();
+    QListWidgetItem* cancelled = nullptr;
+    for (int i = 0; i < list.count(); ++i)
+        if (list.item(i)->text().contains("the compile was cancelled"))
+            cancelled = list.item(i);
+    ASSERT_NE(cancelled, nullptr);
+    list.setFocus();
+    list.setCurrentItem(cancelled);
+    QTest::keyClick(&list, Qt::Key_F1);
+    settle();
+    HelpViewer* viewer = HelpViewer::current();
+    ASSERT_TRUE(viewer && viewer->isVisible());
+    const QString shown = viewer->browser().toPlainText();
+    for (const char* told : {"Error 8459", "You cancelled this compile", "counts the cancel as an error",
+                             "compiled before it keep what their compile stored", "Compile again to finish",
+                             "a compile that its user cancels"})
+        EXPECT_TRUE(shown.contains(QString::fromLatin1(told))) << told << "\n" << shown.toStdString();
+    shoot(*viewer, "help_on_a_cancelled_compile");
+}
+
 } // namespace
 } // namespace test
