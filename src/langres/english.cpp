@@ -1092,6 +1092,8 @@ constexpr Text kTexts[] = {
             "or Escape). The list counts the cancel as an error, as it counts the block that it stopped. The "
             "blocks compiled before it keep what their compile stored; the stopped block and those after it stay as "
             "the project held them, and a download leaves them out. Compile again to finish the compile."},
+    {47762, "No row holds \"{0}\": the list names the blocks by their numbers, as {1}, not by their symbols. Type "
+            "the block's number, such as DB31 for a data block."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

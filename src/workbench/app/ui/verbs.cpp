@@ -94,6 +94,7 @@ constexpr langres::TextId kFilterLabel = 43231;
 constexpr langres::TextId kBlockColumn = 43232;
 constexpr langres::TextId kRefersColumn = 43233;
 constexpr langres::TextId kNoReferences = 47442;
+constexpr langres::TextId kFilterFindsNoRow = 47762;
 constexpr langres::TextId kStationHolds = 43265;
 constexpr langres::TextId kStationEmpty = 43266;
 
@@ -669,7 +670,13 @@ bool showReferences(QWidget& parent, WindowUser& user, HObject blockFolder, bool
         empty->setWordWrap(true);
         layout->addWidget(empty);
     }
-    QObject::connect(filter, &QLineEdit::textChanged, tree, [tree](const QString& text) {
+    // The rows name blocks by number: a symbol typed into the filter would empty the list without a word.
+    auto* nothingFound = new QLabel(&dialog);
+    nothingFound->setObjectName(QStringLiteral("nothingFound"));
+    nothingFound->setWordWrap(true);
+    nothingFound->hide();
+    layout->addWidget(nothingFound);
+    QObject::connect(filter, &QLineEdit::textChanged, tree, [tree, nothingFound](const QString& text) {
         // A text that is a whole name of the list keeps that name's rows alone, so that OB1 does not keep OB100's;
         // any other text keeps the rows whose names hold it.
         const auto isNamed = [&text](const QTreeWidgetItem* entry) {
@@ -679,13 +686,19 @@ bool showReferences(QWidget& parent, WindowUser& user, HObject blockFolder, bool
         bool isName = false;
         for (int row = 0; row < tree->topLevelItemCount() && !isName; ++row)
             isName = isNamed(tree->topLevelItem(row));
+        bool anyKept = false;
         for (int row = 0; row < tree->topLevelItemCount(); ++row) {
             QTreeWidgetItem* entry = tree->topLevelItem(row);
             const bool kept = text.isEmpty() || (isName ? isNamed(entry)
                                                         : entry->text(0).contains(text, Qt::CaseInsensitive) ||
                                                               entry->text(1).contains(text, Qt::CaseInsensitive));
             entry->setHidden(!kept);
+            anyKept = anyKept || kept;
         }
+        nothingFound->setVisible(!anyKept && tree->topLevelItemCount() != 0);
+        if (nothingFound->isVisibleTo(nothingFound->parentWidget()))
+            nothingFound->setText(toQt(langres::format(kFilterFindsNoRow, text.toStdString(),
+                                                       tree->topLevelItem(0)->text(0).toStdString())));
     });
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
