@@ -456,6 +456,27 @@ TEST_F(Help, FOneInADialogWithoutAHelpButtonShowsThePartThatTellsOfIt)
     EXPECT_TRUE(viewer.browser().toPlainText().startsWith("Contents"));
 }
 
+// The Application page's switch that overwrites blocks without asking also lets a download set a running machine's
+// data block back unasked: F1 on the page says so in the part that it shows.
+TEST_F(Help, FOneOnTheApplicationPageSaysThatItsOverwriteAlsoResetsDataBlocksOnADownload)
+{
+    openSource(kUndeclared);
+    QString shown;
+    answerDialogs({[&](QDialog& dialog) {
+        dialog.findChild<QTabWidget*>()->setCurrentIndex(0);
+        QTest::keyClick(dialog.focusWidget() ? dialog.focusWidget() : &dialog, Qt::Key_F1);
+        shown = HelpViewer::current()->browser().toPlainText();
+        dialog.reject();
+    }});
+    run(command::kOptions);
+    settle();
+    const qsizetype section = shown.indexOf("Compiling");
+    const qsizetype told = shown.indexOf("a running machine's data block takes its start values again unasked");
+    ASSERT_GE(section, 0);
+    EXPECT_GT(told, section) << shown.toStdString();
+    EXPECT_LT(told, shown.indexOf("Downloading and the controller", section)) << "said in the part that F1 shows";
+}
+
 TEST_F(Help, ACommandShowsItsTopicFromItsMenuEntryAndFromItsToolButtonInHelpMode)
 {
     openSource(kUndeclared);
