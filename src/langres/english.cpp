@@ -1094,6 +1094,9 @@ constexpr Text kTexts[] = {
             "the project held them, and a download leaves them out. Compile again to finish the compile."},
     {47762, "No row holds \"{0}\": the list names the blocks by their numbers, as {1}, not by their symbols. Type "
             "the block's number, such as DB31 for a data block."},
+    {47763, "To see that line, open {0} and go to line {1} with Edit > Go To Line (Ctrl+G)."},
+    {47764, "The controller stopped on a fault: {0}. {1} PLC > CPU Status shows it; once its cause is mended, PLC > "
+            "Operating Mode, Run, starts the controller again."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

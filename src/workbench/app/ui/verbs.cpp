@@ -292,6 +292,13 @@ std::string haltedRefusal(HObject cpu, uint32_t online)
     }
 }
 
+/// A fault named by its source line, with the way to that line below it where there is one.
+std::string faultWithItsWay(HObject cpu, const std::string& fault)
+{
+    const FaultWords words = wordsOfFault(cpu, fault);
+    return words.way.empty() ? words.place : words.place + "\n\n" + words.way;
+}
+
 /// What a link found in place of the controller that it reached.
 enum class Replaced {
     No,
@@ -355,7 +362,7 @@ public:
             return lines;
         if (status == compif::kStoppedOnFault)
             user.alert(langres::text(kControllerTitle),
-                       langres::format(kStoppedOnFault, faultAtItsLine(cpu_, lines.front())), Severity::Error, false);
+                       langres::format(kStoppedOnFault, faultWithItsWay(cpu_, lines.front())), Severity::Error, false);
         else if (status == compif::kHalted)
             user.tell(langres::text(kControllerTitle), haltedRefusal(cpu_, online_));
         else
@@ -490,7 +497,7 @@ bool showController(QWidget& parent, WindowUser& user, HObject cpu, ControllerVi
     const auto faultNamed = [&](const std::string& line) {
         if (line != reported) {
             reported = line;
-            named = toQt(faultAtItsLine(cpu, line));
+            named = toQt(faultWithItsWay(cpu, line));
         }
         return named;
     };
@@ -697,8 +704,8 @@ bool showReferences(QWidget& parent, WindowUser& user, HObject blockFolder, bool
         }
         nothingFound->setVisible(!anyKept && tree->topLevelItemCount() != 0);
         if (nothingFound->isVisibleTo(nothingFound->parentWidget()))
-            nothingFound->setText(toQt(langres::format(kFilterFindsNoRow, text.toStdString(),
-                                                       tree->topLevelItem(0)->text(0).toStdString())));
+            nothingFound->setText(toQt(
+                langres::format(kFilterFindsNoRow, text.toStdString(), tree->topLevelItem(0)->text(0).toStdString())));
     });
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
