@@ -477,6 +477,41 @@ TEST_F(Help, FOneOnTheApplicationPageSaysThatItsOverwriteAlsoResetsDataBlocksOnA
     EXPECT_LT(told, shown.indexOf("Downloading and the controller", section)) << "said in the part that F1 shows";
 }
 
+// A tool button's command is tracked only in an open menu: after the pointer has passed over the button, in help mode
+// or not, F1 in the text shows the contents each time, not that command's page.
+TEST_F(Help, FOneInTheTextAfterThePointerPassedAToolButtonShowsTheContentsEachTime)
+{
+    CRaVizControl& editor = editorOf(openSource(kUndeclared));
+    frame->show();
+    QToolButton* download = nullptr;
+    for (QToolButton* button : frame->findChildren<QToolButton*>())
+        if (button->defaultAction() && button->defaultAction()->data().toInt() == command::kDownload)
+            download = button;
+    ASSERT_NE(download, nullptr);
+    QApplication::setActiveWindow(frame.get());
+    QTest::keyClick(frame.get(), Qt::Key_F1, Qt::ShiftModifier);
+    QTest::mouseMove(download, download->rect().center());
+    QTest::mouseClick(download, Qt::LeftButton, {}, download->rect().center());
+    settle();
+    HelpViewer* viewer = HelpViewer::current();
+    ASSERT_TRUE(viewer && viewer->isVisible());
+    ASSERT_EQ(viewer->section(), "Downloading and the controller");
+
+    for (int time = 0; time < 2; ++time) {
+        QTest::keyClick(viewer, Qt::Key_Escape);
+        settle();
+        ASSERT_FALSE(viewer->isVisible());
+        QApplication::setActiveWindow(frame.get());
+        QTest::mouseMove(download, download->rect().center());
+        QTest::mouseMove(&editor, editor.rect().center());
+        QTest::mouseClick(&editor, Qt::LeftButton, {}, editor.rect().center());
+        QTest::keyClick(&editor, Qt::Key_F1);
+        settle();
+        ASSERT_TRUE(viewer->isVisible()) << time;
+        EXPECT_TRUE(viewer->page().isEmpty()) << time << " " << viewer->section().toStdString();
+    }
+}
+
 TEST_F(Help, ACommandShowsItsTopicFromItsMenuEntryAndFromItsToolButtonInHelpMode)
 {
     openSource(kUndeclared);
