@@ -370,7 +370,8 @@ TEST_F(ControllerVerbs, ReferencesListWhatTheBlocksWereCompiledAgainstAndFilter)
     const int all = static_cast<int>(rows.size());
     EXPECT_EQ(shown, (std::vector<int>{0, 1, all}));
     EXPECT_EQ(words, (std::vector<std::string>{"No row holds \"Counter\": the list names the blocks by their "
-                                               "numbers, as " + rows.front().substr(0, rows.front().find("->")) +
+                                               "numbers, as " +
+                                                   rows.front().substr(0, rows.front().find("->")) +
                                                    ", not by their symbols. Type the block's number, such as DB31 "
                                                    "for a data block.",
                                                "", ""}));

@@ -77,6 +77,14 @@ QMenu& hoverEntry(CMrvMainFrame& frame, const QString& popupTitle, const QString
     throw std::runtime_error("no such entry");
 }
 
+/// F1 on that line of the output window.
+void pressFOneOn(CToolError& list, QListWidgetItem& line)
+{
+    list.setFocus();
+    list.setCurrentItem(&line);
+    QTest::keyClick(&list, Qt::Key_F1);
+}
+
 TEST_F(Help, ShowsAPageAMessageOrTheContents)
 {
     ASSERT_TRUE(run(command::kHelpContents));
@@ -670,9 +678,7 @@ TEST_F(Help, FOneOnADownloadLineShowsTheHelpOnDownloading)
     ASSERT_GT(list.count(), 0);
     QListWidgetItem* line = list.item(list.count() - 1);
     ASSERT_TRUE(line->text().startsWith("Downloaded FC1")) << line->text().toStdString();
-    list.setFocus();
-    list.setCurrentItem(line);
-    QTest::keyClick(&list, Qt::Key_F1);
+    pressFOneOn(list, *line);
     settle();
     HelpViewer* viewer = HelpViewer::current();
     ASSERT_TRUE(viewer && viewer->isVisible());
@@ -697,9 +703,7 @@ TEST_F(Help, FOneOnACancelledCompileSaysWhatTheCancelKeptAndWhatFinishesIt)
         if (list.item(i)->text().contains("the compile was cancelled"))
             cancelled = list.item(i);
     ASSERT_NE(cancelled, nullptr);
-    list.setFocus();
-    list.setCurrentItem(cancelled);
-    QTest::keyClick(&list, Qt::Key_F1);
+    pressFOneOn(list, *cancelled);
     settle();
     HelpViewer* viewer = HelpViewer::current();
     ASSERT_TRUE(viewer && viewer->isVisible());
