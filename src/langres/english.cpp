@@ -1098,6 +1098,15 @@ constexpr Text kTexts[] = {
             "Save As into a project whose folder can be written."},
     {47664, "The file {1} of {0} is a link to {2}, which the window {3} of this workbench holds open for writing. {0} "
             "opens read-only here; to edit it, close that window, then close this one and open it again."},
+    {47761, "You cancelled this compile at its question \"The block FB10 exists already. Overwrite it?\" (Cancel "
+            "or Escape). The list counts the cancel as an error, as it counts the block that it stopped. The "
+            "blocks compiled before it keep what their compile stored; the stopped block and those after it stay as "
+            "the project held them, and a download leaves them out. Compile again to finish the compile."},
+    {47762, "No row holds \"{0}\": the list names the blocks by their numbers, as {1}, not by their symbols. Type "
+            "the block's number, such as DB31 for a data block."},
+    {47763, "To see that line, open {0} and go to line {1} with Edit > Go To Line (Ctrl+G)."},
+    {47764, "The controller stopped on a fault: {0}. {1} PLC > CPU Status shows it; once its cause is mended, PLC > "
+            "Operating Mode, Run, starts the controller again."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

@@ -30,9 +30,9 @@ constexpr Section kSections[] = {
     {5000, 8192, "The compile component", "The compiler could not be handed the text or gave no code."},
     {8193, 8446, "Blocks in a source and make files", "How a source or a make file is cut into blocks."},
     {8447, 16383, "The project and the tools",
-     "The project store, the CPU and the download. A save that the project refuses, because another program holds "
-     "it, it is read-only or its disk is full, gives 8453 with the project's reason, not 8448: the project is not "
-     "damaged, and the reason is what can be acted on."},
+     "The project store, the CPU, the download, and a compile that its user cancels (8459). A save that the "
+     "project refuses, because another program holds it, it is read-only or its disk is full, gives 8453 with the "
+     "project's reason, not 8448: the project is not damaged, and the reason is what can be acted on."},
     {16384, 20479, "The optimizer",
      "Each of these has one number without a position and one 100 above it with the line and column."},
     {20480, kLastNumber, "The code generator",

@@ -567,23 +567,24 @@ std::vector<std::string> describeLeftOut(const LeftOut& leftOut)
     return sentences;
 }
 
-std::string faultAtItsLine(HObject cpu, const std::string& fault)
+FaultWords wordsOfFault(HObject cpu, const std::string& fault)
 {
     constexpr langres::TextId kFaultAtLine = 46637;
+    constexpr langres::TextId kWayToTheLine = 47763;
     constexpr std::string_view kOffsetMark = ", offset ";
     const size_t mark = fault.find(kOffsetMark);
     const size_t colon = mark == std::string::npos ? mark : fault.find(": ", mark);
     if (colon == std::string::npos || !cpu)
-        return fault;
+        return {fault, {}};
     uint32_t offset = 0;
     const char* digits = fault.data() + mark + kOffsetMark.size();
     if (const auto read = std::from_chars(digits, fault.data() + colon, offset);
         read.ec != std::errc() || read.ptr != fault.data() + colon)
-        return fault;
+        return {fault, {}};
     const std::string block = fault.substr(0, mark);
     const std::optional<objapi::BlockName> name = objapi::parseBlockName(block);
     if (!name)
-        return fault;
+        return {fault, {}};
 
     // The station's copy is what the controller ran; the program's block names the source when the copy does not.
     std::vector<HObject> candidates;
@@ -600,10 +601,18 @@ std::string faultAtItsLine(HObject cpu, const std::string& fault)
     for (HObject candidate : candidates) {
         int line = 0;
         int column = 0;
-        if (source && SAZtoSource(candidate, offset, nullptr, &line, &column) == 0)
-            return langres::format(kFaultAtLine, block, line, objapi::nameOf(source), fault.substr(colon + 2));
+        if (source && SAZtoSource(candidate, offset, nullptr, &line, &column) == 0) {
+            const std::string sourceName = objapi::nameOf(source);
+            return {langres::format(kFaultAtLine, block, line, sourceName, fault.substr(colon + 2)),
+                    langres::format(kWayToTheLine, sourceName, line)};
+        }
     }
-    return fault;
+    return {fault, {}};
+}
+
+std::string faultAtItsLine(HObject cpu, const std::string& fault)
+{
+    return wordsOfFault(cpu, fault).place;
 }
 
 namespace {

@@ -183,6 +183,14 @@ LeftOut leftOutBut(LeftOut leftOut, const std::vector<std::string>& loaded);
 /// one the words stay as they are.
 std::string faultAtItsLine(HObject cpu, const std::string& fault);
 
+/// The words of a fault with its place, as `faultAtItsLine` gives them, and, where the place is a line of a source,
+/// the sentence that tells how to reach that line; empty where there is none.
+struct FaultWords {
+    std::string place;
+    std::string way;
+};
+FaultWords wordsOfFault(HObject cpu, const std::string& fault);
+
 /// Why Monitor of the block shows no values on the CPU's controller, as far as the station that it runs from tells:
 /// the station holds no OB1, the block is an organisation block that the controller never runs, or no organisation
 /// block that it runs calls the block, however deep. Nothing when one does, or when the station holds no blocks.

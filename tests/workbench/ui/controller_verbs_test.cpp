@@ -346,22 +346,35 @@ TEST_F(ControllerVerbs, ReferencesListWhatTheBlocksWereCompiledAgainstAndFilter)
     ASSERT_TRUE(run(command::kCrossReferences));
     EXPECT_NE(std::ranges::find(rows, "OB1->FC2"), rows.end());
 
+    // A text that no row holds, such as a block's symbol, empties the list with words that say what it takes.
     std::vector<int> shown;
+    std::vector<std::string> words;
     answerDialogs({[&](QDialog& dialog) {
         auto* tree = dialog.findChild<QTreeWidget*>();
-        for (const char* text : {"zz", "ob1", ""}) {
+        auto* nothingFound = dialog.findChild<QLabel*>("nothingFound");
+        ASSERT_NE(nothingFound, nullptr);
+        for (const char* text : {"Counter", "ob1", ""}) {
             dialog.findChild<QLineEdit*>("filter")->setText(text);
             if (*text == 'o')
                 shoot(dialog, "references_filter");
+            if (*text == 'C')
+                shoot(dialog, "references_filter_symbol");
             int visible = 0;
             for (int row = 0; row < tree->topLevelItemCount(); ++row)
                 visible += tree->topLevelItem(row)->isHidden() ? 0 : 1;
             shown.push_back(visible);
+            words.push_back(nothingFound->isVisible() ? nothingFound->text().toStdString() : "");
         }
     }});
     ASSERT_TRUE(run(command::kFilterReferences));
     const int all = static_cast<int>(rows.size());
     EXPECT_EQ(shown, (std::vector<int>{0, 1, all}));
+    EXPECT_EQ(words, (std::vector<std::string>{"No row holds \"Counter\": the list names the blocks by their "
+                                               "numbers, as " +
+                                                   rows.front().substr(0, rows.front().find("->")) +
+                                                   ", not by their symbols. Type the block's number, such as DB31 "
+                                                   "for a data block.",
+                                               "", ""}));
 }
 
 // A block's whole name keeps its rows alone, though other names begin with it; part of a name keeps all that hold it.

@@ -81,6 +81,14 @@ QMenu& hoverEntry(CMrvMainFrame& frame, const QString& popupTitle, const QString
     throw std::runtime_error("no such entry");
 }
 
+/// F1 on that line of the output window.
+void pressFOneOn(CToolError& list, QListWidgetItem& line)
+{
+    list.setFocus();
+    list.setCurrentItem(&line);
+    QTest::keyClick(&list, Qt::Key_F1);
+}
+
 TEST_F(Help, ShowsAPageAMessageOrTheContents)
 {
     ASSERT_TRUE(run(command::kHelpContents));
@@ -553,6 +561,62 @@ TEST_F(Help, FOneAtTheSaveQuestionShowsThePartOnClosingAndSaving)
     }
 }
 
+// The Application page's switch that overwrites blocks without asking also lets a download set a running machine's
+// data block back unasked: F1 on the page says so in the part that it shows.
+TEST_F(Help, FOneOnTheApplicationPageSaysThatItsOverwriteAlsoResetsDataBlocksOnADownload)
+{
+    openSource(kUndeclared);
+    QString shown;
+    answerDialogs({[&](QDialog& dialog) {
+        dialog.findChild<QTabWidget*>()->setCurrentIndex(0);
+        QTest::keyClick(dialog.focusWidget() ? dialog.focusWidget() : &dialog, Qt::Key_F1);
+        shown = HelpViewer::current()->browser().toPlainText();
+        dialog.reject();
+    }});
+    run(command::kOptions);
+    settle();
+    const qsizetype section = shown.indexOf("Compiling");
+    const qsizetype told = shown.indexOf("a running machine's data block takes its start values again unasked");
+    ASSERT_GE(section, 0);
+    EXPECT_GT(told, section) << shown.toStdString();
+    EXPECT_LT(told, shown.indexOf("Downloading and the controller", section)) << "said in the part that F1 shows";
+}
+
+// A tool button's command is tracked only in an open menu: after the pointer has passed over the button, in help mode
+// or not, F1 in the text shows the contents each time, not that command's page.
+TEST_F(Help, FOneInTheTextAfterThePointerPassedAToolButtonShowsTheContentsEachTime)
+{
+    CRaVizControl& editor = editorOf(openSource(kUndeclared));
+    frame->show();
+    QToolButton* download = nullptr;
+    for (QToolButton* button : frame->findChildren<QToolButton*>())
+        if (button->defaultAction() && button->defaultAction()->data().toInt() == command::kDownload)
+            download = button;
+    ASSERT_NE(download, nullptr);
+    QApplication::setActiveWindow(frame.get());
+    QTest::keyClick(frame.get(), Qt::Key_F1, Qt::ShiftModifier);
+    QTest::mouseMove(download, download->rect().center());
+    QTest::mouseClick(download, Qt::LeftButton, {}, download->rect().center());
+    settle();
+    HelpViewer* viewer = HelpViewer::current();
+    ASSERT_TRUE(viewer && viewer->isVisible());
+    ASSERT_EQ(viewer->section(), "Downloading and the controller");
+
+    for (int time = 0; time < 2; ++time) {
+        QTest::keyClick(viewer, Qt::Key_Escape);
+        settle();
+        ASSERT_FALSE(viewer->isVisible());
+        QApplication::setActiveWindow(frame.get());
+        QTest::mouseMove(download, download->rect().center());
+        QTest::mouseMove(&editor, editor.rect().center());
+        QTest::mouseClick(&editor, Qt::LeftButton, {}, editor.rect().center());
+        QTest::keyClick(&editor, Qt::Key_F1);
+        settle();
+        ASSERT_TRUE(viewer->isVisible()) << time;
+        EXPECT_TRUE(viewer->page().isEmpty()) << time << " " << viewer->section().toStdString();
+    }
+}
+
 TEST_F(Help, ACommandShowsItsTopicFromItsMenuEntryAndFromItsToolButtonInHelpMode)
 {
     openSource(kUndeclared);
@@ -711,15 +775,41 @@ TEST_F(Help, FOneOnADownloadLineShowsTheHelpOnDownloading)
     ASSERT_GT(list.count(), 0);
     QListWidgetItem* line = list.item(list.count() - 1);
     ASSERT_TRUE(line->text().startsWith("Downloaded FC1")) << line->text().toStdString();
-    list.setFocus();
-    list.setCurrentItem(line);
-    QTest::keyClick(&list, Qt::Key_F1);
+    pressFOneOn(list, *line);
     settle();
     HelpViewer* viewer = HelpViewer::current();
     ASSERT_TRUE(viewer && viewer->isVisible());
     EXPECT_EQ(viewer->page(), "using_the_workbench.md");
     EXPECT_EQ(viewer->section(), "Downloading and the controller");
     shoot(*viewer, "help_on_a_download_line");
+}
+
+// The user's own cancel at the question about a stored block is counted as an error; F1 on its line says so, what the
+// cancel kept and what finishes the compile, under a group text that names the cancel.
+TEST_F(Help, FOneOnACancelledCompileSaysWhatTheCancelKeptAndWhatFinishesIt)
+{
+    openSource("FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\nFUNCTION FC2 : VOID\nBEGIN\nEND_FUNCTION\n");
+    ASSERT_TRUE(run(command::kCompile));
+    settle();
+    answerDialogs({[](QDialog& dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); }});
+    run(command::kCompile);
+    settle();
+    CToolError& list = frame->outputBar().messageList();
+    QListWidgetItem* cancelled = nullptr;
+    for (int i = 0; i < list.count(); ++i)
+        if (list.item(i)->text().contains("the compile was cancelled"))
+            cancelled = list.item(i);
+    ASSERT_NE(cancelled, nullptr);
+    pressFOneOn(list, *cancelled);
+    settle();
+    HelpViewer* viewer = HelpViewer::current();
+    ASSERT_TRUE(viewer && viewer->isVisible());
+    const QString shown = viewer->browser().toPlainText();
+    for (const char* told : {"Error 8459", "You cancelled this compile", "counts the cancel as an error",
+                             "compiled before it keep what their compile stored", "Compile again to finish",
+                             "a compile that its user cancels"})
+        EXPECT_TRUE(shown.contains(QString::fromLatin1(told))) << told << "\n" << shown.toStdString();
+    shoot(*viewer, "help_on_a_cancelled_compile");
 }
 
 } // namespace

@@ -4211,7 +4211,8 @@ TEST_F(DownloadIntoRun, TarvoEndsWithTheStatusOfAFault)
 }
 
 // A fault that stops the controller while a block is monitored is told on the status line at once, by the line of the
-// source where the debug information gives it and with the next step; Run from Operating Mode names the same line.
+// source where the debug information gives it, the way to that line and the next step; CPU Status, Operating Mode and
+// its Run name the same line and the same way.
 TEST_F(OnlineWithKxcpu, AFaultDuringMonitorIsToldByItsSourceLineWithTheNextStep)
 {
     theSettings.SetDebugInfo(true);
@@ -4229,8 +4230,9 @@ TEST_F(OnlineWithKxcpu, AFaultDuringMonitorIsToldByItsSourceLineWithTheNextStep)
 
     ASSERT_EQ(tarvo({"set", "I0.7=TRUE"}).status, 0);
     const std::string cause = "access to a data block that is not loaded";
-    const std::string told = "The controller stopped on a fault: OB1, line 11 of main: " + cause +
-                             ". PLC > CPU Status shows it; once its cause is mended, PLC > Operating Mode, Run, starts "
+    const std::string way = "To see that line, open main and go to line 11 with Edit > Go To Line (Ctrl+G).";
+    const std::string told = "The controller stopped on a fault: OB1, line 11 of main: " + cause + ". " + way +
+                             " PLC > CPU Status shows it; once its cause is mended, PLC > Operating Mode, Run, starts "
                              "the controller again.";
     const auto status = [&] { return frame->statusBar()->currentMessage().toStdString(); };
     EXPECT_TRUE(waitFor([&] { return status() == told; })) << status();
@@ -4257,11 +4259,11 @@ TEST_F(OnlineWithKxcpu, AFaultDuringMonitorIsToldByItsSourceLineWithTheNextStep)
                    },
                    [&](QDialog& dialog) { refusal = dynamic_cast<QMessageBox&>(dialog).text().toStdString(); }});
     ASSERT_TRUE(run(command::kCpuMode));
-    EXPECT_EQ(lastFault, "OB1, line 11 of main: " + cause);
+    EXPECT_EQ(lastFault, "OB1, line 11 of main: " + cause + "\n\n" + way);
     EXPECT_EQ(lastFaultOfMode, lastFault);
     EXPECT_EQ(refusal, "The controller did not go to RUN: a fault stopped it, and it stays in STOP.\n\nOB1, line 11 "
                        "of main: " +
-                           cause + "\n\nMend its cause, then Run again.");
+                           cause + "\n\n" + way + "\n\nMend its cause, then Run again.");
 }
 
 // Monitor of a block that nothing on the controller calls says why it shows no values: the station holds no OB1, or no

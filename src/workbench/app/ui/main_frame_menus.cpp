@@ -488,7 +488,11 @@ void CMrvMainFrame::trackMenu(QMenu& menu)
     auto* greyedStyle = new GreyedEntriesStyle;
     greyedStyle->setParent(&menu);
     menu.setStyle(greyedStyle);
-    connect(&menu, &QMenu::hovered, this, [this](QAction* entry) {
+    connect(&menu, &QMenu::hovered, this, [this, &menu](QAction* entry) {
+        // An entry's action is hovered on its tool button too, with the menu closed: no entry is tracked then, or F1
+        // anywhere later would show the help of that button's command.
+        if (!menu.isVisible())
+            return;
         // A menu shows no prompt for a disabled entry that the keys reach; its prompt says why it is disabled.
         if (!entry->isEnabled() && !entry->statusTip().isEmpty())
             statusBar_->showMessage(entry->statusTip());

@@ -94,6 +94,7 @@ constexpr langres::TextId kFilterLabel = 43231;
 constexpr langres::TextId kBlockColumn = 43232;
 constexpr langres::TextId kRefersColumn = 43233;
 constexpr langres::TextId kNoReferences = 47442;
+constexpr langres::TextId kFilterFindsNoRow = 47762;
 constexpr langres::TextId kStationHolds = 43265;
 constexpr langres::TextId kStationEmpty = 43266;
 
@@ -291,6 +292,13 @@ std::string haltedRefusal(HObject cpu, uint32_t online)
     }
 }
 
+/// A fault named by its source line, with the way to that line below it where there is one.
+std::string faultWithItsWay(HObject cpu, const std::string& fault)
+{
+    const FaultWords words = wordsOfFault(cpu, fault);
+    return words.way.empty() ? words.place : words.place + "\n\n" + words.way;
+}
+
 /// What a link found in place of the controller that it reached.
 enum class Replaced {
     No,
@@ -354,7 +362,7 @@ public:
             return lines;
         if (status == compif::kStoppedOnFault)
             user.alert(langres::text(kControllerTitle),
-                       langres::format(kStoppedOnFault, faultAtItsLine(cpu_, lines.front())), Severity::Error, false);
+                       langres::format(kStoppedOnFault, faultWithItsWay(cpu_, lines.front())), Severity::Error, false);
         else if (status == compif::kHalted)
             user.tell(langres::text(kControllerTitle), haltedRefusal(cpu_, online_));
         else
@@ -489,7 +497,7 @@ bool showController(QWidget& parent, WindowUser& user, HObject cpu, ControllerVi
     const auto faultNamed = [&](const std::string& line) {
         if (line != reported) {
             reported = line;
-            named = toQt(faultAtItsLine(cpu, line));
+            named = toQt(faultWithItsWay(cpu, line));
         }
         return named;
     };
@@ -669,7 +677,13 @@ bool showReferences(QWidget& parent, WindowUser& user, HObject blockFolder, bool
         empty->setWordWrap(true);
         layout->addWidget(empty);
     }
-    QObject::connect(filter, &QLineEdit::textChanged, tree, [tree](const QString& text) {
+    // The rows name blocks by number: a symbol typed into the filter would empty the list without a word.
+    auto* nothingFound = new QLabel(&dialog);
+    nothingFound->setObjectName(QStringLiteral("nothingFound"));
+    nothingFound->setWordWrap(true);
+    nothingFound->hide();
+    layout->addWidget(nothingFound);
+    QObject::connect(filter, &QLineEdit::textChanged, tree, [tree, nothingFound](const QString& text) {
         // A text that is a whole name of the list keeps that name's rows alone, so that OB1 does not keep OB100's;
         // any other text keeps the rows whose names hold it.
         const auto isNamed = [&text](const QTreeWidgetItem* entry) {
@@ -679,13 +693,19 @@ bool showReferences(QWidget& parent, WindowUser& user, HObject blockFolder, bool
         bool isName = false;
         for (int row = 0; row < tree->topLevelItemCount() && !isName; ++row)
             isName = isNamed(tree->topLevelItem(row));
+        bool anyKept = false;
         for (int row = 0; row < tree->topLevelItemCount(); ++row) {
             QTreeWidgetItem* entry = tree->topLevelItem(row);
             const bool kept = text.isEmpty() || (isName ? isNamed(entry)
                                                         : entry->text(0).contains(text, Qt::CaseInsensitive) ||
                                                               entry->text(1).contains(text, Qt::CaseInsensitive));
             entry->setHidden(!kept);
+            anyKept = anyKept || kept;
         }
+        nothingFound->setVisible(!anyKept && tree->topLevelItemCount() != 0);
+        if (nothingFound->isVisibleTo(nothingFound->parentWidget()))
+            nothingFound->setText(toQt(
+                langres::format(kFilterFindsNoRow, text.toStdString(), tree->topLevelItem(0)->text(0).toStdString())));
     });
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);

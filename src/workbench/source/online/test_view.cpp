@@ -213,12 +213,15 @@ std::string foreignHaltWord(CMrvQuelleDoc& document, bool& ofAnotherWindow)
 std::string faultWord(CPath& path)
 {
     constexpr langres::TextId kStoppedOnFault = 46636;
+    constexpr langres::TextId kStoppedOnFaultAtLine = 47764;
     return askServingController(path, [](uint32_t link, HObject cpu) -> std::string {
         std::vector<std::string> lines;
         // The state comes first; a fault's words follow it.
         if (compif::controllerCommand(link, "state", {}, lines) != compif::kOk || lines.size() < 2 || lines[1].empty())
             return {};
-        return langres::format(kStoppedOnFault, workbench::faultAtItsLine(cpu, lines[1]));
+        const workbench::FaultWords words = workbench::wordsOfFault(cpu, lines[1]);
+        return words.way.empty() ? langres::format(kStoppedOnFault, words.place)
+                                 : langres::format(kStoppedOnFaultAtLine, words.place, words.way);
     });
 }
 
