@@ -4186,6 +4186,36 @@ TEST_F(OnlineWithKxcpu, AFaultDuringMonitorIsToldByItsSourceLineWithTheNextStep)
                            cause + "\n\nMend its cause, then Run again.");
 }
 
+// The statement whose access stopped the controller stored nothing: its written element shows no value, what it read
+// shows as read.
+TEST_F(OnlineWithKxcpu, TheElementWhoseWriteFaultedShowsNoValueBesideWhatTheStatementRead)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& document = openSource("DATA_BLOCK DB30\nSTRUCT\n  samples : ARRAY[0..3] OF INT;\nEND_STRUCT\n"
+                                         "BEGIN\nEND_DATA_BLOCK\n"
+                                         "ORGANIZATION_BLOCK OB1\nVAR_TEMP i : INT; END_VAR\nBEGIN\n"
+                                         "  i := WORD_TO_INT(MW4);\n  IF I0.7 THEN\n    i := i + 1;\n  END_IF;\n"
+                                         "  DB30.samples[i] := i;\nEND_ORGANIZATION_BLOCK\n");
+    answerDialogs(
+        std::vector<std::function<void(QDialog&)>>(4, [](QDialog& dialog) { dialog.done(QMessageBox::Yes); }));
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    editorOf(document).SetCaretPos({14, 1});
+    ASSERT_TRUE(run(command::kMonitor));
+    ASSERT_TRUE(waitFor([&] { return valuesAt(document, 14).starts_with("DB30.samples[3] = 3"); }))
+        << valuesAt(document, 14);
+
+    ASSERT_EQ(tarvo({"set", "I0.7=TRUE"}).status, 0);
+    const auto status = [&] { return frame->statusBar()->currentMessage().toStdString(); };
+    ASSERT_TRUE(waitFor([&] { return status().starts_with("The controller stopped on a fault"); })) << status();
+    settle();
+    EXPECT_TRUE(waitFor([&] { return valuesAt(document, 14).find("[4]") != std::string::npos; }))
+        << valuesAt(document, 14);
+    frame->show();
+    settle();
+    shoot(*frame, "fault_under_monitor_shows_no_stored_value");
+    EXPECT_EQ(valuesAt(document, 14), "DB30.samples[4] =       , i = 4     ");
+}
+
 // Monitor of a block that nothing on the controller calls says why it shows no values: the station holds no OB1, or no
 // organisation block calls the block, however deep; a block that one calls through a function is monitored unremarked.
 // An organisation block that the controller never runs, and a block that only such a one calls, are named as such.

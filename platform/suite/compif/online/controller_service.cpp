@@ -954,7 +954,25 @@ void ControllerService::runCycles(int64_t until)
             machine_.advanceTime(kCycleMilliseconds);
             nextCycle_ += kCycleMilliseconds;
         }
+        if (machine_.fault())
+            forgetFaultedItem(machine_.fault()->position);
         notifyState();
+    }
+}
+
+// The item that faulted was abandoned: it left nothing. What a job holds of it is an earlier run's, which beside the
+// values that the faulting call read would pass for what that call stored.
+void ControllerService::forgetFaultedItem(const controller::Position& where)
+{
+    for (auto& [id, job] : statusJobs_) {
+        if (job.block != where.block)
+            continue;
+        const auto found = std::ranges::lower_bound(job.offsets, where.offset);
+        if (found == job.offsets.end() || *found != where.offset)
+            continue;
+        const auto item = static_cast<size_t>(found - job.offsets.begin());
+        job.samples[item].reset();
+        job.lastRuns[item].reset();
     }
 }
 
