@@ -1059,6 +1059,8 @@ constexpr Text kTexts[] = {
     {47576, "The source {0} was not compiled: its program {1} has no block folder any more, as when another program "
             "has removed it from the project {2}, so no block can be stored. Copy the project back from a backup, or "
             "make a new project, import the sources into it and compile them there."},
+    {47681, "The controller runs {0} as this window last compiled and downloaded it, not as the text shown: File > "
+            "Compile, then PLC > Download, sends the text shown."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

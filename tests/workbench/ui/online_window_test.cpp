@@ -5315,6 +5315,42 @@ TEST_F(OnlineWithKxcpu, AWindowsOwnDownloadAgainKeepsItsLine)
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), lines[0]);
 }
 
+// An edit, an Undo among them, that takes the text away from the compile that the window downloaded is told on the
+// status bar with the way to send the text shown; the edit back gives the download's line again.
+TEST_F(OnlineWithKxcpu, AnUndoAfterADownloadSaysThatTheControllerRunsTheDownloadedCompile)
+{
+    CMrvQuelleDoc& document = openSource("ORGANIZATION_BLOCK OB1\nBEGIN\n  MW2 := MW4;\nEND_ORGANIZATION_BLOCK\n");
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    CRaVizControl& editor = editorOf(document);
+    editor.SetSelection({{3, 12}, {3, 13}});
+    QTest::keyClicks(editor.focusProxy(), "6");
+    answerDialogs({answerYesToAll, answerYesToAll, answerYesToAll});
+    ASSERT_TRUE(run(command::kCompile));
+    answerDialogs({answerYesToAll, answerYesToAll, answerYesToAll});
+    ASSERT_TRUE(run(command::kDownload));
+    settle();
+    const auto status = [&] { return frame->statusBar()->currentMessage().toStdString(); };
+    const std::string downloaded = "Downloaded OB1 to CPU 'CPU' in 'Station'; its controller has loaded it.";
+    ASSERT_EQ(status(), downloaded);
+
+    ASSERT_TRUE(run(command::kUndo));
+    settle();
+    ASSERT_EQ(host::fromWide(document.shownText()), "ORGANIZATION_BLOCK OB1\nBEGIN\n  MW2 := MW4;\nEND_ORGANIZATION_BLOCK\n");
+    EXPECT_EQ(status(), "The controller runs OB1 as this window last compiled and downloaded it, not as the text "
+                        "shown: File > Compile, then PLC > Download, sends the text shown.");
+    shoot(*frame, "undo_after_download");
+    // Away to another window and back, the words stand.
+    openSource("FUNCTION FC7 : VOID\nBEGIN\nEND_FUNCTION\n", "other");
+    settle();
+    document.GetSourceView()->frame()->activateFrame();
+    settle();
+    EXPECT_THAT(status(), testing::StartsWith("The controller runs OB1 as this window last compiled"));
+
+    ASSERT_TRUE(run(command::kRedo));
+    settle();
+    EXPECT_EQ(status(), downloaded);
+}
+
 /// A test that halted once at its only breakpoint, deleted it (by the same toggle or by Delete All Breakpoints while
 /// halted) and let the controller run on, by Resume or by Stop and Run, waits with no breakpoint: a make's download
 /// that replaces its block ends it.
