@@ -5351,6 +5351,40 @@ TEST_F(OnlineWithKxcpu, AnUndoAfterADownloadSaysThatTheControllerRunsTheDownload
     EXPECT_EQ(status(), downloaded);
 }
 
+// A data block kept at the overwrite question, whose stored compile the station and the controller hold, is named as
+// held already, not as a block that did not go.
+TEST_F(OnlineWithKxcpu, AKeptBlockThatTheControllerHoldsAsStoredIsNamedAsHeldAlready)
+{
+    CMrvQuelleDoc& document = openSource("DATA_BLOCK DB30\nSTRUCT n : INT; END_STRUCT\nBEGIN\nEND_DATA_BLOCK\n"
+                                         "FUNCTION FC30 : VOID\nBEGIN\n  DB30.n := DB30.n + 1;\nEND_FUNCTION\n"
+                                         "ORGANIZATION_BLOCK OB1\nBEGIN\n  FC30();\nEND_ORGANIZATION_BLOCK\n");
+    answerDialogs({answerYesToAll, answerYesToAll, answerYesToAll, answerYesToAll});
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    CRaVizControl& editor = editorOf(document);
+    editor.SetSelection({{7, 22}, {7, 23}});
+    QTest::keyClicks(editor.focusProxy(), "2");
+    ASSERT_NE(host::fromWide(document.shownText()).find("DB30.n + 2"), std::string::npos);
+    const auto keep = [](QDialog& dialog) { dialog.findChild<QPushButton*>("choice33")->click(); };
+    const auto overwrite = [](QDialog& dialog) { dialog.findChild<QPushButton*>("choice11")->click(); };
+    answerDialogs({keep, overwrite, overwrite});
+    ASSERT_TRUE(run(command::kCompile));
+    std::vector<std::string> questions;
+    const auto yes = [&questions](QDialog& dialog) {
+        if (auto* box = qobject_cast<QMessageBox*>(&dialog))
+            questions.push_back(box->text().toStdString());
+        dialog.done(QMessageBox::Yes);
+    };
+    answerDialogs({yes, yes, yes, yes});
+    ASSERT_TRUE(run(command::kDownload));
+    settle();
+    EXPECT_EQ(questions, (std::vector<std::string>{"The controller holds FC30 already. Replace it?",
+                                                   "The controller holds OB1 already. Replace it?"}));
+    // No reset of DB30 is named: the controller runs on with its values.
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
+              "Downloaded FC30 and OB1 to CPU 'CPU' in 'Station'; its controller has loaded them. DB30 is in the "
+              "station and on the controller as compiled already.");
+}
+
 /// A test that halted once at its only breakpoint, deleted it (by the same toggle or by Delete All Breakpoints while
 /// halted) and let the controller run on, by Resume or by Stop and Run, waits with no breakpoint: a make's download
 /// that replaces its block ends it.
