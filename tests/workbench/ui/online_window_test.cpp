@@ -4216,6 +4216,35 @@ TEST_F(OnlineWithKxcpu, TheElementWhoseWriteFaultedShowsNoValueBesideWhatTheStat
     EXPECT_EQ(valuesAt(document, 14), "DB30.samples[4] =       , i = 4     ");
 }
 
+// The fault that stopped the controller stays its last fault once it runs again, in CPU Status as in Operating Mode.
+TEST_F(OnlineWithKxcpu, TheLastFaultStaysOnceTheControllerRunsAgain)
+{
+    theSettings.SetDebugInfo(true);
+    openSource("ORGANIZATION_BLOCK OB1\nBEGIN\n  IF I0.7 THEN\n    MW50 := DB99.DBW0;\n  END_IF;\n"
+               "END_ORGANIZATION_BLOCK\n");
+    answerDialogs({answerYesToAll, answerYesToAll});
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    ASSERT_EQ(tarvo({"set", "I0.7=TRUE"}).status, 0);
+    ASSERT_TRUE(waitFor([&] { return tarvo({"state"}).out.starts_with("stop\n"); }));
+    ASSERT_EQ(tarvo({"set", "I0.7=FALSE"}).status, 0);
+    ASSERT_EQ(tarvo({"run"}).status, 0);
+    ASSERT_EQ(tarvo({"state"}).out, "run\n");
+
+    const std::string fault = "OB1, line 4 of main: access to a data block that is not loaded";
+    for (const CommandId dialogOf : {command::kCpuStatus, command::kCpuMode}) {
+        std::string state, lastFault;
+        answerDialogs({[&](QDialog& dialog) {
+            state = dialog.findChild<QLabel*>("state")->text().toStdString();
+            lastFault = dialog.findChild<QLabel*>("fault")->text().toStdString();
+            shoot(dialog, "last_fault_after_run");
+            dialog.reject();
+        }});
+        ASSERT_TRUE(run(dialogOf));
+        EXPECT_EQ(state, "run");
+        EXPECT_EQ(lastFault, fault);
+    }
+}
+
 // Monitor of a block that nothing on the controller calls says why it shows no values: the station holds no OB1, or no
 // organisation block calls the block, however deep; a block that one calls through a function is monitored unremarked.
 // An organisation block that the controller never runs, and a block that only such a one calls, are named as such.

@@ -323,6 +323,10 @@ Json ControllerService::answerState(ClientId client, const Json&)
     }
     if (machine_.fault())
         answer["fault"] = describe(*machine_.fault());
+    // A start clears the fault that stopped the controller, but not the trace of it: the last fault stays until
+    // another comes.
+    if (lastFault_)
+        answer["lastFault"] = describe(*lastFault_);
     // The blocks that the tests of other clients watch: a switch-off ends those tests, which the asker may tell.
     Json tested = Json::array();
     const auto addTested = [&](ClientId owner, BlockId block) {
@@ -954,8 +958,10 @@ void ControllerService::runCycles(int64_t until)
             machine_.advanceTime(kCycleMilliseconds);
             nextCycle_ += kCycleMilliseconds;
         }
-        if (machine_.fault())
+        if (machine_.fault()) {
+            lastFault_ = machine_.fault();
             forgetFaultedItem(machine_.fault()->position);
+        }
         notifyState();
     }
 }

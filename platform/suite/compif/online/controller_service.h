@@ -156,6 +156,7 @@ private:
     std::unique_ptr<Step> step_;
     std::map<std::string, int32_t> injected_;
     LastItem lastItem_;
+    std::optional<controller::Fault> lastFault_;
     /// The latest call that the controller has been seen running.
     uint64_t lastInvocation_ = 0;
     /// The cycles ended, the start-up among them.
