@@ -409,7 +409,8 @@ void CMrvFBDebugWindow::statusResult(uint32_t job)
                     for (size_t i = 0; i < part.indexCount; ++i) {
                         IndexSlot& slot = part.indices[i];
                         if (slot.kind == IndexSlot::Kind::Item) {
-                            if (const auto index = itemOf(slot.key); index != items.end() && isOfTheSameCall(index->valid))
+                            if (const auto index = itemOf(slot.key);
+                                index != items.end() && isOfTheSameCall(index->valid))
                                 slot.take(IndexSlot::indexOf(index->value));
                         }
                     }

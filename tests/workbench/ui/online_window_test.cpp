@@ -5364,7 +5364,8 @@ TEST_F(OnlineWithKxcpu, AnUndoAfterADownloadSaysThatTheControllerRunsTheDownload
 
     ASSERT_TRUE(run(command::kUndo));
     settle();
-    ASSERT_EQ(host::fromWide(document.shownText()), "ORGANIZATION_BLOCK OB1\nBEGIN\n  MW2 := MW4;\nEND_ORGANIZATION_BLOCK\n");
+    ASSERT_EQ(host::fromWide(document.shownText()),
+              "ORGANIZATION_BLOCK OB1\nBEGIN\n  MW2 := MW4;\nEND_ORGANIZATION_BLOCK\n");
     EXPECT_EQ(status(), "The controller runs OB1 as this window last compiled and downloaded it, not as the text "
                         "shown: File > Compile, then PLC > Download, sends the text shown.");
     shoot(*frame, "undo_after_download");
