@@ -1098,6 +1098,8 @@ constexpr Text kTexts[] = {
             "Save As into a project whose folder can be written."},
     {47664, "The file {1} of {0} is a link to {2}, which the window {3} of this workbench holds open for writing. {0} "
             "opens read-only here; to edit it, close that window, then close this one and open it again."},
+    {47681, "The controller runs {0} as this window last compiled and downloaded it, not as the text shown: File > "
+            "Compile, then PLC > Download, sends the text shown."},
     {47761, "You cancelled this compile at its question \"The block FB10 exists already. Overwrite it?\" (Cancel "
             "or Escape). The list counts the cancel as an error, as it counts the block that it stopped. The "
             "blocks compiled before it keep what their compile stored; the stopped block and those after it stay as "

@@ -398,13 +398,19 @@ void CMrvFBDebugWindow::statusResult(uint32_t job)
                                                                                           : item->value;
                 }
             }
-            if (validity != kAlistItemNotReached && mode_ == DebugMode::Status) {
-                // An index names the element only when it was computed in the same call.
+            if (mode_ == DebugMode::Status) {
+                // An index names the element only when it was computed in the same call. An element that gave no
+                // value while its index was computed is the access that stopped the controller: it is named by that
+                // index, without a value.
+                const auto isOfTheSameCall = [&](uint8_t index) {
+                    return validity == kAlistItemNotReached ? index != kAlistItemNotReached : index == validity;
+                };
                 for (NamePart& part : element.namePath) {
                     for (size_t i = 0; i < part.indexCount; ++i) {
                         IndexSlot& slot = part.indices[i];
                         if (slot.kind == IndexSlot::Kind::Item) {
-                            if (const auto index = itemOf(slot.key); index != items.end() && index->valid == validity)
+                            if (const auto index = itemOf(slot.key);
+                                index != items.end() && isOfTheSameCall(index->valid))
                                 slot.take(IndexSlot::indexOf(index->value));
                         }
                     }

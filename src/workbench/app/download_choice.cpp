@@ -993,6 +993,11 @@ DownloadChoice chooseBlocksToDownload(const std::vector<HObject>& blocks, HObjec
         if ((verdict == Verdict::CompiledSince || isCancelled) && own.isOnlyFoundCalled(name) &&
             isHeldUnchanged(block, objapi::programObjectsOf(block).station))
             verdict = Verdict::HeldAsCompiled;
+        // A block kept at the overwrite question that the station holds as it is stored goes as it is there: the
+        // download names it among those that the station and the controller hold as compiled already.
+        if (verdict == Verdict::PassedOver && own.isKept(name) &&
+            isHeldUnchanged(block, objapi::programObjectsOf(block).station))
+            verdict = Verdict::Send;
         if (verdict == Verdict::CompiledSince && isWithoutSource) {
             if (const HObject other = otherSourceOfInstance(block, blocks, own, sources)) {
                 verdict = Verdict::CompiledElsewhere;

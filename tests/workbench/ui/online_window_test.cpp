@@ -4266,6 +4266,65 @@ TEST_F(OnlineWithKxcpu, AFaultDuringMonitorIsToldByItsSourceLineWithTheNextStep)
                            cause + "\n\n" + way + "\n\nMend its cause, then Run again.");
 }
 
+// The statement whose access stopped the controller stored nothing: its written element shows no value, what it read
+// shows as read.
+TEST_F(OnlineWithKxcpu, TheElementWhoseWriteFaultedShowsNoValueBesideWhatTheStatementRead)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& document = openSource("DATA_BLOCK DB30\nSTRUCT\n  samples : ARRAY[0..3] OF INT;\nEND_STRUCT\n"
+                                         "BEGIN\nEND_DATA_BLOCK\n"
+                                         "ORGANIZATION_BLOCK OB1\nVAR_TEMP i : INT; END_VAR\nBEGIN\n"
+                                         "  i := WORD_TO_INT(MW4);\n  IF I0.7 THEN\n    i := i + 1;\n  END_IF;\n"
+                                         "  DB30.samples[i] := i;\nEND_ORGANIZATION_BLOCK\n");
+    answerDialogs(
+        std::vector<std::function<void(QDialog&)>>(4, [](QDialog& dialog) { dialog.done(QMessageBox::Yes); }));
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    editorOf(document).SetCaretPos({14, 1});
+    ASSERT_TRUE(run(command::kMonitor));
+    ASSERT_TRUE(waitFor([&] { return valuesAt(document, 14).starts_with("DB30.samples[3] = 3"); }))
+        << valuesAt(document, 14);
+
+    ASSERT_EQ(tarvo({"set", "I0.7=TRUE"}).status, 0);
+    const auto status = [&] { return frame->statusBar()->currentMessage().toStdString(); };
+    ASSERT_TRUE(waitFor([&] { return status().starts_with("The controller stopped on a fault"); })) << status();
+    settle();
+    EXPECT_TRUE(waitFor([&] { return valuesAt(document, 14).find("[4]") != std::string::npos; }))
+        << valuesAt(document, 14);
+    frame->show();
+    settle();
+    shoot(*frame, "fault_under_monitor_shows_no_stored_value");
+    EXPECT_EQ(valuesAt(document, 14), "DB30.samples[4] =       , i = 4     ");
+}
+
+// The fault that stopped the controller stays its last fault once it runs again, in CPU Status as in Operating Mode.
+TEST_F(OnlineWithKxcpu, TheLastFaultStaysOnceTheControllerRunsAgain)
+{
+    theSettings.SetDebugInfo(true);
+    openSource("ORGANIZATION_BLOCK OB1\nBEGIN\n  IF I0.7 THEN\n    MW50 := DB99.DBW0;\n  END_IF;\n"
+               "END_ORGANIZATION_BLOCK\n");
+    answerDialogs({answerYesToAll, answerYesToAll});
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    ASSERT_EQ(tarvo({"set", "I0.7=TRUE"}).status, 0);
+    ASSERT_TRUE(waitFor([&] { return tarvo({"state"}).out.starts_with("stop\n"); }));
+    ASSERT_EQ(tarvo({"set", "I0.7=FALSE"}).status, 0);
+    ASSERT_EQ(tarvo({"run"}).status, 0);
+    ASSERT_EQ(tarvo({"state"}).out, "run\n");
+
+    const std::string fault = "OB1, line 4 of main: access to a data block that is not loaded";
+    for (const CommandId dialogOf : {command::kCpuStatus, command::kCpuMode}) {
+        std::string state, lastFault;
+        answerDialogs({[&](QDialog& dialog) {
+            state = dialog.findChild<QLabel*>("state")->text().toStdString();
+            lastFault = dialog.findChild<QLabel*>("fault")->text().toStdString();
+            shoot(dialog, "last_fault_after_run");
+            dialog.reject();
+        }});
+        ASSERT_TRUE(run(dialogOf));
+        EXPECT_EQ(state, "run");
+        EXPECT_EQ(lastFault, fault);
+    }
+}
+
 // Monitor of a block that nothing on the controller calls says why it shows no values: the station holds no OB1, or no
 // organisation block calls the block, however deep; a block that one calls through a function is monitored unremarked.
 // An organisation block that the controller never runs, and a block that only such a one calls, are named as such.
@@ -5363,6 +5422,77 @@ TEST_F(OnlineWithKxcpu, AWindowsOwnDownloadAgainKeepsItsLine)
     ASSERT_GT(output.count(), 0);
     EXPECT_EQ(output.item(output.count() - 1)->text().toStdString(), lines[0]);
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), lines[0]);
+}
+
+// An edit, an Undo among them, that takes the text away from the compile that the window downloaded is told on the
+// status bar with the way to send the text shown; the edit back gives the download's line again.
+TEST_F(OnlineWithKxcpu, AnUndoAfterADownloadSaysThatTheControllerRunsTheDownloadedCompile)
+{
+    CMrvQuelleDoc& document = openSource("ORGANIZATION_BLOCK OB1\nBEGIN\n  MW2 := MW4;\nEND_ORGANIZATION_BLOCK\n");
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    CRaVizControl& editor = editorOf(document);
+    editor.SetSelection({{3, 12}, {3, 13}});
+    QTest::keyClicks(editor.focusProxy(), "6");
+    answerDialogs({answerYesToAll, answerYesToAll, answerYesToAll});
+    ASSERT_TRUE(run(command::kCompile));
+    answerDialogs({answerYesToAll, answerYesToAll, answerYesToAll});
+    ASSERT_TRUE(run(command::kDownload));
+    settle();
+    const auto status = [&] { return frame->statusBar()->currentMessage().toStdString(); };
+    const std::string downloaded = "Downloaded OB1 to CPU 'CPU' in 'Station'; its controller has loaded it.";
+    ASSERT_EQ(status(), downloaded);
+
+    ASSERT_TRUE(run(command::kUndo));
+    settle();
+    ASSERT_EQ(host::fromWide(document.shownText()),
+              "ORGANIZATION_BLOCK OB1\nBEGIN\n  MW2 := MW4;\nEND_ORGANIZATION_BLOCK\n");
+    EXPECT_EQ(status(), "The controller runs OB1 as this window last compiled and downloaded it, not as the text "
+                        "shown: File > Compile, then PLC > Download, sends the text shown.");
+    shoot(*frame, "undo_after_download");
+    // Away to another window and back, the words stand.
+    openSource("FUNCTION FC7 : VOID\nBEGIN\nEND_FUNCTION\n", "other");
+    settle();
+    document.GetSourceView()->frame()->activateFrame();
+    settle();
+    EXPECT_THAT(status(), testing::StartsWith("The controller runs OB1 as this window last compiled"));
+
+    ASSERT_TRUE(run(command::kRedo));
+    settle();
+    EXPECT_EQ(status(), downloaded);
+}
+
+// A data block kept at the overwrite question, whose stored compile the station and the controller hold, is named as
+// held already, not as a block that did not go.
+TEST_F(OnlineWithKxcpu, AKeptBlockThatTheControllerHoldsAsStoredIsNamedAsHeldAlready)
+{
+    CMrvQuelleDoc& document = openSource("DATA_BLOCK DB30\nSTRUCT n : INT; END_STRUCT\nBEGIN\nEND_DATA_BLOCK\n"
+                                         "FUNCTION FC30 : VOID\nBEGIN\n  DB30.n := DB30.n + 1;\nEND_FUNCTION\n"
+                                         "ORGANIZATION_BLOCK OB1\nBEGIN\n  FC30();\nEND_ORGANIZATION_BLOCK\n");
+    answerDialogs({answerYesToAll, answerYesToAll, answerYesToAll, answerYesToAll});
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    CRaVizControl& editor = editorOf(document);
+    editor.SetSelection({{7, 22}, {7, 23}});
+    QTest::keyClicks(editor.focusProxy(), "2");
+    ASSERT_NE(host::fromWide(document.shownText()).find("DB30.n + 2"), std::string::npos);
+    const auto keep = [](QDialog& dialog) { dialog.findChild<QPushButton*>("choice33")->click(); };
+    const auto overwrite = [](QDialog& dialog) { dialog.findChild<QPushButton*>("choice11")->click(); };
+    answerDialogs({keep, overwrite, overwrite});
+    ASSERT_TRUE(run(command::kCompile));
+    std::vector<std::string> questions;
+    const auto yes = [&questions](QDialog& dialog) {
+        if (auto* box = qobject_cast<QMessageBox*>(&dialog))
+            questions.push_back(box->text().toStdString());
+        dialog.done(QMessageBox::Yes);
+    };
+    answerDialogs({yes, yes, yes, yes});
+    ASSERT_TRUE(run(command::kDownload));
+    settle();
+    EXPECT_EQ(questions, (std::vector<std::string>{"The controller holds FC30 already. Replace it?",
+                                                   "The controller holds OB1 already. Replace it?"}));
+    // No reset of DB30 is named: the controller runs on with its values.
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
+              "Downloaded FC30 and OB1 to CPU 'CPU' in 'Station'; its controller has loaded them. DB30 is in the "
+              "station and on the controller as compiled already.");
 }
 
 /// A test that halted once at its only breakpoint, deleted it (by the same toggle or by Delete All Breakpoints while

@@ -323,6 +323,10 @@ Json ControllerService::answerState(ClientId client, const Json&)
     }
     if (machine_.fault())
         answer["fault"] = describe(*machine_.fault());
+    // A start clears the fault that stopped the controller, but not the trace of it: the last fault stays until
+    // another comes.
+    if (lastFault_)
+        answer["lastFault"] = describe(*lastFault_);
     // The blocks that the tests of other clients watch: a switch-off ends those tests, which the asker may tell.
     Json tested = Json::array();
     const auto addTested = [&](ClientId owner, BlockId block) {
@@ -954,7 +958,27 @@ void ControllerService::runCycles(int64_t until)
             machine_.advanceTime(kCycleMilliseconds);
             nextCycle_ += kCycleMilliseconds;
         }
+        if (machine_.fault()) {
+            lastFault_ = machine_.fault();
+            forgetFaultedItem(machine_.fault()->position);
+        }
         notifyState();
+    }
+}
+
+// The item that faulted was abandoned: it left nothing. What a job holds of it is an earlier run's, which beside the
+// values that the faulting call read would pass for what that call stored.
+void ControllerService::forgetFaultedItem(const controller::Position& where)
+{
+    for (auto& [id, job] : statusJobs_) {
+        if (job.block != where.block)
+            continue;
+        const auto found = std::ranges::lower_bound(job.offsets, where.offset);
+        if (found == job.offsets.end() || *found != where.offset)
+            continue;
+        const auto item = static_cast<size_t>(found - job.offsets.begin());
+        job.samples[item].reset();
+        job.lastRuns[item].reset();
     }
 }
 

@@ -125,6 +125,7 @@ private:
     void sendHalt(ClientId client, uint32_t job, const controller::Position& where,
                   const std::optional<controller::Position>& from, bool hasLeftBlock);
     void runCycles(int64_t until);
+    void forgetFaultedItem(const controller::Position& where);
     /// Ends the jobs on the replaced blocks, each told to its client; gives those of the blocks that a client other
     /// than `loading` had a job on.
     std::vector<controller::BlockId> dropJobsOf(const std::vector<controller::BlockId>& replaced, ClientId loading);
@@ -155,6 +156,7 @@ private:
     std::unique_ptr<Step> step_;
     std::map<std::string, int32_t> injected_;
     LastItem lastItem_;
+    std::optional<controller::Fault> lastFault_;
     /// The latest call that the controller has been seen running.
     uint64_t lastInvocation_ = 0;
     /// The cycles ended, the start-up among them.

@@ -218,13 +218,15 @@ int32_t sendCommand(uint32_t online, const std::string& command, const std::vect
 {
     constexpr const char* kStates[] = {"link lost", "stop", "", "run", "halted"};
     return locked([&]() -> Status {
-        Json request{{"op", command}};
+        // The last fault is one of the state's answers, asked apart so that the state's lines stay as they are.
+        const bool asksLastFault = command == "last fault";
+        Json request{{"op", asksLastFault ? std::string("state") : command}};
         if (command == "set")
             request["values"] = values;
         else if (command == "get")
             request["addresses"] = values;
         else if (command != "run" && command != "stop" && command != "reset" && command != "off" &&
-                 command != "state" && command != "info" && command != "load")
+                 command != "state" && command != "info" && command != "load" && !asksLastFault)
             return kBadArgument;
         const Json answer = call(online, request);
         if (answer.contains("error"))
@@ -234,6 +236,8 @@ int32_t sendCommand(uint32_t online, const std::string& command, const std::vect
             if (answer.contains("fault"))
                 lines.push_back(answer.at("fault").get<std::string>());
         }
+        if (asksLastFault && statusOf(answer) == kOk && answer.contains("lastFault"))
+            lines.push_back(answer.at("lastFault").get<std::string>());
         if (command == "info" && statusOf(answer) == kOk)
             lines.push_back(std::to_string(answer.at("pid").get<int64_t>()));
         for (const char* const list : {"values", "reset"}) {

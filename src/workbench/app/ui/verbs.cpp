@@ -543,7 +543,12 @@ bool showController(QWidget& parent, WindowUser& user, HObject cpu, ControllerVi
         const QString stateText = presence != compif::ControllerPresence::Served ? stateWithout(presence)
                                   : lines && !lines->empty()                     ? toQt(lines->front())
                                                                                  : QString();
-        const QString faultText = lines && lines->size() > 1 ? faultNamed((*lines)[1]) : qtText(kNoFault);
+        // Once the controller runs again, the fault that stopped it is still its last one.
+        const std::optional<std::vector<std::string>> last =
+            lines && lines->size() == 1 ? link->ask("last fault") : std::nullopt;
+        const QString faultText = lines && lines->size() > 1 ? faultNamed((*lines)[1])
+                                  : last && !last->empty()   ? faultNamed(last->front())
+                                                             : qtText(kNoFault);
         if (stateText == state->text() && faultText == fault->text())
             return;
         state->setText(stateText);

@@ -159,6 +159,17 @@ public:
     /// The text is the one that a compile has read now: the editor, when it shows that text still, marks it, and tells
     /// from its edits whether it is that text again.
     void rememberCompiledText();
+    /// What this window's last download said of the blocks that its controller loaded, or held already, from the
+    /// window's last compile; none before such a download.
+    struct DownloadedCompile {
+        std::string line;
+        std::vector<std::string> blocks;
+        /// The count of compiled texts that the download sent the last of.
+        uint64_t compiles = 0;
+        /// The status bar says that the text shown is not the one that the controller runs.
+        bool isTextAwayTold = false;
+    };
+    std::optional<DownloadedCompile>& downloadedCompile() { return downloadedCompile_; }
     bool IsModified() const { return modified_; }
     void SetModifiedFlag(bool modified = true) { modified_ = modified; }
 
@@ -220,6 +231,7 @@ private:
     std::optional<uint64_t> compiledMark_;
     bool objectReadOnly_ = false;
     bool holdsZeroByte_ = false;
+    std::optional<DownloadedCompile> downloadedCompile_;
     /// The file's content that was told to be no source text when the window came to the front.
     std::optional<size_t> refusedContent_;
     /// The name that another program gave the source, as told when the window came to the front.

@@ -262,8 +262,9 @@ void CMRVScopeResultsValue::Update(const DBG_VALUE_ENTRY& entry, const DebugStyl
     item.changes |= ValueMarkItem::kValueStyle;
     column_ = entry.column;
 
-    // A value that is not current keeps the last text it had.
-    if (current_ || displayText_.empty()) {
+    // A value that is not current keeps the last text it had, but not under another element's name: an element named
+    // anew without a value shows the blanks of its value.
+    if (current_ || displayText_.empty() || entry.name != name_) {
         if (entry.name != name_ || displayText_.empty())
             item.changes |= ValueMarkItem::kNameText;
         if (entry.value != value_ || displayText_.empty())

@@ -867,6 +867,13 @@ std::string leftOutText(const LeftOut& leftOut)
     return text;
 }
 
+/// The download's line is what the status bar says until an edit takes the text away from the compile that it sent.
+void noteDownloadedCompile(CMrvQuelleDoc& document, const std::string& line, const std::vector<std::string>& blocks)
+{
+    document.downloadedCompile() = CMrvQuelleDoc::DownloadedCompile{
+        .line = line, .blocks = blocks, .compiles = document.file().compiledTextCount()};
+}
+
 /// In the output bar and the status bar: what was downloaded, where to, and whether the controller took it, with the
 /// blocks that waited in the station and went with the load.
 void confirmDownload(CMrvQuelleDoc& document, HObject cpu, HObject station, const LoadOutcome& outcome,
@@ -935,8 +942,10 @@ void confirmDownload(CMrvQuelleDoc& document, HObject cpu, HObject station, cons
     if (outcome.loading == Loading::AtStart && online)
         theApp.KeepDownloadWord(theApp.state.loadAtStartWords, word);
     if (outcome.loading == Loading::Done && online) {
-        word.named = downloaded;
-        word.named.insert(word.named.end(), held.begin(), held.end());
+        std::vector<std::string> ofThisCompile = downloaded;
+        ofThisCompile.insert(ofThisCompile.end(), held.begin(), held.end());
+        noteDownloadedCompile(document, line, ofThisCompile);
+        word.named = std::move(ofThisCompile);
         word.named.insert(word.named.end(), waited.begin(), waited.end());
         theApp.KeepDownloadWord(theApp.state.loadedWords, std::move(word));
     }
@@ -961,9 +970,41 @@ void tellUnchanged(CMrvQuelleDoc& document, HObject cpu, HObject station, const 
         CMrvApp::NoteHeldInStation(word, station, downloaded);
         CMrvApp::NoteControllerLife(word);
         theApp.KeepDownloadWord(theApp.state.loadedWords, std::move(word));
+        noteDownloadedCompile(document, line, downloaded);
     }
     document.messages().addDownloadLine(line);
 }
+
+} // namespace
+
+void followDownloadedText(CMrvQuelleDoc& document)
+{
+    constexpr langres::TextId kTextAway = 47681;
+    std::optional<CMrvQuelleDoc::DownloadedCompile>& downloaded = document.downloadedCompile();
+    // A compile since has made the download's words a thing of an earlier compile, which the status bar left.
+    if (!downloaded || downloaded->compiles != document.file().compiledTextCount())
+        return;
+    const bool isAway = !document.isShownTextLastCompiled();
+    if (isAway == downloaded->isTextAwayTold)
+        return;
+    const std::string away = langres::format(kTextAway, listOfNames(downloaded->blocks));
+    const std::string& said = isAway ? downloaded->line : away;
+    const std::string& saying = isAway ? away : downloaded->line;
+    // The words stand while the controller holds what the download gave it: they are taken back, as the download's
+    // were, once that is no longer true.
+    const auto word = std::ranges::find(theApp.state.loadedWords, said, &CMrvApp::State::DownloadWord::text);
+    if (word == theApp.state.loadedWords.end())
+        return;
+    word->text = saying;
+    downloaded->isTextAwayTold = isAway;
+    CErrList& list = document.GetErrorList();
+    if (!list.replaceStatusText(said, saying))
+        list.SetStatusText(saying);
+    else
+        user().setStatusText(saying);
+}
+
+namespace {
 
 /// Whether a controller runs the CPU's blocks now, as one that was switched off or lost does not.
 bool isControllerServed(HObject cpu)

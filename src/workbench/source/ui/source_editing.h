@@ -28,6 +28,9 @@ std::string whyDownloadLeavesOut(CMrvQuelleDoc& document, const std::string& blo
 std::optional<std::string> loadedSinceRefusal(const std::vector<std::string>& names, const std::string& online);
 /// Commits the text and copies, when the document has a view.
 void OnDownload(CMrvQuelleDoc& document);
+/// After an edit: once the text shown is no longer the one whose compile this window's last download had the
+/// controller load, the status bar says so, and names the way to send it; the line of the download again once it is.
+void followDownloadedText(CMrvQuelleDoc& document);
 /// Some source has its test pane open.
 bool isAnyTestPaneOpen();
 /// Why the command is greyed while the given source, or none, is in front; none where its prompt says enough.

@@ -761,6 +761,7 @@ LRESULT CMrvSourceView::onMessage(const host::Message& message)
             document_->file().noteTextBackToSaved();
         document_->compiler().forcePreParse = true;
         tellTextFollowers();
+        followDownloadedText(*document_);
         break;
     case kContextMenuAt: {
         const QPoint point = unpackedPoint(message.lParam);
