@@ -4321,7 +4321,8 @@ TEST_F(OnlineWithKxcpu, TheLastFaultStaysOnceTheControllerRunsAgain)
         }});
         ASSERT_TRUE(run(dialogOf));
         EXPECT_EQ(state, "run");
-        EXPECT_EQ(lastFault, fault + "\n\nTo see that line, open main and go to line 4 with Edit > Go To Line (Ctrl+G).");
+        EXPECT_EQ(lastFault,
+                  fault + "\n\nTo see that line, open main and go to line 4 with Edit > Go To Line (Ctrl+G).");
     }
 }
 
