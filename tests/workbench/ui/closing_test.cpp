@@ -1,6 +1,8 @@
 // Closing the main window: what a close that goes no further keeps, and a print preview that closes instead.
 #include "window_fixture.h"
 
+#include "host/code_page.h"
+#include "host/files.h"
 #include "langres/menus.h"
 #include "suite/objapi/objapi.h"
 #include "suite/objapi/project.h"
@@ -174,13 +176,25 @@ TEST_F(Closing, TheSaveQuestionNamesTheBlocksCompiledFromChangesThatNoFileHolds)
     const std::string plain = "Save the changes to plant?";
     EXPECT_EQ(askedAtClose("// x\n"), plain) << "the blocks are the file's";
     ASSERT_TRUE(run(command::kCompile));
-    const std::string namingTheBlocks =
-        "Save the changes to plant? FC1 and FC2 were compiled from these changes, and no "
-        "file holds them: after No, no text of their code is left, though a controller "
-        "may run them.";
-    EXPECT_EQ(askedAtClose(""), namingTheBlocks);
+    EXPECT_EQ(askedAtClose(""), plain) << "the file holds the lines of both blocks, only the comment is new";
+    EXPECT_EQ(askedAtClose("FUNCTION FC3 : VOID\nBEGIN\nEND_FUNCTION\n"), plain) << "FC3 is not compiled yet";
+    ASSERT_TRUE(run(command::kCompile));
+    const std::string namingTheNewBlock =
+        "Save the changes to plant? FC3 was compiled from these changes, and no file holds them: after No, no text "
+        "of its code is left, though a controller may run it.";
+    EXPECT_EQ(askedAtClose(""), namingTheNewBlock);
     ASSERT_TRUE(run(command::kFileSave));
     EXPECT_EQ(askedAtClose("// y\n"), plain) << "saved as compiled";
+
+    // Another program adds a comment to the saved file, which the window takes; the text compiled is in no file now,
+    // but every line of its blocks is.
+    ASSERT_TRUE(run(command::kFileSave));
+    const std::filesystem::path file = document.GetPathName();
+    ASSERT_EQ(host::replaceFile(file, host::fromWide(document.GetText()) + "(* checked *)\n"), std::error_code());
+    giveTheKeysTo(document);
+    settle();
+    ASSERT_THAT(host::fromWide(document.GetText()), testing::HasSubstr("(* checked *)"));
+    EXPECT_EQ(askedAtClose("x"), plain) << "the one change came after the compile";
     EXPECT_EQ(theSourceDocuments.size(), 1U) << "Cancel keeps the window";
 }
 
