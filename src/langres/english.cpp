@@ -1088,6 +1088,10 @@ constexpr Text kTexts[] = {
     {47618, "{1} cannot be entered in the list of projects, as {0}: make room on that disk, or choose another "
             "TARVO_HOME, then run the command again"},
     {47619, "Compiling {0} ({1})"},
+    {47721, "The controller of the source {0} was not reached: its folder {1} is missing, as when another program has "
+            "moved or removed the project, and its controller can be reached only through the project. The window "
+            "keeps its text: put the folder back and choose the command again, or save the text with File > Save As "
+            "into another project, and compile and download it there."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

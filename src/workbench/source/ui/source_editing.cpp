@@ -324,6 +324,16 @@ private:
 HObject cpuOrTell(CMrvQuelleDoc& document)
 {
     constexpr langres::TextId kNoCpu = 43294;
+    constexpr langres::TextId kFolderGoneNotReached = 47721;
+    // With the project gone behind the window its CPU cannot be found, though it has one: said as the compile says
+    // it, with the way on, in place of the words for a program without a CPU or a symbol table.
+    if (const auto folder = document.folderGoneUnderText()) {
+        user().alert(
+            langres::text(kCaption),
+            langres::format(kFolderGoneNotReached, host::fromUtf8(document.GetPathName()), host::fromUtf8(*folder)),
+            Severity::Error, false);
+        return 0;
+    }
     const HObject cpu = document.GetPath().GetCpuObject();
     if (!cpu)
         user().tell(langres::text(kCaption), langres::format(kNoCpu, document.GetObjectName()));
