@@ -3600,6 +3600,33 @@ TEST_F(Saving, ASaveIntoAFolderOfSourcesThatIsGoneNamesTheFolderAndTheWayOn)
     EXPECT_EQ(host::readFile(file), "xFUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
 }
 
+// A plain file in the project folder's place: the save says what the compile says of that state, that the folder is
+// missing and the way on, not the system's words for a path through a file.
+TEST_F(Saving, ASaveWhoseProjectFolderIsNowAFileNamesTheMissingFolderAndTheWayOn)
+{
+    const HObject source = addSource("pump", "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
+    const fs::path file = objapi::fileOf(source);
+    CMrvQuelleDoc& document = openTyped(source, {1, 1}, "x");
+    document.file().ReleaseFileLock();
+    const fs::path away = project.folder().string() + ".away";
+    fs::rename(project.folder(), away);
+    const auto back = qScopeGuard([&] {
+        fs::remove(project.folder());
+        fs::rename(away, project.folder());
+    });
+    ASSERT_EQ(host::replaceFile(project.folder(), "x\n"), std::error_code());
+    Told told;
+    answerDialogs({readAlert(told, "save_over_a_file_for_its_project")});
+    ASSERT_TRUE(run(command::kFileSave));
+    settle();
+    EXPECT_EQ(dialogTitles.size(), 1u);
+    EXPECT_EQ(told.text, "The file " + file.string() + " was not saved: its folder " + file.parent_path().string() +
+                             " is missing, as when another program has moved or removed the project's sources. The "
+                             "window keeps its text: put the folder back and save again, or save it with File > Save "
+                             "As into another project.");
+    EXPECT_TRUE(document.IsModified());
+}
+
 // With the project moved away, a compile, which asks for no save, says that it did not compile, why, and the way on,
 // edited or not; it names no save, and no File > Save that could not write the file. Put back, the project compiles.
 TEST_F(Saving, ACompileOfASourceWhoseProjectIsGoneSaysWhyItDidNotCompileAndNamesNoSave)

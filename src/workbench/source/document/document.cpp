@@ -335,6 +335,10 @@ bool CMrvQuelleDoc::save(bool askAboutChangesOnDisk)
 {
     if (!isStillTheSourcesFile())
         return false;
+    // With its folder gone, as when a plain file has taken the project's place, the file cannot be written: said as
+    // the compile says it, with the way on, in place of the system's words for a path through a file.
+    if (const auto folder = folderGoneUnderText())
+        return tellFolderMissing(path_.GetName(), *folder);
     // Told at once: it is no file that another program holds, nor one that it changed.
     if (const auto notAFile = host::whyNotARegularFile(path_.GetName()))
         return tellNotSaved(path_.GetName(), *notAFile);
@@ -553,16 +557,19 @@ bool CMrvQuelleDoc::DoSave(const std::string& pathName)
     }
     if (!whyNot.empty())
         return tellNotSaved(pathName, whyNot);
-    if (const auto folder = missingFolderOf(pathName); folder && error == std::errc::no_such_file_or_directory) {
-        user().alert(
-            langres::text(kCaption),
-            langres::format(kFileNotWrittenFolderMissing, host::fromUtf8(pathName), host::fromUtf8(folder->string())),
-            Severity::Error, false);
-        return false;
-    }
+    if (const auto folder = missingFolderOf(pathName); folder && error == std::errc::no_such_file_or_directory)
+        return tellFolderMissing(pathName, folder->string());
     user().alert(langres::text(kCaption),
                  langres::format(notSavedTextOf(error), host::fromUtf8(pathName), error.message()), Severity::Error,
                  false);
+    return false;
+}
+
+bool CMrvQuelleDoc::tellFolderMissing(const std::string& pathName, const std::string& folder)
+{
+    user().alert(langres::text(kCaption),
+                 langres::format(kFileNotWrittenFolderMissing, host::fromUtf8(pathName), host::fromUtf8(folder)),
+                 Severity::Error, false);
     return false;
 }
 
