@@ -1092,6 +1092,8 @@ constexpr Text kTexts[] = {
             "moved or removed the project, and its controller can be reached only through the project. The window "
             "keeps its text: put the folder back and choose the command again, or save the text with File > Save As "
             "into another project, and compile and download it there."},
+    {47722, "The workbench stays open: Exit stopped at {0}, which is not saved. Save it or close its window, then "
+            "choose File > Exit again."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

@@ -3,6 +3,7 @@
 
 #include "host/code_page.h"
 #include "host/files.h"
+#include "host/scope_guard.h"
 #include "langres/menus.h"
 #include "suite/objapi/objapi.h"
 #include "suite/objapi/project.h"
@@ -12,6 +13,7 @@
 #include "workbench/app/ui/placement.h"
 #include "workbench/compile/message_list.h"
 #include "workbench/source/document/document.h"
+#include "workbench/source/document/source_file.h"
 
 #include <algorithm>
 #include <set>
@@ -196,6 +198,36 @@ TEST_F(Closing, TheSaveQuestionNamesTheBlocksCompiledFromChangesThatNoFileHolds)
     ASSERT_THAT(host::fromWide(document.GetText()), testing::HasSubstr("(* checked *)"));
     EXPECT_EQ(askedAtClose("x"), plain) << "the one change came after the compile";
     EXPECT_EQ(theSourceDocuments.size(), 1U) << "Cancel keeps the window";
+}
+
+// An Exit that a window stops, by the person's Cancel or by a save that went nowhere, says so on the status bar once
+// its boxes have gone, naming the window that kept the workbench open.
+TEST_F(Closing, AnExitStoppedByAWindowSaysWhichOnTheStatusBar)
+{
+    CMrvQuelleDoc& document = openSource("FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n", "motor");
+    frame->show();
+    giveTheKeysTo(document);
+    test::typeInto(*frame, "x");
+    settle();
+    const std::filesystem::path folder = std::filesystem::path(document.GetPathName()).parent_path();
+    document.file().ReleaseFileLock();
+    std::filesystem::rename(folder, folder.string() + ".away");
+    const host::ScopeGuard back([&] { std::filesystem::rename(folder.string() + ".away", folder); });
+    const auto pressAtQuestion = [](QMessageBox::StandardButton button) {
+        return [button](QDialog& dialog) { dynamic_cast<QMessageBox&>(dialog).button(button)->click(); };
+    };
+    // Yes goes to Save As, which is cancelled in its turn.
+    for (const QMessageBox::StandardButton answer : {QMessageBox::Cancel, QMessageBox::Yes}) {
+        answerDialogs({pressAtQuestion(answer)});
+        EXPECT_FALSE(frame->close());
+        settle();
+        EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
+                  "The workbench stays open: Exit stopped at motor, which is not saved. Save it or close its window, "
+                  "then choose File > Exit again.")
+            << answer;
+        EXPECT_EQ(theSourceDocuments.size(), 1U);
+    }
+    EXPECT_EQ(dialogTitles.size(), 3U) << "two questions and the Save As browser";
 }
 
 TEST_F(Closing, TheFirstChangeOfTheBarsInANewHomeOutlivesTheRestart)
