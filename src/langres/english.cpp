@@ -1094,6 +1094,8 @@ constexpr Text kTexts[] = {
             "into another project, and compile and download it there."},
     {47722, "The workbench stays open: Exit stopped at {0}, which is not saved. Save it or close its window, then "
             "choose File > Exit again."},
+    {47723, "{0} is read-only on the disk, and another program has changed it since this window read it: the file "
+            "holds that program's text now. Save As saves this window's text under another name."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

@@ -1822,9 +1822,15 @@ TEST_F(Saving, ASaveThatTurnsIntoSaveAsSaysWhy)
         const char* name;
         bool isReadOnly;
         const char* said;
+        /// Another program wrote other text into the file before it made it read-only.
+        bool isChanged = false;
     };
     const Case cases[] = {
         {"pump", true, "pump is read-only on the disk: Save As saves its text under another name."},
+        {"gate", true,
+         "gate is read-only on the disk, and another program has changed it since this window read it: the file holds "
+         "that program's text now. Save As saves this window's text under another name.",
+         true},
         {"Pumpe N\xF6rd", true, "Pumpe N\u00F6rd is read-only on the disk: Save As saves its text under another name."},
         {"valve", false, "valve is open for writing in another program: Save As saves its text under another name."}};
     for (const Case& saved : cases) {
@@ -1836,6 +1842,10 @@ TEST_F(Saving, ASaveThatTurnsIntoSaveAsSaysWhy)
         test::typeInto(*frame, "x");
         settle();
         host::FileDescriptor otherWorkbench;
+        if (saved.isChanged) {
+            document.file().ReleaseFileLock();
+            ASSERT_EQ(host::replaceFile(file, "FUNCTION FC9 : VOID\nBEGIN\nEND_FUNCTION\n"), std::error_code());
+        }
         if (saved.isReadOnly) {
             fs::permissions(file, kWriteBits, fs::perm_options::remove);
         } else {
@@ -1855,7 +1865,7 @@ TEST_F(Saving, ASaveThatTurnsIntoSaveAsSaysWhy)
         EXPECT_THAT(dialogTitles, testing::ElementsAre("Save As"));
         EXPECT_EQ(shown, saved.said);
         EXPECT_NE(frame->statusBar()->currentMessage().toStdString(), saved.said) << "the word outlasts Save As";
-        EXPECT_EQ(host::readFile(file), kText);
+        EXPECT_EQ(host::readFile(file) == kText, !saved.isChanged);
     }
 }
 

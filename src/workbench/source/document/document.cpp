@@ -46,6 +46,7 @@ constexpr langres::TextId kFileNotWrittenOnFullDisk = 46252;
 constexpr langres::TextId kFileNotWrittenFolderMissing = 46802;
 constexpr langres::TextId kFileHeldNotWritten = 43282;
 constexpr langres::TextId kReadOnlySavedElsewhere = 46147;
+constexpr langres::TextId kChangedReadOnlySavedElsewhere = 47723;
 constexpr langres::TextId kHeldSavedElsewhere = 46148;
 constexpr langres::TextId kChangedOnDisk = 32227;
 constexpr langres::TextId kRemovedFromDisk = 43521;
@@ -343,9 +344,12 @@ bool CMrvQuelleDoc::save(bool askAboutChangesOnDisk)
     if (const auto notAFile = host::whyNotARegularFile(path_.GetName()))
         return tellNotSaved(path_.GetName(), *notAFile);
     if (const bool isReadOnly = file_->IsFileReadOnly(); isReadOnly || !file_->canWriteInPlace()) {
-        // Save As takes the place of the save: the status bar says why while it is up.
-        const std::string why =
-            langres::format(isReadOnly ? kReadOnlySavedElsewhere : kHeldSavedElsewhere, GetObjectName());
+        // Save As takes the place of the save: the status bar says why while it is up, and that the file no longer
+        // holds the text that the window read, where another program has written it.
+        const langres::TextId reason = !isReadOnly                 ? kHeldSavedElsewhere
+                                       : file_->hasChangedOnDisk() ? kChangedReadOnlySavedElsewhere
+                                                                   : kReadOnlySavedElsewhere;
+        const std::string why = langres::format(reason, GetObjectName());
         user().setStatusText(why);
         const host::ScopeGuard takeBack([&why] { user().clearStatusText(why); });
         return user().saveAs(*this);
