@@ -614,10 +614,13 @@ bool CMrvMainFrame::queryClose()
     CMrvMultiViewDocTemplate* documents = theApp.GetDocTemplate();
     const host::ScopedValue exiting(theApp.state.exiting, true);
     std::string stoppedAt;
+    const QString statusBefore = statusBar()->currentMessage();
     if (documents && !documents->SaveAllModified(&stoppedAt)) {
         theApp.state.openState = OpenState::Idle;
-        // Its box, if a save failed, has gone: the status bar says what kept the workbench open.
-        user_->setStatusText(langres::format(kExitStoppedAt, stoppedAt));
+        // Its box, if a save failed, has gone: the status bar says what kept the workbench open, unless the window
+        // has said it there in its own words.
+        if (statusBar()->currentMessage() == statusBefore)
+            user_->setStatusText(langres::format(kExitStoppedAt, stoppedAt));
         return false;
     }
     theApp.state.openState = OpenState::Idle;
