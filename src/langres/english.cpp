@@ -1100,6 +1100,14 @@ constexpr Text kTexts[] = {
             "opens read-only here; to edit it, close that window, then close this one and open it again."},
     {47681, "The controller runs {0} as this window last compiled and downloaded it, not as the text shown: File > "
             "Compile, then PLC > Download, sends the text shown."},
+    {47721, "The controller of the source {0} was not reached: its folder {1} is missing, as when another program has "
+            "moved or removed the project, and its controller can be reached only through the project. The window "
+            "keeps its text: put the folder back and choose the command again, or save the text with File > Save As "
+            "into another project, and compile and download it there."},
+    {47722, "The workbench stays open: Exit stopped at {0}, which is not saved. Save it or close its window, then "
+            "choose File > Exit again."},
+    {47723, "{0} is read-only on the disk, and another program has changed it since this window read it: the file "
+            "holds that program's text now. Save As saves this window's text under another name."},
     {47761, "You cancelled this compile at its question \"The block FB10 exists already. Overwrite it?\" (Cancel "
             "or Escape). The list counts the cancel as an error, as it counts the block that it stopped. The "
             "blocks compiled before it keep what their compile stored; the stopped block and those after it stay as "

@@ -16,6 +16,7 @@
 #include <iterator>
 #include <ranges>
 #include <set>
+#include <span>
 
 #include <sys/stat.h>
 
@@ -31,6 +32,9 @@ constexpr objapi::Attribute kFailedBlocks = 0x7F0001;
 constexpr objapi::Attribute kCompiledTexts = 0x7F0002;
 /// Of a source: those of its failed blocks, one a line, whose last compile the user cancelled. Ours alone, as above.
 constexpr objapi::Attribute kCancelledBlocks = 0x7F0003;
+/// Of a source: for the blocks of the compiles in `kCompiledTexts`, one a line, the code stamp, the count of the
+/// block's own lines and a hash of them. Ours alone, as above.
+constexpr objapi::Attribute kCompiledBlockLines = 0x7F0004;
 
 std::vector<std::string> namesOfRecord(HObject source, objapi::Attribute attribute)
 {
@@ -63,8 +67,8 @@ std::optional<host::TimeStamp> setStamp(HObject object, objapi::Attribute attrib
     return stamp && *stamp != kBlankStamp ? stamp : std::nullopt;
 }
 
-/// FNV-1a over the code units, and the length: the same from one build to the next, as a stored note needs.
-std::string digestOf(std::u16string_view text)
+/// FNV-1a over the code units: the same from one build to the next, as a stored note needs.
+uint64_t hashOf(std::u16string_view text)
 {
     constexpr uint64_t kOffsetBasis = 0xcbf29ce484222325;
     constexpr uint64_t kPrime = 0x100000001b3;
@@ -76,7 +80,13 @@ std::string digestOf(std::u16string_view text)
             hash *= kPrime;
         }
     }
-    return fmt::format("{:016x}-{}", hash, text.size());
+    return hash;
+}
+
+/// The hash and the length.
+std::string digestOf(std::u16string_view text)
+{
+    return fmt::format("{:016x}-{}", hashOf(text), text.size());
 }
 
 std::string textOf(const host::TimeStamp& stamp)
@@ -115,15 +125,131 @@ std::optional<std::string> compiledDigestOf(HObject block, HObject source)
     return found == compiles.end() ? std::nullopt : std::optional(found->digest);
 }
 
+std::optional<std::u16string> fileTextOf(HObject source)
+{
+    std::string whyNot;
+    std::optional<SourceFile::Content> content = SourceFile::read(objapi::fileOf(source), whyNot);
+    return content ? std::optional(std::move(content->text)) : std::nullopt;
+}
+
 /// The file holds the text that the compile of the block read.
 bool isFileCompiledFrom(HObject block, HObject source)
 {
     const std::optional<std::string> compiled = compiledDigestOf(block, source);
     if (!compiled)
         return false;
-    std::string whyNot;
-    const std::optional<SourceFile::Content> content = SourceFile::read(objapi::fileOf(source), whyNot);
-    return content && digestOf(content->text) == *compiled;
+    const std::optional<std::u16string> text = fileTextOf(source);
+    return text && digestOf(*text) == *compiled;
+}
+
+// A run of lines is hashed as a polynomial of its lines' hashes, so that a window of a block's length slides over a
+// text in one pass. The arithmetic wraps, as the ring of 64-bit numbers lets it.
+constexpr uint64_t kLineRunBase = 0x100000001b3;
+
+/// One hash a line, its end left out, so that a file written with other line ends holds the same lines.
+std::vector<uint64_t> lineHashesOf(std::u16string_view text)
+{
+    std::vector<uint64_t> hashes;
+    for (size_t start = 0; start <= text.size();) {
+        size_t end = text.find(u'\n', start);
+        const size_t next = end == std::u16string_view::npos ? text.size() + 1 : end + 1;
+        end = std::min(end, text.size());
+        std::u16string_view line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == u'\r')
+            line.remove_suffix(1);
+        hashes.push_back(hashOf(line));
+        start = next;
+    }
+    return hashes;
+}
+
+uint64_t hashOfRun(std::span<const uint64_t> lines)
+{
+    uint64_t hash = 0;
+    for (const uint64_t line : lines)
+        hash = hash * kLineRunBase + line;
+    return hash;
+}
+
+/// The text holds a run of `count` lines whose hash is `hash`.
+bool holdsLineRun(const std::vector<uint64_t>& lines, size_t count, uint64_t hash)
+{
+    if (count == 0 || count > lines.size())
+        return false;
+    uint64_t power = 1;
+    for (size_t i = 1; i < count; ++i)
+        power *= kLineRunBase;
+    uint64_t run = hashOfRun(std::span(lines).first(count));
+    for (size_t first = 0;; ++first) {
+        if (run == hash)
+            return true;
+        if (first + count >= lines.size())
+            return false;
+        run = (run - lines[first] * power) * kLineRunBase + lines[first + count];
+    }
+}
+
+struct BlockLinesNote {
+    std::string stamp;
+    size_t count = 0;
+    uint64_t hash = 0;
+};
+
+std::vector<BlockLinesNote> blockLinesNotesOf(HObject source)
+{
+    std::vector<BlockLinesNote> notes;
+    const std::string text = objapi::textAttribute(source, kCompiledBlockLines);
+    for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+        const std::string_view line = std::string_view(text).substr(start, end - start);
+        const size_t first = line.find(' ');
+        const size_t second = first == std::string_view::npos ? first : line.find(' ', first + 1);
+        if (second == std::string_view::npos)
+            continue;
+        BlockLinesNote note{std::string(line.substr(0, first))};
+        const char* countEnd = line.data() + second;
+        if (std::from_chars(line.data() + first + 1, countEnd, note.count).ptr == countEnd &&
+            std::from_chars(countEnd + 1, line.data() + line.size(), note.hash, 16).ptr == line.data() + line.size())
+            notes.push_back(std::move(note));
+    }
+    return notes;
+}
+
+/// The text holds the block's own lines as its compile read them; false where no note tells them.
+bool holdsCompiledLinesOf(HObject block, HObject source, const std::vector<uint64_t>& lines)
+{
+    const std::optional<host::TimeStamp> compiled = setStamp(block, objapi::attribute::kCodeStamp);
+    if (!compiled)
+        return false;
+    const std::vector<BlockLinesNote> notes = blockLinesNotesOf(source);
+    const auto found = std::ranges::find(notes, textOf(*compiled), &BlockLinesNote::stamp);
+    return found != notes.end() && holdsLineRun(lines, found->count, found->hash);
+}
+
+/// The note of the blocks' lines, with those of the stamps that `compiles` keeps and the new ones of `blockLines`.
+std::string blockLinesNote(HObject source, std::u16string_view text, const std::vector<CompiledText>& compiles,
+                           const std::vector<CompiledLines>& blockLines)
+{
+    const auto isKept = [&compiles](const std::string& stamp) {
+        return std::ranges::find(compiles, stamp, &CompiledText::stamp) != compiles.end();
+    };
+    std::vector<BlockLinesNote> notes;
+    const std::vector<uint64_t> lines = blockLines.empty() ? std::vector<uint64_t>{} : lineHashesOf(text);
+    for (const CompiledLines& block : blockLines) {
+        const std::string stamp = textOf(block.stamp);
+        const bool isWithin = block.first >= 1 && block.first <= block.last && size_t(block.last) <= lines.size();
+        if (!isWithin || !isKept(stamp))
+            continue;
+        const size_t count = size_t(block.last - block.first + 1);
+        notes.push_back({stamp, count, hashOfRun(std::span(lines).subspan(size_t(block.first - 1), count))});
+    }
+    for (BlockLinesNote& earlier : blockLinesNotesOf(source)) {
+        if (isKept(earlier.stamp) && std::ranges::find(notes, earlier.stamp, &BlockLinesNote::stamp) == notes.end())
+            notes.push_back(std::move(earlier));
+    }
+    std::string note;
+    for (const BlockLinesNote& each : notes)
+        note += fmt::format("{} {} {:016x}\n", each.stamp, each.count, each.hash);
+    return note;
 }
 
 } // namespace
@@ -151,7 +277,7 @@ bool isOlderThan(HObject block, HObject source, std::optional<host::TimeStamp> u
 }
 
 bool recordCompiledText(HObject source, std::u16string_view text, const std::vector<host::TimeStamp>& codeStamps,
-                        const std::vector<host::TimeStamp>& keptStamps)
+                        const std::vector<host::TimeStamp>& keptStamps, const std::vector<CompiledLines>& blockLines)
 {
     const std::string digest = digestOf(text);
     std::vector<CompiledText> compiles;
@@ -177,8 +303,12 @@ bool recordCompiledText(HObject source, std::u16string_view text, const std::vec
     std::string note;
     for (const CompiledText& compile : compiles)
         note += compile.stamp + " " + compile.digest + "\n";
-    return note != objapi::textAttribute(source, kCompiledTexts) &&
-           objapi::setTextAttribute(source, kCompiledTexts, note) >= 0;
+    const std::string linesNote = blockLinesNote(source, text, compiles, blockLines);
+    const bool isLinesNoted = linesNote != objapi::textAttribute(source, kCompiledBlockLines) &&
+                              objapi::setTextAttribute(source, kCompiledBlockLines, linesNote) >= 0;
+    return (note != objapi::textAttribute(source, kCompiledTexts) &&
+            objapi::setTextAttribute(source, kCompiledTexts, note) >= 0) ||
+           isLinesNoted;
 }
 
 bool isCompiledFromText(HObject block, HObject source, std::u16string_view text)
@@ -211,9 +341,15 @@ bool isCompiledFromUnsavedText(HObject block, HObject source)
 std::vector<std::string> blocksCompiledFromUnsavedText(HObject blockFolder, HObject source)
 {
     std::vector<std::string> names;
+    const std::optional<std::u16string> fileText = fileTextOf(source);
+    const std::optional<std::string> fileDigest = fileText ? std::optional(digestOf(*fileText)) : std::nullopt;
+    const std::vector<uint64_t> fileLines = fileText ? lineHashesOf(*fileText) : std::vector<uint64_t>{};
     for (const HObject block : objapi::linkedObjects(blockFolder, objapi::relation::kBlocks)) {
         const HObject compiledFrom = objapi::firstLinked(block, objapi::relation::kSourceOfBlock);
-        if (compiledFrom && objapi::isSameObject(compiledFrom, source) && isCompiledFromUnsavedText(block, source))
+        if (!compiledFrom || !objapi::isSameObject(compiledFrom, source))
+            continue;
+        const std::optional<std::string> compiled = compiledDigestOf(block, source);
+        if (compiled && compiled != fileDigest && !holdsCompiledLinesOf(block, source, fileLines))
             names.push_back(objapi::nameOf(block));
     }
     return names;

@@ -21,11 +21,22 @@ namespace workbench {
 bool isOlderThan(HObject block, HObject source, std::optional<host::TimeStamp> unsavedEdit = std::nullopt,
                  std::optional<std::u16string_view> text = std::nullopt);
 
+/// The lines of the compiled text, counted from 1, that one block was compiled from, with the code stamp that the
+/// compile gave it.
+struct CompiledLines {
+    host::TimeStamp stamp;
+    int32_t first = 0;
+    int32_t last = 0;
+};
+
 /// Notes on the source's object that the compile which gave its blocks these code stamps read this text, so that the
 /// same text written again, by another program say, leaves those blocks current. The blocks of `keptStamps`, which the
-/// compile left as they were, keep the text of their own compile. The set is not saved; true when the note changed.
+/// compile left as they were, keep the text of their own compile. `blockLines` notes the lines of each block too, so
+/// that a file which holds them, among other text, is known to hold the block's code. The set is not saved; true when
+/// the note changed.
 bool recordCompiledText(HObject source, std::u16string_view text, const std::vector<host::TimeStamp>& codeStamps,
-                        const std::vector<host::TimeStamp>& keptStamps = {});
+                        const std::vector<host::TimeStamp>& keptStamps = {},
+                        const std::vector<CompiledLines>& blockLines = {});
 /// The compile that stored the block read this text of the source, as the note on the source says. False without a
 /// note, as for a block that an earlier version of the program compiled: its source's times alone tell then.
 bool isCompiledFromText(HObject block, HObject source, std::u16string_view text);
@@ -38,7 +49,8 @@ HObject sourceThatCompiled(HObject block, HObject sources);
 /// The compile that stored the block read a text of this source that its file does not hold: the unsaved text of a
 /// window.
 bool isCompiledFromUnsavedText(HObject block, HObject source);
-/// The blocks of the folder that the source's compile stored from a text that its file does not hold, by name.
+/// The blocks of the folder that the source's compile stored from a text that its file does not hold, by name. A
+/// block whose own lines the file holds, as they were compiled, is not among them: the file keeps its code.
 std::vector<std::string> blocksCompiledFromUnsavedText(HObject blockFolder, HObject source);
 
 /// When the file was last written, to the millisecond; none when it cannot be read. Another program that writes a

@@ -1,6 +1,9 @@
 // Closing the main window: what a close that goes no further keeps, and a print preview that closes instead.
 #include "window_fixture.h"
 
+#include "host/code_page.h"
+#include "host/files.h"
+#include "host/scope_guard.h"
 #include "langres/menus.h"
 #include "suite/objapi/objapi.h"
 #include "suite/objapi/project.h"
@@ -10,6 +13,7 @@
 #include "workbench/app/ui/placement.h"
 #include "workbench/compile/message_list.h"
 #include "workbench/source/document/document.h"
+#include "workbench/source/document/source_file.h"
 
 #include <algorithm>
 #include <set>
@@ -174,14 +178,56 @@ TEST_F(Closing, TheSaveQuestionNamesTheBlocksCompiledFromChangesThatNoFileHolds)
     const std::string plain = "Save the changes to plant?";
     EXPECT_EQ(askedAtClose("// x\n"), plain) << "the blocks are the file's";
     ASSERT_TRUE(run(command::kCompile));
-    const std::string namingTheBlocks =
-        "Save the changes to plant? FC1 and FC2 were compiled from these changes, and no "
-        "file holds them: after No, no text of their code is left, though a controller "
-        "may run them.";
-    EXPECT_EQ(askedAtClose(""), namingTheBlocks);
+    EXPECT_EQ(askedAtClose(""), plain) << "the file holds the lines of both blocks, only the comment is new";
+    EXPECT_EQ(askedAtClose("FUNCTION FC3 : VOID\nBEGIN\nEND_FUNCTION\n"), plain) << "FC3 is not compiled yet";
+    ASSERT_TRUE(run(command::kCompile));
+    const std::string namingTheNewBlock =
+        "Save the changes to plant? FC3 was compiled from these changes, and no file holds them: after No, no text "
+        "of its code is left, though a controller may run it.";
+    EXPECT_EQ(askedAtClose(""), namingTheNewBlock);
     ASSERT_TRUE(run(command::kFileSave));
     EXPECT_EQ(askedAtClose("// y\n"), plain) << "saved as compiled";
+
+    // Another program adds a comment to the saved file, which the window takes; the text compiled is in no file now,
+    // but every line of its blocks is.
+    ASSERT_TRUE(run(command::kFileSave));
+    const std::filesystem::path file = document.GetPathName();
+    ASSERT_EQ(host::replaceFile(file, host::fromWide(document.GetText()) + "(* checked *)\n"), std::error_code());
+    giveTheKeysTo(document);
+    settle();
+    ASSERT_THAT(host::fromWide(document.GetText()), testing::HasSubstr("(* checked *)"));
+    EXPECT_EQ(askedAtClose("x"), plain) << "the one change came after the compile";
     EXPECT_EQ(theSourceDocuments.size(), 1U) << "Cancel keeps the window";
+}
+
+// An Exit that a window stops, by the person's Cancel or by a save that went nowhere, says so on the status bar once
+// its boxes have gone, naming the window that kept the workbench open.
+TEST_F(Closing, AnExitStoppedByAWindowSaysWhichOnTheStatusBar)
+{
+    CMrvQuelleDoc& document = openSource("FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n", "motor");
+    frame->show();
+    giveTheKeysTo(document);
+    test::typeInto(*frame, "x");
+    settle();
+    const std::filesystem::path folder = std::filesystem::path(document.GetPathName()).parent_path();
+    document.file().ReleaseFileLock();
+    std::filesystem::rename(folder, folder.string() + ".away");
+    const host::ScopeGuard back([&] { std::filesystem::rename(folder.string() + ".away", folder); });
+    const auto pressAtQuestion = [](QMessageBox::StandardButton button) {
+        return [button](QDialog& dialog) { dynamic_cast<QMessageBox&>(dialog).button(button)->click(); };
+    };
+    // Yes goes to Save As, which is cancelled in its turn.
+    for (const QMessageBox::StandardButton answer : {QMessageBox::Cancel, QMessageBox::Yes}) {
+        answerDialogs({pressAtQuestion(answer)});
+        EXPECT_FALSE(frame->close());
+        settle();
+        EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
+                  "The workbench stays open: Exit stopped at motor, which is not saved. Save it or close its window, "
+                  "then choose File > Exit again.")
+            << answer;
+        EXPECT_EQ(theSourceDocuments.size(), 1U);
+    }
+    EXPECT_EQ(dialogTitles.size(), 3U) << "two questions and the Save As browser";
 }
 
 TEST_F(Closing, TheFirstChangeOfTheBarsInANewHomeOutlivesTheRestart)

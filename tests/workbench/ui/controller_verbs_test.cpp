@@ -6,6 +6,7 @@
 #include "controller/machine/machine.h"
 #include "host/com/activation.h"
 #include "host/home.h"
+#include "host/scope_guard.h"
 #include "suite/compif/online.h"
 #include "suite/compif/online/controller_service.h"
 #include "suite/compif/online_link.h"
@@ -215,6 +216,40 @@ TEST_F(ControllerVerbs, StatusClockAndModuleStateShowTheStateAndTheLastFault)
     }
     EXPECT_EQ(cursors.shapes, std::vector(3, Qt::WaitCursor));
     EXPECT_EQ(overDialogs, std::vector(3, Qt::ArrowCursor));
+}
+
+// A project moved behind the window, its controller running on: each command of the PLC menu that works on the CPU says
+// in one box, as the compile does, which folder is missing and the way on, and asks nothing.
+TEST_F(ControllerVerbs, EachCommandOfTheCpuNamesTheMissingFolderOfAMovedProject)
+{
+    compileAndDownload();
+    controller->service().handle(0, {{"op", "run"}});
+    const CMrvQuelleDoc& document = *theSourceDocuments.front();
+    const std::filesystem::path file = document.GetPathName();
+    const std::filesystem::path folder = project.folder();
+    const std::filesystem::path moved = folder.string() + "_moved";
+    std::filesystem::rename(folder, moved);
+    const host::ScopeGuard back([&] { std::filesystem::rename(moved, folder); });
+    const std::string missing = "The controller of the source " + file.string() + " was not reached: its folder " +
+                                file.parent_path().string() +
+                                " is missing, as when another program has moved or removed the project, and its "
+                                "controller can be reached only through the project. The window keeps its text: put "
+                                "the folder back and choose the command again, or save the text with File > Save As "
+                                "into another project, and compile and download it there.";
+    for (const CommandId id : {command::kCpuMode, command::kCpuReset, command::kCpuStatus, command::kModuleState,
+                               command::kCpuClock, command::kEditCpu}) {
+        std::vector<std::string> told;
+        const auto readBox = [&told](QDialog& dialog) {
+            const auto* box = dynamic_cast<QMessageBox*>(&dialog);
+            told.push_back(box ? box->text().toStdString() : "a dialog: " + dialog.windowTitle().toStdString());
+            dialog.reject();
+        };
+        answerDialogs({readBox, readBox});
+        ASSERT_TRUE(run(id));
+        settle();
+        EXPECT_THAT(told, testing::ElementsAre(missing)) << id;
+    }
+    EXPECT_EQ(controller->machine().state(), controller::State::Running) << "nothing reached the controller";
 }
 
 // The clock goes on while the dialog stands open, as its state line is kept current; the dialog says where the clock

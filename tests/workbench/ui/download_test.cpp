@@ -2298,20 +2298,26 @@ TEST_F(Download, NamesAProjectThatWasMovedAwayAndTheWayOn)
     const std::filesystem::path moved = folder.string() + "_moved";
     std::filesystem::rename(folder, moved);
     const host::ScopeGuard back([&] { std::filesystem::rename(moved, folder); });
-    std::vector<std::string> told;
-    answerDialogs({[&told](QDialog& dialog) {
-        told.push_back(static_cast<QMessageBox&>(dialog).text().toStdString());
-        shoot(dialog, "download_without_its_project");
-    }});
-    ASSERT_TRUE(run(command::kDownload));
-    settle();
-    EXPECT_THAT(told, testing::ElementsAre("The blocks of the source " + file.string() +
-                                           " were not downloaded: its folder " + file.parent_path().string() +
-                                           " is missing, as when another program has moved or removed the project. "
-                                           "The window keeps its text: put the folder back and download again, or save "
-                                           "the text with File > Save As into another project, and compile and "
-                                           "download it there."));
-    expectSaid(*frame, "main was not downloaded.");
+    // Download Selection says it before its choice of blocks, which nothing could follow.
+    for (const CommandId command : {command::kDownload, command::kDownloadSelection}) {
+        std::vector<std::string> told;
+        answerDialogs({[&told](QDialog& dialog) {
+            const auto* box = dynamic_cast<QMessageBox*>(&dialog);
+            told.push_back(box ? box->text().toStdString() : "the dialog " + dialog.windowTitle().toStdString());
+            shoot(dialog, "download_without_its_project");
+            dialog.reject();
+        }});
+        ASSERT_TRUE(run(command));
+        settle();
+        EXPECT_THAT(told, testing::ElementsAre("The blocks of the source " + file.string() +
+                                               " were not downloaded: its folder " + file.parent_path().string() +
+                                               " is missing, as when another program has moved or removed the "
+                                               "project. The window keeps its text: put the folder back and download "
+                                               "again, or save the text with File > Save As into another project, and "
+                                               "compile and download it there."))
+            << command;
+        expectSaid(*frame, "main was not downloaded.");
+    }
 }
 
 // The instance DB20 that OB1's call brings in is judged by the source of FB10, which is closed and pre-parsed for it.

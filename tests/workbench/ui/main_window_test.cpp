@@ -290,6 +290,23 @@ TEST_F(MainWindow, TheBlocksThatNeedABlockTheProjectDidNotTakeSaySoNotThatItHasE
     EXPECT_EQ(host::readFile(file), fileBefore);
 }
 
+// A project that takes no block refuses the compile's blocks unasked: the overwrite question would be followed by that
+// refusal whatever the answer.
+TEST_F(MainWindow, ACompileIntoAProjectThatTakesNoBlockAsksNothingBeforeItsRefusal)
+{
+    openSource("FUNCTION_BLOCK FB1\nVAR x : INT; END_VAR\nBEGIN\n    x := x + 1;\nEND_FUNCTION_BLOCK\n", "m");
+    ASSERT_TRUE(run(command::kCompile));
+    std::vector<std::string> asked;
+    answerDialogs({[&asked](QDialog& dialog) {
+        const auto* box = dynamic_cast<QMessageBox*>(&dialog);
+        asked.push_back(box ? box->text().toStdString() : dialog.windowTitle().toStdString());
+        dialog.reject();
+    }});
+    const std::string seen = compiledWhileTheProjectTakesNothing();
+    EXPECT_THAT(asked, testing::IsEmpty());
+    EXPECT_THAT(seen, HasSubstr("Block FB1\nthe block cannot be opened or written in the project: ")) << seen;
+}
+
 // A make goes on after a source whose block the project did not take: a later source that needs it says so too, and
 // does not ask for another order of the sources.
 TEST_F(MainWindow, ALaterSourceOfAMakeSaysThatTheProjectDidNotTakeTheBlockItNeeds)

@@ -1924,9 +1924,15 @@ TEST_F(Saving, ASaveThatTurnsIntoSaveAsSaysWhy)
         const char* name;
         bool isReadOnly;
         const char* said;
+        /// Another program wrote other text into the file before it made it read-only.
+        bool isChanged = false;
     };
     const Case cases[] = {
         {"pump", true, "pump is read-only on the disk: Save As saves its text under another name."},
+        {"gate", true,
+         "gate is read-only on the disk, and another program has changed it since this window read it: the file holds "
+         "that program's text now. Save As saves this window's text under another name.",
+         true},
         {"Pumpe N\xF6rd", true, "Pumpe N\u00F6rd is read-only on the disk: Save As saves its text under another name."},
         {"valve", false, "valve is open for writing in another program: Save As saves its text under another name."}};
     for (const Case& saved : cases) {
@@ -1938,6 +1944,10 @@ TEST_F(Saving, ASaveThatTurnsIntoSaveAsSaysWhy)
         test::typeInto(*frame, "x");
         settle();
         host::FileDescriptor otherWorkbench;
+        if (saved.isChanged) {
+            document.file().ReleaseFileLock();
+            ASSERT_EQ(host::replaceFile(file, "FUNCTION FC9 : VOID\nBEGIN\nEND_FUNCTION\n"), std::error_code());
+        }
         if (saved.isReadOnly) {
             fs::permissions(file, kWriteBits, fs::perm_options::remove);
         } else {
@@ -1957,7 +1967,7 @@ TEST_F(Saving, ASaveThatTurnsIntoSaveAsSaysWhy)
         EXPECT_THAT(dialogTitles, testing::ElementsAre("Save As"));
         EXPECT_EQ(shown, saved.said);
         EXPECT_NE(frame->statusBar()->currentMessage().toStdString(), saved.said) << "the word outlasts Save As";
-        EXPECT_EQ(host::readFile(file), kText);
+        EXPECT_EQ(host::readFile(file) == kText, !saved.isChanged);
     }
 }
 
@@ -3700,6 +3710,33 @@ TEST_F(Saving, ASaveIntoAFolderOfSourcesThatIsGoneNamesTheFolderAndTheWayOn)
     settle();
     EXPECT_FALSE(document.IsModified());
     EXPECT_EQ(host::readFile(file), "xFUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
+}
+
+// A plain file in the project folder's place: the save says what the compile says of that state, that the folder is
+// missing and the way on, not the system's words for a path through a file.
+TEST_F(Saving, ASaveWhoseProjectFolderIsNowAFileNamesTheMissingFolderAndTheWayOn)
+{
+    const HObject source = addSource("pump", "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
+    const fs::path file = objapi::fileOf(source);
+    CMrvQuelleDoc& document = openTyped(source, {1, 1}, "x");
+    document.file().ReleaseFileLock();
+    const fs::path away = project.folder().string() + ".away";
+    fs::rename(project.folder(), away);
+    const auto back = qScopeGuard([&] {
+        fs::remove(project.folder());
+        fs::rename(away, project.folder());
+    });
+    ASSERT_EQ(host::replaceFile(project.folder(), "x\n"), std::error_code());
+    Told told;
+    answerDialogs({readAlert(told, "save_over_a_file_for_its_project")});
+    ASSERT_TRUE(run(command::kFileSave));
+    settle();
+    EXPECT_EQ(dialogTitles.size(), 1u);
+    EXPECT_EQ(told.text, "The file " + file.string() + " was not saved: its folder " + file.parent_path().string() +
+                             " is missing, as when another program has moved or removed the project's sources. The "
+                             "window keeps its text: put the folder back and save again, or save it with File > Save "
+                             "As into another project.");
+    EXPECT_TRUE(document.IsModified());
 }
 
 // With the project moved away, a compile, which asks for no save, says that it did not compile, why, and the way on,

@@ -99,6 +99,7 @@ private:
 };
 
 constexpr langres::TextId kApplicationName = 128;
+constexpr langres::TextId kExitStoppedAt = 47722;
 constexpr langres::TextId kApplicationCaption = 130;
 constexpr langres::TextId kIdlePrompt = 0xE001;
 constexpr langres::TextId kBreakpointsHold = 40061;
@@ -613,8 +614,14 @@ bool CMrvMainFrame::queryClose()
         return false;
     CMrvMultiViewDocTemplate* documents = theApp.GetDocTemplate();
     const host::ScopedValue exiting(theApp.state.exiting, true);
-    if (documents && !documents->SaveAllModified()) {
+    std::string stoppedAt;
+    const QString statusBefore = statusBar()->currentMessage();
+    if (documents && !documents->SaveAllModified(&stoppedAt)) {
         theApp.state.openState = OpenState::Idle;
+        // Its box, if a save failed, has gone: the status bar says what kept the workbench open, unless the window
+        // has said it there in its own words.
+        if (statusBar()->currentMessage() == statusBefore)
+            user_->setStatusText(langres::format(kExitStoppedAt, stoppedAt));
         return false;
     }
     theApp.state.openState = OpenState::Idle;

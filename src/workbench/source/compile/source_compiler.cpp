@@ -470,9 +470,16 @@ void SourceCompiler::recordOutcome(size_t firstInfo, size_t firstFailed, size_t 
     recordCodeStamps(blockFolder, compiled);
     std::vector<host::TimeStamp> stored;
     std::vector<host::TimeStamp> kept;
-    for (const std::string& name : compiled) {
-        if (const std::optional<host::TimeStamp> stamp = infos.codeStampOf(name))
-            (isStoredByThisCompile(name, failed) ? stored : kept).push_back(*stamp);
+    std::vector<CompiledLines> storedLines;
+    for (size_t i = firstInfo; i < infos.all().size(); ++i) {
+        const CBlkInfo& info = *infos.all()[i];
+        const std::optional<host::TimeStamp> stamp = infos.codeStampOf(info.blockName);
+        if (!stamp)
+            continue;
+        const bool isStored = isStoredByThisCompile(info.blockName, failed);
+        (isStored ? stored : kept).push_back(*stamp);
+        if (isStored)
+            storedLines.push_back({*stamp, info.startLine, info.endLine});
     }
     // A block that failed before it was made stays as an earlier compile stored it.
     for (const std::string& name : failed) {
@@ -481,7 +488,7 @@ void SourceCompiler::recordOutcome(size_t firstInfo, size_t firstFailed, size_t 
             kept.push_back(*stamp);
     }
     const bool isTextRecorded =
-        document_.IsMrvSource() && recordCompiledText(path.GetObject(), document_.GetText(), stored, kept);
+        document_.IsMrvSource() && recordCompiledText(path.GetObject(), document_.GetText(), stored, kept, storedLines);
     std::vector<std::string> cancelled;
     std::ranges::copy_if(failed, std::back_inserter(cancelled),
                          [&infos](const std::string& name) { return holdsName(infos.cancelled(), name); });

@@ -47,6 +47,7 @@ constexpr langres::TextId kFileNotWrittenFolderMissing = 46802;
 constexpr langres::TextId kFileNotWrittenFolderReadOnly = 47663;
 constexpr langres::TextId kFileHeldNotWritten = 43282;
 constexpr langres::TextId kReadOnlySavedElsewhere = 46147;
+constexpr langres::TextId kChangedReadOnlySavedElsewhere = 47723;
 constexpr langres::TextId kHeldSavedElsewhere = 46148;
 constexpr langres::TextId kChangedOnDisk = 32227;
 constexpr langres::TextId kRemovedFromDisk = 43521;
@@ -341,13 +342,20 @@ bool CMrvQuelleDoc::save(bool askAboutChangesOnDisk)
 {
     if (!isStillTheSourcesFile())
         return false;
+    // With its folder gone, as when a plain file has taken the project's place, the file cannot be written: said as
+    // the compile says it, with the way on, in place of the system's words for a path through a file.
+    if (const auto folder = folderGoneUnderText())
+        return tellFolderMissing(path_.GetName(), *folder);
     // Told at once: it is no file that another program holds, nor one that it changed.
     if (const auto notAFile = host::whyNotARegularFile(path_.GetName()))
         return tellNotSaved(path_.GetName(), *notAFile);
     if (const bool isReadOnly = file_->IsFileReadOnly(); isReadOnly || !file_->canWriteInPlace()) {
-        // Save As takes the place of the save: the status bar says why while it is up.
-        const std::string why =
-            langres::format(isReadOnly ? kReadOnlySavedElsewhere : kHeldSavedElsewhere, GetObjectName());
+        // Save As takes the place of the save: the status bar says why while it is up, and that the file no longer
+        // holds the text that the window read, where another program has written it.
+        const langres::TextId reason = !isReadOnly                 ? kHeldSavedElsewhere
+                                       : file_->hasChangedOnDisk() ? kChangedReadOnlySavedElsewhere
+                                                                   : kReadOnlySavedElsewhere;
+        const std::string why = langres::format(reason, GetObjectName());
         user().setStatusText(why);
         const host::ScopeGuard takeBack([&why] { user().clearStatusText(why); });
         return user().saveAs(*this);
@@ -580,13 +588,8 @@ bool CMrvQuelleDoc::DoSave(const std::string& pathName)
     }
     if (!whyNot.empty())
         return tellNotSaved(pathName, whyNot);
-    if (const auto folder = missingFolderOf(pathName); folder && error == std::errc::no_such_file_or_directory) {
-        user().alert(
-            langres::text(kCaption),
-            langres::format(kFileNotWrittenFolderMissing, host::fromUtf8(pathName), host::fromUtf8(folder->string())),
-            Severity::Error, false);
-        return false;
-    }
+    if (const auto folder = missingFolderOf(pathName); folder && error == std::errc::no_such_file_or_directory)
+        return tellFolderMissing(pathName, folder->string());
     if (const auto folder = SourceFile::readOnlyFolderOf(pathName); folder && error == std::errc::permission_denied) {
         user().alert(
             langres::text(kCaption),
@@ -597,6 +600,14 @@ bool CMrvQuelleDoc::DoSave(const std::string& pathName)
     user().alert(langres::text(kCaption),
                  langres::format(notSavedTextOf(error), host::fromUtf8(pathName), error.message()), Severity::Error,
                  false);
+    return false;
+}
+
+bool CMrvQuelleDoc::tellFolderMissing(const std::string& pathName, const std::string& folder)
+{
+    user().alert(langres::text(kCaption),
+                 langres::format(kFileNotWrittenFolderMissing, host::fromUtf8(pathName), host::fromUtf8(folder)),
+                 Severity::Error, false);
     return false;
 }
 

@@ -202,6 +202,8 @@ private:
     void takeStoredCharacters();
     /// The box of a save that failed for that reason. Always false.
     bool tellNotSaved(const std::string& pathName, const std::string& why);
+    /// The box of a save whose file's folder is missing, with the way on. Always false.
+    bool tellFolderMissing(const std::string& pathName, const std::string& folder);
     /// The project still keeps the text in the file of this path: another program may have renamed the source or
     /// removed it meanwhile, and a save would then write a file that no source is. False after a message.
     bool isStillTheSourcesFile();

@@ -76,7 +76,7 @@ void CMrvMultiViewDocTemplate::RemoveDocument(CMrvQuelleDoc& document)
     documents_.erase(found);
 }
 
-bool CMrvMultiViewDocTemplate::SaveAllModified()
+bool CMrvMultiViewDocTemplate::SaveAllModified(std::string* stoppedAt)
 {
     // By index, because a save as adds a document.
     for (size_t i = 0; i < documents_.size(); ++i) {
@@ -85,8 +85,11 @@ bool CMrvMultiViewDocTemplate::SaveAllModified()
         if (document.IsModified() || document.offersToWriteRemovedFile())
             if (const SourceEditor* editor = document.GetSourceView(); editor && editor->frame())
                 editor->frame()->activateFrame();
-        if (!document.SaveModified())
+        if (!document.SaveModified()) {
+            if (stoppedAt)
+                *stoppedAt = document.GetObjectName();
             return false;
+        }
     }
     return true;
 }

@@ -28,8 +28,8 @@ public:
     /// Deletes it. For CMrvQuelleDoc::OnCloseDocument.
     void RemoveDocument(CMrvQuelleDoc& document);
 
-    /// Asks about each modified document. False when one of them has to stay open.
-    bool SaveAllModified();
+    /// Asks about each modified document. False when one of them has to stay open; `stoppedAt` then names it.
+    bool SaveAllModified(std::string* stoppedAt = nullptr);
     /// Without a question.
     void CloseAllDocuments();
 

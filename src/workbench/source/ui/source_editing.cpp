@@ -320,10 +320,34 @@ private:
     HObjectSet set_ = AUTOpenObjectSet(objapi::set_mode::kRead);
 };
 
+/// With the project gone behind the window nothing can be sent: said as the compile says it, with the way on.
+bool tellsFolderGoneNotDownloaded(CMrvQuelleDoc& document)
+{
+    const auto folder = document.folderGoneUnderText();
+    if (!folder)
+        return false;
+    user().alert(
+        langres::text(kCaption),
+        langres::format(kFolderGoneNotDownloaded, host::fromUtf8(document.GetPathName()), host::fromUtf8(*folder)),
+        Severity::Error, false);
+    document.messages().addDownloadLine(langres::format(kNotDownloaded, document.GetObjectName()));
+    return true;
+}
+
 /// The CPU on which the source's program runs; without one the user is told and gets nothing.
 HObject cpuOrTell(CMrvQuelleDoc& document)
 {
     constexpr langres::TextId kNoCpu = 43294;
+    constexpr langres::TextId kFolderGoneNotReached = 47721;
+    // With the project gone behind the window its CPU cannot be found, though it has one: said as the compile says
+    // it, with the way on, in place of the words for a program without a CPU or a symbol table.
+    if (const auto folder = document.folderGoneUnderText()) {
+        user().alert(
+            langres::text(kCaption),
+            langres::format(kFolderGoneNotReached, host::fromUtf8(document.GetPathName()), host::fromUtf8(*folder)),
+            Severity::Error, false);
+        return 0;
+    }
     const HObject cpu = document.GetPath().GetCpuObject();
     if (!cpu)
         user().tell(langres::text(kCaption), langres::format(kNoCpu, document.GetObjectName()));
@@ -432,6 +456,9 @@ void OnCompileSelection(CMrvQuelleDoc& document)
 
 void OnDownloadSelection(CMrvQuelleDoc& document)
 {
+    // Before the choice, which nothing could follow.
+    if (tellsFolderGoneNotDownloaded(document))
+        return;
     BlockInfos& infos = document.blockInfos();
     const std::vector<CMrvBaustein*> blocks = infos.downloadChoice(document);
     if (!chooseBlocks(document, CMrvDlgDelta::Mode::Download, blocks))
@@ -1146,15 +1173,8 @@ bool CopyCompiledBlocks(CMrvQuelleDoc& document)
     // The messages below are shown under the command's own title.
     if (theApp.state.mainWindow)
         shell().SetErrorTitleFromCommand(command::kDownload);
-    // With the project gone behind the window nothing can be sent: said as the compile says it, with the way on.
-    if (const auto folder = document.folderGoneUnderText()) {
-        user().alert(
-            langres::text(kCaption),
-            langres::format(kFolderGoneNotDownloaded, host::fromUtf8(document.GetPathName()), host::fromUtf8(*folder)),
-            Severity::Error, false);
-        document.messages().addDownloadLine(langres::format(kNotDownloaded, document.GetObjectName()));
+    if (tellsFolderGoneNotDownloaded(document))
         return false;
-    }
     if (!document.blockInfos().GetBlockInfoChanged()) {
         objapi::showError(catalogue::kNothingToDownload);
         return false;
