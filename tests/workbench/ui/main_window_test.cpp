@@ -9,6 +9,7 @@
 #include "debugger/data/protocol.h"
 #include "host/code_page.h"
 #include "host/files.h"
+#include "host/home.h"
 #include "langres/menus.h"
 #include "suite/objapi/project.h"
 #include "support/child_process.h"
@@ -1436,6 +1437,28 @@ TEST_F(MainWindow, TheOpenBrowserTellsProjectsOfOneNameApartByTheirFolders)
     EXPECT_EQ(openFrom(0), inOrder) << "the copy's source in front";
     EXPECT_EQ(objapi::folderOf(frame->activeDocument()->GetPath().GetObject()).string(), folders[1]);
     EXPECT_EQ(openFrom(0), inOrder) << "the original's source in front";
+}
+
+// The home's list of projects removed while the window runs is made again from the projects and the library that the
+// window knows: File > Open still lists them, and a project entered again keeps its number.
+TEST_F(MainWindow, TheOpenBrowserListsTheKnownProjectsAfterTheirListWasRemoved)
+{
+    makeProjectsWithTarvo(scratchFolder(), {"first", "second"});
+    QStringList before;
+    answerDialogs({openDosingOf("first", before)});
+    ASSERT_TRUE(run(command::kFileOpen));
+    const std::filesystem::path list = host::homeFolder() / "projects.db";
+    for (const char* side : {"", "-wal", "-shm"})
+        std::filesystem::remove(list.native() + side);
+
+    QStringList after;
+    answerDialogs({openDosingOf("second", after)});
+    ASSERT_TRUE(run(command::kFileOpen));
+    for (const char* listed : {"first", "second", "MRV Library"})
+        EXPECT_TRUE(after.contains(listed)) << listed << " in " << after.join(", ").toStdString();
+    EXPECT_EQ(after, before);
+    ASSERT_NE(frame->activeDocument(), nullptr);
+    EXPECT_EQ(objapi::folderOf(frame->activeDocument()->GetPath().GetObject()), scratchFolder() / "second");
 }
 
 // On a disk that takes nothing more, a project is still listed and its sources open to be read, as long as its file
