@@ -1088,6 +1088,9 @@ constexpr Text kTexts[] = {
     {47618, "{1} cannot be entered in the list of projects, as {0}: make room on that disk, or choose another "
             "TARVO_HOME, then run the command again"},
     {47619, "Compiling {0} ({1})"},
+    {47741, "The controller cannot be reached: the settings folder {0} was removed while the workbench ran, and with "
+            "it the settings that the controller needs to find its CPU. Close the workbench and start it again, so that "
+            "it sets the folder up again; the projects are not in that folder and are kept."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},
