@@ -1091,6 +1091,8 @@ constexpr Text kTexts[] = {
     {47741, "The controller cannot be reached: the settings folder {0} was removed while the workbench ran, and with "
             "it the settings that the controller needs to find its CPU. Close the workbench and start it again, so that "
             "it sets the folder up again; the projects are not in that folder and are kept."},
+    {47742, "{0}. The list keeps this row until a sound project is back in that folder, as from a copy; a project that "
+            "was moved is entered from its new folder with Add Project."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

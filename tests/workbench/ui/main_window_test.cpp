@@ -1733,7 +1733,8 @@ TEST_F(MainWindow, ACompileWhoseProjectFileHasGoneNamesItAndFails)
 }
 
 // A project whose file has gone from under an open source is listed by the open browser as the store names it, as a
-// damaged one is, and choosing it says so and opens nothing.
+// damaged one is, with what takes the row off the list, which the browser cannot; choosing it says so and opens
+// nothing.
 TEST_F(MainWindow, AProjectWhoseFileHasGoneIsListedByThatInTheOpenBrowserAndRefused)
 {
     const std::filesystem::path folder = scratchFolder() / "later";
@@ -1741,11 +1742,14 @@ TEST_F(MainWindow, AProjectWhoseFileHasGoneIsListedByThatInTheOpenBrowserAndRefu
     ASSERT_NE(document, nullptr);
 
     const std::string gone = (folder / "project.db").string() + ": the project has been moved or deleted";
+    const std::string row = gone +
+                            ". The list keeps this row until a sound project is back in that folder, as from a copy; "
+                            "a project that was moved is entered from its new folder with Add Project.";
     ChoiceOfDamage choice;
     answerDialogs(chooseTheDamage(gone, "open_browser_gone", choice));
     ASSERT_TRUE(run(command::kFileOpen));
-    EXPECT_EQ(choice.listed, gone) << choice.rows.join(" | ").toStdString();
-    EXPECT_EQ(choice.told, gone);
+    EXPECT_EQ(choice.listed, row) << choice.rows.join(" | ").toStdString();
+    EXPECT_EQ(choice.told, row);
     EXPECT_EQ(theSourceDocuments.size(), 1u);
     EXPECT_EQ(frame->activeDocument(), document);
 }

@@ -47,6 +47,7 @@ constexpr langres::TextId kNotAProject = 43148;
 constexpr langres::TextId kProjectNotListed = 43571;
 constexpr langres::TextId kProjectNotOpened = 44194;
 constexpr langres::TextId kProjectOnFullDisk = 46253;
+constexpr langres::TextId kProjectLeftListed = 47742;
 constexpr langres::TextId kSourceType = 43149;
 constexpr langres::TextId kMakeFileType = 43150;
 constexpr langres::TextId kNameMissing = 43151;
@@ -347,7 +348,9 @@ void ProjectBrowser::addDamagedProjects()
         tree_->insertTopLevelItem(row++, item);
         const bool isOnFullDisk = damage.find(host::kFullDiskWords) != std::string::npos;
         const std::string shown = host::fromUtf8(damage);
-        const QString message = toQt(isOnFullDisk ? langres::format(kProjectOnFullDisk, shown) : shown);
+        // The row says what takes it off the list, since the browser cannot remove it: the full disk clears once
+        // there is room, any other absence once a sound project is back in its folder.
+        const QString message = toQt(langres::format(isOnFullDisk ? kProjectOnFullDisk : kProjectLeftListed, shown));
         item->setText(0, message);
         item->setToolTip(0, message);
         item->setIcon(0, style()->standardIcon(QStyle::SP_MessageBoxWarning));
