@@ -1088,9 +1088,10 @@ constexpr Text kTexts[] = {
     {47618, "{1} cannot be entered in the list of projects, as {0}: make room on that disk, or choose another "
             "TARVO_HOME, then run the command again"},
     {47619, "Compiling {0} ({1})"},
-    {47741, "The controller cannot be reached: the settings folder {0} was removed while the workbench ran, and with "
-            "it the settings that the controller needs to find its CPU. Close the workbench and start it again, so that "
-            "it sets the folder up again; the projects are not in that folder and are kept."},
+    {47741,
+     "The controller cannot be reached: the settings folder {0} was removed while the workbench ran, and with "
+     "it the list of projects through which the controller finds its CPU. Close the workbench and start it again, "
+     "so that it sets the folder up again; the projects are not in that folder and are kept."},
     {47742, "{0}. The list keeps this row until a sound project is back in that folder, as from a copy; a project that "
             "was moved is entered from its new folder with Add Project."},
     {57345, "Ready"},

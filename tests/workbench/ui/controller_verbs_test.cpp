@@ -323,9 +323,9 @@ TEST_F(ControllerVerbs, AControllerOutOfReachOfARemovedSettingsFolderSaysSo)
     ASSERT_TRUE(run(command::kCpuMode));
     EXPECT_EQ(told.toStdString(),
               "The controller cannot be reached: the settings folder " + home +
-                  " was removed while the workbench ran, and with it the settings that the controller needs to find "
-                  "its CPU. Close the workbench and start it again, so that it sets the folder up again; the projects "
-                  "are not in that folder and are kept.");
+                  " was removed while the workbench ran, and with it the list of projects through which the "
+                  "controller finds its CPU. Close the workbench and start it again, so that it sets the folder up "
+                  "again; the projects are not in that folder and are kept.");
     EXPECT_EQ(icon, QMessageBox::Critical);
 }
 

@@ -292,9 +292,9 @@ std::string haltedRefusal(HObject cpu, uint32_t online)
     }
 }
 
-/// Tells that no controller can be reached; a plain word unless the settings folder was removed while the workbench ran,
-/// since the controller then cannot find its CPU until the workbench sets the folder up again: that failure carries the
-/// error icon and the way on.
+/// Tells that no controller can be reached; a plain word unless the settings folder was removed while the workbench
+/// ran, since the controller then cannot find its CPU until the workbench sets the folder up again: that failure
+/// carries the error icon and the way on.
 void tellUnreachable(WindowUser& user, bool asFailure)
 {
     if (host::homeRemovedSinceOpened()) {
