@@ -65,6 +65,16 @@ protected:
 
     std::string stateShown(QDialog& dialog) { return dialog.findChild<QLabel*>("state")->text().toStdString(); }
 
+    /// Ends the controller's own program that a command started, which outlives the test otherwise.
+    void switchOffStartedController()
+    {
+        uint32_t online = 0;
+        ASSERT_EQ(tis_connect(compif::onlinePathOf(project.cpu).value().c_str(), &online, nullptr), compif::kOk);
+        std::vector<std::string> lines;
+        EXPECT_EQ(compif::controllerCommand(online, "off", {}, lines), compif::kOk);
+        tis_disconnect(&online);
+    }
+
     std::optional<compif::InProcessController> controller;
 };
 
@@ -271,11 +281,7 @@ TEST_F(ControllerVerbs, ResetAsksFirstAndTheControllerProgramIsStartedWhenNeeded
     answerDialogs({[](QDialog& box) { box.accept(); }, [&](QDialog& dialog) { state = stateShown(dialog); }});
     ASSERT_TRUE(run(command::kCpuStatus));
     EXPECT_EQ(state, "stop");
-    uint32_t online = 0;
-    ASSERT_EQ(tis_connect(compif::onlinePathOf(project.cpu).value().c_str(), &online, nullptr), compif::kOk);
-    std::vector<std::string> lines;
-    EXPECT_EQ(compif::controllerCommand(online, "off", {}, lines), compif::kOk);
-    tis_disconnect(&online);
+    switchOffStartedController();
 }
 
 // A settings folder removed while the workbench runs takes with it the list of projects through which the controller's
@@ -294,11 +300,7 @@ TEST_F(ControllerVerbs, AControllerIsReachedAfterItsSettingsFolderWasRemoved)
     }});
     ASSERT_TRUE(run(command::kCpuMode));
     EXPECT_EQ(state, "stop");
-    uint32_t online = 0;
-    ASSERT_EQ(tis_connect(compif::onlinePathOf(project.cpu).value().c_str(), &online, nullptr), compif::kOk);
-    std::vector<std::string> lines;
-    EXPECT_EQ(compif::controllerCommand(online, "off", {}, lines), compif::kOk);
-    tis_disconnect(&online);
+    switchOffStartedController();
 }
 
 // Where the removed settings folder cannot be set up again, the box that no controller can be reached names the
