@@ -1094,6 +1094,8 @@ constexpr Text kTexts[] = {
      "so that it sets the folder up again; the projects are not in that folder and are kept."},
     {47742, "{0}. The list keeps this row until a sound project is back in that folder, as from a copy; a project that "
             "was moved is entered from its new folder with Add Project."},
+    {47743, "The list of projects in {0} was removed while the workbench ran, and is made again from the projects open "
+            "here: Add Project enters any other project again."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

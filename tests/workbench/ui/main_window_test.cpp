@@ -1440,7 +1440,7 @@ TEST_F(MainWindow, TheOpenBrowserTellsProjectsOfOneNameApartByTheirFolders)
 }
 
 // The home's list of projects removed while the window runs is made again from the projects and the library that the
-// window knows: File > Open still lists them, and a project entered again keeps its number.
+// window knows: File > Open still lists them, below a row that says so and how any other project comes back.
 TEST_F(MainWindow, TheOpenBrowserListsTheKnownProjectsAfterTheirListWasRemoved)
 {
     makeProjectsWithTarvo(scratchFolder(), {"first", "second"});
@@ -1456,7 +1456,12 @@ TEST_F(MainWindow, TheOpenBrowserListsTheKnownProjectsAfterTheirListWasRemoved)
     ASSERT_TRUE(run(command::kFileOpen));
     for (const char* listed : {"first", "second", "MRV Library"})
         EXPECT_TRUE(after.contains(listed)) << listed << " in " << after.join(", ").toStdString();
-    EXPECT_EQ(after, before);
+    ASSERT_FALSE(after.empty());
+    EXPECT_EQ(after.front().toStdString(),
+              "The list of projects in " + host::homeFolder().string() +
+                  " was removed while the workbench ran, and is made again from the projects open here: Add Project "
+                  "enters any other project again.");
+    EXPECT_EQ(after.mid(1), before);
     ASSERT_NE(frame->activeDocument(), nullptr);
     EXPECT_EQ(objapi::folderOf(frame->activeDocument()->GetPath().GetObject()), scratchFolder() / "second");
 }

@@ -43,6 +43,8 @@ struct OpenProjects {
     std::set<fs::path> preferred;
     /// This process has read or written the home's list.
     bool isListKnown = false;
+    /// The list was removed under this process, which made it again.
+    bool isListMadeAgain = false;
 };
 
 OpenProjects& openProjects()
@@ -53,6 +55,7 @@ OpenProjects& openProjects()
         projects.byNumber.clear();
         projects.preferred.clear();
         projects.isListKnown = false;
+        projects.isListMadeAgain = false;
     }
     return projects;
 }
@@ -116,8 +119,10 @@ auto withOpenList(const fs::path& file, Action&& action)
     list.checkSound();
     list.executeScript("CREATE TABLE IF NOT EXISTS projects (number INTEGER PRIMARY KEY AUTOINCREMENT,"
                        " folder TEXT NOT NULL UNIQUE, type INTEGER NOT NULL, name TEXT NOT NULL)");
-    if (wasRemoved)
+    if (wasRemoved) {
         enterOpenedAgain(list);
+        projects.isListMadeAgain = true;
+    }
     projects.isListKnown = true;
     return action(list);
 }
@@ -227,6 +232,11 @@ ProjectFile& openProjectFile(const fs::path& givenFolder)
 void preferProjectFile(const ProjectFile& project)
 {
     openProjects().preferred.insert(project.folder());
+}
+
+bool isProjectListMadeAgain()
+{
+    return openProjects().isListMadeAgain;
 }
 
 ListSetAside takeProjectListSetAside()
