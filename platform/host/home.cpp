@@ -352,9 +352,22 @@ void keepOthersFromWriting()
 
 /// The homes that this process has walked through, each by the path it was named by and by its real path. What lies
 /// below a home that is the user's alone cannot change, and neither can the way to it.
+/// The identity of a folder on its disk, which a folder made again in its place does not share.
+using FolderIdentity = std::pair<dev_t, ino_t>;
+
+std::optional<FolderIdentity> identityOf(const fs::path& folder)
+{
+    struct stat status;
+    if (stat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
+        return std::nullopt;
+    return FolderIdentity(status.st_dev, status.st_ino);
+}
+
 struct CheckedHomes {
     std::mutex mutex;
     std::map<fs::path, fs::path> realPaths;
+    /// Of each real path, the folder that was checked.
+    std::map<fs::path, std::optional<FolderIdentity>> identities;
 };
 
 CheckedHomes& checkedHomes()
@@ -435,6 +448,7 @@ fs::path trustedHome()
     checkBelow(home);
     checked.realPaths.emplace(configured, home);
     checked.realPaths.emplace(home, home);
+    checked.identities.emplace(home, identityOf(home));
     return home;
 }
 
@@ -454,6 +468,17 @@ bool acceptHome(std::string_view program)
         fmt::print(stderr, "{}: {}\n", program, error.what());
         return false;
     }
+}
+
+bool homeRemovedSinceOpened()
+{
+    const std::optional<fs::path> home = checkedHome(absoluteConfiguredHome());
+    if (!home)
+        return false;
+    CheckedHomes& checked = checkedHomes();
+    const std::lock_guard lock(checked.mutex);
+    const auto opened = checked.identities.find(*home);
+    return opened != checked.identities.end() && opened->second != identityOf(*home);
 }
 
 fs::path trustedWayTo(const fs::path& path)

@@ -35,6 +35,10 @@ std::filesystem::path openHome();
 /// refused.
 bool acceptHome(std::string_view program);
 
+/// Whether the home that this process opened was removed while it ran: it is missing, or another folder has been made
+/// in its place, without the registry and the list of projects that it held.
+bool homeRemovedSinceOpened();
+
 /// The real path of a folder outside the home that the user's programs write into, such as a project, whose way is
 /// judged as the way to the home; what is missing of it is taken as it stands. Throws UnsafeHomeError.
 std::filesystem::path trustedWayTo(const std::filesystem::path& path);

@@ -1108,6 +1108,14 @@ constexpr Text kTexts[] = {
             "choose File > Exit again."},
     {47723, "{0} is read-only on the disk, and another program has changed it since this window read it: the file "
             "holds that program's text now. Save As saves this window's text under another name."},
+    {47741,
+     "The controller cannot be reached: the settings folder {0} was removed while the workbench ran, and with "
+     "it the list of projects through which the controller finds its CPU. Close the workbench and start it again, "
+     "so that it sets the folder up again; the projects are not in that folder and are kept."},
+    {47742, "{0}. The list keeps this row until a sound project is back in that folder, as from a copy; a project that "
+            "was moved is entered from its new folder with Add Project."},
+    {47743, "The list of projects in {0} was removed while the workbench ran, and is made again from the projects open "
+            "here: Add Project enters any other project again."},
     {47761, "You cancelled this compile at its question \"The block FB10 exists already. Overwrite it?\" (Cancel "
             "or Escape). The list counts the cancel as an error, as it counts the block that it stopped. The "
             "blocks compiled before it keep what their compile stored; the stopped block and those after it stay as "

@@ -160,6 +160,11 @@ std::string projectListProblem()
     }
 }
 
+bool projectListMadeAgain()
+{
+    return isProjectListMadeAgain();
+}
+
 KeptProjectList takeDamagedProjectListKept()
 {
     const ListSetAside setAside = takeProjectListSetAside();

@@ -68,6 +68,10 @@ struct KeptProjectList {
 };
 KeptProjectList takeDamagedProjectListKept();
 
+/// Whether the home's list of projects was removed while this process ran and was made again from the projects that it
+/// has open, which are listed by the numbers that they had; the others are entered again as they are opened.
+bool projectListMadeAgain();
+
 /// Adds a program with its source folder, block folder and symbol table, in the project handle's set, unsaved.
 /// It runs on the project's CPU, if there is one.
 HObject addProgram(HObject project, std::string_view name);

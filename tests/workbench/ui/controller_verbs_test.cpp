@@ -66,6 +66,16 @@ protected:
 
     std::string stateShown(QDialog& dialog) { return dialog.findChild<QLabel*>("state")->text().toStdString(); }
 
+    /// Ends the controller's own program that a command started, which outlives the test otherwise.
+    void switchOffStartedController()
+    {
+        uint32_t online = 0;
+        ASSERT_EQ(tis_connect(compif::onlinePathOf(project.cpu).value().c_str(), &online, nullptr), compif::kOk);
+        std::vector<std::string> lines;
+        EXPECT_EQ(compif::controllerCommand(online, "off", {}, lines), compif::kOk);
+        tis_disconnect(&online);
+    }
+
     std::optional<compif::InProcessController> controller;
 };
 
@@ -306,11 +316,54 @@ TEST_F(ControllerVerbs, ResetAsksFirstAndTheControllerProgramIsStartedWhenNeeded
     answerDialogs({[](QDialog& box) { box.accept(); }, [&](QDialog& dialog) { state = stateShown(dialog); }});
     ASSERT_TRUE(run(command::kCpuStatus));
     EXPECT_EQ(state, "stop");
-    uint32_t online = 0;
-    ASSERT_EQ(tis_connect(compif::onlinePathOf(project.cpu).value().c_str(), &online, nullptr), compif::kOk);
-    std::vector<std::string> lines;
-    EXPECT_EQ(compif::controllerCommand(online, "off", {}, lines), compif::kOk);
-    tis_disconnect(&online);
+    switchOffStartedController();
+}
+
+// A settings folder removed while the workbench runs takes with it the list of projects through which the controller's
+// program finds its CPU: the list is made again from the projects open here, and the controller is reached.
+TEST_F(ControllerVerbs, AControllerIsReachedAfterItsSettingsFolderWasRemoved)
+{
+    compileAndDownload();
+    controller.reset();
+    std::filesystem::remove_all(host::homeFolder());
+    std::string state;
+    answerDialogs({[&](QDialog& dialog) {
+        state = dynamic_cast<QMessageBox*>(&dialog) ? dynamic_cast<QMessageBox&>(dialog).text().toStdString()
+                                                    : stateShown(dialog);
+        shoot(dialog, "home_removed_mode");
+        dialog.reject();
+    }});
+    ASSERT_TRUE(run(command::kCpuMode));
+    EXPECT_EQ(state, "stop");
+    switchOffStartedController();
+}
+
+// Where the removed settings folder cannot be set up again, the box that no controller can be reached names the
+// folder and the way on, as a failure.
+TEST_F(ControllerVerbs, AControllerOutOfReachOfARemovedSettingsFolderSaysSo)
+{
+    compileAndDownload();
+    controller.reset();
+    const std::string home = host::homeFolder().string();
+    std::filesystem::remove_all(home);
+    // A folder in the place of the list keeps it from being made again.
+    std::filesystem::create_directories(home + "/projects.db");
+    QString told;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    answerDialogs({[&](QDialog& dialog) {
+        auto& box = dynamic_cast<QMessageBox&>(dialog);
+        told = box.text();
+        icon = box.icon();
+        shoot(dialog, "home_removed_unreachable");
+        dialog.done(QMessageBox::Ok);
+    }});
+    ASSERT_TRUE(run(command::kCpuMode));
+    EXPECT_EQ(told.toStdString(),
+              "The controller cannot be reached: the settings folder " + home +
+                  " was removed while the workbench ran, and with it the list of projects through which the "
+                  "controller finds its CPU. Close the workbench and start it again, so that it sets the folder up "
+                  "again; the projects are not in that folder and are kept.");
+    EXPECT_EQ(icon, QMessageBox::Critical);
 }
 
 // The CPU's functions are given its parent path, a text to leave and what the source's browsers and verbs remember,

@@ -9,6 +9,7 @@
 #include "debugger/data/protocol.h"
 #include "host/code_page.h"
 #include "host/files.h"
+#include "host/home.h"
 #include "langres/menus.h"
 #include "suite/objapi/project.h"
 #include "support/child_process.h"
@@ -1455,6 +1456,33 @@ TEST_F(MainWindow, TheOpenBrowserTellsProjectsOfOneNameApartByTheirFolders)
     EXPECT_EQ(openFrom(0), inOrder) << "the original's source in front";
 }
 
+// The home's list of projects removed while the window runs is made again from the projects and the library that the
+// window knows: File > Open still lists them, below a row that says so and how any other project comes back.
+TEST_F(MainWindow, TheOpenBrowserListsTheKnownProjectsAfterTheirListWasRemoved)
+{
+    makeProjectsWithTarvo(scratchFolder(), {"first", "second"});
+    QStringList before;
+    answerDialogs({openDosingOf("first", before)});
+    ASSERT_TRUE(run(command::kFileOpen));
+    const std::filesystem::path list = host::homeFolder() / "projects.db";
+    for (const char* side : {"", "-wal", "-shm"})
+        std::filesystem::remove(list.native() + side);
+
+    QStringList after;
+    answerDialogs({openDosingOf("second", after)});
+    ASSERT_TRUE(run(command::kFileOpen));
+    for (const char* listed : {"first", "second", "MRV Library"})
+        EXPECT_TRUE(after.contains(listed)) << listed << " in " << after.join(", ").toStdString();
+    ASSERT_FALSE(after.empty());
+    EXPECT_EQ(after.front().toStdString(),
+              "The list of projects in " + host::homeFolder().string() +
+                  " was removed while the workbench ran, and is made again from the projects open here: Add Project "
+                  "enters any other project again.");
+    EXPECT_EQ(after.mid(1), before);
+    ASSERT_NE(frame->activeDocument(), nullptr);
+    EXPECT_EQ(objapi::folderOf(frame->activeDocument()->GetPath().GetObject()), scratchFolder() / "second");
+}
+
 // On a disk that takes nothing more, a project is still listed and its sources open to be read, as long as its file
 // can be read as it stands; one whose log holds saves that cannot be read without writing says what to do.
 TEST_F(MainWindow, TheOpenBrowserListsAProjectOnAFullDiskAndOpensItsSources)
@@ -1727,7 +1755,8 @@ TEST_F(MainWindow, ACompileWhoseProjectFileHasGoneNamesItAndFails)
 }
 
 // A project whose file has gone from under an open source is listed by the open browser as the store names it, as a
-// damaged one is, and choosing it says so and opens nothing.
+// damaged one is, with what takes the row off the list, which the browser cannot; choosing it says so and opens
+// nothing.
 TEST_F(MainWindow, AProjectWhoseFileHasGoneIsListedByThatInTheOpenBrowserAndRefused)
 {
     const std::filesystem::path folder = scratchFolder() / "later";
@@ -1735,11 +1764,14 @@ TEST_F(MainWindow, AProjectWhoseFileHasGoneIsListedByThatInTheOpenBrowserAndRefu
     ASSERT_NE(document, nullptr);
 
     const std::string gone = (folder / "project.db").string() + ": the project has been moved or deleted";
+    const std::string row = gone +
+                            ". The list keeps this row until a sound project is back in that folder, as from a copy; "
+                            "a project that was moved is entered from its new folder with Add Project.";
     ChoiceOfDamage choice;
     answerDialogs(chooseTheDamage(gone, "open_browser_gone", choice));
     ASSERT_TRUE(run(command::kFileOpen));
-    EXPECT_EQ(choice.listed, gone) << choice.rows.join(" | ").toStdString();
-    EXPECT_EQ(choice.told, gone);
+    EXPECT_EQ(choice.listed, row) << choice.rows.join(" | ").toStdString();
+    EXPECT_EQ(choice.told, row);
     EXPECT_EQ(theSourceDocuments.size(), 1u);
     EXPECT_EQ(frame->activeDocument(), document);
 }

@@ -13,6 +13,7 @@
 #include "suite/compif/online.h"
 #include "suite/compif/online_link.h"
 #include "suite/objapi/objapi.h"
+#include "suite/objapi/project.h"
 
 #include <fmt/format.h>
 
@@ -218,6 +219,9 @@ private:
 /// Detached twice, so that it is nobody's child here and outlives whoever started it, with streams of its own.
 bool startProgram(const std::string& path)
 {
+    // The program finds the CPU through the home's list of projects: a list removed meanwhile is made again first
+    // from the projects open here. What is wrong with the list, the program tells in its own log.
+    objapi::projectListProblem();
     const std::string program = (host::productFolder() / "kxcpu").string();
     const host::DetachedStreams streams("kxcpu");
     const pid_t child = fork();

@@ -41,6 +41,10 @@ struct OpenProjects {
     std::map<int32_t, ProjectFile*> byNumber; ///< of that home
     std::list<ProjectFile> all;
     std::set<fs::path> preferred;
+    /// This process has read or written the home's list.
+    bool isListKnown = false;
+    /// The list was removed under this process, which made it again.
+    bool isListMadeAgain = false;
 };
 
 OpenProjects& openProjects()
@@ -50,6 +54,8 @@ OpenProjects& openProjects()
         projects.home = std::move(home);
         projects.byNumber.clear();
         projects.preferred.clear();
+        projects.isListKnown = false;
+        projects.isListMadeAgain = false;
     }
     return projects;
 }
@@ -80,9 +86,32 @@ fs::path setListAside(const fs::path& file)
     return aside;
 }
 
+/// Enters the projects that this process has open into a list that was removed under it, by the numbers that they had
+/// there, so that the library and the projects stay listed, and every object keeps its identity for the programs that
+/// look it up, such as the controller's.
+void enterOpenedAgain(host::Database& list)
+{
+    for (const auto& [number, project] : openProjects().byNumber) {
+        const Record* root = nullptr;
+        try {
+            if (!project->isOutdated() && project->absence().empty())
+                root = project->record(kRootId);
+        } catch (const std::exception&) {
+            // A project damaged meanwhile is entered again when it is opened again.
+        }
+        if (!root)
+            continue;
+        list.execute("INSERT OR IGNORE INTO projects (number, folder, type, name) VALUES (?, ?, ?, ?)", number,
+                     project->folder().string(), root->type, host::toUtf8(root->name));
+    }
+}
+
 template <typename Action>
 auto withOpenList(const fs::path& file, Action&& action)
 {
+    OpenProjects& projects = openProjects();
+    std::error_code error;
+    const bool wasRemoved = projects.isListKnown && !fs::exists(fs::symlink_status(file, error));
     // SQLite gives its side files the permissions of the list.
     host::makePrivateFile(file);
     host::Database list(file, host::Database::Access::Create);
@@ -90,6 +119,11 @@ auto withOpenList(const fs::path& file, Action&& action)
     list.checkSound();
     list.executeScript("CREATE TABLE IF NOT EXISTS projects (number INTEGER PRIMARY KEY AUTOINCREMENT,"
                        " folder TEXT NOT NULL UNIQUE, type INTEGER NOT NULL, name TEXT NOT NULL)");
+    if (wasRemoved) {
+        enterOpenedAgain(list);
+        projects.isListMadeAgain = true;
+    }
+    projects.isListKnown = true;
     return action(list);
 }
 
@@ -198,6 +232,11 @@ ProjectFile& openProjectFile(const fs::path& givenFolder)
 void preferProjectFile(const ProjectFile& project)
 {
     openProjects().preferred.insert(project.folder());
+}
+
+bool isProjectListMadeAgain()
+{
+    return openProjects().isListMadeAgain;
 }
 
 ListSetAside takeProjectListSetAside()

@@ -21,6 +21,10 @@ struct ListSetAside {
 };
 ListSetAside takeProjectListSetAside();
 
+/// Whether the home's list was removed while this process ran, so that it made the list again from the projects that
+/// it has open; a project that it had not opened is missing from it.
+bool isProjectListMadeAgain();
+
 /// Lists it, in this process, before the others of its type and name.
 void preferProjectFile(const ProjectFile& project);
 

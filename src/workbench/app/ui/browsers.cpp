@@ -3,6 +3,7 @@
 
 #include "host/ascii.h"
 #include "host/code_page.h"
+#include "host/home.h"
 #include "host/sqlite.h"
 #include "suite/catalogue/catalogue.h"
 #include "suite/objapi/objapi.h"
@@ -47,6 +48,8 @@ constexpr langres::TextId kNotAProject = 43148;
 constexpr langres::TextId kProjectNotListed = 43571;
 constexpr langres::TextId kProjectNotOpened = 44194;
 constexpr langres::TextId kProjectOnFullDisk = 46253;
+constexpr langres::TextId kProjectLeftListed = 47742;
+constexpr langres::TextId kListMadeAgain = 47743;
 constexpr langres::TextId kSourceType = 43149;
 constexpr langres::TextId kMakeFileType = 43150;
 constexpr langres::TextId kNameMissing = 43151;
@@ -342,12 +345,20 @@ void ProjectBrowser::addDamagedProjects()
 {
     // First, where they are seen without scrolling.
     int row = 0;
+    std::vector<QString> messages;
+    // A list made again knows only the projects that were open here; the others are missing until they are entered.
+    if (projectListMadeAgain())
+        messages.push_back(toQt(langres::format(kListMadeAgain, host::fromUtf8(host::homeFolder().string()))));
     for (const std::string& damage : damagedProjects()) {
-        auto* item = new QTreeWidgetItem;
-        tree_->insertTopLevelItem(row++, item);
         const bool isOnFullDisk = damage.find(host::kFullDiskWords) != std::string::npos;
         const std::string shown = host::fromUtf8(damage);
-        const QString message = toQt(isOnFullDisk ? langres::format(kProjectOnFullDisk, shown) : shown);
+        // The row says what takes it off the list, since the browser cannot remove it: the full disk clears once
+        // there is room, any other absence once a sound project is back in its folder.
+        messages.push_back(toQt(langres::format(isOnFullDisk ? kProjectOnFullDisk : kProjectLeftListed, shown)));
+    }
+    for (const QString& message : messages) {
+        auto* item = new QTreeWidgetItem;
+        tree_->insertTopLevelItem(row++, item);
         item->setText(0, message);
         item->setToolTip(0, message);
         item->setIcon(0, style()->standardIcon(QStyle::SP_MessageBoxWarning));

@@ -62,6 +62,7 @@ constexpr langres::TextId kNoFault = 43223;
 constexpr langres::TextId kRunButton = 43224;
 constexpr langres::TextId kStopButton = 43225;
 constexpr langres::TextId kUnreachable = 43226;
+constexpr langres::TextId kUnreachableWithoutHome = 47741;
 constexpr langres::TextId kStartedAfterLoss = 43254;
 constexpr langres::TextId kStartedAfterOff = 44356;
 constexpr langres::TextId kRunsAfterLoss = 47151;
@@ -299,6 +300,22 @@ std::string faultWithItsWay(HObject cpu, const std::string& fault)
     return words.way.empty() ? words.place : words.place + "\n\n" + words.way;
 }
 
+/// Tells that no controller can be reached; a plain word unless the settings folder was removed while the workbench
+/// ran, since the controller then cannot find its CPU until the workbench sets the folder up again: that failure
+/// carries the error icon and the way on.
+void tellUnreachable(WindowUser& user, bool asFailure)
+{
+    if (host::homeRemovedSinceOpened()) {
+        const std::string folder = host::fromUtf8(host::homeFolder().string());
+        user.alert(langres::text(kControllerTitle), langres::format(kUnreachableWithoutHome, folder), Severity::Error,
+                   false);
+    } else if (asFailure) {
+        user.alert(langres::text(kControllerTitle), langres::text(kUnreachable), Severity::Error, false);
+    } else {
+        user.tell(langres::text(kControllerTitle), langres::text(kUnreachable));
+    }
+}
+
 /// What a link found in place of the controller that it reached.
 enum class Replaced {
     No,
@@ -365,9 +382,10 @@ public:
                        langres::format(kStoppedOnFault, faultWithItsWay(cpu_, lines.front())), Severity::Error, false);
         else if (status == compif::kHalted)
             user.tell(langres::text(kControllerTitle), haltedRefusal(cpu_, online_));
+        else if (lines.empty())
+            tellUnreachable(user, false);
         else
-            user.tell(langres::text(kControllerTitle),
-                      lines.empty() ? langres::text(kUnreachable) : langres::format(kRefused, lines.front()));
+            user.tell(langres::text(kControllerTitle), langres::format(kRefused, lines.front()));
         return std::nullopt;
     }
 
@@ -430,7 +448,7 @@ bool openControllerLink(WindowUser& user, HObject cpu, std::unique_ptr<Controlle
     link = std::make_unique<ControllerLink>(cpu);
     if (!link->isOpen()) {
         link.reset();
-        user.tell(langres::text(kControllerTitle), langres::text(kUnreachable));
+        tellUnreachable(user, false);
         return false;
     }
     if (link->replaced() != Replaced::No)
@@ -617,7 +635,7 @@ bool resetController(WindowUser& user, HObject cpu)
     user.setStatusText({});
     const ControllerLink link(cpu);
     if (!link.isOpen())
-        user.alert(langres::text(kControllerTitle), langres::text(kUnreachable), Severity::Error, false);
+        tellUnreachable(user, true);
     else if (link.replaced() == Replaced::Lost)
         user.alert(langres::text(kControllerTitle), langres::text(kLostBeforeReset), Severity::Error, false);
     else if (link.replaced() == Replaced::Off)
