@@ -883,6 +883,41 @@ TEST_F(Tarvo, TheControllerOfADeletedProjectIsSwitchedOffByTheFolderItHad)
     EXPECT_EQ(after.err, "tarvo: " + gone + "\n");
 }
 
+// A project moved while its controller runs gets a controller of its own at the new folder, and the first runs on
+// for the folder it had: each action that finds none for the moved project names the old folder and the way to
+// switch that one off, and once it is off nothing more is said.
+TEST_F(Tarvo, AMovedProjectNamesTheControllerStartedFromTheFolderItHad)
+{
+    makeProject({write("main.mrv", "ORGANIZATION_BLOCK OB1\nBEGIN\n    MW0 := MW0;\nEND_ORGANIZATION_BLOCK\n")});
+    ASSERT_EQ(tarvo({"compile", project, "main"}).status, 0);
+    ASSERT_EQ(tarvo({"cpu", project, "run"}).status, 0);
+    const std::string moved = project + " moved";
+    const host::ScopeGuard off([&] {
+        tarvo({"cpu", project, "off"});
+        tarvo({"cpu", moved, "off"});
+    });
+    fs::rename(project, moved);
+    const std::string stray = "tarvo: a controller started from " + project +
+                              ", where no project is now, still runs; if this project was moved from there, that "
+                              "controller is still the one that runs its blocks, out of reach of this folder: 'tarvo "
+                              "cpu " +
+                              project + " off' switches it off\n";
+
+    const test::ProgramResult state = tarvo({"cpu", moved, "state"});
+    EXPECT_EQ(state.status, 0);
+    EXPECT_EQ(state.out, "off\n");
+    EXPECT_EQ(state.err, stray);
+    const test::ProgramResult started = tarvo({"cpu", moved, "run"});
+    EXPECT_EQ(started.status, 0) << started.err;
+    EXPECT_EQ(started.err, stray);
+    ASSERT_EQ(tarvo({"cpu", moved, "off"}).status, 0);
+
+    ASSERT_EQ(tarvo({"cpu", project, "off"}).status, 0);
+    const test::ProgramResult after = tarvo({"cpu", moved, "state"});
+    EXPECT_EQ(after.out, "off\n");
+    EXPECT_EQ(after.err, "");
+}
+
 // An instance data block keeps no link to its source: the source whose compile stored it answers for it. A copy that
 // declares the same blocks and has changed since leaves it in; a change of the source that compiled it leaves it out.
 TEST_F(Tarvo, ADataBlockIsJudgedByTheSourceThatCompiledItNotByACopy)
