@@ -854,6 +854,48 @@ TEST_F(Tarvo, ACompileMakesTheBlockIndexAgainThatAnotherProgramRemoved)
     EXPECT_EQ(indexes(), 1);
 }
 
+// One stored block cut short in a sound project file: every command that reads it names it and the ways on, and a
+// compile of its source replaces it.
+TEST_F(Tarvo, ADamagedStoredBlockIsNamedWhereverItIsReadAndACompileReplacesIt)
+{
+    makeProject({write("main.mrv", "ORGANIZATION_BLOCK OB1\nBEGIN\n    MW0 := INT_TO_WORD(WORD_TO_INT(MW0) + 1);\n"
+                                   "END_ORGANIZATION_BLOCK\n")});
+    ASSERT_EQ(tarvo({"compile", project, "main"}).status, 0);
+    {
+        host::Database store(fs::path(project) / "project.db", host::Database::Access::ReadWrite);
+        store.execute("UPDATE objects SET content = substr(content, 1, 200) WHERE type = ?",
+                      objapi::blockType(objapi::BlockKind::Ob));
+    }
+    const host::ScopeGuard off([&] { tarvo({"cpu", project, "off"}); });
+    const std::string damaged = "the stored block OB1 of plant is damaged; compiling its source again replaces it, or "
+                                "put the project folder back from a copy";
+
+    const struct {
+        Words words;
+        std::string err;
+    } kReads[] = {
+        {{"show", project, "OB1"}, "tarvo: " + damaged + "\n"},
+        {{"run", project}, "tarvo: " + damaged + "\n"},
+        {{"cpu", project, "download"},
+         "tarvo: OB1 was not downloaded: " + damaged + ".\ntarvo: nothing was downloaded\n"},
+    };
+    for (const auto& read : kReads) {
+        SCOPED_TRACE(read.words[0]);
+        const test::ProgramResult refused = tarvo(read.words);
+        EXPECT_EQ(refused.status, 1);
+        EXPECT_EQ(refused.err, read.err);
+    }
+    const test::ProgramResult listed = tarvo({"list", project});
+    EXPECT_NE(listed.out.find("Blocks\n  OB1"), std::string::npos) << listed.out;
+
+    const test::ProgramResult compiled = tarvo({"compile", project, "main"});
+    EXPECT_EQ(compiled.status, 0);
+    EXPECT_EQ(compiled.err, "sources/main.mrv: 0 error(s), 0 warning(s)\n");
+    const test::ProgramResult ran = tarvo({"run", project, "--cycles", "2", "--print", "MW0"});
+    EXPECT_EQ(ran.status, 0) << ran.err;
+    EXPECT_EQ(ran.out, "MW0 = 16#0002\n");
+}
+
 // A project deleted while its controller runs leaves the controller running: the folder it had still reaches it. off
 // switches it off; the other actions name that way, and once none runs the folder is no project at all.
 TEST_F(Tarvo, TheControllerOfADeletedProjectIsSwitchedOffByTheFolderItHad)

@@ -192,6 +192,8 @@ void applyUpdate(host::Database& database, const ProjectFile::Update& update)
     if (update.isPatch) {
         if (!stored)
             return;
+        if (stored->isDamaged)
+            throw Failure("an object of the project is damaged");
         Record patched = *stored;
         for (const auto& [slot, value] : update.record->values)
             patched.values[slot] = value;
@@ -277,7 +279,7 @@ ProjectFile::ProjectFile(fs::path folder)
         throw Failure(fmt::format("{} is not a project", folder_.string()));
     host::ScopeGuard onFailure([this] { disconnect(); });
     const Record* root = record(kRootId);
-    if (!root || !isEnvironment(root->type))
+    if (!root || root->isDamaged || !isEnvironment(root->type))
         throw DamagedProject(fmt::format("{}: the project is damaged", file().string()));
     environmentType = root->type;
     onFailure.dismiss();
@@ -533,6 +535,18 @@ const Record* ProjectFile::record(ObjectId id)
     if (cached == records_.end())
         cached = records_.emplace(id, withDatabase([&](auto& database) { return tables::read(database, id); })).first;
     return cached->second ? &*cached->second : nullptr;
+}
+
+std::string ProjectFile::damageOf(const Record& record) const
+{
+    const std::string project = folder_.filename().string();
+    const std::string name = host::toUtf8(record.name);
+    if (isBlockType(record.type))
+        return fmt::format("the stored block {} of {} is damaged; compiling its source again replaces it, or put the "
+                           "project folder back from a copy",
+                           name, project);
+    return fmt::format("the stored object '{}' of {} is damaged; put the project folder back from a copy", name,
+                       project);
 }
 
 const std::vector<ObjectId>& ProjectFile::find(const Key& key)
