@@ -1089,6 +1089,8 @@ constexpr Text kTexts[] = {
             "TARVO_HOME, then run the command again"},
     {47619, "Compiling {0} ({1})"},
     {47701, "{0} was not downloaded: {1}."},
+    {47702, "The text of {0} is saved in its file, but the project did not take its new stamps, so the window keeps it "
+            "as changed: {1}. The file holds the text, so closing the window loses nothing."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

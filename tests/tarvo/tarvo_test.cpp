@@ -541,9 +541,32 @@ TEST_F(Tarvo, EveryCommandNamesADamagedProjectAndWritesNothingIntoIt)
                                {"run", project},
                                {"cpu", project, "download"},
                                {"symbol", project, "Pump", "FB10"},
-                               {"import", project, write("pump.mrv", "")}};
-    expectEachFails(kCommands, file.string() + ": the project is damaged, and nothing is written to it (",
+                               {"import", project, write("pump.mrv", "")},
+                               {"new", project}};
+    // The damage never goes by itself: the words name the ways that work, and the database's words come last.
+    expectEachFails(kCommands,
+                    file.string() +
+                        ": the project file is damaged, and nothing is written to it; close the project's windows and "
+                        "put its folder back from a copy, or make a new project in another folder and import into it "
+                        "the sources in " +
+                        (fs::path(project) / "sources").string() + ", which are files of their own (",
                     [&] { EXPECT_EQ(host::readFile(file), bytes); });
+}
+
+// A folder whose project file was emptied holds no new project either: new says what the file is and the way on,
+// where it said that the folder held a project while every other command called the file no project.
+TEST_F(Tarvo, NewInAFolderWhoseProjectFileWasEmptiedNamesTheFileAndTheWayOn)
+{
+    makeProject({write("main.mrv", "ORGANIZATION_BLOCK OB1\nBEGIN\n    ;\nEND_ORGANIZATION_BLOCK\n")});
+    const fs::path file = fs::path(project) / "project.db";
+    fs::resize_file(file, 0);
+    const test::ProgramResult refused = tarvo({"new", project});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err, "tarvo: " + project +
+                               " already holds a project file, which cannot be opened: " + file.string() +
+                               ": the file is not a project; make the new project in another folder, or put this one "
+                               "back from a copy\n");
+    EXPECT_EQ(fs::file_size(file), 0u);
 }
 
 // The installed library is shared by everyone on the machine: every command that would write it ends 1, says so, and
@@ -585,7 +608,7 @@ TEST_F(Tarvo, TheLogOfADamagedProjectStaysAsItIs)
         SCOPED_TRACE(command[0]);
         const test::ProgramResult result = tarvo(command);
         EXPECT_EQ(result.status, 1);
-        EXPECT_THAT(result.err, HasSubstr(file.string() + ": the project is damaged"));
+        EXPECT_THAT(result.err, HasSubstr(file.string() + ": the project file is damaged"));
         EXPECT_EQ(host::readFile(file), bytes);
         EXPECT_EQ(host::readFile(log), logged);
     }
