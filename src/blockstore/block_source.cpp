@@ -39,7 +39,8 @@ int32_t openBlock(rg_d_bst_desc& source)
     const BlockName name{source.kind, source.number};
     HObject& block = source.blockObject;
     block = objapi::findBlock(database.program, name);
-    if (!block) {
+    // A compile replaces a damaged block whole; a compile that fails leaves it as it was.
+    if (!block || !objapi::damageOfObject(block).empty()) {
         block = objapi::createBlock(database.program, name);
         if (!block)
             return kCannotCreateBlock;

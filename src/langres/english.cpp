@@ -1100,6 +1100,9 @@ constexpr Text kTexts[] = {
             "opens read-only here; to edit it, close that window, then close this one and open it again."},
     {47681, "The controller runs {0} as this window last compiled and downloaded it, not as the text shown: File > "
             "Compile, then PLC > Download, sends the text shown."},
+    {47701, "{0} was not downloaded: {1}."},
+    {47702, "The text of {0} is saved in its file, but the project did not take its new stamps, so the window keeps it "
+            "as changed: {1}. The file holds the text, so closing the window loses nothing."},
     {47721, "The controller of the source {0} was not reached: its folder {1} is missing, as when another program has "
             "moved or removed the project, and its controller can be reached only through the project. The window "
             "keeps its text: put the folder back and choose the command again, or save the text with File > Save As "

@@ -541,9 +541,32 @@ TEST_F(Tarvo, EveryCommandNamesADamagedProjectAndWritesNothingIntoIt)
                                {"run", project},
                                {"cpu", project, "download"},
                                {"symbol", project, "Pump", "FB10"},
-                               {"import", project, write("pump.mrv", "")}};
-    expectEachFails(kCommands, file.string() + ": the project is damaged, and nothing is written to it (",
+                               {"import", project, write("pump.mrv", "")},
+                               {"new", project}};
+    // The damage never goes by itself: the words name the ways that work, and the database's words come last.
+    expectEachFails(kCommands,
+                    file.string() +
+                        ": the project file is damaged, and nothing is written to it; close the project's windows and "
+                        "put its folder back from a copy, or make a new project in another folder and import into it "
+                        "the sources in " +
+                        (fs::path(project) / "sources").string() + ", which are files of their own (",
                     [&] { EXPECT_EQ(host::readFile(file), bytes); });
+}
+
+// A folder whose project file was emptied holds no new project either: new says what the file is and the way on,
+// where it said that the folder held a project while every other command called the file no project.
+TEST_F(Tarvo, NewInAFolderWhoseProjectFileWasEmptiedNamesTheFileAndTheWayOn)
+{
+    makeProject({write("main.mrv", "ORGANIZATION_BLOCK OB1\nBEGIN\n    ;\nEND_ORGANIZATION_BLOCK\n")});
+    const fs::path file = fs::path(project) / "project.db";
+    fs::resize_file(file, 0);
+    const test::ProgramResult refused = tarvo({"new", project});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err, "tarvo: " + project +
+                               " already holds a project file, which cannot be opened: " + file.string() +
+                               ": the file is not a project; make the new project in another folder, or put this one "
+                               "back from a copy\n");
+    EXPECT_EQ(fs::file_size(file), 0u);
 }
 
 // The installed library is shared by everyone on the machine: every command that would write it ends 1, says so, and
@@ -585,7 +608,7 @@ TEST_F(Tarvo, TheLogOfADamagedProjectStaysAsItIs)
         SCOPED_TRACE(command[0]);
         const test::ProgramResult result = tarvo(command);
         EXPECT_EQ(result.status, 1);
-        EXPECT_THAT(result.err, HasSubstr(file.string() + ": the project is damaged"));
+        EXPECT_THAT(result.err, HasSubstr(file.string() + ": the project file is damaged"));
         EXPECT_EQ(host::readFile(file), bytes);
         EXPECT_EQ(host::readFile(log), logged);
     }
@@ -854,6 +877,48 @@ TEST_F(Tarvo, ACompileMakesTheBlockIndexAgainThatAnotherProgramRemoved)
     EXPECT_EQ(indexes(), 1);
 }
 
+// One stored block cut short in a sound project file: every command that reads it names it and the ways on, and a
+// compile of its source replaces it.
+TEST_F(Tarvo, ADamagedStoredBlockIsNamedWhereverItIsReadAndACompileReplacesIt)
+{
+    makeProject({write("main.mrv", "ORGANIZATION_BLOCK OB1\nBEGIN\n    MW0 := INT_TO_WORD(WORD_TO_INT(MW0) + 1);\n"
+                                   "END_ORGANIZATION_BLOCK\n")});
+    ASSERT_EQ(tarvo({"compile", project, "main"}).status, 0);
+    {
+        host::Database store(fs::path(project) / "project.db", host::Database::Access::ReadWrite);
+        store.execute("UPDATE objects SET content = substr(content, 1, 200) WHERE type = ?",
+                      objapi::blockType(objapi::BlockKind::Ob));
+    }
+    const host::ScopeGuard off([&] { tarvo({"cpu", project, "off"}); });
+    const std::string damaged = "the stored block OB1 of plant is damaged; compiling its source again replaces it, or "
+                                "put the project folder back from a copy";
+
+    const struct {
+        Words words;
+        std::string err;
+    } kReads[] = {
+        {{"show", project, "OB1"}, "tarvo: " + damaged + "\n"},
+        {{"run", project}, "tarvo: " + damaged + "\n"},
+        {{"cpu", project, "download"},
+         "tarvo: OB1 was not downloaded: " + damaged + ".\ntarvo: nothing was downloaded\n"},
+    };
+    for (const auto& read : kReads) {
+        SCOPED_TRACE(read.words[0]);
+        const test::ProgramResult refused = tarvo(read.words);
+        EXPECT_EQ(refused.status, 1);
+        EXPECT_EQ(refused.err, read.err);
+    }
+    const test::ProgramResult listed = tarvo({"list", project});
+    EXPECT_NE(listed.out.find("Blocks\n  OB1"), std::string::npos) << listed.out;
+
+    const test::ProgramResult compiled = tarvo({"compile", project, "main"});
+    EXPECT_EQ(compiled.status, 0);
+    EXPECT_EQ(compiled.err, "sources/main.mrv: 0 error(s), 0 warning(s)\n");
+    const test::ProgramResult ran = tarvo({"run", project, "--cycles", "2", "--print", "MW0"});
+    EXPECT_EQ(ran.status, 0) << ran.err;
+    EXPECT_EQ(ran.out, "MW0 = 16#0002\n");
+}
+
 // A project deleted while its controller runs leaves the controller running: the folder it had still reaches it. off
 // switches it off; the other actions name that way, and once none runs the folder is no project at all.
 TEST_F(Tarvo, TheControllerOfADeletedProjectIsSwitchedOffByTheFolderItHad)
@@ -881,6 +946,41 @@ TEST_F(Tarvo, TheControllerOfADeletedProjectIsSwitchedOffByTheFolderItHad)
     const test::ProgramResult after = tarvo({"cpu", project, "state"});
     EXPECT_EQ(after.status, 2);
     EXPECT_EQ(after.err, "tarvo: " + gone + "\n");
+}
+
+// A project moved while its controller runs gets a controller of its own at the new folder, and the first runs on
+// for the folder it had: each action that finds none for the moved project names the old folder and the way to
+// switch that one off, and once it is off nothing more is said.
+TEST_F(Tarvo, AMovedProjectNamesTheControllerStartedFromTheFolderItHad)
+{
+    makeProject({write("main.mrv", "ORGANIZATION_BLOCK OB1\nBEGIN\n    MW0 := MW0;\nEND_ORGANIZATION_BLOCK\n")});
+    ASSERT_EQ(tarvo({"compile", project, "main"}).status, 0);
+    ASSERT_EQ(tarvo({"cpu", project, "run"}).status, 0);
+    const std::string moved = project + " moved";
+    const host::ScopeGuard off([&] {
+        tarvo({"cpu", project, "off"});
+        tarvo({"cpu", moved, "off"});
+    });
+    fs::rename(project, moved);
+    const std::string stray = "tarvo: a controller started from " + project +
+                              ", where no project is now, still runs; if this project was moved from there, that "
+                              "controller is still the one that runs its blocks, out of reach of this folder: 'tarvo "
+                              "cpu " +
+                              project + " off' switches it off\n";
+
+    const test::ProgramResult state = tarvo({"cpu", moved, "state"});
+    EXPECT_EQ(state.status, 0);
+    EXPECT_EQ(state.out, "off\n");
+    EXPECT_EQ(state.err, stray);
+    const test::ProgramResult started = tarvo({"cpu", moved, "run"});
+    EXPECT_EQ(started.status, 0) << started.err;
+    EXPECT_EQ(started.err, stray);
+    ASSERT_EQ(tarvo({"cpu", moved, "off"}).status, 0);
+
+    ASSERT_EQ(tarvo({"cpu", project, "off"}).status, 0);
+    const test::ProgramResult after = tarvo({"cpu", moved, "state"});
+    EXPECT_EQ(after.out, "off\n");
+    EXPECT_EQ(after.err, "");
 }
 
 // An instance data block keeps no link to its source: the source whose compile stored it answers for it. A copy that

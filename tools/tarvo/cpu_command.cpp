@@ -191,6 +191,8 @@ class CpuCommand final : public Command {
         const bool wasLost = presence == compif::ControllerPresence::Lost;
         if (wasLost && isQuestion())
             throw Failure(ExitStatus::Failed, lostState(projectFolder));
+        if (presence == compif::ControllerPresence::None)
+            tellStrayControllers(path);
         if (presence == compif::ControllerPresence::None && isQuestion()) {
             if (action_ != "state")
                 throw Failure(ExitStatus::Failed, noneRuns(projectFolder));
@@ -254,6 +256,27 @@ class CpuCommand final : public Command {
         }
         fmt::print(stderr, "tarvo: {}; the controller of the project that was there was switched off\n", gone);
         return ExitStatus::Done;
+    }
+
+    /// A controller is named by the number that the home's list gives its project's folder, so a project moved
+    /// while its controller ran gets a new one, and the first runs on for the folder it had. The folders that have
+    /// such a controller and no project any more are named, with the way to switch it off: this CPU's controller may
+    /// be among them.
+    static void tellStrayControllers(const std::string& path)
+    {
+        const std::optional<objapi::Identity> cpu = compif::cpuOfOnlinePath(path);
+        for (const int32_t number : compif::servedEnvironmentNumbers()) {
+            const std::filesystem::path folder = objapi::listedFolderOfEnvironment(number);
+            std::error_code ignored;
+            if ((cpu && number == cpu->EnvID) || folder.empty() ||
+                std::filesystem::exists(folder / "project.db", ignored))
+                continue;
+            fmt::print(stderr,
+                       "tarvo: a controller started from {0}, where no project is now, still runs; if this project "
+                       "was moved from there, that controller is still the one that runs its blocks, out of reach of "
+                       "this folder: 'tarvo cpu {1} off' switches it off\n",
+                       folder.string(), shellWord(folder.string()));
+        }
     }
 
     static std::string noneRuns(const std::string& projectFolder)

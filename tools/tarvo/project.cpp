@@ -80,8 +80,11 @@ HObject Project::block(const std::string& name) const
     refuseLostLetter(name, fmt::format("the project has no block '{}'", name), "a symbol");
     const HObject symbol = findSymbolByName(symbols, host::fromUtf8(name));
     const auto address = parseBlockName(symbol ? textAttribute(symbol, attribute::kSymbolAddress) : name);
-    if (const HObject found = address ? findBlock(blocks, *address) : 0)
+    if (const HObject found = address ? findBlock(blocks, *address) : 0) {
+        if (const std::string damage = damageOfObject(found); !damage.empty())
+            throw Failure(ExitStatus::Failed, damage);
         return found;
+    }
     throw Failure(ExitStatus::WrongUsage, fmt::format("the project has no block '{}'", name));
 }
 

@@ -20,6 +20,9 @@ std::string socketNameOf(const objapi::Identity& cpu);
 /// The online paths of the controllers that run for CPUs of that environment, found by the names they listen under,
 /// without its project: they are reached so also when the project's folder is gone.
 std::vector<std::string> servedOnlinePathsOf(int32_t environmentType, int32_t environmentNumber);
+/// The environment numbers of the projects whose controllers run now, each once, found as servedOnlinePathsOf finds
+/// them.
+std::vector<int32_t> servedEnvironmentNumbers();
 
 namespace online {
 class ControllerService;

@@ -81,8 +81,12 @@ HObject firstLinked(HObject object, Relation relation, ObjectType type = type::k
 HObject createNamed(ObjectType type, HObject parent, std::string_view name);
 /// Ignores case. Parent 0 finds a project or library.
 HObject findNamed(ObjectType type, HObject parent, std::string_view name);
+/// Also in the place of a stored block that is damaged, which it replaces once the set is saved.
 HObject createBlock(HObject folder, BlockName name);
+/// Finds a damaged block too: damageOfObject tells it.
 HObject findBlock(HObject folder, BlockName name);
+/// What a person is told of an object whose stored record is damaged, with the ways on; empty for a sound one.
+std::string damageOfObject(HObject object);
 
 std::string textAttribute(HObject object, Attribute attribute);
 std::optional<int32_t> longAttribute(HObject object, Attribute attribute);

@@ -7,6 +7,8 @@
 #include "suite/objapi/store/object_types.h"
 #include "suite/objapi/store/project_list.h"
 
+#include <fmt/core.h>
+
 namespace objapi {
 namespace {
 
@@ -17,11 +19,31 @@ Object rootOf(ProjectFile& project)
     return {ObjectSet::current().viewOf(project), kRootId, project.environmentType};
 }
 
+/// A folder whose project file cannot be opened, damaged or emptied, is named by what is wrong with that file: it still
+/// holds no new project.
+void refuseFolderOfUnreadableProject(const fs::path& folder)
+{
+    std::error_code ignored;
+    if (!fs::exists(folder / "project.db", ignored))
+        return;
+    try {
+        ProjectFile existing(fs::canonical(folder, ignored));
+    } catch (const Failure& why) {
+        const std::string_view said = why.what();
+        throw Failure(fmt::format("{} already holds a project file, which cannot be opened: {}{}", folder.string(),
+                                  said,
+                                  said.find(kDamagedProjectWords) == std::string_view::npos
+                                      ? "; make the new project in another folder, or put this one back from a copy"
+                                      : ""));
+    }
+}
+
 /// Makes the environment's file, enters it into the home's list and fills it; a failure on the way leaves
 /// neither a file nor a folder that was not there before.
 template <typename Fill>
 HObject createEnvironment(const fs::path& folder, ObjectType type, std::string_view name, Fill&& fill)
 {
+    refuseFolderOfUnreadableProject(folder);
     Record root{type, kNoObject, std::string(name), {}};
     host::appendLittle<int32_t>(root.values[attribute::kProjectVersion], kCurrentProjectVersion);
     checkProjectList();

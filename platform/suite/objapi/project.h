@@ -50,6 +50,8 @@ std::optional<ListedEnvironment> listedEnvironmentOfFolder(const std::filesystem
 /// a copy, replaced, emptied or removed: they are lost with that file.
 inline constexpr std::string_view kLostSavesWords = "what this program had saved into the project file before is lost "
                                                     "with it";
+/// What a failure's text says of a damaged project file, which is neither read nor written again.
+inline constexpr std::string_view kDamagedProjectWords = "the project file is damaged";
 /// What a failure's text says of a file in a project's place that is no project, as an emptied one.
 inline constexpr std::string_view kNotAProjectWords = "the file is not a project";
 

@@ -4,6 +4,7 @@
 #include "suite/objapi/objapi.h"
 #include "suite/objapi/store/attributes.h"
 #include "suite/objapi/store/object_types.h"
+#include "suite/objapi/store/project_file.h"
 #include "suite/objapi/store/project_list.h"
 #include "suite/objapi/store/texts.h"
 
@@ -100,6 +101,15 @@ std::vector<HObject> listedProjects(ObjectType type)
         for (const Object& environment : listedEnvironments(type, Filter()))
             handles.push_back(environment.handle());
         return handles;
+    });
+}
+
+std::string damageOfObject(HObject object)
+{
+    return call(std::string(), [&] {
+        const Object found = Object::from(object);
+        const Record& record = found.storedRecord();
+        return record.isDamaged ? found.project().damageOf(record) : std::string();
     });
 }
 

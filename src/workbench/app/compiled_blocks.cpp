@@ -465,6 +465,8 @@ LeftOut leftOutOfBlock(const LeftOut& leftOut, std::string_view name)
     of.isPassedOverCompiledHere = leftOut.isPassedOverCompiledHere;
     of.undeclared = only(leftOut.undeclared);
     of.neverCompiled = only(leftOut.neverCompiled);
+    std::ranges::copy_if(leftOut.damaged, std::back_inserter(of.damaged),
+                         [&](const LeftOut::Damaged& damaged) { return isIt(damaged.block); });
     const auto copyOfSource = [&](const std::vector<LeftOut::OfOtherSource>& from,
                                   std::vector<LeftOut::OfOtherSource>& to) {
         for (const LeftOut::OfOtherSource& other : from) {
@@ -512,6 +514,7 @@ LeftOut leftOutBut(LeftOut leftOut, const std::vector<std::string>& loaded)
             std::erase_if(other.blocks, isLoaded);
         std::erase_if(*bySource, [](const LeftOut::OfOtherSource& other) { return other.blocks.empty(); });
     }
+    std::erase_if(leftOut.damaged, [&](const LeftOut::Damaged& damaged) { return isLoaded(damaged.block); });
     for (LeftOut::OfOtherInterface& other : leftOut.ofOtherInterface)
         std::erase_if(other.dataBlocks, isLoaded);
     std::erase_if(leftOut.ofOtherInterface,
@@ -589,6 +592,9 @@ std::vector<std::string> describeLeftOut(const LeftOut& leftOut)
             sentences.push_back(langres::format(names.size() == 1 ? one : some, listOfNames(names), more));
     };
     const auto tellReason = [&](const Reason& reason) { tell(leftOut.*reason.names, reason.one, reason.some); };
+    constexpr langres::TextId kDamaged = 47701;
+    for (const LeftOut::Damaged& damaged : leftOut.damaged)
+        sentences.push_back(langres::format(kDamaged, damaged.block, damaged.damage));
     tellReason(kFailed);
     tellReason(kCancelled);
     tellReason(kKept);

@@ -88,6 +88,12 @@ struct LeftOut {
     std::vector<std::string> undeclared;
     /// Blocks that a compiled block needs, which no compile has made.
     std::vector<std::string> neverCompiled;
+    /// Blocks whose stored record is damaged, each with the words that name it and the ways on.
+    struct Damaged {
+        std::string block;
+        std::string damage;
+    };
+    std::vector<Damaged> damaged;
     /// Blocks of the downloading source that another source has compiled since, by that source's name.
     struct OfOtherSource {
         std::string source;
@@ -159,7 +165,7 @@ struct LeftOut {
 
     bool empty() const
     {
-        return failed.empty() && cancelled.empty() && passedOver.empty() && undeclared.empty() &&
+        return damaged.empty() && failed.empty() && cancelled.empty() && passedOver.empty() && undeclared.empty() &&
                neverCompiled.empty() && compiledElsewhere.empty() && unsavedText.empty() && compiledSince.empty() &&
                calledCompiledSince.empty() && kept.empty() && ofLeftOutFunctionBlock.empty() &&
                ofOtherInterface.empty() && fitsNoHeld.empty() && needsUnheld.empty() && fitsNoHeldUser.empty() &&

@@ -972,6 +972,10 @@ DownloadChoice chooseBlocksToDownload(const std::vector<HObject>& blocks, HObjec
     const Downloading own(downloading, sourceFolder, sources);
     for (HObject block : blocks) {
         const std::string name = objapi::nameOf(block);
+        if (std::string damage = objapi::damageOfObject(block); !damage.empty()) {
+            choice.leftOut.damaged.push_back({name, std::move(damage)});
+            continue;
+        }
         HObject linked = objapi::firstLinked(block, objapi::relation::kSourceOfBlock);
         const bool isWithoutSource = !linked && isDataBlockWithoutSource(block);
         if (isWithoutSource)

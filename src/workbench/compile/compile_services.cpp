@@ -41,6 +41,14 @@ struct WordsAboutStored {
 constexpr WordsAboutStored kOfThisSource{46291, 46292, 46293};
 constexpr WordsAboutStored kOfSourceOfMake{47153, 47154, 47155};
 
+/// The block of that name that the program of the list's source holds; 0 for none.
+HObject storedBlockNamed(const CMrvBausteinListe& list, const std::string& blockName)
+{
+    const std::optional<objapi::BlockName> name = objapi::parseBlockName(blockName);
+    const HObject folder = list.document().GetPath().GetProgramLink30Object();
+    return folder && name ? objapi::findBlock(folder, *name) : 0;
+}
+
 AboutStored aboutStoredBlock(const CMrvBausteinListe& list, const std::string& blockName)
 {
     CMrvQuelleDoc& document = list.document();
@@ -50,9 +58,7 @@ AboutStored aboutStoredBlock(const CMrvBausteinListe& list, const std::string& b
     const std::string symbol = index < 0 ? std::string() : list.GetBlocks()[static_cast<size_t>(index)]->Symbol;
     const bool isSymbolOther = !symbol.empty() && !host::equalsIgnoringCase(symbol, blockName);
     CPath& path = document.GetPath();
-    const std::optional<objapi::BlockName> name = objapi::parseBlockName(blockName);
-    const HObject folder = path.GetProgramLink30Object();
-    const HObject stored = folder && name ? objapi::findBlock(folder, *name) : 0;
+    const HObject stored = storedBlockNamed(list, blockName);
     const HObject source = stored ? sourceThatCompiled(stored, objapi::programObjectsOf(stored).sources) : 0;
     const bool isOtherSource = source && objapi::identityOf(source) != objapi::identityOf(path.GetObject());
     if (isOtherSource)
@@ -94,6 +100,11 @@ int32_t CMRVCopileServices::answerFor(const std::string& blockName)
     // comes only while some block of the run was kept, and the others are replaced.
     if (list_.wasKeptInRun(blockName))
         return compile::overwrite_answer::kKeep;
+    // A damaged block holds nothing that could be kept: it is replaced without a question.
+    if (const HObject stored = storedBlockNamed(list_, blockName); stored && !objapi::damageOfObject(stored).empty()) {
+        list_.noteOverwritten(blockName);
+        return compile::overwrite_answer::kOverwrite;
+    }
     // Asked over a project that takes no block, the question would be followed by the store's refusal whatever the
     // answer: the refusal comes at once.
     if (list_.IsOverwriteAll() || isProjectReadOnly(list_.document())) {

@@ -37,6 +37,7 @@
 #include "host/code_page.h"
 #include "host/files.h"
 #include "host/scope_guard.h"
+#include "host/sqlite.h"
 #include "host/system_string.h"
 #include "langres/langres.h"
 #include "suite/objapi/objapi.h"
@@ -723,6 +724,36 @@ TEST_F(Download, AsksNothingAboutTheBlocksThatTheStationHoldsUnchangedAndSendsNo
     auto held = stationStamps(project);
     held.erase("OB1");
     EXPECT_EQ(held, stamps) << "FB10 and DB10 stay as they were";
+}
+
+// OB1's stored record cut short by another program: the download names the damaged block and the ways on, where it
+// said that no compile had made it, and the window's compile replaces the block, so that the next download sends it.
+TEST_F(Download, NamesADamagedStoredBlockAndSendsItOnceTheWindowHasCompiledItAgain)
+{
+    CMrvQuelleDoc& document =
+        openSource("ORGANIZATION_BLOCK OB1\nBEGIN\n    MW0 := 16#0001;\nEND_ORGANIZATION_BLOCK\n", "motor");
+    ASSERT_TRUE(run(command::kCompile));
+    {
+        host::Database store(project.folder() / "project.db", host::Database::Access::ReadWrite);
+        store.execute("UPDATE objects SET content = substr(content, 1, 200) WHERE type = ?",
+                      objapi::blockType(objapi::BlockKind::Ob));
+    }
+    const std::string said = "Nothing was downloaded. OB1 was not downloaded: the stored block OB1 of " +
+                             project.folder().filename().string() +
+                             " is damaged; compiling its source again replaces it, or put the project folder back from "
+                             "a copy.";
+    EXPECT_EQ(downloadNotingBoxes(), std::vector<std::string>{said});
+    expectSaid(*frame, said);
+    EXPECT_THAT(stationBlocks(project), testing::IsEmpty());
+
+    dialogTitles.clear();
+    answerDialogs({});
+    ASSERT_TRUE(run(command::kCompile));
+    settle();
+    EXPECT_THAT(dialogTitles, testing::IsEmpty()) << "a damaged block holds nothing to keep: no question";
+    EXPECT_EQ(document.messages().outcome().errors, 0);
+    EXPECT_THAT(downloadNotingBoxes(), testing::IsEmpty());
+    EXPECT_EQ(stationBlocks(project), std::vector<std::string>{"OB1"});
 }
 
 // A data block that a block of the source writes by its components' names is needed as much as one written by its

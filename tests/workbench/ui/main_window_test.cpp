@@ -1569,7 +1569,10 @@ std::string makeProjectOfSixtyFunctions(const std::filesystem::path& folder)
 /// How the store names the damage of the project in that folder, before it says what is wrong.
 std::string damageNamed(const std::filesystem::path& folder)
 {
-    return (folder / "project.db").string() + ": the project is damaged, and nothing is written to it";
+    return (folder / "project.db").string() +
+           ": the project file is damaged, and nothing is written to it; close the project's windows and put its "
+           "folder back from a copy, or make a new project in another folder and import into it the sources in " +
+           (folder / "sources").string() + ", which are files of their own";
 }
 
 /// What the open browser showed of a damaged project: its rows at the top, the damaged one's text, and the box that
@@ -1839,6 +1842,35 @@ TEST_F(MainWindow, ADamagedProjectFilePutBackSoundIsServedAgain)
     EXPECT_FALSE(document->messages().outcome().failed) << said;
     EXPECT_THAT(said, testing::Not(HasSubstr("damaged"))) << said;
     ASSERT_EQ(openFirstSourceOfLater(*this), document) << "its project listed and its source found";
+}
+
+// A save in a window whose project file was damaged meanwhile writes the text into its file, and the box says so and
+// names the ways on that work, where it sent the person to save again once the project took changes, which a damaged
+// file never does.
+TEST_F(MainWindow, ASaveIntoADamagedProjectSaysThatTheFileHoldsTheTextAndNamesTheWaysOn)
+{
+    const std::filesystem::path folder = scratchFolder() / "later";
+    makeProjectOfSixtyFunctions(folder);
+    CMrvQuelleDoc* document = openFirstSourceOfLater(*this);
+    ASSERT_NE(document, nullptr);
+    damageInTheMiddle(folder / "project.db");
+    editorOf(*document).SetCaretPos({0, 0});
+    test::typeInto(*frame, " ");
+    settle();
+    std::string told;
+    answerDialogs({[&](QDialog& dialog) {
+        told = dynamic_cast<QMessageBox&>(dialog).text().toStdString();
+        shoot(dialog, "save_into_damaged");
+        dialog.done(QMessageBox::Ok);
+    }});
+    run(command::kFileSave);
+    settle();
+    EXPECT_THAT(told, testing::StartsWith("The text of " + document->GetObjectName() +
+                                          " is saved in its file, but the project did not take its new stamps, so the "
+                                          "window keeps it as changed: " +
+                                          damageNamed(folder) + " ("));
+    EXPECT_THAT(told, testing::EndsWith("). The file holds the text, so closing the window loses nothing."));
+    EXPECT_TRUE(document->IsModified());
 }
 
 /// Whether tarvo, a process of its own, lists the block in the project of that folder.

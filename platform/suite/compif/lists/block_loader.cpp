@@ -45,6 +45,8 @@ std::optional<BlockContent> contentOf(HObject block)
     const auto name = objapi::blockNameOf(block);
     if (!name)
         throw CodeError("the object to load is not a block");
+    if (const std::string damage = objapi::damageOfObject(block); !damage.empty())
+        throw CodeError(damage);
     if (!hasContent(name->kind))
         return std::nullopt;
     try {

@@ -22,6 +22,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <condition_variable>
 #include <deque>
@@ -405,6 +406,17 @@ std::vector<std::string> servedOnlinePathsOf(int32_t environmentType, int32_t en
                                     cpu.UnitID, cpu.EnvType, cpu.EnvID));
     }
     return paths;
+}
+
+std::vector<int32_t> servedEnvironmentNumbers()
+{
+    std::vector<int32_t> numbers;
+    for (const std::string& name : host::listenerNames("kxcpu-")) {
+        int32_t number = 0;
+        if (sscanf(name.c_str(), "kxcpu-%d-", &number) == 1 && std::ranges::find(numbers, number) == numbers.end())
+            numbers.push_back(number);
+    }
+    return numbers;
 }
 
 InProcessController::InProcessController(HObject cpu)

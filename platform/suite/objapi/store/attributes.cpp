@@ -152,9 +152,11 @@ std::string encode(const UserAttributes& attributes)
 
 OptionalBytes readAttribute(const Object& object, Attribute attribute)
 {
-    const std::string* stored = object.value(attribute);
+    // What follows from the object alone, as a block's number, is read also from a damaged record.
+    object.storedRecord();
     if (OptionalBytes value = derived(object, attribute))
         return value;
+    const std::string* stored = object.value(attribute);
     if (stored && isCpuReference(object, attribute)) {
         const std::optional<Object> cpu = Object::find(object.view(), numberFrom<ObjectId>(*stored));
         return cpu ? OptionalBytes(bytesOf(cpu->handle())) : std::nullopt;

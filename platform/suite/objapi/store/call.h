@@ -21,6 +21,13 @@ public:
     using Failure::Failure;
 };
 
+/// One stored object of a sound project file cannot be read; replacing it whole, as a compile replaces a block, mends
+/// it.
+class DamagedRecord : public Failure {
+public:
+    using Failure::Failure;
+};
+
 /// The home's list of projects cannot be read or written; the project that was to be entered may be sound.
 class ProjectListFailure : public Failure {
 public:

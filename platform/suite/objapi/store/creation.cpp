@@ -28,7 +28,8 @@ Object createEmptyBlock(ObjectType type, const Object& folder, std::string_view 
     if (!block || blockType(block->kind) != type)
         throw Failure(fmt::format("'{}' is not the name of such a block", host::toUtf8(name)));
     const ObjectId id = blockId(folder.id(), *block);
-    if (folder.edit().record(id))
+    // A damaged block can only be replaced, and its name is the one that replaces it.
+    if (const Record* existing = folder.edit().record(id); existing && !existing->isDamaged)
         failAsTaken(toText(*block));
     const Values emptyAreas{{compif::area::kComment, ""}, {compif::area::kSourceInfo, ""}};
     folder.edit().putEmptyBlock(id, {type, folder.id(), toText(*block), emptyAreas});

@@ -1,5 +1,7 @@
 #include "suite/objapi/store/object.h"
 
+#include "suite/objapi/store/project_file.h"
+
 #include <deque>
 
 namespace objapi {
@@ -53,7 +55,7 @@ HObject Object::handle() const
     return handle;
 }
 
-const Record& Object::record() const
+const Record& Object::storedRecord() const
 {
     const Record* record = view_->overlay.record(id_);
     if (!record)
@@ -61,9 +63,17 @@ const Record& Object::record() const
     return *record;
 }
 
+const Record& Object::record() const
+{
+    const Record& record = storedRecord();
+    if (record.isDamaged)
+        throw DamagedRecord(project().damageOf(record));
+    return record;
+}
+
 std::string Object::name() const
 {
-    return type_ == type::kSymbol ? text(attribute::kSymbolName) : record().name;
+    return type_ == type::kSymbol ? text(attribute::kSymbolName) : storedRecord().name;
 }
 
 const std::string* Object::value(Slot slot) const
@@ -80,7 +90,7 @@ std::string Object::text(Slot slot) const
 
 std::optional<Object> Object::parent() const
 {
-    const ObjectId parent = record().parent;
+    const ObjectId parent = storedRecord().parent;
     return parent == kNoObject ? std::nullopt : find(*view_, parent);
 }
 

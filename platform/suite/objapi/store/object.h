@@ -59,7 +59,10 @@ public:
     View& view() const { return *view_; }
     ProjectFile& project() const { return view_->overlay.project(); }
 
+    /// Throws for a damaged record, as value does; the name and the parent are read all the same.
     const Record& record() const;
+    /// Also a damaged one; throws only when the object does not exist.
+    const Record& storedRecord() const;
     std::string name() const;
     /// Null when it is not set.
     const std::string* value(Slot slot) const;

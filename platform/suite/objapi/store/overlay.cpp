@@ -140,13 +140,15 @@ ObjectId Overlay::draftOwnerOf(ObjectId id, const Record& record) const
     return drafts_.contains(block) ? block : kNoObject;
 }
 
-Overlay::Change& Overlay::edit(ObjectId id)
+Overlay::Change& Overlay::edit(ObjectId id, bool replacesWhole)
 {
     if (Change* provisional = changeIn(provisional_, id))
         return *provisional;
     const Record* current = record(id);
     if (!current)
         throw Failure("the object has been deleted");
+    if (current->isDamaged && !replacesWhole)
+        throw DamagedRecord(project_.damageOf(*current));
 
     Change* earlier = changeIn(changes_, id);
     const ObjectId owner = draftOwnerOf(id, *current);
@@ -163,7 +165,7 @@ void Overlay::put(ObjectId id, Record record)
 {
     addToIndex(id, record);
     if (drafts_.contains(id))
-        edit(id).record = std::move(record);
+        edit(id, true).record = std::move(record);
     else
         changes_.insert_or_assign(id, Change{Change::Kind::Whole, std::move(record), ++lastSequence_});
 }
@@ -216,7 +218,7 @@ void Overlay::remove(ObjectId id)
         changes_.erase(id);
         return;
     }
-    Change& change = edit(id);
+    Change& change = edit(id, true);
     change = {Change::Kind::Deletion, withoutValues(change.record), change.sequence, change.draftOwner};
 }
 

@@ -89,7 +89,8 @@ private:
     const Change* topChange(ObjectId id) const;
     bool hasKey(const Change& change, const Key& key) const;
     ObjectId draftOwnerOf(ObjectId id, const Record& record) const;
-    Change& edit(ObjectId id);
+    /// Refuses a damaged record unless the change replaces or deletes it whole.
+    Change& edit(ObjectId id, bool replacesWhole = false);
     void addToIndex(ObjectId id, const Record& record);
     void rebuildIndex();
     bool isHeldBack(ObjectId id, const Change& change) const;

@@ -26,10 +26,23 @@ using Access = host::Database::Access;
 
 constexpr const char* kFileName = "project.db";
 constexpr const char* kSourcesFolder = "sources";
-constexpr const char* kDamaged = "the project is damaged, and nothing is written to it";
 constexpr const char* kGone = "the project has been moved or deleted";
 constexpr const char* kReplaced = "the project file was replaced meanwhile";
 constexpr const char* kSideFileSuffixes[] = {"-wal", "-shm", "-journal"};
+
+/// The words for a damaged project file, with the ways on that work: the damage never goes by itself, and the sources
+/// are files of their own. The database's words, where there are any, end it for a developer.
+std::string damagedFileWords(const fs::path& file, std::string_view detail)
+{
+    std::string words =
+        fmt::format("{}: {}, and nothing is written to it; close the project's windows and put its "
+                    "folder back from a copy, or make a new project in another folder and import into "
+                    "it the sources in {}, which are files of their own",
+                    file.string(), kDamagedProjectWords, (file.parent_path() / kSourcesFolder).string());
+    if (!detail.empty())
+        words += fmt::format(" ({})", detail);
+    return words;
+}
 
 /// Handles keep their project for the life of the process, but not its descriptors.
 constexpr size_t kMaxConnections = 16;
@@ -192,6 +205,8 @@ void applyUpdate(host::Database& database, const ProjectFile::Update& update)
     if (update.isPatch) {
         if (!stored)
             return;
+        if (stored->isDamaged)
+            throw Failure("an object of the project is damaged");
         Record patched = *stored;
         for (const auto& [slot, value] : update.record->values)
             patched.values[slot] = value;
@@ -277,8 +292,8 @@ ProjectFile::ProjectFile(fs::path folder)
         throw Failure(fmt::format("{} is not a project", folder_.string()));
     host::ScopeGuard onFailure([this] { disconnect(); });
     const Record* root = record(kRootId);
-    if (!root || !isEnvironment(root->type))
-        throw DamagedProject(fmt::format("{}: the project is damaged", file().string()));
+    if (!root || root->isDamaged || !isEnvironment(root->type))
+        throw DamagedProject(damagedFileWords(file(), {}));
     environmentType = root->type;
     onFailure.dismiss();
 }
@@ -482,7 +497,7 @@ decltype(auto) ProjectFile::reachDatabase(Action&& action)
         return action(*database_);
     } catch (const host::SqliteError& error) {
         if (isDamage(error)) {
-            damage_ = fmt::format("{}: {} ({})", file().string(), kDamaged, error.what());
+            damage_ = damagedFileWords(file(), error.what());
             damagedStamp_ = stampOf(file_);
             if (database_)
                 keepLogOfDamagedFile(*database_, file());
@@ -533,6 +548,18 @@ const Record* ProjectFile::record(ObjectId id)
     if (cached == records_.end())
         cached = records_.emplace(id, withDatabase([&](auto& database) { return tables::read(database, id); })).first;
     return cached->second ? &*cached->second : nullptr;
+}
+
+std::string ProjectFile::damageOf(const Record& record) const
+{
+    const std::string project = folder_.filename().string();
+    const std::string name = host::toUtf8(record.name);
+    if (isBlockType(record.type))
+        return fmt::format("the stored block {} of {} is damaged; compiling its source again replaces it, or put the "
+                           "project folder back from a copy",
+                           name, project);
+    return fmt::format("the stored object '{}' of {} is damaged; put the project folder back from a copy", name,
+                       project);
 }
 
 const std::vector<ObjectId>& ProjectFile::find(const Key& key)

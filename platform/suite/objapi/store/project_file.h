@@ -55,6 +55,8 @@ public:
 
     /// Null when there is no such object.
     const Record* record(ObjectId id);
+    /// What a person is told of a damaged record of this file, with the ways on.
+    std::string damageOf(const Record& record) const;
     /// In the order of creation.
     const std::vector<ObjectId>& find(const Key& key);
 

@@ -77,6 +77,9 @@ struct Record {
     ObjectId parent = kNoObject;
     std::string name;
     Values values;
+    /// Set for a stored record whose values cannot be decoded: it keeps its type, parent and name, which are stored
+    /// apart from them, and has no values. It can be found, named, deleted and replaced whole, and nothing else.
+    bool isDamaged = false;
 };
 
 std::string encodeValues(const Values& values);

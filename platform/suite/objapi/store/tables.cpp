@@ -56,6 +56,11 @@ std::vector<Key> keysOrNone(const Record* record)
 
 void replaceKeys(host::Database& database, ObjectId id, int64_t position, const Record* stored, const Record* record)
 {
+    // The links of a damaged record are lost with its values: all keys of its position go.
+    if (stored && stored->isDamaged) {
+        database.execute("DELETE FROM keys WHERE position = ?", position);
+        stored = nullptr;
+    }
     const std::vector<Key> before = keysOrNone(stored);
     const std::vector<Key> after = keysOrNone(record);
     for (const Key& key : before) {
@@ -115,10 +120,12 @@ std::optional<Record> read(host::Database& database, ObjectId id)
     if (!row.step())
         return std::nullopt;
     std::optional<Values> values = decodeValues(asBytes(row.blob(3)));
-    if (!values)
-        throw Failure("an object of the project is damaged");
-    return Record{static_cast<ObjectType>(row.integer(0)), row.integer(1), std::string(asBytes(row.blob(2))),
-                  std::move(*values)};
+    Record record{static_cast<ObjectType>(row.integer(0)), row.integer(1), std::string(asBytes(row.blob(2))), {}};
+    if (values)
+        record.values = std::move(*values);
+    else
+        record.isDamaged = true;
+    return record;
 }
 
 std::vector<ObjectId> find(host::Database& database, const Key& key)

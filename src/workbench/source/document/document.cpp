@@ -41,6 +41,7 @@ constexpr langres::TextId kFileNotASource = 32230;
 constexpr langres::TextId kFileMissing = 43450;
 constexpr langres::TextId kFileUnreadableBecause = 43451;
 constexpr langres::TextId kFileNotWritten = 32223;
+constexpr langres::TextId kStampsNotStoredInDamagedProject = 47702;
 constexpr langres::TextId kFileNotWrittenAsReadOnly = 46251;
 constexpr langres::TextId kFileNotWrittenOnFullDisk = 46252;
 constexpr langres::TextId kFileNotWrittenFolderMissing = 46802;
@@ -377,8 +378,15 @@ bool CMrvQuelleDoc::TakeWrittenText()
     file_->LockFile();
     // Without the new stamps the project would take blocks compiled from the old text for this text's.
     if (!isStored) {
-        objapi::logMessage(objapi::kServiceMrv, catalogue::kStampsNotStored, objapi::kSeverityShow,
-                           GetObjectName().c_str(), host::fromUtf8(objapi::lastFailure()).c_str());
+        // A damaged project file takes nothing ever again: a later save is no way on.
+        const std::string failure = objapi::lastFailure();
+        if (failure.find(objapi::kDamagedProjectWords) != std::string::npos)
+            user().alert(langres::text(kCaption),
+                         langres::format(kStampsNotStoredInDamagedProject, GetObjectName(), host::fromUtf8(failure)),
+                         Severity::Error, false);
+        else
+            objapi::logMessage(objapi::kServiceMrv, catalogue::kStampsNotStored, objapi::kSeverityShow,
+                               GetObjectName().c_str(), host::fromUtf8(failure).c_str());
         return false;
     }
     modified_ = false;

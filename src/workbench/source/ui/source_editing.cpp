@@ -875,6 +875,8 @@ std::vector<std::string> namesLeftOut(const LeftOut& leftOut)
             names.insert(names.end(), of.blocks.begin(), of.blocks.end());
     for (const LeftOut::OfOtherInterface& of : leftOut.ofOtherInterface)
         names.push_back(of.functionBlock);
+    for (const LeftOut::Damaged& of : leftOut.damaged)
+        names.push_back(of.block);
     for (const auto* list : {&leftOut.fitsNoHeld, &leftOut.needsUnheld, &leftOut.fitsNoHeldUser, &leftOut.fitsNoSent})
         for (const LeftOut::FitsNoHeld& of : *list)
             names.push_back(of.block);
