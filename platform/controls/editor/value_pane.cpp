@@ -18,6 +18,7 @@ constexpr QRgb kBackground = 0xFAFAF5;
 constexpr QRgb kRule = 0xECECE4;
 constexpr int kLeftMargin = 6;
 constexpr int kMinimumWidth = 80;
+const QString kGoesOn = QStringLiteral("\u2026");
 
 } // namespace
 
@@ -118,23 +119,56 @@ void ValuePane::fitScrollBar()
         scrollBar_->setVisible(overhang > 0);
 }
 
+std::vector<ValuePane::Piece> ValuePane::piecesOf(int32_t line) const
+{
+    const std::vector<Run> runs = runsOf(line);
+    std::vector<Piece> pieces;
+    const qreal edge = width();
+    qreal x = kLeftMargin - scrollBar_->value();
+    for (size_t index = 0; index < runs.size(); ++index) {
+        const Run& run = runs[index];
+        const QFontMetricsF metrics(fontOf(run));
+        const QString text = toQString(run.text);
+        const qreal advance = metrics.horizontalAdvance(text);
+        // Room is kept for the mark after every run but the last, so that the mark always fits where one stops.
+        const qreal needed = index + 1 == runs.size() ? advance : advance + metrics.horizontalAdvance(kGoesOn);
+        if (x + needed <= edge) {
+            pieces.push_back({x, text, run.style});
+            x += advance;
+            continue;
+        }
+        if (advance > edge - 2 * kLeftMargin)
+            pieces.push_back({x, metrics.elidedText(text, Qt::ElideRight, std::max<qreal>(edge - x, 0)), run.style});
+        else
+            pieces.push_back({x, kGoesOn, run.style});
+        break;
+    }
+    return pieces;
+}
+
+std::u16string ValuePane::ShownLineText(int32_t line) const
+{
+    QString text;
+    for (const Piece& piece : piecesOf(line))
+        text += piece.text;
+    return text.toStdU16String();
+}
+
 void ValuePane::paintEvent(QPaintEvent*)
 {
     fitScrollBar();
     QPainter painter(this);
     painter.fillRect(rect(), kBackground);
-    const int scrolled = scrollBar_->value();
     for (const TextPane::VisibleLine& line : text_.visibleLines()) {
-        const std::vector<Run> runs = runsOf(line.number());
-        if (!runs.empty())
+        const std::vector<Piece> pieces = piecesOf(line.number());
+        if (!pieces.empty())
             painter.fillRect(0, line.area.bottom(), width(), 1, kRule);
-        QRectF room(kLeftMargin - scrolled, line.area.top(), width() + scrolled, line.area.height());
-        for (const Run& run : runs) {
-            const QString text = toQString(run.text);
+        for (const Piece& piece : pieces) {
+            const Run run{{}, piece.style};
             painter.setFont(fontOf(run));
-            painter.setPen(formatOf(text_.styles().lookOf(run.style, Medium::Screen)).foreground().color());
-            painter.drawText(room, Qt::AlignVCenter | Qt::TextSingleLine, text);
-            room.translate(QFontMetricsF(painter.font()).horizontalAdvance(text), 0);
+            painter.setPen(formatOf(text_.styles().lookOf(piece.style, Medium::Screen)).foreground().color());
+            painter.drawText(QRectF(piece.x, line.area.top(), width() - piece.x + kLeftMargin, line.area.height()),
+                             Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip, piece.text);
         }
     }
 }

@@ -17,6 +17,8 @@ public:
     void SetSeparatorText(std::u16string_view text) override;
     std::u16string GetLineText(int32_t line) const override;
     void Advise(IRaVizDebugViewEvents* listener) override { listener_ = listener; }
+    /// What the pane shows of the line at its present width and sideways scroll.
+    std::u16string ShownLineText(int32_t line) const;
 
 protected:
     bool event(QEvent* event) override;
@@ -32,6 +34,15 @@ private:
     };
 
     std::vector<Run> runsOf(int32_t line) const;
+    struct Piece {
+        qreal x;
+        QString text;
+        StyleId style;
+    };
+    /// Where each run of the line stands. A run that would cross the right edge is never cut between its letters:
+    /// it is left out and a mark at the edge shows that the line goes on; only a run wider than the whole pane
+    /// is shown cut, ending in the mark.
+    std::vector<Piece> piecesOf(int32_t line) const;
     QFont fontOf(const Run& run) const;
     /// The scroll bar reaches the right end of the widest line of values, and shows only when one is wider.
     void fitScrollBar();

@@ -44,6 +44,7 @@
 #include "controls/calltree/call_tree.h"
 #include "controls/editor/control.h"
 #include "controls/editor/markers.h"
+#include "controls/editor/value_pane.h"
 #include "host/code_page.h"
 #include "host/files.h"
 #include "host/local_socket.h"
@@ -5191,6 +5192,38 @@ TEST_P(AMakesDownloadThatEndsTwoTests, SaysSoInOneBoxOverTheWindowThatHeardFirst
 
 INSTANTIATE_TEST_SUITE_P(OnlineWithKxcpu, AMakesDownloadThatEndsTwoTests, testing::Bool(),
                          namedByTheCase("WithoutAsking", "AfterYesToAll"));
+
+// However narrow the values pane, what it shows of a line is the line's start up to a whole name or value, then a mark
+// that it goes on: never a value cut between its digits, which reads as another number.
+TEST_F(OnlineWithKxcpu, ANarrowValuesPaneNeverCutsAValueBetweenItsDigits)
+{
+    CMrvQuelleDoc* caller = nullptr;
+    CMrvQuelleDoc* valve = nullptr;
+    ASSERT_NO_FATAL_FAILURE(monitorValveBesideItsCaller(caller, valve));
+    viewOf(*valve).frame()->activateFrame();
+    const std::u16string whole = editorOf(*valve).GetDebugView().GetLineText(5);
+    ASSERT_NE(whole.find(u" = "), std::u16string::npos);
+    auto& pane = dynamic_cast<editor::ValuePane&>(editorOf(*valve).GetDebugView());
+    auto& split = dynamic_cast<QSplitter&>(editorOf(*valve));
+    bool cut = false;
+    for (int wide = 80; wide < 600; wide += 5) {
+        const int all = split.width();
+        split.setSizes({all - wide, wide});
+        settle();
+        const std::u16string shown = pane.ShownLineText(5);
+        SCOPED_TRACE(fmt::format("{} pixels: {}", pane.width(), host::fromWide(shown)));
+        if (shown == whole)
+            continue;
+        cut = true;
+        ASSERT_FALSE(shown.empty());
+        ASSERT_EQ(shown.back(), u'\u2026');
+        const std::u16string start = shown.substr(0, shown.size() - 1);
+        ASSERT_TRUE(whole.starts_with(start));
+        EXPECT_TRUE(start.empty() || start.back() == u' ' || whole[start.size()] == u' ');
+    }
+    EXPECT_TRUE(cut);
+    shoot(*frame, "narrow_values_pane");
+}
 
 // The same test, its callee's window opened by the step, ended by a make's download of both sources: the box names
 // each block with the window it was tested in, not both "in this window".
