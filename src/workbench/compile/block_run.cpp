@@ -234,7 +234,9 @@ void BlockRun::skipRestAfterCancel(int32_t firstLeft)
         if (block.Junk || !includes(index))
             continue;
         skipAfterCancel(block);
-        notReached_.push_back(block.GetDisplayName());
+        // A block whose text the source holds twice is one block left uncompiled.
+        if (std::ranges::find(notReached_, block.GetDisplayName()) == notReached_.end())
+            notReached_.push_back(block.GetDisplayName());
     }
 }
 

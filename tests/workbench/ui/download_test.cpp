@@ -469,6 +469,59 @@ TEST_F(Download, AfterACompileStoppedInItsProgressBoxTheBlocksItDidNotReachAreNa
     EXPECT_EQ(stationBlocks(project), compiled) << "the blocks stored before the stop stay out";
 }
 
+// A source that holds its blocks twice, stopped in its progress box: the line of blocks left uncompiled names each
+// block once, counts each once and is cut short as a long list is everywhere else.
+TEST_F(Download, AStoppedCompileOfASourceThatHoldsItsBlocksTwiceNamesEachLeftBlockOnce)
+{
+    constexpr int kFirst = 101;
+    constexpr int kLast = 120;
+    std::string text;
+    for (int number = kFirst; number <= kLast; ++number)
+        text += fmt::format("FUNCTION FC{0} : INT\nBEGIN\n    FC{0} := 1;\nEND_FUNCTION\n", number);
+    const HObject source = addSource("twice", text + text);
+    theSettings.SetOverwrite(true);
+    open(source);
+    settle();
+    auto* dialog = frame->findChild<ProgressDialog*>("CompileProgress");
+    ASSERT_NE(dialog, nullptr);
+    const auto shownBlock = [dialog] {
+        for (const QLabel* label : dialog->findChildren<QLabel*>()) {
+            if (label->text().startsWith("FC"))
+                return label->text();
+        }
+        return QString();
+    };
+    std::function<void()> cancelAtTheFourth = [&] {
+        if (shownBlock() < "FC104")
+            QTimer::singleShot(0, dialog, cancelAtTheFourth);
+        else
+            dialog->cancelButton().click();
+    };
+    QTimer::singleShot(0, dialog, cancelAtTheFourth);
+    ASSERT_TRUE(run(command::kCompile));
+    settle();
+
+    const CToolError& list = frame->outputBar().messageList();
+    std::vector<std::string> lines;
+    for (int row = 0; row < list.count(); ++row)
+        lines.push_back(list.item(row)->text().toStdString());
+    const auto header = std::find_if(lines.rbegin(), lines.rend(),
+                                     [](const std::string& line) { return line.starts_with("Block FC"); });
+    ASSERT_NE(header, lines.rend());
+    const int cancelled = std::stoi(header->substr(std::string_view("Block FC").size()));
+    ASSERT_LT(cancelled, kLast) << "the stop came too late to leave a block of the first text";
+    std::vector<std::string> left;
+    for (int number = cancelled + 1; number <= kLast; ++number)
+        left.push_back(fmt::format("FC{}", number));
+    for (int number = kFirst; number <= cancelled; ++number)
+        left.push_back(fmt::format("FC{}", number));
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[lines.size() - 2],
+              fmt::format("{} blocks are not compiled: the compile stopped before {}. Compile again to compile them.",
+                          left.size(), langres::listOfNames(left)));
+    EXPECT_THAT(lines[lines.size() - 2], testing::HasSubstr(" and 10 more."));
+}
+
 // A compile whose question to save first is cancelled drops the blocks of the compile before, as any compile does
 // when it starts: the text has changed since they were compiled, and Download no longer offers them. It says so, and
 // not that a compile failed: none was run.

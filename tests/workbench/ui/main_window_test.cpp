@@ -951,6 +951,17 @@ TEST_F(MainWindow, ACompileWhoseErrorsLieOutsideEveryBlockSaysThatItStoredTheBlo
     ASSERT_TRUE(run(command::kCompile));
     EXPECT_EQ(lastOutputLine(), "FC1 and FC2 are compiled and stored all the same: no error above lies in a block.");
 
+    // A long list is cut short as every other line of blocks is, so that the status bar reaches the sentence's point.
+    std::string many;
+    for (int number = 21; number <= 33; ++number)
+        many += fmt::format("FUNCTION FC{0} : INT\nBEGIN\n    FC{0} := 1;\nEND_FUNCTION\n", number);
+    openSource("many.mrv\n" + many, "strays");
+    ASSERT_TRUE(run(command::kCompile));
+    EXPECT_EQ(lastOutputLine(),
+              "FC21, FC22, FC23, FC24, FC25, FC26, FC27, FC28, FC29, FC30 and 3 more are compiled and "
+              "stored all the same: no error above lies in a block.");
+    EXPECT_THAT(frame->statusBar()->currentMessage().toStdString(), testing::HasSubstr("and 3 more are compiled"));
+
     openSource("blocks.mrv\n" + blocks + "FUNCTION FC3 : INT\nBEGIN\n    FC3 := speed;\nEND_FUNCTION\n", "failing");
     ASSERT_TRUE(run(command::kCompile));
     EXPECT_THAT(lastOutputLine(), testing::EndsWith("error(s), 0 warning(s)"));

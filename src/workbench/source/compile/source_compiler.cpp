@@ -368,7 +368,6 @@ void SourceCompiler::tellStoredDespiteErrors()
             stored.push_back(info->blockName);
     if (stored.empty())
         return;
-    const langres::WholeLists whole;
     document_.messages().addNoteLine(
         langres::format(kStoredDespiteErrors[stored.size() == 1 ? 0 : 1], listOfNames(stored)));
 }
@@ -392,7 +391,6 @@ void SourceCompiler::tellNotReached()
     const std::vector<std::string>& names = blocks_.notReached();
     if (names.empty())
         return;
-    const langres::WholeLists whole;
     document_.messages().addAbortNote(
         langres::format(kNotReached[names.size() == 1 ? 0 : 1], listOfNames(names), names.size()));
 }
