@@ -52,6 +52,41 @@ namespace {
 
 class Download : public WindowTest {
 protected:
+    /// Compiles the active window's source, clicking Cancel in its progress box once the box names FC104 or a later
+    /// block; the output window's lines after it, and the number of the block stopped at (0 when none shows).
+    std::pair<std::vector<std::string>, int> compileStoppedAtTheFourth()
+    {
+        auto* dialog = frame->findChild<ProgressDialog*>("CompileProgress");
+        EXPECT_NE(dialog, nullptr);
+        if (!dialog)
+            return {};
+        const auto shownBlock = [dialog] {
+            for (const QLabel* label : dialog->findChildren<QLabel*>()) {
+                if (label->text().startsWith("FC"))
+                    return label->text();
+            }
+            return QString();
+        };
+        std::function<void()> cancelAtTheFourth = [&] {
+            if (shownBlock() < "FC104")
+                QTimer::singleShot(0, dialog, cancelAtTheFourth);
+            else
+                dialog->cancelButton().click();
+        };
+        QTimer::singleShot(0, dialog, cancelAtTheFourth);
+        EXPECT_TRUE(run(command::kCompile));
+        settle();
+        // The cancelled block is the last whose header the output shows.
+        const CToolError& list = frame->outputBar().messageList();
+        std::vector<std::string> lines;
+        for (int row = 0; row < list.count(); ++row)
+            lines.push_back(list.item(row)->text().toStdString());
+        const auto header = std::find_if(lines.rbegin(), lines.rend(),
+                                         [](const std::string& line) { return line.starts_with("Block FC"); });
+        const int cancelled =
+            header == lines.rend() ? 0 : std::stoi(header->substr(std::string_view("Block FC").size()));
+        return {lines, cancelled};
+    }
     /// A make file of that text, opened and compiled in its window.
     CMrvQuelleDoc& compiledMake(std::string_view text)
     {
@@ -401,36 +436,10 @@ TEST_F(Download, AfterACompileStoppedInItsProgressBoxTheBlocksItDidNotReachAreNa
     CMrvQuelleDoc& document = open(source);
     settle();
 
-    // The person clicks Cancel while the box names the fourth block.
-    auto* dialog = frame->findChild<ProgressDialog*>("CompileProgress");
-    ASSERT_NE(dialog, nullptr);
-    const auto shownBlock = [dialog] {
-        for (const QLabel* label : dialog->findChildren<QLabel*>()) {
-            if (label->text().startsWith("FC"))
-                return label->text();
-        }
-        return QString();
-    };
-    std::function<void()> cancelAtTheFourth = [&] {
-        if (shownBlock() < "FC104")
-            QTimer::singleShot(0, dialog, cancelAtTheFourth);
-        else
-            dialog->cancelButton().click();
-    };
-    QTimer::singleShot(0, dialog, cancelAtTheFourth);
-    ASSERT_TRUE(run(command::kCompile));
-    settle();
+    // The person clicks Cancel while the box names the fourth block; the rest were not compiled.
+    const auto [lines, cancelled] = compileStoppedAtTheFourth();
     ASSERT_TRUE(document.messages().outcome().failed);
-
-    // The cancelled block is the last whose header the output shows; the rest were not compiled.
-    const CToolError& list = frame->outputBar().messageList();
-    std::vector<std::string> lines;
-    for (int row = 0; row < list.count(); ++row)
-        lines.push_back(list.item(row)->text().toStdString());
-    const auto header = std::find_if(lines.rbegin(), lines.rend(),
-                                     [](const std::string& line) { return line.starts_with("Block FC"); });
-    ASSERT_NE(header, lines.rend());
-    const int cancelled = std::stoi(header->substr(std::string_view("Block FC").size()));
+    ASSERT_NE(cancelled, 0);
     ASSERT_LT(cancelled, kLast) << "the stop came too late to leave a block";
     std::vector<std::string> compiled;
     std::vector<std::string> notReached;
@@ -460,6 +469,7 @@ TEST_F(Download, AfterACompileStoppedInItsProgressBoxTheBlocksItDidNotReachAreNa
                                              : " were not downloaded: their last compile was cancelled.");
     ASSERT_TRUE(run(command::kDownload));
     settle();
+    const CToolError& list = frame->outputBar().messageList();
     EXPECT_THAT(list.item(list.count() - 1)->text().toStdString(), testing::StartsWith(leftOutSentence));
     EXPECT_EQ(stationBlocks(project), compiled);
     shoot(*frame, "download_after_compile_stopped_in_progress");
@@ -482,33 +492,8 @@ TEST_F(Download, AStoppedCompileOfASourceThatHoldsItsBlocksTwiceNamesEachLeftBlo
     theSettings.SetOverwrite(true);
     open(source);
     settle();
-    auto* dialog = frame->findChild<ProgressDialog*>("CompileProgress");
-    ASSERT_NE(dialog, nullptr);
-    const auto shownBlock = [dialog] {
-        for (const QLabel* label : dialog->findChildren<QLabel*>()) {
-            if (label->text().startsWith("FC"))
-                return label->text();
-        }
-        return QString();
-    };
-    std::function<void()> cancelAtTheFourth = [&] {
-        if (shownBlock() < "FC104")
-            QTimer::singleShot(0, dialog, cancelAtTheFourth);
-        else
-            dialog->cancelButton().click();
-    };
-    QTimer::singleShot(0, dialog, cancelAtTheFourth);
-    ASSERT_TRUE(run(command::kCompile));
-    settle();
-
-    const CToolError& list = frame->outputBar().messageList();
-    std::vector<std::string> lines;
-    for (int row = 0; row < list.count(); ++row)
-        lines.push_back(list.item(row)->text().toStdString());
-    const auto header = std::find_if(lines.rbegin(), lines.rend(),
-                                     [](const std::string& line) { return line.starts_with("Block FC"); });
-    ASSERT_NE(header, lines.rend());
-    const int cancelled = std::stoi(header->substr(std::string_view("Block FC").size()));
+    const auto [lines, cancelled] = compileStoppedAtTheFourth();
+    ASSERT_NE(cancelled, 0);
     ASSERT_LT(cancelled, kLast) << "the stop came too late to leave a block of the first text";
     std::vector<std::string> left;
     for (int number = cancelled + 1; number <= kLast; ++number)
