@@ -5214,6 +5214,8 @@ TEST_F(OnlineWithKxcpu, ANarrowValuesPaneNeverCutsAValueBetweenItsDigits)
         SCOPED_TRACE(fmt::format("{} pixels: {}", pane.width(), host::fromWide(shown)));
         if (shown == whole)
             continue;
+        if (!cut)
+            shoot(*frame, "narrow_values_pane");
         cut = true;
         ASSERT_FALSE(shown.empty());
         ASSERT_EQ(shown.back(), u'\u2026');
@@ -5222,7 +5224,6 @@ TEST_F(OnlineWithKxcpu, ANarrowValuesPaneNeverCutsAValueBetweenItsDigits)
         EXPECT_TRUE(start.empty() || start.back() == u' ' || whole[start.size()] == u' ');
     }
     EXPECT_TRUE(cut);
-    shoot(*frame, "narrow_values_pane");
 }
 
 // The same test, its callee's window opened by the step, ended by a make's download of both sources: the box names
