@@ -127,7 +127,8 @@ std::vector<ValuePane::Piece> ValuePane::piecesOf(int32_t line) const
     qreal x = kLeftMargin - scrollBar_->value();
     for (size_t index = 0; index < runs.size(); ++index) {
         const Run& run = runs[index];
-        const QFontMetricsF metrics(fontOf(run));
+        // The font as the painter takes it, resolved against the pane's own.
+        const QFontMetricsF metrics(fontOf(run).resolve(font()), this);
         const QString text = toQString(run.text);
         const qreal advance = metrics.horizontalAdvance(text);
         // Room is kept for the mark after every run but the last, so that the mark always fits where one stops.
@@ -164,11 +165,10 @@ void ValuePane::paintEvent(QPaintEvent*)
         if (!pieces.empty())
             painter.fillRect(0, line.area.bottom(), width(), 1, kRule);
         for (const Piece& piece : pieces) {
-            const Run run{{}, piece.style};
-            painter.setFont(fontOf(run));
+            painter.setFont(fontOf({{}, piece.style}));
             painter.setPen(formatOf(text_.styles().lookOf(piece.style, Medium::Screen)).foreground().color());
             painter.drawText(QRectF(piece.x, line.area.top(), width() - piece.x + kLeftMargin, line.area.height()),
-                             Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip, piece.text);
+                             Qt::AlignVCenter | Qt::TextSingleLine, piece.text);
         }
     }
 }
