@@ -45,7 +45,7 @@ constexpr Text kTexts[] = {
     {32037, "the source '{0}' was not found"},
     {32038, "'{0}' is not the name of a source"},
     {32039, "The compile was stopped."},
-    {32040, "Cancel"},
+    {32040, "&Cancel"},
     {32041, "Block exists"},
     {32042, "The block {0} exists already. Overwrite it?"},
     {32043, "&Overwrite"},
@@ -1128,6 +1128,9 @@ constexpr Text kTexts[] = {
     {47763, "To see that line, open {0} and go to line {1} with Edit > Go To Line (Ctrl+G)."},
     {47764, "The controller stopped on a fault: {0}. {1} PLC > CPU Status shows it; once its cause is mended, PLC > "
             "Operating Mode, Run, starts the controller again."},
+    {47821, "The source cannot be changed while it compiles: wait for the compile's end, or press Escape to stop it."},
+    {47822,
+     "The sources cannot be changed while the make compiles them: wait for its end, or press Escape to stop it."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

@@ -3974,6 +3974,76 @@ TEST_F(MainWindow, EscapeCancelsTheCompileThatTheProgressDialogShows)
     EXPECT_TRUE(focus == &editorOf(document) || editorOf(document).isAncestorOf(focus)) << "the keys go back to it";
 }
 
+/// The lines of the dialog that a person sees.
+QStringList linesShownBy(const QDialog& dialog)
+{
+    QStringList lines;
+    for (const QLabel* label : dialog.findChildren<QLabel*>()) {
+        if (label->isVisibleTo(&dialog) && !label->text().isEmpty())
+            lines += label->text();
+    }
+    return lines;
+}
+
+// A person who types on while a compile runs: the Space, or Return, went to the dialog's focused Cancel and stopped
+// the compile, and a letter vanished without a word. Only Escape, Alt+C, or Cancel reached by Tab stops it now; a key
+// meant for the text is answered in the dialog. A make's dialog answers the same.
+TEST_F(MainWindow, AKeyMeantForTheTextLeavesTheCompileRunningAndSaysWhatStopsIt)
+{
+    theSettings.SetOverwrite(true);
+    const std::string source = manyBlocks(300);
+    CMrvQuelleDoc& compiled = openSource(source);
+    struct Case {
+        const char* typed;
+        std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> keys;
+        bool stops;
+        bool isMake = false;
+    };
+    const Case cases[] = {
+        {"Space", {{Qt::Key_Space, Qt::NoModifier}}, false},
+        {"Return", {{Qt::Key_Return, Qt::NoModifier}}, false},
+        {"a letter", {{Qt::Key_X, Qt::NoModifier}}, false},
+        {"Tab, then Space", {{Qt::Key_Tab, Qt::NoModifier}, {Qt::Key_Space, Qt::NoModifier}}, true},
+        {"Alt+C", {{Qt::Key_C, Qt::AltModifier}}, true},
+        {"a letter and Space in a make", {{Qt::Key_X, Qt::NoModifier}, {Qt::Key_Space, Qt::NoModifier}}, false, true},
+    };
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.typed);
+        CMrvQuelleDoc& document = item.isMake ? (addSource("made", source), open(addMakeFile("made"))) : compiled;
+        const std::string text = host::fromWide(editorOf(document).GetText());
+        auto* dialog = frame->findChild<ProgressDialog*>(item.isMake ? "MakeProgress" : "CompileProgress");
+        ASSERT_NE(dialog, nullptr);
+        bool typed = false;
+        QStringList shown;
+        // The dialog's own: the other windows' timers wait for the compile's end.
+        QTimer typist(dialog);
+        QObject::connect(&typist, &QTimer::timeout, dialog, [&] {
+            if (QApplication::activeWindow() != dialog || !QApplication::focusWidget())
+                return;
+            typist.stop();
+            for (const auto& [key, modifiers] : item.keys)
+                QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+            typed = true;
+            shown = linesShownBy(*dialog);
+            if (!item.stops)
+                shoot(*dialog, item.isMake ? "make_progress_typed_into" : "progress_typed_into");
+        });
+        typist.start(5);
+        ASSERT_TRUE(run(command::kCompile));
+        settle();
+        ASSERT_TRUE(typed) << "the dialog never had the keys";
+        EXPECT_EQ(document.messages().outcome().failed, item.stops);
+        EXPECT_EQ(host::fromWide(editorOf(document).GetText()), text) << "nothing typed lands in the text";
+        if (!item.stops) {
+            EXPECT_THAT(shown.join('\n').toStdString(),
+                        HasSubstr(item.isMake ? "The sources cannot be changed while the make compiles them: wait "
+                                                "for its end, or press Escape to stop it."
+                                              : "The source cannot be changed while it compiles: wait for the "
+                                                "compile's end, or press Escape to stop it."));
+        }
+    }
+}
+
 // A compile that stops at its first error can be over before the window manager has shown its dialog. After each of
 // several, the main window is active again and a key that the person types, delivered as the display delivers it to
 // the window that has the focus, lands in the source.

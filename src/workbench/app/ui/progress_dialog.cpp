@@ -9,6 +9,8 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -19,6 +21,8 @@ namespace workbench {
 namespace {
 
 constexpr langres::TextId kCancel = 32040;
+constexpr langres::TextId kSourceKeptWhileCompiling = 47821;
+constexpr langres::TextId kSourcesKeptWhileMaking = 47822;
 /// How long the screen may take to move its focus from a dialog that has gone.
 constexpr int kFocusChangeWait = 100;
 
@@ -36,11 +40,22 @@ void setBar(QProgressBar& bar, const ProgressBar& value)
     bar.setUpdatesEnabled(true);
 }
 
+/// Typed on as into the source: a key with a character, or Delete, with neither Ctrl nor Alt. Escape cancels.
+bool isMeantForTheText(const QKeyEvent& key)
+{
+    if (key.matches(QKeySequence::Cancel))
+        return false;
+    if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    return !key.text().isEmpty() || key.key() == Qt::Key_Delete;
+}
+
 } // namespace
 
 ProgressDialog::ProgressDialog(QWidget* parent, Progress& progress, bool withTotal)
     : QDialog(parent), progress_(progress), isMake_(withTotal), source_(new QProgressBar), total_(new QProgressBar),
-      cancel_(new QPushButton(qtText(kCancel)))
+      cancel_(new QPushButton(qtText(kCancel))),
+      keysNote_(new QLabel(qtText(withTotal ? kSourcesKeptWhileMaking : kSourceKeptWhileCompiling)))
 {
     setObjectName(withTotal ? QStringLiteral("MakeProgress") : QStringLiteral("CompileProgress"));
     setModal(false);
@@ -58,6 +73,14 @@ ProgressDialog::ProgressDialog(QWidget* parent, Progress& progress, bool withTot
     for (QProgressBar* bar : {source_, total_})
         bar->setRange(0, 100);
     layout->addWidget(cancel_, 5, 1, Qt::AlignRight);
+    keysNote_->setWordWrap(true);
+    keysNote_->hide();
+    layout->addWidget(keysNote_, 6, 0, 1, 2);
+    // The dialog itself has the keys, so that a Space or Return that a person types on, meant for the text, does not
+    // press Cancel; Tab reaches Cancel for one who means it.
+    setFocusPolicy(Qt::StrongFocus);
+    cancel_->setFocusPolicy(Qt::TabFocus);
+    cancel_->setAutoDefault(false);
     connect(cancel_, &QPushButton::clicked, this, [this] { progress_.OnCancel(); });
     progress.setDisplay(this);
     // The window manager's late answers can still make the hidden dialog the focused window.
@@ -80,6 +103,11 @@ void ProgressDialog::show(const ProgressContent& content)
     if (!heldInput_) {
         heldInput_.emplace();
         keysBefore_ = QApplication::focusWidget();
+        if (!keysNote_->isHidden()) {
+            keysNote_->hide();
+            adjustSize();
+        }
+        setFocus(Qt::OtherFocusReason);
     }
     update(content);
     QDialog::show();
@@ -173,6 +201,19 @@ void ProgressDialog::giveBackAFocusLeftBehind()
     destroy();
     if (keysAfter_)
         keysAfter_->activateWindow();
+}
+
+// The text does not change while it compiles: the run reads it, and its blocks are stored as it read them.
+void ProgressDialog::keyPressEvent(QKeyEvent* event)
+{
+    if (!isMeantForTheText(*event)) {
+        QDialog::keyPressEvent(event);
+        return;
+    }
+    if (keysNote_->isHidden()) {
+        keysNote_->show();
+        adjustSize();
+    }
 }
 
 void ProgressDialog::reject()

@@ -10,6 +10,7 @@
 #include <array>
 #include <optional>
 
+class QKeyEvent;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -37,6 +38,7 @@ public:
 
 private:
     void reject() override;
+    void keyPressEvent(QKeyEvent* event) override;
     void askForTheKeys();
     void dropTheFocusLeftBehind();
     void giveBackAFocusLeftBehind();
@@ -48,6 +50,8 @@ private:
     QProgressBar* source_;
     QProgressBar* total_;
     QPushButton* cancel_;
+    /// Shown once a key meant for the text has come to the dialog.
+    QLabel* keysNote_;
     /// Asked to take the keys before the window was on the screen.
     bool wantsTheKeys_ = false;
     /// From show to hide: what is typed into the other windows meanwhile reaches them after the run.
