@@ -231,6 +231,15 @@ TEST_F(Closing, TheSaveQuestionNamesNoBlockWhoseCompiledLinesTheFileHolds)
         ASSERT_TRUE(run(command::kCompile));
         settle();
     };
+    // The letter at the line and column typed over, then a compile of the text.
+    const auto retypedAndCompiled = [&](int line, int column, const char* letter) {
+        return [&, line, column, letter](CMrvQuelleDoc& document) {
+            keys(document);
+            editorOf(document).SetSelection({{line, column}, {line, column + 1}});
+            test::typeInto(*frame, letter);
+            compileAnswering({answerYesToAll});
+        };
+    };
     const struct {
         const char* name;
         std::string text;
@@ -273,24 +282,10 @@ TEST_F(Closing, TheSaveQuestionNamesNoBlockWhoseCompiledLinesTheFileHolds)
          },
          "Save the changes to restarted?"},
         // One compile stores both blocks; only the edited one is in no file.
-        {"edited first", both,
-         [&](CMrvQuelleDoc& document) {
-             CRaVizControl& editor = editorOf(document);
-             keys(document);
-             editor.SetSelection({{6, 8}, {6, 9}});
-             test::typeInto(*frame, "2");
-             compileAnswering({answerYesToAll});
-         },
+        {"edited first", both, retypedAndCompiled(6, 8, "2"),
          "Save the changes to edited first? FB1 was compiled from these changes, and no file holds them: after No, "
          "no text of its code is left, though a controller may run it."},
-        {"edited last", both,
-         [&](CMrvQuelleDoc& document) {
-             CRaVizControl& editor = editorOf(document);
-             keys(document);
-             editor.SetSelection({{16, 20}, {16, 21}});
-             test::typeInto(*frame, "1");
-             compileAnswering({answerYesToAll});
-         },
+        {"edited last", both, retypedAndCompiled(16, 20, "1"),
          "Save the changes to edited last? FB500 was compiled from these changes, and no file holds them: after No, "
          "no text of its code is left, though a controller may run it."},
     };
