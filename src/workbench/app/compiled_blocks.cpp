@@ -33,7 +33,8 @@ constexpr objapi::Attribute kCompiledTexts = 0x7F0002;
 /// Of a source: those of its failed blocks, one a line, whose last compile the user cancelled. Ours alone, as above.
 constexpr objapi::Attribute kCancelledBlocks = 0x7F0003;
 /// Of a source: for the blocks of the compiles in `kCompiledTexts`, one a line, the code stamp, the count of the
-/// block's own lines and a hash of them. Ours alone, as above.
+/// block's own lines, a hash of them and the block's name. Ours alone, as above; a line of an earlier version has no
+/// name and stands for the first block of its stamp.
 constexpr objapi::Attribute kCompiledBlockLines = 0x7F0004;
 
 std::vector<std::string> namesOfRecord(HObject source, objapi::Attribute attribute)
@@ -193,6 +194,12 @@ struct BlockLinesNote {
     std::string stamp;
     size_t count = 0;
     uint64_t hash = 0;
+    std::string block;
+
+    bool isOf(std::string_view otherStamp, std::string_view name) const
+    {
+        return stamp == otherStamp && host::equalsIgnoringCase(block, name);
+    }
 };
 
 std::vector<BlockLinesNote> blockLinesNotesOf(HObject source)
@@ -207,8 +214,12 @@ std::vector<BlockLinesNote> blockLinesNotesOf(HObject source)
             continue;
         BlockLinesNote note{std::string(line.substr(0, first))};
         const char* countEnd = line.data() + second;
+        const size_t third = line.find(' ', second + 1);
+        const char* hashEnd = line.data() + std::min(third, line.size());
+        if (third != std::string_view::npos)
+            note.block = std::string(line.substr(third + 1));
         if (std::from_chars(line.data() + first + 1, countEnd, note.count).ptr == countEnd &&
-            std::from_chars(countEnd + 1, line.data() + line.size(), note.hash, 16).ptr == line.data() + line.size())
+            std::from_chars(countEnd + 1, hashEnd, note.hash, 16).ptr == hashEnd)
             notes.push_back(std::move(note));
     }
     return notes;
@@ -220,8 +231,13 @@ bool holdsCompiledLinesOf(HObject block, HObject source, const std::vector<uint6
     const std::optional<host::TimeStamp> compiled = setStamp(block, objapi::attribute::kCodeStamp);
     if (!compiled)
         return false;
+    // The block's own note, or else the first of its stamp that names no block, as an earlier version wrote it.
     const std::vector<BlockLinesNote> notes = blockLinesNotesOf(source);
-    const auto found = std::ranges::find(notes, textOf(*compiled), &BlockLinesNote::stamp);
+    const std::string stamp = textOf(*compiled);
+    const std::string name = objapi::nameOf(block);
+    auto found = std::ranges::find_if(notes, [&](const BlockLinesNote& note) { return note.isOf(stamp, name); });
+    if (found == notes.end())
+        found = std::ranges::find_if(notes, [&](const BlockLinesNote& note) { return note.isOf(stamp, {}); });
     return found != notes.end() && holdsLineRun(lines, found->count, found->hash);
 }
 
@@ -240,15 +256,28 @@ std::string blockLinesNote(HObject source, std::u16string_view text, const std::
         if (!isWithin || !isKept(stamp))
             continue;
         const size_t count = size_t(block.last - block.first + 1);
-        notes.push_back({stamp, count, hashOfRun(std::span(lines).subspan(size_t(block.first - 1), count))});
+        BlockLinesNote note{stamp, count, hashOfRun(std::span(lines).subspan(size_t(block.first - 1), count)),
+                            block.block};
+        // A block declared twice is stored as its later copy.
+        const auto same =
+            std::ranges::find_if(notes, [&](const BlockLinesNote& each) { return each.isOf(note.stamp, note.block); });
+        if (same == notes.end())
+            notes.push_back(std::move(note));
+        else
+            *same = std::move(note);
     }
     for (BlockLinesNote& earlier : blockLinesNotesOf(source)) {
-        if (isKept(earlier.stamp) && std::ranges::find(notes, earlier.stamp, &BlockLinesNote::stamp) == notes.end())
+        const bool isReplaced = std::ranges::any_of(notes, [&earlier](const BlockLinesNote& each) {
+            return each.stamp == earlier.stamp && (earlier.block.empty() || each.isOf(earlier.stamp, earlier.block));
+        });
+        if (isKept(earlier.stamp) && !isReplaced)
             notes.push_back(std::move(earlier));
     }
     std::string note;
-    for (const BlockLinesNote& each : notes)
-        note += fmt::format("{} {} {:016x}\n", each.stamp, each.count, each.hash);
+    for (const BlockLinesNote& each : notes) {
+        note += fmt::format("{} {} {:016x}", each.stamp, each.count, each.hash);
+        note += each.block.empty() ? "\n" : " " + each.block + "\n";
+    }
     return note;
 }
 

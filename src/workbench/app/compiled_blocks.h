@@ -22,11 +22,12 @@ bool isOlderThan(HObject block, HObject source, std::optional<host::TimeStamp> u
                  std::optional<std::u16string_view> text = std::nullopt);
 
 /// The lines of the compiled text, counted from 1, that one block was compiled from, with the code stamp that the
-/// compile gave it.
+/// compile gave it and the block's name: the blocks of one compile may share a stamp.
 struct CompiledLines {
     host::TimeStamp stamp;
     int32_t first = 0;
     int32_t last = 0;
+    std::string block;
 };
 
 /// Notes on the source's object that the compile which gave its blocks these code stamps read this text, so that the

@@ -1,6 +1,7 @@
 // Closing the main window: what a close that goes no further keeps, and a print preview that closes instead.
 #include "window_fixture.h"
 
+#include "controls/editor/control.h"
 #include "host/code_page.h"
 #include "host/files.h"
 #include "host/scope_guard.h"
@@ -11,6 +12,7 @@
 #include "workbench/app/application.h"
 #include "workbench/app/ui/output_bar.h"
 #include "workbench/app/ui/placement.h"
+#include "workbench/app/user_interface.h"
 #include "workbench/compile/message_list.h"
 #include "workbench/source/document/document.h"
 #include "workbench/source/document/source_file.h"
@@ -21,6 +23,7 @@
 #include <gmock/gmock.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
@@ -198,6 +201,107 @@ TEST_F(Closing, TheSaveQuestionNamesTheBlocksCompiledFromChangesThatNoFileHolds)
     ASSERT_THAT(host::fromWide(document.GetText()), testing::HasSubstr("(* checked *)"));
     EXPECT_EQ(askedAtClose("x"), plain) << "the one change came after the compile";
     EXPECT_EQ(theSourceDocuments.size(), 1U) << "Cancel keeps the window";
+}
+
+// The file may hold a block's compiled lines though not the whole text that was compiled: at another line, beside a
+// block that was not compiled, or from a compile of an earlier session. The question names only the blocks whose
+// compiled lines are in no file, however many blocks one compile stored at once.
+TEST_F(Closing, TheSaveQuestionNamesNoBlockWhoseCompiledLinesTheFileHolds)
+{
+    constexpr std::string_view kCounter = "FUNCTION_BLOCK FB500\nVAR_INPUT\n  a : INT;\nEND_VAR\nVAR\n  count : INT;\n"
+                                          "END_VAR\nBEGIN\n  count := count + a;\nEND_FUNCTION_BLOCK\n";
+    constexpr std::string_view kStep = "FUNCTION_BLOCK FB1\nVAR\n  n : INT;\nEND_VAR\nBEGIN\n  n := n + 1;\n"
+                                       "END_FUNCTION_BLOCK\n";
+    const std::string both = std::string(kStep) + std::string(kCounter);
+    const auto choose = [](OverwriteChoice choice) {
+        return [choice](QDialog& dialog) {
+            dialog.findChild<QPushButton*>(QStringLiteral("choice%1").arg(static_cast<int>(choice)))->click();
+        };
+    };
+    const auto keys = [this](const CMrvQuelleDoc& document) {
+        giveTheKeysTo(document);
+        return editorOf(document).focusProxy();
+    };
+    const auto paste = [this](std::string_view text) {
+        QApplication::clipboard()->setText(QString::fromStdString(std::string(text)));
+        ASSERT_TRUE(run(command::kPaste));
+    };
+    const auto compileAnswering = [this](std::vector<std::function<void(QDialog&)>> answers) {
+        answerDialogs(std::move(answers));
+        ASSERT_TRUE(run(command::kCompile));
+        settle();
+    };
+    // The letter at the line and column typed over, then a compile of the text.
+    const auto retypedAndCompiled = [&](int line, int column, const char* letter) {
+        return [&, line, column, letter](CMrvQuelleDoc& document) {
+            keys(document);
+            editorOf(document).SetSelection({{line, column}, {line, column + 1}});
+            test::typeInto(*frame, letter);
+            compileAnswering({answerYesToAll});
+        };
+    };
+    const struct {
+        const char* name;
+        std::string text;
+        std::function<void(CMrvQuelleDoc&)> steps;
+        std::string asked;
+    } cases[] = {
+        {"pasted", std::string(kCounter),
+         [&](CMrvQuelleDoc& document) {
+             // Another source stored FB1; its question stops the compile after FB500.
+             compiledSource(kStep, "other");
+             QTest::keyClick(keys(document), Qt::Key_End, Qt::ControlModifier);
+             QTest::keyClick(keys(document), Qt::Key_Return);
+             paste(kStep);
+             compileAnswering({choose(OverwriteChoice::Cancel)});
+         },
+         "Save the changes to pasted?"},
+        {"doubled", both,
+         [&](CMrvQuelleDoc& document) {
+             QTest::keyClick(keys(document), Qt::Key_End, Qt::ControlModifier);
+             paste(both);
+             compileAnswering({answerYesToAll});
+             ASSERT_TRUE(run(command::kUndo));
+             QTest::keyClick(keys(document), Qt::Key_Home, Qt::ControlModifier);
+             test::typeInto(*frame, "(* x *)\n");
+         },
+         "Save the changes to doubled?"},
+        {"restarted", std::string(kCounter) + std::string(kStep),
+         [&](CMrvQuelleDoc& document) {
+             const HObject source = document.GetPath().GetObject();
+             compileAnswering({answerYesToAll});
+             QTest::keyClick(keys(document), Qt::Key_Home, Qt::ControlModifier);
+             test::typeInto(*frame, "(* checked *)\n");
+             ASSERT_TRUE(run(command::kFileSave));
+             restart();
+             CMrvQuelleDoc& again = open(source);
+             frame->show();
+             compileAnswering({choose(OverwriteChoice::Cancel)});
+             QTest::keyClick(keys(again), Qt::Key_End, Qt::ControlModifier);
+             test::typeInto(*frame, "(* end *)\n");
+         },
+         "Save the changes to restarted?"},
+        // One compile stores both blocks; only the edited one is in no file.
+        {"edited first", both, retypedAndCompiled(6, 8, "2"),
+         "Save the changes to edited first? FB1 was compiled from these changes, and no file holds them: after No, "
+         "no text of its code is left, though a controller may run it."},
+        {"edited last", both, retypedAndCompiled(16, 20, "1"),
+         "Save the changes to edited last? FB500 was compiled from these changes, and no file holds them: after No, "
+         "no text of its code is left, though a controller may run it."},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        each.steps(openSource(each.text, each.name));
+        settle();
+        std::string asked;
+        answerDialogs({cancelNoting(asked)});
+        ASSERT_TRUE(run(command::kCloseAll));
+        settle();
+        EXPECT_EQ(asked, each.asked);
+        answerDialogs({[](QDialog& dialog) { dynamic_cast<QMessageBox&>(dialog).button(QMessageBox::No)->click(); }});
+        ASSERT_TRUE(run(command::kCloseAll));
+        settle();
+    }
 }
 
 // An Exit that a window stops, by the person's Cancel or by a save that went nowhere, says so on the status bar once

@@ -477,7 +477,7 @@ void SourceCompiler::recordOutcome(size_t firstInfo, size_t firstFailed, size_t 
         const bool isStored = isStoredByThisCompile(info.blockName, failed);
         (isStored ? stored : kept).push_back(*stamp);
         if (isStored)
-            storedLines.push_back({*stamp, info.startLine, info.endLine});
+            storedLines.push_back({*stamp, info.startLine, info.endLine, info.blockName});
     }
     // A block that failed before it was made stays as an earlier compile stored it.
     for (const std::string& name : failed) {
