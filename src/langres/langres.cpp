@@ -91,6 +91,16 @@ std::string listOfNames(std::span<const std::string> names)
     return listOfFirstNames(names, isShortened ? kNamedOfLongerList : names.size());
 }
 
+std::vector<std::string> eachOnce(std::span<const std::string> names)
+{
+    std::vector<std::string> once;
+    for (const std::string& name : names) {
+        if (std::ranges::find(once, name) == once.end())
+            once.push_back(name);
+    }
+    return once;
+}
+
 WholeLists::WholeLists()
 {
     ++wholeLists;

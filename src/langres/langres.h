@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 namespace langres {
 
@@ -48,6 +49,8 @@ std::string insertText(const Insert& insert)
 /// "FB10, DB10 and OB1". A long list names its first ones and counts the rest, "FC1, FC2, ... FC10 and 2990 more",
 /// so that a box that holds it fits the screen and the words after it are read.
 std::string listOfNames(std::span<const std::string> names);
+/// The names in their first order, each once: a source may declare a block twice, and a line names it once.
+std::vector<std::string> eachOnce(std::span<const std::string> names);
 
 /// While one lives, `listOfNames` names every name in this thread: for the output window, which is the log, and for the
 /// lines of a program that a terminal shows or another program reads.

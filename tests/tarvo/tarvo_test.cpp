@@ -97,6 +97,41 @@ TEST_F(Tarvo, EachErrorShowsItsPlaceWithItsLineAndTheRightBlocksAreStored)
     EXPECT_THAT(listed.out, testing::ContainsRegex("Blocks\n  FC3\nSymbols"));
 }
 
+// A paste of a whole text at its own end declares each block twice: each later declaration is a warning at its heading
+// that names the first and says which one is stored; the status still tells whether the source compiled.
+TEST_F(Tarvo, ABlockDeclaredASecondTimeIsAWarningThatNamesTheFirstAndWhatIsStored)
+{
+    constexpr std::string_view kBlocks = "FUNCTION_BLOCK FB500\n"
+                                         "VAR count : INT; END_VAR\n"
+                                         "BEGIN\n"
+                                         "    count := count + 1;\n"
+                                         "END_FUNCTION_BLOCK\n"
+                                         "FUNCTION FC1 : INT\n"
+                                         "BEGIN\n"
+                                         "    FC1 := 1;\n"
+                                         "END_FUNCTION\n";
+    std::string faulty(kBlocks);
+    faulty.replace(faulty.find("count + 1"), 9, "count + TRUE");
+    makeProject({write("twice.mrv", std::string(kBlocks) + std::string(kBlocks)),
+                 write("faulty.mrv", std::string(kBlocks) + faulty)});
+
+    const test::ProgramResult twice = tarvo({"compile", project, "twice"});
+    EXPECT_EQ(twice.status, 0) << twice.err;
+    EXPECT_THAT(twice.err, HasSubstr("sources/twice.mrv:10:1: warning 8217: FB500 is declared a second time, first at "
+                                     "line 1: the project stores this later declaration in place of the first; "
+                                     "delete one of the two\nFUNCTION_BLOCK FB500\n^\n"));
+    EXPECT_THAT(twice.err, HasSubstr("sources/twice.mrv:15:1: warning 8217: FC1 is declared a second time, first at "
+                                     "line 6: "));
+    EXPECT_THAT(twice.err, testing::EndsWith("sources/twice.mrv: 0 error(s), 2 warning(s)\n"));
+
+    const test::ProgramResult faultyCompiled = tarvo({"compile", project, "faulty"});
+    EXPECT_EQ(faultyCompiled.status, 1);
+    EXPECT_THAT(faultyCompiled.err, HasSubstr("sources/faulty.mrv:10:1: warning 8218: FB500 is declared a second "
+                                              "time, first at line 1: this later declaration is not stored; delete "
+                                              "one of the two\n"));
+    EXPECT_THAT(faultyCompiled.err, testing::EndsWith("error(s), 2 warning(s)\n"));
+}
+
 // The slips of a first program get words that say what to write instead.
 TEST_F(Tarvo, AFirstProgramsSlipsAreToldWithWhatToWrite)
 {

@@ -238,6 +238,11 @@ constexpr Message kMessages[] = {
     errorAt(8215, "the source ends in the middle of a block: end the block with its end word, such as END_FUNCTION "
                   "or END_ORGANIZATION_BLOCK"),
     errorAt(8216, "the source ends in the middle of a comment"),
+    // A block that the source declares again, after its first declaration.
+    warningAt(8217, "{1} is declared a second time, first at line {2}: the project stores this later declaration in "
+                    "place of the first; delete one of the two"),
+    warningAt(8218, "{1} is declared a second time, first at line {2}: this later declaration is not stored; delete "
+                    "one of the two"),
     errorAt(8447, "there is not enough memory"),
     errorAt(8448, "an internal operation failed; the project or the installation may be damaged"),
     errorAt(8449, "the program has no block folder"),

@@ -2,6 +2,7 @@
 #include "workbench/compile/block.h"
 
 #include "base/logging.h"
+#include "host/ascii.h"
 #include "host/code_page.h"
 #include "suite/catalogue/shared_messages.h"
 #include "workbench/app/settings.h"
@@ -39,6 +40,15 @@ CMrvBaustein::CMrvBaustein(std::string name, CMrvQuelleDoc* document, int32_t st
 const CMrvCompileOptions& CMrvBaustein::GetOptions() const
 {
     return Options ? *Options : *theSettings.GetCompileOptions();
+}
+
+bool CMrvBaustein::IsSameBlock(const CMrvBaustein& other) const
+{
+    if (Junk || other.Junk || BlockType != other.BlockType)
+        return false;
+    if (Number != workbench::kUnknownNumber && other.Number != workbench::kUnknownNumber)
+        return Number == other.Number;
+    return !GetDisplayName().empty() && host::equalsIgnoringCase(GetDisplayName(), other.GetDisplayName());
 }
 
 objapi::ObjectType CMrvBaustein::GetObjectType() const

@@ -28,6 +28,9 @@ inline constexpr int32_t kTextOutsideBlocks = 8197;
 inline constexpr int32_t kUnexpectedBlockStart = 8212;
 inline constexpr int32_t kUnexpectedBlockEnd = 8213;
 inline constexpr int32_t kUnexpectedEndOfText = 8215;
+/// Warnings on a block that the text declares again: its later declaration was stored, or was not.
+inline constexpr int32_t kDeclaredAgainStored = 8217;
+inline constexpr int32_t kDeclaredAgainNotStored = 8218;
 } // namespace block_message
 
 enum class BlockResult {
@@ -52,6 +55,8 @@ public:
     const CMrvCompileOptions& GetOptions() const;
     /// The symbol, else the name.
     const std::string& GetDisplayName() const { return Symbol.empty() ? Name : Symbol; }
+    /// Both declare the one block of the project: by its number, else by its name. Text outside blocks is no block.
+    bool IsSameBlock(const CMrvBaustein& other) const;
     /// A user data type counts as a function block here.
     objapi::ObjectType GetObjectType() const;
     bool IsFBorFC() const { return BlockType == TCSRV_FB || BlockType == TCSRV_FC; }

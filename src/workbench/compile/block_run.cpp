@@ -57,12 +57,26 @@ std::vector<objapi::BlockName> blocksUsedByStored(CMrvQuelleDoc& document, const
     return stored ? compif::blocksUsedBy(stored) : std::vector<objapi::BlockName>();
 }
 
+/// The entry before `index` that declares the same block, or null.
+const CMrvBaustein* earlierDeclarationOf(const CMrvBausteinListe::Blocks& blocks, size_t index)
+{
+    const auto earlier = std::find_if(blocks.begin(), blocks.begin() + std::ptrdiff_t(index),
+                                      [&](const auto& block) { return block->IsSameBlock(*blocks[index]); });
+    return earlier == blocks.begin() + std::ptrdiff_t(index) ? nullptr : earlier->get();
+}
+
 // The captions count blocks: an entry for text outside the blocks is compiled as none, and the selection lists none.
+// A block that the text declares twice is one block.
 int32_t countBlocks(const CMrvBausteinListe& list, bool selectedOnly)
 {
-    return static_cast<int32_t>(std::ranges::count_if(list.GetBlocks(), [selectedOnly](const auto& block) {
-        return !block->Junk && (block->Selected || !selectedOnly);
-    }));
+    std::vector<const CMrvBaustein*> counted;
+    for (const auto& block : list.GetBlocks()) {
+        const bool isCountedBefore = std::ranges::any_of(
+            counted, [&block](const CMrvBaustein* earlier) { return earlier->IsSameBlock(*block); });
+        if (!block->Junk && (block->Selected || !selectedOnly) && !isCountedBefore)
+            counted.push_back(block.get());
+    }
+    return static_cast<int32_t>(counted.size());
 }
 
 class BlockRun {
@@ -92,6 +106,7 @@ private:
     void reportJunk(CMrvBaustein& block);
     bool compileBlock(int32_t index, IMrvCompile& compiler);
     void logPendingMessage(CMrvBaustein& block, int32_t column, bool isLeftByCompile);
+    void tellIfDeclaredBefore(int32_t index);
     bool rollBack(int32_t index);
     int32_t percentOf(int32_t lines) const { return static_cast<int32_t>(int64_t{lines} * 100 / lineTotal_); }
 
@@ -189,6 +204,7 @@ bool BlockRun::compileAll(IMrvCompile& compiler)
             const bool isOverwrittenUnasked =
                 !block.GetOptions().Overwrite && document_.compiler().blocks().overwritesUnasked();
             goesOn = compileBlock(index, compiler);
+            tellIfDeclaredBefore(index);
             if (isOverwrittenUnasked && !stored_ && storedBlockOf(document_, block))
                 document_.compiler().blocks().noteOverwritten(MakeBlkInfo(block).blockName);
             for (const std::string& kept : document_.compiler().blocks().takeKept())
@@ -234,9 +250,7 @@ void BlockRun::skipRestAfterCancel(int32_t firstLeft)
         if (block.Junk || !includes(index))
             continue;
         skipAfterCancel(block);
-        // A block whose text the source holds twice is one block left uncompiled.
-        if (std::ranges::find(notReached_, block.GetDisplayName()) == notReached_.end())
-            notReached_.push_back(block.GetDisplayName());
+        notReached_.push_back(block.GetDisplayName());
     }
 }
 
@@ -328,6 +342,18 @@ void BlockRun::logPendingMessage(CMrvBaustein& block, int32_t column, bool isLef
         LogMessageAt(block.ErrorNo, block.StartLine, column, block.ErrorText);
     if (isLeftByCompile || (block.hasSymbolMessage() && scope_ != RunScope::OneBlock))
         block.ErrorNo = block_message::kNone;
+}
+
+// A paste of a text at its own end declares each block twice: the later declaration replaces what the earlier one
+// stored, which the count of messages must not pass over.
+void BlockRun::tellIfDeclaredBefore(int32_t index)
+{
+    const CMrvBaustein* earlier = earlierDeclarationOf(blocks_, size_t(index));
+    if (!earlier)
+        return;
+    const CMrvBaustein& block = *blocks_[index];
+    LogMessageAt(stored_ ? block_message::kDeclaredAgainStored : block_message::kDeclaredAgainNotStored,
+                 block.StartLine, 0, block.GetDisplayName(), std::to_string(earlier->StartLine));
 }
 
 // The set that the block wrote into goes unsaved. A fresh one is needed only by a later entry, or to take back the

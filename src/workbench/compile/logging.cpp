@@ -16,6 +16,13 @@ void LogMessageAt(int32_t number, int32_t line, int32_t column, const std::strin
                     fmt::format("{:05}", column + 1).c_str(), text.c_str(), line, static_cast<uint16_t>(column + 1));
 }
 
+void LogMessageAt(int32_t number, int32_t line, int32_t column, const std::string& text, const std::string& text2)
+{
+    rgLogMRVMessage(number, RG_MRV_COMPONENTS::Driver, fmt::format("{:05}", line).c_str(),
+                    fmt::format("{:05}", column + 1).c_str(), text.c_str(), text2.c_str(), line,
+                    static_cast<uint16_t>(column + 1));
+}
+
 bool runCatchingNoMemory(const std::function<bool()>& run)
 {
     return onNoMemory(run, [] { rgLogMRVMessage(catalogue::kOutOfMemory, RG_MRV_COMPONENTS::Driver, 0, 0); });

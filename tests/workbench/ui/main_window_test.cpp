@@ -967,6 +967,52 @@ TEST_F(MainWindow, ACompileWhoseErrorsLieOutsideEveryBlockSaysThatItStoredTheBlo
     EXPECT_THAT(lastOutputLine(), testing::EndsWith("error(s), 0 warning(s)"));
 }
 
+// A paste of the whole text at its end declares each block twice: the progress box counts each block once, each later
+// heading has a warning that names the first and says which is stored, so that the count is not a clean one, and the
+// lines under the count name each block once.
+TEST_F(MainWindow, ASourceThatDeclaresItsBlocksTwiceWarnsAtEachLaterHeadingAndNamesEachBlockOnce)
+{
+    const std::string blocks = "FUNCTION FC1 : INT\nBEGIN\n    FC1 := 1;\nEND_FUNCTION\n"
+                               "FUNCTION FC2 : INT\nBEGIN\n    FC2 := 2;\nEND_FUNCTION\n";
+    theSettings.SetDebugInfo(true);
+    theSettings.SetOverwrite(false);
+    openSource("blocks.mrv\n" + blocks + blocks, "twice");
+    std::string title;
+    answerDialogs({[&](QDialog& question) {
+        if (const auto* progress = frame->findChild<ProgressDialog*>("CompileProgress"))
+            title = progress->windowTitle().toStdString();
+        answerYesToAll(question);
+    }});
+    ASSERT_TRUE(run(command::kCompile));
+    EXPECT_EQ(title, "Compiling twice: 2 block(s)");
+    const CToolError& list = frame->outputBar().messageList();
+    std::vector<std::string> lines;
+    for (int row = 0; row < list.count(); ++row)
+        lines.push_back(list.item(row)->text().toStdString());
+    const std::string stored = " is declared a second time, first at line {}: the project stores this later "
+                               "declaration in place of the first; delete one of the two";
+    const std::vector<std::string> expected{
+        "Block FC1",
+        "Block FC2",
+        "Block FC1",
+        "Line 10, column 1: FC1" + fmt::format(fmt::runtime(stored), 2),
+        "Block FC2",
+        "Line 14, column 1: FC2" + fmt::format(fmt::runtime(stored), 6),
+        "1 error(s), 2 warning(s)",
+        "FC1 and FC2 are compiled and stored all the same: no error above lies in a block.",
+    };
+    ASSERT_GE(lines.size(), expected.size());
+    EXPECT_EQ(std::vector(lines.end() - std::ssize(expected), lines.end()), expected);
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), expected.back());
+
+    theSettings.SetDebugInfo(false);
+    answerDialogs({answerYesToAll});
+    ASSERT_TRUE(run(command::kCompile));
+    EXPECT_EQ(lastOutputLine(), "FC1 and FC2 are stored without the debug information that they had, so they cannot "
+                                "be tested: to test them, turn \"Create debug information\" on (Options > Customize, "
+                                "Compiler page) and compile again before you download them.");
+}
+
 // An error that F4 put into the status bar goes with the compile that no longer finds it.
 TEST_F(MainWindow, TheStatusBarShowsTheLastCompilesOutcomeAndNoEarlierError)
 {

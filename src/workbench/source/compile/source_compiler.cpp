@@ -78,6 +78,13 @@ std::optional<host::TimeStamp> storedCodeStampOf(HObject blockFolder, const std:
     return block ? objapi::stampAttribute(block, objapi::attribute::kCodeStamp) : std::nullopt;
 }
 
+// A line of the compile about blocks, in the words for one or for several, which it names and counts once each.
+std::string aboutBlocks(std::span<const langres::TextId, 2> texts, std::span<const std::string> names)
+{
+    const std::vector<std::string> once = langres::eachOnce(names);
+    return langres::format(texts[once.size() == 1 ? 0 : 1], listOfNames(once), once.size());
+}
+
 } // namespace
 
 SourceCompiler::SourceCompiler(CMrvQuelleDoc& document) : document_(document), blocks_(document), makeList_(document) {}
@@ -368,8 +375,7 @@ void SourceCompiler::tellStoredDespiteErrors()
             stored.push_back(info->blockName);
     if (stored.empty())
         return;
-    document_.messages().addNoteLine(
-        langres::format(kStoredDespiteErrors[stored.size() == 1 ? 0 : 1], listOfNames(stored)));
+    document_.messages().addNoteLine(aboutBlocks(kStoredDespiteErrors, stored));
 }
 
 // A text without a block, such as an emptied file's, compiles without an error: the count alone would pass for a
@@ -391,8 +397,7 @@ void SourceCompiler::tellNotReached()
     const std::vector<std::string>& names = blocks_.notReached();
     if (names.empty())
         return;
-    document_.messages().addAbortNote(
-        langres::format(kNotReached[names.size() == 1 ? 0 : 1], listOfNames(names), names.size()));
+    document_.messages().addAbortNote(aboutBlocks(kNotReached, names));
 }
 
 std::vector<std::string> SourceCompiler::storedBlocksCompiledWithout(const StoredKeep& keep)
@@ -443,7 +448,7 @@ void SourceCompiler::tellTakenOut(const StoredKeep& keep, const std::vector<std:
     std::ranges::copy_if(before, std::back_inserter(lost),
                          [&](const std::string& name) { return isStoredByThisCompile(name, failed); });
     if (!lost.empty())
-        document_.messages().addNoteLine(langres::format(keep.texts[lost.size() == 1 ? 0 : 1], listOfNames(lost)));
+        document_.messages().addNoteLine(aboutBlocks(keep.texts, lost));
 }
 
 void SourceCompiler::recordOutcome(size_t firstInfo, size_t firstFailed, size_t firstCounted)
