@@ -1128,6 +1128,14 @@ constexpr Text kTexts[] = {
     {47763, "To see that line, open {0} and go to line {1} with Edit > Go To Line (Ctrl+G)."},
     {47764, "The controller stopped on a fault: {0}. {1} PLC > CPU Status shows it; once its cause is mended, PLC > "
             "Operating Mode, Run, starts the controller again."},
+    {47881, "The controller that answers under this project's number serves the project in {0}, not this one: another "
+            "program made the list of projects anew and gave that project the number that this workbench holds for "
+            "this one. Nothing is sent to that controller or read from it. Close the workbench and open this project "
+            "again: it then takes the number that the list gives it now."},
+    {47882, "The list of projects, made anew by another program, gives the number that this workbench holds for this "
+            "project to the project in {0} now, so no controller is started for this one. Close the workbench and "
+            "open this project again: it then takes the number that the list gives it now."},
+    {47883, "The blocks are in the station, but no controller loads them: {0}"},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},
