@@ -1131,6 +1131,14 @@ constexpr Text kTexts[] = {
     {47821, "The source cannot be changed while it compiles: wait for the compile's end, or press Escape to stop it."},
     {47822,
      "The sources cannot be changed while the make compiles them: wait for its end, or press Escape to stop it."},
+    {47881, "The controller that answers under this project's number serves the project in {0}, not this one: another "
+            "program made the list of projects anew and gave that project the number that this workbench holds for "
+            "this one. Nothing is sent to that controller or read from it. Close the workbench and open this project "
+            "again: it then takes the number that the list gives it now."},
+    {47882, "The list of projects, made anew by another program, gives the number that this workbench holds for this "
+            "project to the project in {0} now, so no controller is started for this one. Close the workbench and "
+            "open this project again: it then takes the number that the list gives it now."},
+    {47883, "The blocks are in the station, but no controller loads them: {0}"},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

@@ -4,6 +4,8 @@
 #include "host/scope_guard.h"
 #include "host/sqlite.h"
 #include "suite/compif/blocks.h"
+#include "suite/compif/online_link.h"
+#include "suite/objapi/project.h"
 #include "support/child_process.h"
 #include "support/test_home.h"
 #include "support/test_project.h"
@@ -11,6 +13,7 @@
 #include <fmt/core.h>
 #include <gmock/gmock.h>
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,6 +22,7 @@
 #include <functional>
 #include <regex>
 #include <span>
+#include <thread>
 
 namespace {
 
@@ -1016,6 +1020,66 @@ TEST_F(Tarvo, AMovedProjectNamesTheControllerStartedFromTheFolderItHad)
     const test::ProgramResult after = tarvo({"cpu", moved, "state"});
     EXPECT_EQ(after.out, "off\n");
     EXPECT_EQ(after.err, "");
+}
+
+// A copy of a project has its CPU's identities. When the home's list is made anew and gives the copy the number of the
+// project it was copied from, the copy does not reach, switch off or write to the controller of that project, which
+// runs on for it; the words name the folder it serves and the way on.
+TEST_F(Tarvo, ACopyThatTakesItsOriginalsNumberDoesNotReachItsController)
+{
+    makeProject({write("main.mrv", "ORGANIZATION_BLOCK OB1\nBEGIN\n    MW0 := 55;\nEND_ORGANIZATION_BLOCK\n")});
+    ASSERT_EQ(tarvo({"compile", project, "main"}).status, 0);
+    ASSERT_EQ(tarvo({"cpu", project, "download"}).status, 0);
+    ASSERT_EQ(tarvo({"cpu", project, "run"}).status, 0);
+    const int pid = std::stoi(tarvo({"cpu", project, "info"}).out);
+    const std::string copy = project + " copy";
+    const host::ScopeGuard off([&] {
+        kill(pid, SIGKILL);
+        tarvo({"cpu", copy, "off"});
+    });
+    fs::copy(project, copy, fs::copy_options::recursive);
+    for (const char* side : {"", "-wal", "-shm"})
+        fs::remove(std::string(std::getenv("TARVO_HOME")) + "/projects.db" + side);
+    ASSERT_EQ(tarvo({"list", copy}).status, 0);
+
+    const std::string refusal = fmt::format(
+        "tarvo: the controller that answers under this project's number serves {0}, not this project: the home's list "
+        "of projects was made anew and gave this project the number that {0} had, as when one of them is a copy of "
+        "the other. That controller is not reached from here; it runs on for {0} until its program ends: 'kill {1}' "
+        "ends it, with what its memory holds, and this project then starts a controller of its own\n",
+        project, pid);
+    for (const Words& words : {Words{"cpu", copy, "state"}, Words{"cpu", copy, "get", "MW0"},
+                               Words{"cpu", copy, "set", "MW0=7"}, Words{"cpu", copy, "off"}}) {
+        SCOPED_TRACE(words[2]);
+        const test::ProgramResult refused = tarvo(words);
+        EXPECT_EQ(refused.status, 1);
+        EXPECT_EQ(refused.out, "");
+        EXPECT_EQ(refused.err, refusal);
+    }
+    EXPECT_EQ(::kill(pid, 0), 0) << "the original's controller runs on";
+
+    // Once it has ended, the copy starts one of its own.
+    kill(pid, SIGKILL);
+    const auto isGone = [&] {
+        std::ifstream stat(fmt::format("/proc/{}/stat", pid));
+        std::string number, name, state;
+        return !(stat >> number >> name >> state) || state == "Z";
+    };
+    for (int tries = 0; tries < 100 && !isGone(); ++tries)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // Nor does the controller's program serve the copy when it is started for the original under that number.
+    std::string path;
+    {
+        const objapi::ScopedSet set;
+        path = compif::onlinePathOf(objapi::programObjectsOf(objapi::openProject(copy)).cpu).value();
+    }
+    const test::ProgramResult forOriginal = test::runProgram({"kxcpu", "--path", path, "--folder", project});
+    EXPECT_EQ(forOriginal.status, 1);
+    EXPECT_THAT(forOriginal.err, HasSubstr("kxcpu: the home's list of projects gives the number"));
+    EXPECT_THAT(forOriginal.err, HasSubstr(" to " + copy + ", not to " + project + "\n"));
+    const test::ProgramResult own = tarvo({"cpu", copy, "run"});
+    EXPECT_EQ(own.status, 0) << own.err;
+    EXPECT_EQ(tarvo({"cpu", copy, "get", "MW0"}).out, "MW0 = 16#0037\n");
 }
 
 // An instance data block keeps no link to its source: the source whose compile stored it answers for it. A copy that

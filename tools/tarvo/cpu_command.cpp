@@ -39,6 +39,7 @@ std::string describe(int32_t status)
         {compif::kNoAnswer, "the controller does not answer; what was asked may still be done once it answers again"},
         {compif::kNoController, "the controller cannot be reached"},
         {compif::kOtherUser, "the controller belongs to another user"},
+        {compif::kOtherFolder, "the controller under this project's number serves another project"},
         {compif::kTooManyConnections, "the controller serves as many connections as it may; one must end first"},
         {compif::kHalted, "the controller is halted at a breakpoint"},
         {compif::kBadArgument, "the controller refused the request"},
@@ -47,6 +48,29 @@ std::string describe(int32_t status)
     if (meaning != std::end(kMeanings))
         return meaning->text;
     return fmt::format("the controller answered with the unknown status {:#x}", uint32_t(status));
+}
+
+/// Why no link was opened. One refused because the number that the home's list of projects gave this project is the
+/// one under which the controller of another folder runs, or the list gives it to another folder now, names that
+/// folder and the way on.
+std::string describeRefusal(int32_t status, const std::string& path)
+{
+    const std::optional<compif::OtherFolder> other =
+        status == compif::kOtherFolder ? compif::otherFolderOf(path) : std::nullopt;
+    if (!other)
+        return describe(status);
+    const std::string folder = other->folder.string();
+    if (other->process == 0)
+        return fmt::format("the home's list of projects gives this project's number to {} now, as when it was made "
+                           "anew meanwhile, so no controller is started for this one; the command, given again, "
+                           "takes the number that the list gives this project",
+                           folder);
+    return fmt::format("the controller that answers under this project's number serves {0}, not this project: the "
+                       "home's list of projects was made anew and gave this project the number that {0} had, as when "
+                       "one of them is a copy of the other. That controller is not reached from here; it runs on for "
+                       "{0} until its program ends: 'kill {1}' ends it, with what its memory holds, and this project "
+                       "then starts a controller of its own",
+                       folder, other->process);
 }
 
 /// What lets a controller that a test halted go on, for the project's folder: that test, or Stop, then Run, once it
@@ -208,7 +232,7 @@ class CpuCommand final : public Command {
 
         uint32_t online = 0;
         if (const int32_t status = tis_connect(path.c_str(), &online, nullptr); status != compif::kOk)
-            throw Failure(ExitStatus::Failed, describe(status));
+            throw Failure(ExitStatus::Failed, describeRefusal(status, path));
         if (!wasLost) {
             const ExitStatus status = act(project, projectFolder, online, values);
             tis_disconnect(&online);

@@ -20,6 +20,7 @@
 #include "suite/compif/online/request_check.h"
 #include "suite/compif/online_link.h"
 #include "suite/objapi/objapi.h"
+#include "suite/objapi/project.h"
 
 #include <CLI/CLI.hpp>
 #include <fmt/core.h>
@@ -324,6 +325,8 @@ int main(int argc, char** argv)
     CLI::App app("The controller of a CPU, as a process of its own", "kxcpu");
     std::string path;
     app.add_option("--path", path, "The online path of the CPU")->required();
+    std::string folder;
+    app.add_option("--folder", folder, "The folder of the project that it is started for");
     CLI11_PARSE(app, argc, argv);
     if (!host::acceptHome("kxcpu"))
         return 1;
@@ -346,6 +349,13 @@ int main(int argc, char** argv)
         const HObject station = cpu ? objapi::firstLinked(cpu, objapi::relation::kStation) : 0;
         if (!station) {
             fmt::print(stderr, "kxcpu: the CPU or its station cannot be found\n");
+            return 1;
+        }
+        // The home's list, made anew by another program, may give the number to another folder now.
+        if (const std::filesystem::path served = objapi::folderOf(station);
+            !folder.empty() && served.lexically_normal() != std::filesystem::path(folder).lexically_normal()) {
+            fmt::print(stderr, "kxcpu: the home's list of projects gives the number {} to {}, not to {}\n",
+                       cpuIdentity->EnvID, served.string(), folder);
             return 1;
         }
         ControllerService service(station);

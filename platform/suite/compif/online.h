@@ -35,6 +35,10 @@ inline constexpr Status kStoppedOnFault = host::statusCode(0xFFDFD0A1);
 inline constexpr Status kNoController = host::statusCode(0xFFDFD001);
 /// The controller of the path is another user's, who alone may reach it; none is started for this one.
 inline constexpr Status kOtherUser = host::statusCode(0xFFDFD0F0);
+/// The controller that answers under the path's environment number serves the project of another folder, or the
+/// home's list of projects gives that number to another folder now, as after another program made the list anew;
+/// none is reached or started for this one.
+inline constexpr Status kOtherFolder = host::statusCode(0xFFDFD0F2);
 /// The controller serves as many connections as it may; one of them must end before another is served.
 inline constexpr Status kTooManyConnections = host::statusCode(0xFFDFD0F1);
 /// The connections that the process of a controller serves at once, all of them its user's. A workbench holds a

@@ -5,6 +5,7 @@
 #include "controller/machine/machine.h"
 #include "suite/objapi/object_model.h"
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -71,6 +72,15 @@ void forgetLostController(const std::string& path);
 /// Whether a link of this process has reached the path's controller: one that nobody serves now has since been
 /// switched off, and one that a link starts then is a new one.
 bool controllerWasReached(const std::string& path);
+
+/// Where the last link to the path was refused with kOtherFolder: the folder that the controller answering under its
+/// number serves, and that controller's process, or, with process 0, the folder that the home's list gives the number
+/// now, when no controller answered. Nothing once a link to the path has been opened since, or when none was refused.
+struct OtherFolder {
+    std::filesystem::path folder;
+    int64_t process = 0;
+};
+std::optional<OtherFolder> otherFolderOf(const std::string& path);
 
 /// One run of a controller: its process, and how often its memory has been reset. What was said of the blocks and the
 /// values that it loaded holds only while both stay.

@@ -142,6 +142,11 @@ fs::path listedFolderOfEnvironment(int32_t environmentNumber)
     return call(fs::path(), [&] { return listedFolderByNumber(environmentNumber); });
 }
 
+fs::path folderListedNowForEnvironment(int32_t environmentNumber)
+{
+    return call(fs::path(), [&] { return folderListedNowByNumber(environmentNumber); });
+}
+
 std::optional<ListedEnvironment> listedEnvironmentOfFolder(const fs::path& folder)
 {
     return call(std::optional<ListedEnvironment>(), [&]() -> std::optional<ListedEnvironment> {

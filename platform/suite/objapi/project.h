@@ -38,6 +38,10 @@ std::vector<std::string> damagedProjects();
 /// The folder where the home's list has the project or library of that environment number, whether it can be opened
 /// there or not; empty for a number that the list does not hold.
 std::filesystem::path listedFolderOfEnvironment(int32_t environmentNumber);
+/// The folder that the home's list gives that number now. Another program that made the list anew, after it was
+/// removed, may have given a number that this process has open to another folder; empty for a number that the list
+/// does not hold, or when the list cannot be read.
+std::filesystem::path folderListedNowForEnvironment(int32_t environmentNumber);
 
 struct ListedEnvironment {
     ObjectType type;

@@ -2,6 +2,9 @@
 // test's own process.
 #include "window_fixture.h"
 
+#include "support/child_process.h"
+#include "support/test_home.h"
+
 #include "controller/address_text.h"
 #include "controller/machine/machine.h"
 #include "host/com/activation.h"
@@ -11,6 +14,7 @@
 #include "suite/compif/online/controller_service.h"
 #include "suite/compif/online_link.h"
 #include "suite/compif/status.h"
+#include "suite/objapi/objapi.h"
 #include "suite/objapi/verbs.h"
 #include "workbench/app/application.h"
 #include "workbench/app/services.h"
@@ -364,6 +368,57 @@ TEST_F(ControllerVerbs, AControllerOutOfReachOfARemovedSettingsFolderSaysSo)
                   "controller finds its CPU. Close the workbench and start it again, so that it sets the folder up "
                   "again; the projects are not in that folder and are kept.");
     EXPECT_EQ(icon, QMessageBox::Critical);
+}
+
+// Another program that makes the removed list of projects anew numbers the projects from 1 again, and a copy of the
+// project open here, which has its CPU's identities, may take the number that the workbench holds for it. The window
+// then starts no controller for the copy, nor reaches or downloads to the one that the copy started; its boxes name
+// the copy and the way on.
+TEST_F(ControllerVerbs, AControllerOfACopyThatTookThisProjectsNumberIsNotReached)
+{
+    compileAndDownload();
+    controller.reset();
+    const std::string path = compif::onlinePathOf(project.cpu).value();
+    const int32_t number = objapi::identityOf(project.cpu).EnvID;
+    using Words = std::vector<std::string>;
+    const std::filesystem::path copy = scratchFolder() / "copy";
+    std::filesystem::copy(project.folder(), copy, std::filesystem::copy_options::recursive);
+    for (const char* side : {"", "-wal", "-shm"})
+        std::filesystem::remove(host::homeFolder().string() + "/projects.db" + side);
+    // The numbers before this project's go to others, so that the copy takes its number.
+    for (int32_t other = 1; other < number; ++other)
+        ASSERT_EQ(runProgram(Words{"tarvo", "new", (scratchFolder() / fmt::format("other{}", other)).string()}).status,
+                  0);
+    ASSERT_EQ(runProgram(Words{"tarvo", "list", copy.string()}).status, 0);
+    const host::ScopeGuard off([&] { runProgram(Words{"tarvo", "cpu", copy.string(), "off"}); });
+    const auto toldBy = [&](int verb) {
+        std::string told;
+        answerDialogs({[&](QDialog& dialog) {
+            if (auto* box = dynamic_cast<QMessageBox*>(&dialog))
+                told = box->text().toStdString();
+            dialog.reject();
+        }});
+        EXPECT_TRUE(run(verb));
+        return told;
+    };
+    const std::string again = " Close the workbench and open this project again: it then takes the number that the "
+                              "list gives it now.";
+
+    EXPECT_EQ(toldBy(command::kCpuMode),
+              "The list of projects, made anew by another program, gives the number that this workbench holds for "
+              "this project to the project in " +
+                  copy.string() + " now, so no controller is started for this one." + again);
+    EXPECT_EQ(compif::controllerPresence(path), compif::ControllerPresence::None);
+
+    ASSERT_EQ(runProgram(Words{"tarvo", "cpu", copy.string(), "run"}).status, 0);
+    const std::string servesCopy =
+        "The controller that answers under this project's number serves the project in " + copy.string() +
+        ", not this one: another program made the list of projects anew and gave that project the number that this "
+        "workbench holds for this one. Nothing is sent to that controller or read from it." +
+        again;
+    EXPECT_EQ(toldBy(command::kCpuMode), servesCopy);
+    EXPECT_EQ(toldBy(command::kDownload), "The blocks are in the station, but no controller loads them: " + servesCopy);
+    EXPECT_EQ(runProgram(Words{"tarvo", "cpu", copy.string(), "state"}).out, "run\n");
 }
 
 // The CPU's functions are given its parent path, a text to leave and what the source's browsers and verbs remember,

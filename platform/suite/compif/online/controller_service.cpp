@@ -13,6 +13,7 @@
 #include "suite/compif/online.h"
 #include "suite/compif/online/request_check.h"
 #include "suite/objapi/objapi.h"
+#include "suite/objapi/project.h"
 
 #include <fmt/format.h>
 
@@ -417,6 +418,9 @@ Json ControllerService::info(ClientId, const Json&)
     Json answer = reply(kOk);
     answer["pid"] = static_cast<int64_t>(getpid());
     answer["resets"] = resets_;
+    // Its clients check that it serves the project they mean, since an environment number may pass to another
+    // folder when the home's list of projects is made anew.
+    answer["folder"] = objapi::folderOf(station_).string();
     return answer;
 }
 

@@ -147,6 +147,13 @@ public:
         return isLost_;
     }
 
+    /// The answer that the next call gets in place of its own, as a refusal that came at connect.
+    void answerNextCallWith(Json answer)
+    {
+        const std::lock_guard lock(mutex_);
+        answers_.push_front(std::move(answer));
+    }
+
 private:
     void read()
     {
@@ -217,8 +224,9 @@ private:
     std::thread reader_;
 };
 
-/// Detached twice, so that it is nobody's child here and outlives whoever started it, with streams of its own.
-bool startProgram(const std::string& path)
+/// Detached twice, so that it is nobody's child here and outlives whoever started it, with streams of its own. The
+/// program serves the CPU only in the folder that it is given, where there is one.
+bool startProgram(const std::string& path, const std::filesystem::path& folder)
 {
     // The program finds the CPU through the home's list of projects: a list removed meanwhile is made again first
     // from the projects open here. What is wrong with the list, the program tells in its own log.
@@ -232,7 +240,11 @@ bool startProgram(const std::string& path)
         setsid();
         if (fork() == 0) {
             streams.adopt();
-            execl(program.c_str(), program.c_str(), "--path", path.c_str(), static_cast<char*>(nullptr));
+            if (folder.empty())
+                execl(program.c_str(), program.c_str(), "--path", path.c_str(), static_cast<char*>(nullptr));
+            else
+                execl(program.c_str(), program.c_str(), "--path", path.c_str(), "--folder", folder.c_str(),
+                      static_cast<char*>(nullptr));
         }
         _exit(0);
     }
@@ -241,7 +253,66 @@ bool startProgram(const std::string& path)
     return true;
 }
 
-host::LineConnection connectOrStart(const std::string& path, Status& failure)
+/// The links refused because the controller under the path's number serves another folder, by path.
+struct OtherFolders {
+    std::mutex mutex;
+    std::map<std::string, OtherFolder> byPath;
+
+    void put(const std::string& path, OtherFolder other)
+    {
+        const std::scoped_lock lock(mutex);
+        byPath[path] = std::move(other);
+    }
+    void forget(const std::string& path)
+    {
+        const std::scoped_lock lock(mutex);
+        byPath.erase(path);
+    }
+    std::optional<OtherFolder> of(const std::string& path)
+    {
+        const std::scoped_lock lock(mutex);
+        const auto found = byPath.find(path);
+        return found == byPath.end() ? std::nullopt : std::optional(found->second);
+    }
+};
+
+OtherFolders& otherFolders()
+{
+    static OtherFolders refused;
+    return refused;
+}
+
+/// The folder of the project that this process means by the path's environment number: the one it has open under
+/// it, else the one that the home's list gives it. Empty when neither is known.
+std::filesystem::path meantFolderOf(const objapi::Identity& cpu)
+{
+    return objapi::listedFolderOfEnvironment(cpu.EnvID).lexically_normal();
+}
+
+bool isOtherFolder(const std::filesystem::path& folder, const std::filesystem::path& meant)
+{
+    return !folder.empty() && !meant.empty() && folder.lexically_normal() != meant;
+}
+
+/// The folder that the controller reached tells it serves, when that is not the one meant; a controller that tells
+/// none, of an older build, is taken for the one meant. A refusal, or no answer, is what the caller's first request
+/// gets, as it would without the question.
+std::optional<OtherFolder> servedElsewhere(SocketLink& link, const std::filesystem::path& meant)
+{
+    Json answer = link.call({{"op", "info"}});
+    if (const Status status = answer.value("status", kOk); status != kOk && status != kBadArgument) {
+        link.answerNextCallWith(std::move(answer));
+        return std::nullopt;
+    }
+    if (!answer.contains("folder") || !answer["folder"].is_string())
+        return std::nullopt;
+    const std::filesystem::path served = answer["folder"].get<std::string>();
+    if (!isOtherFolder(served, meant))
+        return std::nullopt;
+    return OtherFolder{served, answer.value("pid", int64_t{0})};
+}
+
+host::LineConnection connectOrStart(const std::string& path, const std::filesystem::path& meant, Status& failure)
 {
     failure = kNoController;
     const auto cpu = cpuOfOnlinePath(path);
@@ -254,7 +325,15 @@ host::LineConnection connectOrStart(const std::string& path, Status& failure)
         failure = kOtherUser;
         return {};
     }
-    if (!startProgram(path))
+    // The program would serve the folder that the list gives the number now, which may be another than the one
+    // meant, once another program has made the list anew.
+    if (const std::filesystem::path listed = objapi::folderListedNowForEnvironment(cpu->EnvID);
+        isOtherFolder(listed, meant)) {
+        otherFolders().put(path, {listed.lexically_normal(), 0});
+        failure = kOtherFolder;
+        return {};
+    }
+    if (!startProgram(path, meant))
         return {};
     const auto deadline = std::chrono::steady_clock::now() + kStartTimeout;
     while (std::chrono::steady_clock::now() < deadline) {
@@ -296,11 +375,20 @@ std::unique_ptr<Link> openLink(const std::string& path, LinkEvents events, Statu
         reachedPaths().add(path);
         return std::make_unique<InProcessLink>(*found->second, std::move(events));
     }
-    host::LineConnection connection = connectOrStart(path, failure);
+    const auto cpu = cpuOfOnlinePath(path);
+    const std::filesystem::path meant = cpu ? meantFolderOf(*cpu) : std::filesystem::path();
+    host::LineConnection connection = connectOrStart(path, meant, failure);
     if (!connection)
         return nullptr;
+    auto link = std::make_unique<SocketLink>(std::move(connection), std::move(events));
+    if (std::optional<OtherFolder> other = servedElsewhere(*link, meant)) {
+        otherFolders().put(path, std::move(*other));
+        failure = kOtherFolder;
+        return nullptr;
+    }
+    otherFolders().forget(path);
     reachedPaths().add(path);
-    return std::make_unique<SocketLink>(std::move(connection), std::move(events));
+    return link;
 }
 
 bool wasReached(const std::string& path)
@@ -364,6 +452,11 @@ void forgetLostController(const std::string& path)
 bool controllerWasReached(const std::string& path)
 {
     return online::wasReached(path);
+}
+
+std::optional<OtherFolder> otherFolderOf(const std::string& path)
+{
+    return online::otherFolders().of(path);
 }
 
 std::optional<std::string> onlinePathOf(HObject cpu)

@@ -22,7 +22,9 @@ public:
 using LinkEvents = std::function<void(const Json&)>;
 
 /// The controller that the path names: in this process, or over kxcpu's socket, which is started when nobody
-/// listens yet. Null when neither can be had, with kOtherUser or kNoController in `failure`.
+/// listens yet. Null when neither can be had, with kOtherUser or kNoController in `failure`, or with kOtherFolder when
+/// the controller there, or the one that would be started, serves another folder than the project that this process
+/// has open under the path's number.
 std::unique_ptr<Link> openLink(const std::string& path, LinkEvents events, Status& failure);
 
 ControllerPresence presenceOf(const std::string& path);

@@ -281,6 +281,11 @@ fs::path listedFolderByNumber(int32_t environmentNumber)
     const auto& byNumber = openProjects().byNumber;
     if (const auto open = byNumber.find(environmentNumber); open != byNumber.end())
         return open->second->folder();
+    return folderListedNowByNumber(environmentNumber);
+}
+
+fs::path folderListedNowByNumber(int32_t environmentNumber)
+{
     const std::vector<ListEntry> entries = withList([&](host::Database& list) {
         return select(list, "SELECT * FROM projects WHERE number = ?", environmentNumber);
     });

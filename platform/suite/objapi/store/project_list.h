@@ -37,6 +37,8 @@ ProjectFile& projectFileByNumber(int32_t environmentNumber);
 /// The folder that the list gives for that number, without opening the project there; empty for a number that is not
 /// in the list.
 std::filesystem::path listedFolderByNumber(int32_t environmentNumber);
+/// The folder that the list itself gives that number now, whatever this process has open under it.
+std::filesystem::path folderListedNowByNumber(int32_t environmentNumber);
 /// The number and type under which the list holds the folder, also when the folder is gone; none when unlisted.
 std::optional<std::pair<int32_t, ObjectType>> listedNumberOfFolder(const std::filesystem::path& folder);
 /// The listed ones of a type that can still be opened, the one entered last first. A name narrows the search.

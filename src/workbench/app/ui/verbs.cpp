@@ -15,6 +15,7 @@
 #include "suite/objapi/verbs.h"
 #include "workbench/app/application.h"
 #include "workbench/app/compiled_blocks.h"
+#include "workbench/app/controller_folder.h"
 #include "workbench/app/ended_halt.h"
 #include "workbench/app/reference_lists.h"
 #include "workbench/app/ui/browsers.h"
@@ -303,9 +304,11 @@ std::string faultWithItsWay(HObject cpu, const std::string& fault)
 /// Tells that no controller can be reached; a plain word unless the settings folder was removed while the workbench
 /// ran, since the controller then cannot find its CPU until the workbench sets the folder up again: that failure
 /// carries the error icon and the way on.
-void tellUnreachable(WindowUser& user, bool asFailure)
+void tellUnreachable(WindowUser& user, bool asFailure, const std::string& onlinePath)
 {
-    if (host::homeRemovedSinceOpened()) {
+    if (const std::string otherFolder = describeOtherFolder(onlinePath); !otherFolder.empty()) {
+        user.alert(langres::text(kControllerTitle), otherFolder, Severity::Error, false);
+    } else if (host::homeRemovedSinceOpened()) {
         const std::string folder = host::fromUtf8(host::homeFolder().string());
         user.alert(langres::text(kControllerTitle), langres::format(kUnreachableWithoutHome, folder), Severity::Error,
                    false);
@@ -362,6 +365,7 @@ public:
     }
 
     bool isOpen() const { return isOpen_; }
+    const std::string& path() const { return path_; }
     /// Whether the controller had gone, so that the link has started a new one, whose memory is all zero.
     Replaced replaced() const { return isOpen_ ? replaced_ : Replaced::No; }
     /// Whether the controller that this link reached still serves its path; one that went is not started again.
@@ -383,7 +387,7 @@ public:
         else if (status == compif::kHalted)
             user.tell(langres::text(kControllerTitle), haltedRefusal(cpu_, online_));
         else if (lines.empty())
-            tellUnreachable(user, false);
+            tellUnreachable(user, false, path_);
         else
             user.tell(langres::text(kControllerTitle), langres::format(kRefused, lines.front()));
         return std::nullopt;
@@ -447,8 +451,9 @@ bool openControllerLink(WindowUser& user, HObject cpu, std::unique_ptr<Controlle
 {
     link = std::make_unique<ControllerLink>(cpu);
     if (!link->isOpen()) {
+        const std::string path = link->path();
         link.reset();
-        tellUnreachable(user, false);
+        tellUnreachable(user, false, path);
         return false;
     }
     if (link->replaced() != Replaced::No)
@@ -635,7 +640,7 @@ bool resetController(WindowUser& user, HObject cpu)
     user.setStatusText({});
     const ControllerLink link(cpu);
     if (!link.isOpen())
-        tellUnreachable(user, true);
+        tellUnreachable(user, true, link.path());
     else if (link.replaced() == Replaced::Lost)
         user.alert(langres::text(kControllerTitle), langres::text(kLostBeforeReset), Severity::Error, false);
     else if (link.replaced() == Replaced::Off)

@@ -20,6 +20,7 @@
 #include "suite/objapi/verbs.h"
 #include "workbench/app/application.h"
 #include "workbench/app/compiled_blocks.h"
+#include "workbench/app/controller_folder.h"
 #include "workbench/app/download_choice.h"
 #include "workbench/app/ended_halt.h"
 #include "workbench/app/reports.h"
@@ -518,6 +519,7 @@ LoadOutcome loadIntoRunningController(HObject cpu, bool isHaltTold)
     constexpr langres::TextId kEndedHaltNotLoaded = 47105;
     constexpr langres::TextId kNotReached = 43214;
     constexpr langres::TextId kNotLoaded = 43215;
+    constexpr langres::TextId kNoneLoads = 47883;
     constexpr langres::TextId kStartedInStopAfterLoss = 46372;
     LoadOutcome outcome;
     const std::optional<std::string> online = cpu ? compif::onlinePathOf(cpu) : std::nullopt;
@@ -553,8 +555,10 @@ LoadOutcome loadIntoRunningController(HObject cpu, bool isHaltTold)
         tellStoppedOnFault(outcome, std::move(lines));
         return outcome;
     }
+    const std::string otherFolder = status == compif::kOtherFolder ? describeOtherFolder(*online) : std::string();
     const std::string text = isEndedHalt                 ? langres::format(kEndedHaltNotLoaded, describeEndedHalt(cpu))
                              : status == compif::kHalted ? langres::text(kHaltedNotLoaded)
+                             : !otherFolder.empty()      ? langres::format(kNoneLoads, otherFolder)
                              : lines.empty()             ? langres::text(kNotReached)
                                                          : langres::format(kNotLoaded, lines.front());
     if (status != compif::kHalted || !isHaltTold)

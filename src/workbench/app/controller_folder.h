@@ -1,0 +1,13 @@
+// What the user is told when the controller under a project's number serves another folder: another program made the
+// home's list of projects anew, and it gives the number that this workbench holds for the project to another one.
+#pragma once
+
+#include <string>
+
+namespace workbench {
+
+/// The words for the last link to the online path that was refused so, naming the other folder and the way on; empty
+/// when it was not refused so.
+std::string describeOtherFolder(const std::string& onlinePath);
+
+} // namespace workbench
