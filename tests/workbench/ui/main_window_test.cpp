@@ -38,6 +38,7 @@
 #include <QFocusEvent>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -45,6 +46,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -2935,6 +2937,62 @@ TEST_F(MainWindow, CtrlF6AndCtrlTabGoToTheNextSourceWindowAndWithShiftBack)
             settle();
             EXPECT_EQ(active(), press.comesNext) << QKeySequence(key.next).toString().toStdString();
         }
+}
+
+// A window that comes back to the front shows the lines that it showed when it was left, with the caret among them.
+// Before Go To Line the text stood at its end while the pane grew taller, so that its scroll range was cut for a
+// moment below the first line in sight; the maximized windows are resized as they take turns in front.
+TEST_F(MainWindow, AWindowThatComesBackShowsTheLinesItWasLeftAt)
+{
+    std::string text;
+    for (int line = 1; line <= 2000; ++line)
+        text += "// line " + std::to_string(line) + "\n";
+    CMrvQuelleDoc& big = openSource(text, "big");
+    CMrvQuelleDoc& small = openSource("", "small");
+    frame->resize(1024, 768);
+    activate(big);
+    frame->mdiArea().currentSubWindow()->showMaximized();
+    QWidget* keys = giveTheKeysTo(big);
+    QTest::keyClick(keys, Qt::Key_End, Qt::ControlModifier);
+    settle();
+    ASSERT_TRUE(run(command::kOutputBar));
+    settle();
+    ASSERT_FALSE(frame->outputBar().isVisible());
+    answerDialogs({[](QDialog& dialog) {
+        dialog.findChild<QLineEdit*>("line")->setText("500");
+        dialog.accept();
+    }});
+    QTest::keyClick(keys, Qt::Key_G, Qt::ControlModifier);
+    settle();
+    ASSERT_EQ(editorOf(big).GetCaretPos().line, 500);
+    // The window system gives the activation back to the main window once the dialog has gone.
+    if (!QApplication::activeWindow())
+        QApplication::setActiveWindow(frame.get());
+    settle();
+    ASSERT_EQ(QApplication::focusWidget(), keys);
+    auto& pane = *editorOf(big).findChild<QPlainTextEdit*>();
+    const auto firstLineInSight = [&] { return pane.cursorForPosition(QPoint(0, 0)).blockNumber() + 1; };
+    const int first = firstLineInSight();
+    ASSERT_LT(first, 500);
+
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers chord;
+        const CMrvQuelleDoc& comes;
+        const char* name;
+    } presses[] = {{Qt::Key_Tab, Qt::ControlModifier, small, "Ctrl+Tab"},
+                   {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, big, "Ctrl+Shift+Tab"},
+                   {Qt::Key_F6, Qt::ControlModifier, small, "Ctrl+F6"},
+                   {Qt::Key_F6, Qt::ControlModifier, big, "Ctrl+F6 again"}};
+    for (const auto& press : presses) {
+        QTest::keyClick(QApplication::focusWidget(), press.key, press.chord);
+        settle();
+        ASSERT_EQ(frame->activeDocument(), &press.comes) << press.name;
+        if (&press.comes != &big)
+            continue;
+        EXPECT_EQ(firstLineInSight(), first) << press.name;
+        EXPECT_TRUE(pane.viewport()->rect().contains(pane.cursorRect())) << press.name;
+    }
 }
 
 // Alt+- opens the own menu of the source window in front, as a click on its icon does, so that the window is maximized,
