@@ -1128,6 +1128,8 @@ constexpr Text kTexts[] = {
     {47763, "To see that line, open {0} and go to line {1} with Edit > Go To Line (Ctrl+G)."},
     {47764, "The controller stopped on a fault: {0}. {1} PLC > CPU Status shows it; once its cause is mended, PLC > "
             "Operating Mode, Run, starts the controller again."},
+    {47861, "The active window, {0}, is minimized and takes no keys: Alt+- and then R restore it, as does its entry in "
+            "the Window menu; type again then."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

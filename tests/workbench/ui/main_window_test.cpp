@@ -3695,6 +3695,43 @@ TEST_F(MainWindow, TheNextWindowKeysAndAClickMakeAMinimizedWindowTheActiveOne)
     expectInFront(1, "a click on its window icon");
 }
 
+// A minimized window that the next-window keys made the active one takes no keys, as the toolkit has it. What is typed
+// there is not taken silently: the status line names the window and how to restore it, and the text stays as it was.
+// Once the window is restored the words go, and the keys go into its text.
+TEST_F(MainWindow, AKeyTypedIntoAMinimizedActiveWindowNamesHowToRestoreIt)
+{
+    const QList<QMdiSubWindow*> windows = openWindows({900, 700}, {"a", "b", "c"});
+    ASSERT_EQ(windows.size(), 3);
+    QMdiSubWindow& icon = *windows[0];
+    icon.showMinimized();
+    giveTheKeysTo(*frame->activeDocument());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6, Qt::ControlModifier);
+    settle();
+    ASSERT_EQ(frame->mdiArea().activeSubWindow(), &icon);
+    ASSERT_TRUE(icon.isMinimized());
+    CMrvQuelleDoc& document = *frame->activeDocument();
+    const std::u16string text = editorOf(document).GetText();
+
+    QWidget* keys = QApplication::focusWidget() ? QApplication::focusWidget() : frame.get();
+    QTest::keyClick(keys, Qt::Key_Z, Qt::ShiftModifier);
+    settle();
+    shoot(*frame, "key_into_a_minimized_window");
+    const std::string said = frame->statusBar()->currentMessage().toStdString();
+    EXPECT_THAT(said, HasSubstr("minimized"));
+    EXPECT_THAT(said, HasSubstr(icon.windowTitle().toStdString()));
+    EXPECT_THAT(said, HasSubstr("Alt+-"));
+    EXPECT_TRUE(icon.isMinimized());
+    EXPECT_EQ(editorOf(document).GetText(), text);
+    EXPECT_FALSE(document.IsModified());
+
+    icon.showNormal();
+    settle();
+    EXPECT_THAT(frame->statusBar()->currentMessage().toStdString(), testing::Not(HasSubstr("minimized")));
+    QTest::keyClicks(QApplication::focusWidget(), "Z");
+    settle();
+    EXPECT_EQ(host::fromWide(editorOf(document).GetText()), "Z");
+}
+
 // A source window's own menu holds restore, move, size, minimize, maximize and close, and no entry that keeps the
 // window above the others. Each entry shows its prompt on the status line while it is marked, by the keys or the
 // pointer; F1 on one shows no help, as for every system command.
