@@ -117,6 +117,16 @@ protected:
         return frame->mdiArea().subWindowList(QMdiArea::CreationOrder);
     }
 
+    /// The windows of the empty sources a, b and c, with the one of that index minimized and the keys in the window
+    /// in front.
+    QList<QMdiSubWindow*> windowsWithOneMinimized(int minimized)
+    {
+        const QList<QMdiSubWindow*> windows = openWindows({900, 700}, {"a", "b", "c"});
+        windows[minimized]->showMinimized();
+        giveTheKeysTo(*frame->activeDocument());
+        return windows;
+    }
+
     /// Compiles the active window while the project takes no change, as on a full disk; the output window's lines.
     std::string compiledWhileTheProjectTakesNothing()
     {
@@ -3620,11 +3630,9 @@ TEST_F(MainWindow, TheWindowMenuAlwaysListsTheActiveWindowAndOffersTheRestBeyond
 // keys straight back to the window used before it, so that neither the keys nor a click got past it.
 TEST_F(MainWindow, TheNextWindowKeysAndAClickMakeAMinimizedWindowTheActiveOne)
 {
-    const QList<QMdiSubWindow*> windows = openWindows({900, 700}, {"a", "b", "c"});
+    const QList<QMdiSubWindow*> windows = windowsWithOneMinimized(1);
     ASSERT_EQ(windows.size(), 3);
     QMdiSubWindow& icon = *windows[1];
-    icon.showMinimized();
-    giveTheKeysTo(*frame->activeDocument());
     QMenuBar& bar = *frame->menuBar();
     QAction* title = actionTitled(bar, "&Window");
     ASSERT_NE(title, nullptr);
@@ -3700,11 +3708,9 @@ TEST_F(MainWindow, TheNextWindowKeysAndAClickMakeAMinimizedWindowTheActiveOne)
 // Once the window is restored the words go, and the keys go into its text.
 TEST_F(MainWindow, AKeyTypedIntoAMinimizedActiveWindowNamesHowToRestoreIt)
 {
-    const QList<QMdiSubWindow*> windows = openWindows({900, 700}, {"a", "b", "c"});
+    const QList<QMdiSubWindow*> windows = windowsWithOneMinimized(0);
     ASSERT_EQ(windows.size(), 3);
     QMdiSubWindow& icon = *windows[0];
-    icon.showMinimized();
-    giveTheKeysTo(*frame->activeDocument());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6, Qt::ControlModifier);
     settle();
     ASSERT_EQ(frame->mdiArea().activeSubWindow(), &icon);
