@@ -617,14 +617,15 @@ void TextPane::resizeEvent(QResizeEvent* event)
     // stay in sight; a text scrolled sideways comes back to it once the pane is wide enough to show the caret there.
     // The first line in sight stays as well: as the width changes, the horizontal scroll bar may go and come back on
     // the way, in resizes of their own, and while it is gone the scroll range is a line shorter and the text would
-    // slide a line down. The line is put back once the range allows it again.
+    // slide a line down. The line is put back once the range allows it again, unless the text has been scrolled
+    // elsewhere since: the caret's moves, as Go To Line makes them, scroll it without a word to this pane.
     const QRect caret = cursorRect();
     const bool caretWasInSight = caret.top() >= 0 && caret.bottom() < event->oldSize().height();
     QScrollBar& across = *horizontalScrollBar();
     const int left = across.value();
     QScrollBar& down = *verticalScrollBar();
     const bool outermost = !resizing_;
-    const int first = cutFirstLine_ >= 0 ? cutFirstLine_ : down.value();
+    const int first = cutFirstLine_ >= 0 && down.value() == cutLeftAt_ ? cutFirstLine_ : down.value();
     {
         const host::ScopedValue resizing(resizing_, true);
         QPlainTextEdit::resizeEvent(event);
@@ -651,8 +652,10 @@ void TextPane::keepFirstLine(int first)
         return;
     if (first <= down.maximum())
         down.setValue(first);
-    else
+    else {
         cutFirstLine_ = first;
+        cutLeftAt_ = down.value();
+    }
 }
 
 void TextPane::scrollContentsBy(int dx, int dy)

@@ -107,8 +107,10 @@ private:
     bool colouringQueued_ = false;
     bool loadsText_ = false;
     bool resizing_ = false;
-    /// The first line in sight before a resize cut the scroll range below it, or -1.
+    /// The first line in sight before a resize cut the scroll range below it, or -1; and where the cut left the
+    /// scroll bar, which the text keeps until it is scrolled elsewhere.
     int cutFirstLine_ = -1;
+    int cutLeftAt_ = -1;
     bool showsLineNumbers_ = false;
     bool showsMarkerBar_ = false;
     static constexpr int kNoTypingRun = -1;

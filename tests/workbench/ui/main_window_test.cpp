@@ -38,6 +38,7 @@
 #include <QFocusEvent>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -45,6 +46,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -113,6 +115,16 @@ protected:
             openSource("", name);
         settle();
         return frame->mdiArea().subWindowList(QMdiArea::CreationOrder);
+    }
+
+    /// The windows of the empty sources a, b and c, with the one of that index minimized and the keys in the window
+    /// in front.
+    QList<QMdiSubWindow*> windowsWithOneMinimized(int minimized)
+    {
+        const QList<QMdiSubWindow*> windows = openWindows({900, 700}, {"a", "b", "c"});
+        windows[minimized]->showMinimized();
+        giveTheKeysTo(*frame->activeDocument());
+        return windows;
     }
 
     /// Compiles the active window while the project takes no change, as on a full disk; the output window's lines.
@@ -2983,6 +2995,62 @@ TEST_F(MainWindow, CtrlF6AndCtrlTabGoToTheNextSourceWindowAndWithShiftBack)
         }
 }
 
+// A window that comes back to the front shows the lines that it showed when it was left, with the caret among them.
+// Before Go To Line the text stood at its end while the pane grew taller, so that its scroll range was cut for a
+// moment below the first line in sight; the maximized windows are resized as they take turns in front.
+TEST_F(MainWindow, AWindowThatComesBackShowsTheLinesItWasLeftAt)
+{
+    std::string text;
+    for (int line = 1; line <= 2000; ++line)
+        text += "// line " + std::to_string(line) + "\n";
+    CMrvQuelleDoc& big = openSource(text, "big");
+    CMrvQuelleDoc& small = openSource("", "small");
+    frame->resize(1024, 768);
+    activate(big);
+    frame->mdiArea().currentSubWindow()->showMaximized();
+    QWidget* keys = giveTheKeysTo(big);
+    QTest::keyClick(keys, Qt::Key_End, Qt::ControlModifier);
+    settle();
+    ASSERT_TRUE(run(command::kOutputBar));
+    settle();
+    ASSERT_FALSE(frame->outputBar().isVisible());
+    answerDialogs({[](QDialog& dialog) {
+        dialog.findChild<QLineEdit*>("line")->setText("500");
+        dialog.accept();
+    }});
+    QTest::keyClick(keys, Qt::Key_G, Qt::ControlModifier);
+    settle();
+    ASSERT_EQ(editorOf(big).GetCaretPos().line, 500);
+    // The window system gives the activation back to the main window once the dialog has gone.
+    if (!QApplication::activeWindow())
+        QApplication::setActiveWindow(frame.get());
+    settle();
+    ASSERT_EQ(QApplication::focusWidget(), keys);
+    auto& pane = *editorOf(big).findChild<QPlainTextEdit*>();
+    const auto firstLineInSight = [&] { return pane.cursorForPosition(QPoint(0, 0)).blockNumber() + 1; };
+    const int first = firstLineInSight();
+    ASSERT_LT(first, 500);
+
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers chord;
+        const CMrvQuelleDoc& comes;
+        const char* name;
+    } presses[] = {{Qt::Key_Tab, Qt::ControlModifier, small, "Ctrl+Tab"},
+                   {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, big, "Ctrl+Shift+Tab"},
+                   {Qt::Key_F6, Qt::ControlModifier, small, "Ctrl+F6"},
+                   {Qt::Key_F6, Qt::ControlModifier, big, "Ctrl+F6 again"}};
+    for (const auto& press : presses) {
+        QTest::keyClick(QApplication::focusWidget(), press.key, press.chord);
+        settle();
+        ASSERT_EQ(frame->activeDocument(), &press.comes) << press.name;
+        if (&press.comes != &big)
+            continue;
+        EXPECT_EQ(firstLineInSight(), first) << press.name;
+        EXPECT_TRUE(pane.viewport()->rect().contains(pane.cursorRect())) << press.name;
+    }
+}
+
 // Alt+- opens the own menu of the source window in front, as a click on its icon does, so that the window is maximized,
 // restored and minimized by keys. Its Close names the key of File > Close, the one key that closes the window.
 TEST_F(MainWindow, AltMinusOpensTheSourceWindowsOwnMenu)
@@ -3608,11 +3676,9 @@ TEST_F(MainWindow, TheWindowMenuAlwaysListsTheActiveWindowAndOffersTheRestBeyond
 // keys straight back to the window used before it, so that neither the keys nor a click got past it.
 TEST_F(MainWindow, TheNextWindowKeysAndAClickMakeAMinimizedWindowTheActiveOne)
 {
-    const QList<QMdiSubWindow*> windows = openWindows({900, 700}, {"a", "b", "c"});
+    const QList<QMdiSubWindow*> windows = windowsWithOneMinimized(1);
     ASSERT_EQ(windows.size(), 3);
     QMdiSubWindow& icon = *windows[1];
-    icon.showMinimized();
-    giveTheKeysTo(*frame->activeDocument());
     QMenuBar& bar = *frame->menuBar();
     QAction* title = actionTitled(bar, "&Window");
     ASSERT_NE(title, nullptr);
@@ -3681,6 +3747,41 @@ TEST_F(MainWindow, TheNextWindowKeysAndAClickMakeAMinimizedWindowTheActiveOne)
         QApplication::activePopupWidget()->close();
     settle();
     expectInFront(1, "a click on its window icon");
+}
+
+// A minimized window that the next-window keys made the active one takes no keys, as the toolkit has it. What is typed
+// there is not taken silently: the status line names the window and how to restore it, and the text stays as it was.
+// Once the window is restored the words go, and the keys go into its text.
+TEST_F(MainWindow, AKeyTypedIntoAMinimizedActiveWindowNamesHowToRestoreIt)
+{
+    const QList<QMdiSubWindow*> windows = windowsWithOneMinimized(0);
+    ASSERT_EQ(windows.size(), 3);
+    QMdiSubWindow& icon = *windows[0];
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6, Qt::ControlModifier);
+    settle();
+    ASSERT_EQ(frame->mdiArea().activeSubWindow(), &icon);
+    ASSERT_TRUE(icon.isMinimized());
+    CMrvQuelleDoc& document = *frame->activeDocument();
+    const std::u16string text = editorOf(document).GetText();
+
+    QWidget* keys = QApplication::focusWidget() ? QApplication::focusWidget() : frame.get();
+    QTest::keyClick(keys, Qt::Key_Z, Qt::ShiftModifier);
+    settle();
+    shoot(*frame, "key_into_a_minimized_window");
+    const std::string said = frame->statusBar()->currentMessage().toStdString();
+    EXPECT_THAT(said, HasSubstr("minimized"));
+    EXPECT_THAT(said, HasSubstr(icon.windowTitle().toStdString()));
+    EXPECT_THAT(said, HasSubstr("Alt+-"));
+    EXPECT_TRUE(icon.isMinimized());
+    EXPECT_EQ(editorOf(document).GetText(), text);
+    EXPECT_FALSE(document.IsModified());
+
+    icon.showNormal();
+    settle();
+    EXPECT_THAT(frame->statusBar()->currentMessage().toStdString(), testing::Not(HasSubstr("minimized")));
+    QTest::keyClicks(QApplication::focusWidget(), "Z");
+    settle();
+    EXPECT_EQ(host::fromWide(editorOf(document).GetText()), "Z");
 }
 
 // A source window's own menu holds restore, move, size, minimize, maximize and close, and no entry that keeps the

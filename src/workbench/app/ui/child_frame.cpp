@@ -21,6 +21,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -40,6 +41,23 @@ constexpr langres::TextId kApplicationName = 128;
 
 /// The size of a frame that would have no room for its text.
 constexpr QSize kFallbackSize(678, 348);
+
+bool isModifierAlone(const QKeyEvent& key)
+{
+    switch (key.key()) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+    case Qt::Key_ScrollLock: return true;
+    default: return false;
+    }
+}
 
 /// Every state of a test but 7 keeps its controller online.
 bool isOnlineIn(TestState state)
@@ -504,6 +522,14 @@ void CMrvMdiWnd::changeEvent(QEvent* event)
     QMdiSubWindow::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange && theApp.state.openState == OpenState::Idle && isVisible())
         placements().document.maximized = isMaximized();
+}
+
+void CMrvMdiWnd::keyPressEvent(QKeyEvent* event)
+{
+    QMdiSubWindow::keyPressEvent(event);
+    // An icon that is the active window holds the keys, with no text to take them.
+    if (!event->isAccepted() && isMinimized() && !isModifierAlone(*event))
+        mainFrame_.sayIconTakesNoKeys(*this);
 }
 
 void CMrvMdiWnd::trackNormalPlace()

@@ -94,6 +94,7 @@ private:
     void keepHaltInSight(int grownBy);
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void trackNormalPlace();

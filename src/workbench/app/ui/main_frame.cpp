@@ -106,6 +106,7 @@ constexpr langres::TextId kBreakpointsHold = 40061;
 constexpr langres::TextId kDebuggerCaption = 40057;
 constexpr langres::TextId kHaltedQuestion = 40060;
 constexpr langres::TextId kHaltedWithoutBreakpoints = 46951;
+constexpr langres::TextId kIconTakesNoKeys = 47861;
 
 constexpr const char* kDebuggerMissing = "Debugger library not Loaded!";
 constexpr const char* kInitialCallMissing = "Initial call not found in libray";
@@ -452,9 +453,12 @@ DocumentFrame* CMrvMainFrame::createFrame()
     if (QMenu* ownMenu = frame->systemMenu())
         trackOwnMenu(*ownMenu);
     // A window minimized in front gives the keys to the one used before it that is in sight. A window that is
-    // already an icon and is made the active one, by the next-window keys or a click, stays the active one.
+    // already an icon and is made the active one, by the next-window keys or a click, stays the active one; once it
+    // is restored, the words that it takes no keys go.
     connect(frame, &QMdiSubWindow::windowStateChanged, this, [this, frame](Qt::WindowStates old, Qt::WindowStates now) {
         const bool becameIcon = (now & Qt::WindowMinimized) && !(old & Qt::WindowMinimized);
+        if ((old & Qt::WindowMinimized) && !(now & Qt::WindowMinimized))
+            statusBar_->takeBackLastingMessage(iconTakesNoKeys(*frame), qtText(kIdlePrompt));
         if (!becameIcon || mdiArea_->activeSubWindow() != frame)
             return;
         if (CMrvMdiWnd* previous = usedBefore(frame))
@@ -550,6 +554,16 @@ void CMrvMainFrame::ShowOutputBar(bool show)
 void CMrvMainFrame::SetStatusText(const char* text)
 {
     statusBar_->showLastingMessage(text ? toQt(text) : qtText(kIdlePrompt));
+}
+
+void CMrvMainFrame::sayIconTakesNoKeys(const QMdiSubWindow& icon)
+{
+    statusBar_->showLastingMessage(iconTakesNoKeys(icon));
+}
+
+QString CMrvMainFrame::iconTakesNoKeys(const QMdiSubWindow& icon)
+{
+    return toQt(langres::format(kIconTakesNoKeys, icon.windowTitle().toStdString()));
 }
 
 void CMrvMainFrame::SetStateStatusText(const std::string& text, int32_t modeId)

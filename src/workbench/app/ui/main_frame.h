@@ -65,6 +65,9 @@ public:
     bool NotifyDocument(const CMrvQuelleDoc&, bool /*active*/, const QWidget* /*view*/) { return true; }
     /// Null restores the idle prompt.
     void SetStatusText(const char* text);
+    /// A key reached the active window while it is an icon, which takes none: the status line says how to restore it,
+    /// until it is restored.
+    void sayIconTakesNoKeys(const QMdiSubWindow& icon);
     /// A status text that holds while the controller stays in the mode of `modeId`.
     void SetStateStatusText(const std::string& text, int32_t modeId);
     /// A command changed the controller's state: a status text about its state before gives way.
@@ -132,6 +135,7 @@ public:
 private:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    static QString iconTakesNoKeys(const QMdiSubWindow& icon);
     /// The viewer, for the help file in force.
     void showHelpFile(uint32_t context, workbench::HelpCommand command);
     void trackMenu(QMenu& menu);
