@@ -630,6 +630,8 @@ TEST_F(Printing, ThePrintDialogOffersAFileNamedAfterTheSource)
 
     openSource("y := 2;\n", "belt seven");
     EXPECT_EQ(offeredByPrint(), (scratchFolder() / "belt seven.pdf").string());
+    EXPECT_EQ(offeredByPrint(), (scratchFolder() / "belt seven.pdf").string())
+        << "again after a cancel, which chose no file for it";
 }
 
 // The pages are turned and their paper chosen in one place, File > Print Setup, for every source: the preview's tool
@@ -747,6 +749,61 @@ TEST_F(Printing, ThePreviewsPrintStartsFromThePrinterThatFilePrintChose)
     ASSERT_TRUE(run(command::kPrint));
     settle();
     EXPECT_EQ(next, other.string());
+}
+
+// The preview's Print offers the file that File > Print offers in the window of the source it shows: named after that
+// source, never after the one printed last, whose file a Yes would write over, nor a file in the home folder.
+TEST_F(Printing, ThePreviewsPrintOffersTheFileOfThePreviewedSource)
+{
+    const auto offeredBy = [](const char* shot, QString& offered) {
+        return [shot, &offered](QDialog& dialog) {
+            auto* file = dialog.findChild<QLineEdit*>(QStringLiteral("filename"));
+            offered = file ? file->text() : QStringLiteral("no file field");
+            shoot(dialog, shot);
+            dialog.reject();
+        };
+    };
+    const auto offeredByThePreview = [&](const char* shot) {
+        QString offered;
+        if (!run(command::kPrintPreview))
+            return std::string("no preview");
+        const QPointer<QPrintPreviewDialog> preview = frame->findChild<QPrintPreviewDialog*>("PrintPreview");
+        settle();
+        QAction* print = preview ? printActionOf(*preview) : nullptr;
+        if (!print)
+            return std::string("no Print in the preview");
+        QTimer::singleShot(0, preview, [&offered, &offeredBy, shot] {
+            if (auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget()))
+                offeredBy(shot, offered)(*dialog);
+        });
+        print->trigger();
+        settle();
+        if (preview)
+            preview->close();
+        settle();
+        return offered.toStdString();
+    };
+    const auto offeredByFilePrint = [&] {
+        QString offered;
+        answerDialogs({offeredBy("file_print_offer", offered)});
+        EXPECT_TRUE(run(command::kPrint));
+        settle();
+        return offered.toStdString();
+    };
+
+    openSource("x := 1;\n", "big");
+    EXPECT_EQ(offeredByThePreview("fresh_preview_print"), (project.folder() / "big.pdf").string())
+        << "the first print of a workbench just started";
+    const std::filesystem::path bigPdf = scratchFolder() / "big.pdf";
+    answerDialogs({printingInto(bigPdf)});
+    ASSERT_TRUE(run(command::kPrint));
+    settle();
+    ASSERT_TRUE(std::filesystem::exists(bigPdf));
+
+    openSource("y := 2;\n", "s1");
+    const std::string byThePreview = offeredByThePreview("preview_print_after_another");
+    EXPECT_EQ(byThePreview, (scratchFolder() / "s1.pdf").string());
+    EXPECT_EQ(byThePreview, offeredByFilePrint());
 }
 
 TEST_F(Printing, EachBreakSettingGivesTheSamePagesInThePreviewAndOnPaper)
