@@ -1576,6 +1576,44 @@ TEST_F(Printing, TheWaitCursorShowsWhileThePagesAreLaidOut)
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
+/// What the status line said each time that it was painted, and whether the wait cursor showed then.
+class PaintedLines final : public QObject {
+public:
+    explicit PaintedLines(QStatusBar& bar) : bar_(bar) { bar.installEventFilter(this); }
+
+    std::vector<std::pair<std::string, bool>> lines;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == &bar_ && event->type() == QEvent::Paint) {
+            const QCursor* shown = QApplication::overrideCursor();
+            lines.emplace_back(bar_.currentMessage().toStdString(), shown && shown->shape() == Qt::WaitCursor);
+        }
+        return false;
+    }
+
+private:
+    QStatusBar& bar_;
+};
+
+// While the preview lays out its pages, which takes seconds for a long source and holds the window up, the status
+// line says so under the wait cursor; the line before comes back when the preview shows.
+TEST_F(Printing, ThePreviewSaysOnTheStatusLineWhileItLaysOutThePages)
+{
+    std::string text;
+    for (int line = 1; line <= 100; ++line)
+        text += "x := " + std::to_string(line) + ";\n";
+    openSource(text, "long");
+    const std::string before = frame->statusBar()->currentMessage().toStdString();
+    const PaintedLines painted(*frame->statusBar());
+    ASSERT_NE(openPreview(), nullptr);
+    EXPECT_THAT(painted.lines,
+                testing::Contains(testing::Pair("Preparing the preview of long: laying out its pages...", true)));
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), before);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
 /// Answers the print dialog through its fields: a PDF file, and the pages that `choose` picks.
 std::function<void(QDialog&)> printPagesInto(const std::filesystem::path& pdf, std::function<void(QDialog&)> choose)
 {

@@ -56,6 +56,7 @@ constexpr uint32_t kCreatedAttribute = 4099;
 constexpr uint32_t kChangedAttribute = 4100;
 /// How long the text rests before an open preview lays its pages out again, so that typing is not held up by it.
 constexpr int kPreviewFollowsAfterMs = 150;
+constexpr langres::TextId kPreparingPreview = 47831;
 
 void logFailure()
 {
@@ -461,6 +462,9 @@ public:
         }
     }
 
+    /// Its pages go to the printer, rather than to its own window.
+    bool isPrinting() const { return isPrinting_; }
+
 protected:
     /// On the pages Home and End, with Ctrl or without, go to the first and the last page, as the tool bar's arrows do.
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -531,7 +535,9 @@ private:
         takeDestination(ownPrinter, applicationPrinter());
         if (!askForPrinter(ownPrinter, *shown, this, [](QDialog& dialog) { return dialog.exec(); }))
             return;
+        isPrinting_ = true;
         pages->print();
+        isPrinting_ = false;
         accept();
     }
 
@@ -552,37 +558,44 @@ private:
     }
 
     const objapi::Identity source_;
+    bool isPrinting_ = false;
 };
 
 } // namespace
-
-QPrintPreviewDialog* newPrintPreview(const CMrvQuelleDoc& document, QWidget* parent)
-{
-    return new PrintPreview(document, parent);
-}
 
 void OnPrintPreview(CMrvQuelleDoc& document)
 {
     // The preview prints on a printer of its own, which outlives the application's printer if need be. It paints
     // after a print server's request has put back the settings, so it keeps the request's own.
-    QPrintPreviewDialog* preview = newPrintPreview(document, mainFrame());
+    auto* preview = new PrintPreview(document, mainFrame());
     preview->setObjectName(QStringLiteral("PrintPreview"));
     // The name of the source whose pages the last paint printed; none when it printed nothing. The preview's Print
     // paints last before the window is accepted.
     auto printed = std::make_shared<bool>(false);
     const objapi::Identity source = document.GetPath().GetIdentity();
-    QObject::connect(
-        preview, &QPrintPreviewDialog::paintRequested, preview,
-        [printed, source, asked = std::exchange(document.printLayout().serverSettings, std::nullopt)](QPrinter* paper) {
-            *printed = false;
-            CMrvQuelleDoc* shown = theApp.FindDocumentOf(source);
-            if (!shown)
-                return;
-            const PrintSettings outside = currentPrintSettings();
-            applyPrintSettings(asked.value_or(outside));
-            *printed = printSource(*shown, *paper);
-            applyPrintSettings(outside);
-        });
+    QObject::connect(preview, &QPrintPreviewDialog::paintRequested, preview,
+                     [printed, preview, source,
+                      asked = std::exchange(document.printLayout().serverSettings, std::nullopt)](QPrinter* paper) {
+                         *printed = false;
+                         CMrvQuelleDoc* shown = theApp.FindDocumentOf(source);
+                         if (!shown)
+                             return;
+                         // The pages of a long source take seconds to lay out, while the window can paint nothing new:
+                         // the status line says what the wait is for.
+                         const std::string word = preview->isPrinting()
+                                                      ? std::string()
+                                                      : langres::format(kPreparingPreview, shown->GetObjectName());
+                         if (!word.empty())
+                             mainFrame()->windowUser().beginShownWork(word);
+                         const host::ScopeGuard shownWorkEnds([&word] {
+                             if (!word.empty())
+                                 mainFrame()->windowUser().endShownWork(word);
+                         });
+                         const PrintSettings outside = currentPrintSettings();
+                         applyPrintSettings(asked.value_or(outside));
+                         *printed = printSource(*shown, *paper);
+                         applyPrintSettings(outside);
+                     });
     QObject::connect(preview, &QDialog::accepted, preview, [printed, preview, source] {
         if (const CMrvQuelleDoc* shown = theApp.FindDocumentOf(source); *printed && shown)
             tellWherePrinted(*shown, *preview->printer());

@@ -8,7 +8,6 @@
 
 class CMrvQuelleDoc;
 class CMrvSourceView;
-class QPrintPreviewDialog;
 class QPrinter;
 class QWidget;
 
@@ -61,9 +60,6 @@ void forgetApplicationPrinter();
 /// The print set-up command: the user chooses the paper of the application's printer.
 void OnPrintSetup();
 
-/// A preview window of the document's pages, deleted when it closes, on a printer of its own that lays out pages as the
-/// application's printer does.
-QPrintPreviewDialog* newPrintPreview(const CMrvQuelleDoc& document, QWidget* parent);
 /// The print preview command: the pages on the paper of the application's printer, in a window of their own that
 /// stays open beside the source until they are printed from it or the source closes. A print from it that writes a
 /// file names that file on the status line, as the print command does.
