@@ -1131,6 +1131,7 @@ constexpr Text kTexts[] = {
     {47821, "The source cannot be changed while it compiles: wait for the compile's end, or press Escape to stop it."},
     {47822,
      "The sources cannot be changed while the make compiles them: wait for its end, or press Escape to stop it."},
+    {47831, "Preparing the preview of {0}: laying out its pages..."},
     {47861, "The active window, {0}, is minimized and takes no keys: Alt+- and then R restore it, as does its entry in "
             "the Window menu; type again then."},
     {47881, "The controller that answers under this project's number serves the project in {0}, not this one: another "

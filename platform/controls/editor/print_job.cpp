@@ -92,6 +92,9 @@ PrintJob::PrintJob(const QTextDocument& document, const SourceText& source, cons
         const PrintedLine printed = expandTabs(line.text(), std::max(tabWidth, 1));
         QTextLayout& layout = *layouts_.emplace_back(std::make_unique<QTextLayout>(printed.text, font_, &device));
         layout.setTextOption(wrapping);
+        // The glyphs shaped to break the line into rows are the ones its pages draw: without the cache each page
+        // shapes its lines a second time.
+        layout.setCacheEnabled(true);
         layout.setFormats(movedTo(printed, formatsOf(tokens, styles, Medium::Paper)));
         const int32_t number = options.lineNumbers ? line.blockNumber() + 1 : 0;
         const bool startsBlock = hasBlockKeyword(tokens, kBlockStart);

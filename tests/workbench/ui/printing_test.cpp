@@ -630,6 +630,8 @@ TEST_F(Printing, ThePrintDialogOffersAFileNamedAfterTheSource)
 
     openSource("y := 2;\n", "belt seven");
     EXPECT_EQ(offeredByPrint(), (scratchFolder() / "belt seven.pdf").string());
+    EXPECT_EQ(offeredByPrint(), (scratchFolder() / "belt seven.pdf").string())
+        << "again after a cancel, which chose no file for it";
 }
 
 // The pages are turned and their paper chosen in one place, File > Print Setup, for every source: the preview's tool
@@ -747,6 +749,61 @@ TEST_F(Printing, ThePreviewsPrintStartsFromThePrinterThatFilePrintChose)
     ASSERT_TRUE(run(command::kPrint));
     settle();
     EXPECT_EQ(next, other.string());
+}
+
+// The preview's Print offers the file that File > Print offers in the window of the source it shows: named after that
+// source, never after the one printed last, whose file a Yes would write over, nor a file in the home folder.
+TEST_F(Printing, ThePreviewsPrintOffersTheFileOfThePreviewedSource)
+{
+    const auto offeredBy = [](const char* shot, QString& offered) {
+        return [shot, &offered](QDialog& dialog) {
+            auto* file = dialog.findChild<QLineEdit*>(QStringLiteral("filename"));
+            offered = file ? file->text() : QStringLiteral("no file field");
+            shoot(dialog, shot);
+            dialog.reject();
+        };
+    };
+    const auto offeredByThePreview = [&](const char* shot) {
+        QString offered;
+        if (!run(command::kPrintPreview))
+            return std::string("no preview");
+        const QPointer<QPrintPreviewDialog> preview = frame->findChild<QPrintPreviewDialog*>("PrintPreview");
+        settle();
+        QAction* print = preview ? printActionOf(*preview) : nullptr;
+        if (!print)
+            return std::string("no Print in the preview");
+        QTimer::singleShot(0, preview, [&offered, &offeredBy, shot] {
+            if (auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget()))
+                offeredBy(shot, offered)(*dialog);
+        });
+        print->trigger();
+        settle();
+        if (preview)
+            preview->close();
+        settle();
+        return offered.toStdString();
+    };
+    const auto offeredByFilePrint = [&] {
+        QString offered;
+        answerDialogs({offeredBy("file_print_offer", offered)});
+        EXPECT_TRUE(run(command::kPrint));
+        settle();
+        return offered.toStdString();
+    };
+
+    openSource("x := 1;\n", "big");
+    EXPECT_EQ(offeredByThePreview("fresh_preview_print"), (project.folder() / "big.pdf").string())
+        << "the first print of a workbench just started";
+    const std::filesystem::path bigPdf = scratchFolder() / "big.pdf";
+    answerDialogs({printingInto(bigPdf)});
+    ASSERT_TRUE(run(command::kPrint));
+    settle();
+    ASSERT_TRUE(std::filesystem::exists(bigPdf));
+
+    openSource("y := 2;\n", "s1");
+    const std::string byThePreview = offeredByThePreview("preview_print_after_another");
+    EXPECT_EQ(byThePreview, (scratchFolder() / "s1.pdf").string());
+    EXPECT_EQ(byThePreview, offeredByFilePrint());
 }
 
 TEST_F(Printing, EachBreakSettingGivesTheSamePagesInThePreviewAndOnPaper)
@@ -1516,6 +1573,44 @@ TEST_F(Printing, TheWaitCursorShowsWhileThePagesAreLaidOut)
     CursorWatchingPrinter printer(scratchFolder() / "waited.pdf");
     ASSERT_TRUE(printSource(document, printer));
     EXPECT_TRUE(printer.sawWaitCursor);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+/// What the status line said each time that it was painted, and whether the wait cursor showed then.
+class PaintedLines final : public QObject {
+public:
+    explicit PaintedLines(QStatusBar& bar) : bar_(bar) { bar.installEventFilter(this); }
+
+    std::vector<std::pair<std::string, bool>> lines;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == &bar_ && event->type() == QEvent::Paint) {
+            const QCursor* shown = QApplication::overrideCursor();
+            lines.emplace_back(bar_.currentMessage().toStdString(), shown && shown->shape() == Qt::WaitCursor);
+        }
+        return false;
+    }
+
+private:
+    QStatusBar& bar_;
+};
+
+// While the preview lays out its pages, which takes seconds for a long source and holds the window up, the status
+// line says so under the wait cursor; the line before comes back when the preview shows.
+TEST_F(Printing, ThePreviewSaysOnTheStatusLineWhileItLaysOutThePages)
+{
+    std::string text;
+    for (int line = 1; line <= 100; ++line)
+        text += "x := " + std::to_string(line) + ";\n";
+    openSource(text, "long");
+    const std::string before = frame->statusBar()->currentMessage().toStdString();
+    const PaintedLines painted(*frame->statusBar());
+    ASSERT_NE(openPreview(), nullptr);
+    EXPECT_THAT(painted.lines,
+                testing::Contains(testing::Pair("Preparing the preview of long: laying out its pages...", true)));
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), before);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 

@@ -421,4 +421,20 @@ void WindowUser::showWaitForProject(const std::string& holder)
     paintNow(mainFrame_);
 }
 
+void WindowUser::beginShownWork(std::string_view text)
+{
+    beginWait();
+    // Shown as a menu's prompt is: the lasting line comes back once it is taken away.
+    mainFrame_.statusBar()->showMessage(toQt(text));
+    paintNow(mainFrame_);
+}
+
+void WindowUser::endShownWork(std::string_view text)
+{
+    QStatusBar& bar = *mainFrame_.statusBar();
+    if (bar.currentMessage() == toQt(text))
+        bar.clearMessage();
+    endWait();
+}
+
 } // namespace workbench

@@ -58,6 +58,11 @@ public:
     /// While the project is waited for, inside a store's statement where no event may run: the window is painted as
     /// it stands, with the wait cursor and who holds the project, until the events run again.
     void showWaitForProject(const std::string& holder);
+    /// A piece of work that holds the events up for a while says what it does on the status line, under the wait
+    /// cursor: the window is painted at once, since it repaints only when the work is done. When it ends, the line that
+    /// was there before comes back.
+    void beginShownWork(std::string_view text);
+    void endShownWork(std::string_view text);
 
     /// Each dialog that opens; tests answer it from here. It is closed when the handler has not.
     std::function<void(QDialog&)> onDialog;

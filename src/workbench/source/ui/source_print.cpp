@@ -40,6 +40,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -55,6 +56,7 @@ constexpr uint32_t kCreatedAttribute = 4099;
 constexpr uint32_t kChangedAttribute = 4100;
 /// How long the text rests before an open preview lays its pages out again, so that typing is not held up by it.
 constexpr int kPreviewFollowsAfterMs = 150;
+constexpr langres::TextId kPreparingPreview = 47831;
 
 void logFailure()
 {
@@ -87,28 +89,50 @@ std::string commentOf(HObject source)
                : std::string();
 }
 
-/// The source whose print the printer's file was last offered or chosen for.
-std::string fileOfferedFor;
+/// The source whose print dialog chose the printer's file last.
+std::string fileChosenFor;
+
+/// The folder of the source's project; empty when the project cannot be read.
+std::filesystem::path projectFolderOf(const CMrvQuelleDoc& document)
+{
+    const objapi::CurrentSetGuard current;
+    const objapi::ScopedSet set(objapi::set_mode::kRead);
+    return objapi::folderOf(document.GetPath().GetObject());
+}
 
 /// The PDF file that the print dialog offers is named after the source: in the folder of the file that was printed
 /// last, or else in the project's folder, so that a print adds no file among the project's sources. The source printed
-/// last keeps the file that was chosen for it. Only the dialog's field is filled, so that a printer that was chosen
-/// stays the one that the dialog starts from.
-void offerFileNamedAfter(QPrintDialog& dialog, const QPrinter& printer, const std::string& sourceFile,
-                         const std::string& sourceName, const std::filesystem::path& projectFolder)
+/// last keeps the file that was chosen for it; a dialog that was cancelled chose nothing. Only the dialog's field is
+/// filled, so that a printer that was chosen stays the one that the dialog starts from.
+void offerFileNamedAfter(QPrintDialog& dialog, const QPrinter& printer, const CMrvQuelleDoc& document)
 {
+    const std::string& sourceFile = document.GetPathName();
     const QString last = printer.outputFileName();
-    if (!last.isEmpty() && std::exchange(fileOfferedFor, sourceFile) == sourceFile)
+    if (!last.isEmpty() && fileChosenFor == sourceFile)
         return;
-    fileOfferedFor = sourceFile;
     auto* field = dialog.findChild<QLineEdit*>(QStringLiteral("filename"));
     if (!field)
         return;
+    const std::filesystem::path projectFolder = projectFolderOf(document);
     const std::filesystem::path firstFolder =
         projectFolder.empty() ? std::filesystem::path(sourceFile).parent_path() : projectFolder;
     const std::filesystem::path folder =
         last.isEmpty() ? firstFolder : std::filesystem::path(last.toStdString()).parent_path();
-    field->setText(QString::fromStdString((folder / host::toUtf8(sourceName)).string() + ".pdf"));
+    field->setText(QString::fromStdString((folder / host::toUtf8(document.GetObjectName())).string() + ".pdf"));
+}
+
+/// The print dialog of a source, from its window and from its preview alike: on all the pages, whatever range the
+/// printer's last print had, and offering the file named after the source. True when the person prints.
+bool askForPrinter(QPrinter& printer, const CMrvQuelleDoc& document, QWidget* parent,
+                   const std::function<int(QDialog&)>& execute)
+{
+    printer.setPrintRange(QPrinter::AllPages);
+    QPrintDialog dialog(&printer, parent);
+    offerFileNamedAfter(dialog, printer, document);
+    if (execute(dialog) != QDialog::Accepted)
+        return false;
+    fileChosenFor = document.GetPathName();
+    return true;
 }
 
 } // namespace
@@ -144,19 +168,10 @@ bool SourcePrint::OnPreparePrinting(QPrinter& printer, print::PrintInfo& info)
         return CLumiroView::OnPreparePrinting(printer, info);
     if (!askUser_ || next.directPrint)
         return true;
-    // Each print dialog starts from all the pages, whatever range the printer's last print had.
-    printer.setPrintRange(QPrinter::AllPages);
-    QPrintDialog dialog(&printer, &view_);
-    offerFileNamedAfter(dialog, printer, document_.GetPathName(), document_.GetObjectName(), projectFolder());
-    cancelled_ = mainFrame()->windowUser().executeBesideIdleWork(dialog) != QDialog::Accepted;
+    cancelled_ = !askForPrinter(printer, document_, &view_, [](QDialog& dialog) {
+        return mainFrame()->windowUser().executeBesideIdleWork(dialog);
+    });
     return !cancelled_;
-}
-
-std::filesystem::path SourcePrint::projectFolder() const
-{
-    const objapi::CurrentSetGuard current;
-    const objapi::ScopedSet set(objapi::set_mode::kRead);
-    return objapi::folderOf(document_.GetPath().GetObject());
 }
 
 void SourcePrint::OnBeginPrinting(QPainter& painter, print::PrintInfo& info)
@@ -427,7 +442,8 @@ struct PreviewPrinter {
 
 class PrintPreview final : private PreviewPrinter, public QPrintPreviewDialog {
 public:
-    explicit PrintPreview(QWidget* parent) : QPrintPreviewDialog(&ownPrinter, parent)
+    PrintPreview(const CMrvQuelleDoc& document, QWidget* parent)
+        : QPrintPreviewDialog(&ownPrinter, parent), source_(document.GetPath().GetIdentity())
     {
         setAttribute(Qt::WA_DeleteOnClose);
         // The lines of a page are as high as on the application's printer, so the pages break where its do.
@@ -445,6 +461,9 @@ public:
             pages->installEventFilter(this);
         }
     }
+
+    /// Its pages go to the printer, rather than to its own window.
+    bool isPrinting() const { return isPrinting_; }
 
 protected:
     /// On the pages Home and End, with Ctrl or without, go to the first and the last page, as the tool bar's arrows do.
@@ -487,7 +506,8 @@ private:
         }
     }
 
-    /// Its Print takes the key of File > Print, and Tab stops on its button, where Space presses it.
+    /// Its Print takes the key of File > Print, and Tab stops on its button, where Space presses it. It opens the print
+    /// dialog that File > Print opens in the source's window.
     void offerPrintByKeys()
     {
         auto* bar = findChild<QToolBar*>();
@@ -495,12 +515,30 @@ private:
         const auto print = std::ranges::find(actions, tr("Print"), &QAction::text);
         if (print == actions.end())
             return;
+        (*print)->disconnect(this);
+        connect(*print, &QAction::triggered, this, [this] { printAsked(); });
         const QAction* filePrint = mainFrame() ? mainFrame()->action(command::kPrint) : nullptr;
         const QKeySequence key = filePrint ? filePrint->shortcut() : QKeySequence(QKeySequence::Print);
         (*print)->setShortcut(key);
         (*print)->setToolTip(QStringLiteral("%1 (%2)").arg((*print)->text(), key.toString(QKeySequence::NativeText)));
         if (QWidget* button = bar->widgetForAction(*print))
             button->setFocusPolicy(Qt::TabFocus);
+    }
+
+    /// The program has one printer: the dialog starts from where the last print went, as File > Print does.
+    void printAsked()
+    {
+        const CMrvQuelleDoc* shown = theApp.FindDocumentOf(source_);
+        auto* pages = findChild<QPrintPreviewWidget*>();
+        if (!shown || !pages)
+            return;
+        takeDestination(ownPrinter, applicationPrinter());
+        if (!askForPrinter(ownPrinter, *shown, this, [](QDialog& dialog) { return dialog.exec(); }))
+            return;
+        isPrinting_ = true;
+        pages->print();
+        isPrinting_ = false;
+        accept();
     }
 
     QAction* toolBarAction(const QString& text) const
@@ -518,37 +556,46 @@ private:
         to.setOutputFormat(from.outputFormat());
         to.setOutputFileName(from.outputFileName());
     }
+
+    const objapi::Identity source_;
+    bool isPrinting_ = false;
 };
 
 } // namespace
-
-QPrintPreviewDialog* newPrintPreview(QWidget* parent)
-{
-    return new PrintPreview(parent);
-}
 
 void OnPrintPreview(CMrvQuelleDoc& document)
 {
     // The preview prints on a printer of its own, which outlives the application's printer if need be. It paints
     // after a print server's request has put back the settings, so it keeps the request's own.
-    QPrintPreviewDialog* preview = newPrintPreview(mainFrame());
+    auto* preview = new PrintPreview(document, mainFrame());
     preview->setObjectName(QStringLiteral("PrintPreview"));
     // The name of the source whose pages the last paint printed; none when it printed nothing. The preview's Print
     // paints last before the window is accepted.
     auto printed = std::make_shared<bool>(false);
     const objapi::Identity source = document.GetPath().GetIdentity();
-    QObject::connect(
-        preview, &QPrintPreviewDialog::paintRequested, preview,
-        [printed, source, asked = std::exchange(document.printLayout().serverSettings, std::nullopt)](QPrinter* paper) {
-            *printed = false;
-            CMrvQuelleDoc* shown = theApp.FindDocumentOf(source);
-            if (!shown)
-                return;
-            const PrintSettings outside = currentPrintSettings();
-            applyPrintSettings(asked.value_or(outside));
-            *printed = printSource(*shown, *paper);
-            applyPrintSettings(outside);
-        });
+    QObject::connect(preview, &QPrintPreviewDialog::paintRequested, preview,
+                     [printed, preview, source,
+                      asked = std::exchange(document.printLayout().serverSettings, std::nullopt)](QPrinter* paper) {
+                         *printed = false;
+                         CMrvQuelleDoc* shown = theApp.FindDocumentOf(source);
+                         if (!shown)
+                             return;
+                         // The pages of a long source take seconds to lay out, while the window can paint nothing new:
+                         // the status line says what the wait is for.
+                         const std::string word = preview->isPrinting()
+                                                      ? std::string()
+                                                      : langres::format(kPreparingPreview, shown->GetObjectName());
+                         if (!word.empty())
+                             mainFrame()->windowUser().beginShownWork(word);
+                         const host::ScopeGuard shownWorkEnds([&word] {
+                             if (!word.empty())
+                                 mainFrame()->windowUser().endShownWork(word);
+                         });
+                         const PrintSettings outside = currentPrintSettings();
+                         applyPrintSettings(asked.value_or(outside));
+                         *printed = printSource(*shown, *paper);
+                         applyPrintSettings(outside);
+                     });
     QObject::connect(preview, &QDialog::accepted, preview, [printed, preview, source] {
         if (const CMrvQuelleDoc* shown = theApp.FindDocumentOf(source); *printed && shown)
             tellWherePrinted(*shown, *preview->printer());

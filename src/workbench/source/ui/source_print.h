@@ -3,13 +3,11 @@
 
 #include "controls/print/print_view.h"
 
-#include <filesystem>
 #include <string>
 #include <string_view>
 
 class CMrvQuelleDoc;
 class CMrvSourceView;
-class QPrintPreviewDialog;
 class QPrinter;
 class QWidget;
 
@@ -34,9 +32,6 @@ public:
     bool cancelled() const { return cancelled_; }
 
 private:
-    /// The folder of the source's project; empty when the project cannot be read.
-    std::filesystem::path projectFolder() const;
-
     CMrvQuelleDoc& document_;
     CMrvSourceView& view_;
     bool askUser_;
@@ -65,9 +60,6 @@ void forgetApplicationPrinter();
 /// The print set-up command: the user chooses the paper of the application's printer.
 void OnPrintSetup();
 
-/// A preview window, deleted when it closes, on a printer of its own that lays out pages as the application's printer
-/// does.
-QPrintPreviewDialog* newPrintPreview(QWidget* parent);
 /// The print preview command: the pages on the paper of the application's printer, in a window of their own that
 /// stays open beside the source until they are printed from it or the source closes. A print from it that writes a
 /// file names that file on the status line, as the print command does.
