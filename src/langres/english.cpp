@@ -1128,6 +1128,8 @@ constexpr Text kTexts[] = {
     {47763, "To see that line, open {0} and go to line {1} with Edit > Go To Line (Ctrl+G)."},
     {47764, "The controller stopped on a fault: {0}. {1} PLC > CPU Status shows it; once its cause is mended, PLC > "
             "Operating Mode, Run, starts the controller again."},
+    {47871, "{0} has not been downloaded to the controller: download it with PLC > Download (where Download is greyed, "
+            "compile this source first), then start the test again."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},
