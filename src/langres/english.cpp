@@ -1130,6 +1130,8 @@ constexpr Text kTexts[] = {
             "Operating Mode, Run, starts the controller again."},
     {47871, "{0} has not been downloaded to the controller: download it with PLC > Download (where Download is greyed, "
             "compile this source first), then start the test again."},
+    {47872, "{0} (the text has changed since the compile: the line and column are those of the text compiled; compile "
+            "again to find the places as the text stands)"},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},
