@@ -1134,6 +1134,10 @@ constexpr Text kTexts[] = {
     {47831, "Preparing the preview of {0}: laying out its pages..."},
     {47861, "The active window, {0}, is minimized and takes no keys: Alt+- and then R restore it, as does its entry in "
             "the Window menu; type again then."},
+    {47871, "{0} has not been downloaded to the controller: download it with PLC > Download (where Download is greyed, "
+            "compile this source first), then start the test again."},
+    {47872, "{0} (the text has changed since the compile: the line and column are those of the text compiled; compile "
+            "again to find the places as the text stands)"},
     {47881, "The controller that answers under this project's number serves the project in {0}, not this one: another "
             "program made the list of projects anew and gave that project the number that this workbench holds for "
             "this one. Nothing is sent to that controller or read from it. Close the workbench and open this project "

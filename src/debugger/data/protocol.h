@@ -239,6 +239,8 @@ public:
     }
     /// The name of the source whose window shows the test view; empty when the host knows none.
     virtual std::string sourceOf(HWND /*testView*/) { return {}; }
+    /// The words stand in the host's status line, after the box that refused a test.
+    virtual void tellInStatusLine(const std::string& /*text*/) {}
     /// A download by the host is under way: it says first how it went, and the tests of the blocks that it put into
     /// the station end after it.
     virtual bool isDownloading() { return false; }

@@ -261,6 +261,16 @@ LRESULT CMrvFBDebugWindow::loadBlock(BlockKind kind, uint16_t number)
         resetAndClose(langres::fill(CMRVDebugWindow::textOf(text), inserts), DebuggerHost::Icon::Warning);
         return 0;
     }
+    if (read.refusal == debugger::text::kNoCode) {
+        // The box names neither the block nor what helps: the status line does, once the box is closed.
+        constexpr uint32_t kNeverDownloaded = 47871;
+        const std::string inserts[] = {objapi::toText(block)};
+        const std::string wayOn = langres::fill(CMRVDebugWindow::textOf(kNeverDownloaded), inserts);
+        resetAndClose(read.refusal);
+        if (DebuggerHost* host = DebuggerHost::current())
+            host->tellInStatusLine(wayOn);
+        return 0;
+    }
     if (read.refusal == debugger::text::kNotCompiled) {
         const std::string inserts[] = {objapi::toText(block)};
         resetAndClose(langres::fill(CMRVDebugWindow::textOf(read.refusal), inserts), DebuggerHost::Icon::Warning);

@@ -83,6 +83,8 @@ protected:
 
 private:
     std::string statusTextOf(const CErrEntry& entry) const;
+    /// The entry's place is that of a text that the source's window no longer shows.
+    bool isPlaceOfAnEarlierText(const CErrEntry& entry) const;
     /// Searches from the tail, where the list grows.
     Entries::const_reverse_iterator find(const CErrEntry* entry) const;
     Entries::const_iterator placeFor(const CErrEntry& entry) const;

@@ -1,5 +1,6 @@
 // The moves within a message list, and from a message to its place in a source.
 #include "host/scope_guard.h"
+#include "langres/langres.h"
 #include "workbench/app/application.h"
 #include "workbench/app/user_interface.h"
 #include "workbench/compile/message_list.h"
@@ -77,11 +78,22 @@ bool CErrList::SelectEntry(CErrEntry* entry)
     return found;
 }
 
-// The status bar shows a make's message in the windows of all its sources: it names the source where it lies.
+// The status bar shows a make's message in the windows of all its sources: it names the source where it lies. A
+// source's message keeps the line and column of the text compiled, also once the text has changed: the status bar
+// says so after the message.
 std::string CErrList::statusTextOf(const CErrEntry& entry) const
 {
+    constexpr langres::TextId kPlaceOfCompiledText = 47872;
     const std::string source = document_ && !document_->IsMrvSource() ? FindSourceName(entry) : std::string();
-    return source.empty() ? shownText(entry) : source + ": " + shownText(entry);
+    std::string text = source.empty() ? shownText(entry) : source + ": " + shownText(entry);
+    if (isPlaceOfAnEarlierText(entry))
+        return langres::format(kPlaceOfCompiledText, text);
+    return text;
+}
+
+bool CErrList::isPlaceOfAnEarlierText(const CErrEntry& entry) const
+{
+    return entry.GetLine() > 0 && document_ && document_->IsMrvSource() && !document_->isShownTextLastCompiled();
 }
 
 bool CErrList::GoToSource(CErrEntry* entry)

@@ -760,6 +760,57 @@ TEST_F(FindReplace, UndoingReplaceAllShowsTheCaretAtAPlaceItRestored)
     shoot(*frame, "undo_of_replace_all");
 }
 
+// Ctrl+Z in the open dialog takes back the Replace All that it made, in one step, as Edit > Undo does, also with the
+// keys in the field typed into before it; typing in a field after it is taken back first, by the field itself.
+TEST_F(FindReplace, UndoInTheDialogTakesBackReplaceAllOnceItsFieldHasNothingToUndo)
+{
+    CMrvQuelleDoc& document = openSource(kText);
+    CMrvDlgSuchenErsetzen& dialog = openDialog("pump", SearchScope::Wrapping);
+    QComboBox& replacement = dialog.replaceField();
+    const QLineEdit& field = *replacement.lineEdit();
+    const auto type = [&](QWidget& into, const char* keys) {
+        QApplication::setActiveWindow(&dialog);
+        into.setFocus();
+        QTest::keyClicks(QApplication::focusWidget(), keys);
+        settle();
+    };
+    type(replacement, "valve");
+    click(dialog, "&Find Next");
+    click(dialog, "Replace &All");
+    settle();
+    const std::string replaced = "a := valve;\nvalve := 2;\nb := valve;\nc := 3;\n";
+    ASSERT_EQ(textOf(document), replaced);
+    const auto undoKey = [&](QWidget& into) {
+        QApplication::setActiveWindow(&dialog);
+        into.setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+        settle();
+    };
+
+    undoKey(replacement);
+    EXPECT_EQ(textOf(document), std::string(kText));
+    EXPECT_EQ(field.text(), "valve");
+    EXPECT_EQ(CMrvDlgSuchenErsetzen::current(), &dialog);
+
+    ASSERT_TRUE(run(command::kRedo));
+    ASSERT_EQ(textOf(document), replaced);
+    type(replacement, "s");
+    undoKey(replacement);
+    EXPECT_EQ(field.text(), "valve");
+    EXPECT_EQ(textOf(document), replaced) << "the field's own typing goes first";
+    undoKey(replacement);
+    EXPECT_EQ(textOf(document), std::string(kText));
+    EXPECT_EQ(field.text(), "valve");
+
+    // The keys on a button of the dialog take back its Replace just as well.
+    click(dialog, "&Find Next");
+    click(dialog, "&Replace");
+    settle();
+    ASSERT_EQ(textOf(document), "a := pump;\nvalve := 2;\nb := pump;\nc := 3;\n");
+    undoKey(button(dialog, "&Find Next"));
+    EXPECT_EQ(textOf(document), std::string(kText));
+}
+
 TEST_F(FindReplace, ReturnFindsAndEscapeCloses)
 {
     CMrvQuelleDoc& document = openSource(kText);

@@ -844,6 +844,52 @@ TEST_F(MainWindow, F4SelectsAnErrorWithoutALineAndShowsItsText)
     shoot(*frame, "next_error_without_a_line");
 }
 
+// F4 and Shift+F4 go to a message's line and column as they stand. Once the text has changed since the compile, the
+// status bar says after the message that its place is that of the compiled text; with the compiled text back, it no
+// longer does. A message without a line has no place to say it of.
+TEST_F(MainWindow, F4AfterAnEditSaysThatThePlacesAreThoseOfTheCompiledText)
+{
+    const std::string text = "FUNCTION FC1 : INT\nBEGIN\n    FC1 := p;\n    FC1 := q;\nEND_FUNCTION\n";
+    CMrvQuelleDoc& document = openSource(text, "edited");
+    ASSERT_TRUE(run(command::kCompile));
+    CRaVizControl& editor = editorOf(document);
+    const CToolError& list = frame->outputBar().messageList();
+    const auto key = [this](QKeySequence keys) {
+        QApplication::setActiveWindow(frame.get());
+        QTest::keySequence(QApplication::focusWidget() ? QApplication::focusWidget() : frame.get(), keys);
+        settle();
+    };
+    const auto shown = [this] { return frame->statusBar()->currentMessage().toStdString(); };
+    const auto selected = [&] { return list.selectedItems().front()->text().toStdString(); };
+    const std::string changed = " (the text has changed since the compile: the line and column are those of the "
+                                "text compiled; compile again to find the places as the text stands)";
+    doubleClickMessage(messageRowOfLine(3));
+    ASSERT_THAT(selected(), testing::StartsWith("Line 3, column 12: "));
+    EXPECT_EQ(shown(), selected());
+
+    editor.SetCaretPos({1, 1});
+    test::typeInto(*frame, "(* edit *)\n");
+    ASSERT_EQ(editor.GetCaretPos().line, 2);
+    key(QKeySequence(Qt::Key_F4));
+    ASSERT_THAT(selected(), testing::StartsWith("Line 4, column 12: "));
+    EXPECT_EQ(editor.GetCaretPos(), (editor::Position{4, 12})) << "the place as it stands";
+    EXPECT_EQ(shown(), selected() + changed);
+    shoot(*frame, "next_error_after_an_edit");
+    key(QKeySequence(Qt::SHIFT | Qt::Key_F4));
+    ASSERT_THAT(selected(), testing::StartsWith("Line 3, column 12: "));
+    EXPECT_EQ(shown(), selected() + changed);
+    key(QKeySequence(Qt::SHIFT | Qt::Key_F4));
+    ASSERT_THAT(selected(), testing::StartsWith("no code"));
+    EXPECT_EQ(shown(), selected());
+
+    while (host::fromWide(editor.GetText()) != text && frame->router().stateOf(command::kUndo).enabled)
+        ASSERT_TRUE(run(command::kUndo));
+    ASSERT_EQ(host::fromWide(editor.GetText()), text);
+    key(QKeySequence(Qt::Key_F4));
+    ASSERT_THAT(selected(), testing::StartsWith("Line 3, column 12: "));
+    EXPECT_EQ(shown(), selected());
+}
+
 // A make whose only error is a source it cannot find, a line without any position: F4 goes past it, so that the line
 // picked before stays the selected one, the status bar keeps the outcome and no error is left after it.
 TEST_F(MainWindow, F4GoesPastAMakesErrorAboutAMissingSourceWithoutSelectingIt)

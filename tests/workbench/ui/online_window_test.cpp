@@ -4535,6 +4535,26 @@ TEST_F(OnlineWithKxcpu, MonitoringABlockThatWasCompiledAgainButNotDownloadedName
     EXPECT_FALSE(editor.GetReadOnly());
 }
 
+// Compiled and never downloaded: the box keeps its own words, and the status line after it names the block and the
+// way on.
+TEST_F(OnlineWithKxcpu, MonitorOfABlockThatNoDownloadSentNamesItAndTheWayOnInTheStatusLine)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& plant = openSource(kPlant);
+    pid = controllerOf(project.folder().string());
+    ASSERT_EQ(tarvo({"run"}).status, 0);
+    ASSERT_TRUE(run(command::kCompile));
+
+    EXPECT_EQ(boxesOfMonitorAt(plant, 5, "block_never_downloaded"),
+              std::vector<std::string>{"The block has not been downloaded to the controller."});
+    ASSERT_TRUE(waitFor([&] { return plant.testSession().testView() == nullptr; }));
+    settle();
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
+              "FB10 has not been downloaded to the controller: download it with PLC > Download (where Download is "
+              "greyed, compile this source first), then start the test again.");
+    EXPECT_FALSE(frame->action(command::kMonitor)->isChecked());
+}
+
 // A test refused before it starts leaves the run-state pane as it was, also while its box is up: the pane never shows
 // the state of a controller that no test watches.
 TEST_F(OnlineWithKxcpu, ATestRefusedBeforeItStartsLeavesTheRunStatePaneAsItWasBehindItsBox)

@@ -173,6 +173,11 @@ CMrvDlgSuchenErsetzen::CMrvDlgSuchenErsetzen(CMrvSourceView& view, const QString
     connect(search_, &QComboBox::activated, this, [] { searchOptions().matchFoundInSelection = false; });
     // As in the source: Ctrl+F puts the keys into Find, with its text selected.
     connect(new QShortcut(QKeySequence::Find, this), &QShortcut::activated, this, [this] { focusSearchText(); });
+    // Ctrl+Z takes back the source's last change, such as the dialog's Replace All, as Edit > Undo does; a field that
+    // has typing of its own to take back takes that back first.
+    connect(new QShortcut(QKeySequence::Undo, this), &QShortcut::activated, this, [this] { undoInSource(); });
+    for (QComboBox* field : {search_, replace_})
+        field->installEventFilter(this);
     setReplaceEnabled(!initialText.isEmpty());
     focusSearchText();
     openDialog = this;
@@ -268,6 +273,13 @@ void CMrvDlgSuchenErsetzen::tellWhyReplaceIsGreyed()
 
 bool CMrvDlgSuchenErsetzen::eventFilter(QObject* watched, QEvent* event)
 {
+    // A field takes Ctrl+Z as its own; with nothing of its own to undo, the key undoes in the source.
+    if (auto* field = qobject_cast<QComboBox*>(watched); field && event->type() == QEvent::KeyPress &&
+                                                         static_cast<QKeyEvent*>(event)->matches(QKeySequence::Undo) &&
+                                                         !field->lineEdit()->isUndoAvailable()) {
+        undoInSource();
+        return true;
+    }
     auto* button = qobject_cast<QPushButton*>(watched);
     if (button && !button->isEnabled()) {
         if (event->type() == QEvent::Enter)
@@ -509,6 +521,7 @@ void CMrvDlgSuchenErsetzen::OnReplace()
         nextStart_ = behind;
         lastMatchStart_ = {behind.line, behind.column - 1};
         options.selectionChangedByUser = false;
+        endTypingToUndo();
     }
     setEnabled(true);
     raise();
@@ -569,6 +582,8 @@ void CMrvDlgSuchenErsetzen::OnReplaceAll()
         });
         if (replaced == S_OK)
             lastMatchStart_ = found_.start;
+        if (count > 0)
+            endTypingToUndo();
         if (inSelection) {
             options.selection.end.column = endColumnOf(*text, range.end.line) - behindRange;
             select(options.selection);
@@ -581,6 +596,19 @@ void CMrvDlgSuchenErsetzen::OnReplaceAll()
     raise();
     nextStart_ = {1, 1};
     running_ = false;
+}
+
+void CMrvDlgSuchenErsetzen::undoInSource()
+{
+    mainFrame()->runCommand(command::kUndo);
+}
+
+// The fields' texts went into the source, whose change is now the last one to take back: the typing before it is no
+// longer the fields' to undo. Setting a field's text starts its undo afresh.
+void CMrvDlgSuchenErsetzen::endTypingToUndo()
+{
+    for (QComboBox* field : {search_, replace_})
+        field->lineEdit()->setText(field->lineEdit()->text());
 }
 
 void CMrvDlgSuchenErsetzen::OnShowReplace()

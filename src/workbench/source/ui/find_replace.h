@@ -101,6 +101,10 @@ private:
     /// Runs an edit of the dialog's own, whose caret events are then expected.
     void expectCaretEventsOf(const std::function<void()>& edit);
     void showReplacePart(bool shown);
+    /// Ctrl+Z in the dialog: the source's last change goes, as by Edit > Undo.
+    void undoInSource();
+    /// After a replace in the source, Ctrl+Z in a field takes back that replace before what was typed there.
+    void endTypingToUndo();
 
     CMrvSourceView* view_;
     QComboBox* search_;

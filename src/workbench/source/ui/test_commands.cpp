@@ -205,6 +205,7 @@ struct ShellDebugger final : TestHost, DebuggerHost {
         const CMrvQuelleDoc* document = documentOf(testView);
         return document ? document->GetObjectName() : std::string();
     }
+    void tellInStatusLine(const std::string& text) override { user().setStatusText(text); }
     bool isDownloading() override { return theApp.state.downloadingDocument != nullptr; }
 
 private:
