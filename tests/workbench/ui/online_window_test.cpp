@@ -4297,6 +4297,40 @@ TEST_F(OnlineWithKxcpu, TheElementWhoseWriteFaultedShowsNoValueBesideWhatTheStat
     EXPECT_EQ(valuesAt(document, 14), "DB30.samples[4] =       , i = 4     ");
 }
 
+// A read that faulted leaves the rest of its statement unread by the faulting call: beside its element, which shows
+// no value, the operands after it show none either rather than an earlier call's, which memory no longer holds.
+TEST_F(OnlineWithKxcpu, TheOperandsAfterAFaultedReadShowNoEarlierCallsValueBesideIt)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& document = openSource("DATA_BLOCK DB30\nSTRUCT\n  samples : ARRAY[0..3] OF INT;\nEND_STRUCT\n"
+                                         "BEGIN\nEND_DATA_BLOCK\n"
+                                         "DATA_BLOCK DB31\nSTRUCT\n  index : INT;\nEND_STRUCT\nBEGIN\nEND_DATA_BLOCK\n"
+                                         "ORGANIZATION_BLOCK OB1\nBEGIN\n"
+                                         "  DB31.index := WORD_TO_INT(MW4);\n  IF I0.7 THEN\n"
+                                         "    DB31.index := DB31.index + 1;\n  END_IF;\n"
+                                         "  DB31.index := DB30.samples[DB31.index] + DB31.index;\n"
+                                         "END_ORGANIZATION_BLOCK\n");
+    answerDialogs(
+        std::vector<std::function<void(QDialog&)>>(5, [](QDialog& dialog) { dialog.done(QMessageBox::Yes); }));
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    editorOf(document).SetCaretPos({19, 1});
+    ASSERT_TRUE(run(command::kMonitor));
+    ASSERT_TRUE(waitFor([&] { return valuesAt(document, 19).starts_with("DB31.index = 3"); }))
+        << valuesAt(document, 19);
+
+    ASSERT_EQ(tarvo({"set", "I0.7=TRUE"}).status, 0);
+    const auto status = [&] { return frame->statusBar()->currentMessage().toStdString(); };
+    ASSERT_TRUE(waitFor([&] { return status().starts_with("The controller stopped on a fault"); })) << status();
+    settle();
+    EXPECT_TRUE(waitFor([&] { return valuesAt(document, 19).find("[4]") != std::string::npos; }))
+        << valuesAt(document, 19);
+    ASSERT_EQ(tarvo({"get", "DB31.DBW0"}).out, "DB31.DBW0 = 16#0004\n");
+    frame->show();
+    settle();
+    shoot(*frame, "fault_in_a_read_under_monitor");
+    EXPECT_EQ(valuesAt(document, 19), "DB31.index =       , DB30.samples[4] =       , DB31.index =       ");
+}
+
 // The fault that stopped the controller stays its last fault once it runs again, in CPU Status as in Operating Mode.
 TEST_F(OnlineWithKxcpu, TheLastFaultStaysOnceTheControllerRunsAgain)
 {
