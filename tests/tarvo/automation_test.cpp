@@ -233,15 +233,26 @@ TEST_F(Automation, AProjectFileEmptiedAndPutBackIsOpenedByTheRunningWorkbench)
     kill(workbenchProcess(), SIGTERM);
 }
 
-// A source that the workbench refuses to open is named by tarvo, which ends with 1.
-TEST_F(Automation, AnOpenThatTheWorkbenchRefusesSaysSo)
+// A source that the workbench started for the request cannot open is named by tarvo with the workbench's reason and
+// its next step, since that workbench ends without a window to show them; tarvo ends with 1.
+TEST_F(Automation, AnOpenThatTheWorkbenchRefusesSaysWhy)
 {
     const fs::path file = fs::path(project) / "sources" / "faulty.mrv";
-    fs::remove(file);
-    ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
-    const test::ProgramResult opened = openInWorkbench("faulty");
-    EXPECT_EQ(opened.status, 1);
-    EXPECT_THAT(opened.err, HasSubstr("tarvo: the workbench did not open faulty: its window says why"));
+    const struct {
+        std::function<void()> spoil;
+        std::string why;
+    } cases[] = {
+        {[&] { fs::remove(file); }, "The file " + file.string() +
+                                        " is missing, so the source cannot be read. Put the file back, or import the "
+                                        "source again."},
+        {[&] { ASSERT_EQ(mkfifo(file.c_str(), 0600), 0); }, "The file " + file.string() + " is not read as a source: "},
+    };
+    for (const auto& [spoil, why] : cases) {
+        spoil();
+        const test::ProgramResult opened = openInWorkbench("faulty");
+        EXPECT_EQ(opened.status, 1);
+        EXPECT_THAT(opened.err, testing::StartsWith("tarvo: the workbench could not open faulty: " + why));
+    }
 }
 
 TEST_F(Automation, OpenNeedsADisplayAndAMissingSourceIsWrongUsage)

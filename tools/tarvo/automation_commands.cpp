@@ -208,10 +208,16 @@ class OpenCommand final : public Command {
             throw Failure(ExitStatus::Failed, "there is no display to open the workbench on");
         const Project project(projectFolder);
         const RequestedObject object = requestedObject(name_.empty() ? firstSource(project) : project.source(name_));
+        std::string why;
         const int32_t answer = withWorkbench([&](AutomationClient& client) {
             patience_.applyTo(client, "opens " + object.name, "open " + object.name);
-            return client.SetParam(object.identity, "EDIT", 0, "", object.pathText, 0);
+            const std::optional<int32_t> opened = client.SetParam(object.identity, "EDIT", 0, "", object.pathText, 0);
+            why = client.why;
+            return opened;
         });
+        // A workbench started for the request shows no box and ends: it has handed its words over instead.
+        if (answer != result::kDone && !why.empty())
+            throw Failure(ExitStatus::Failed, fmt::format("the workbench could not open {}: {}", object.name, why));
         if (answer != result::kDone)
             throw Failure(ExitStatus::Failed,
                           fmt::format("the workbench did not open {}: its window says why, and its File > Open lists "

@@ -101,7 +101,9 @@ Outcome Machine::run(uint64_t budget)
             state_ = State::Halted;
         return outcome;
     } catch (const Trap& trapped) {
-        fault_ = Fault{trapped.cause, callStack().back().position};
+        const CallInfo faulted = callStack().back();
+        fault_ = Fault{trapped.cause, faulted.position};
+        faultedCall_ = faulted.invocation;
         stop();
         return Outcome::Stopped;
     }

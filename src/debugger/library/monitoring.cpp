@@ -36,6 +36,29 @@ constexpr Status kNoUpdate[] = {
     host::statusCode(0xFFDF0117),
 };
 
+/// The lines that hold the access that stopped the controller: an element that gave no value while an index of it was
+/// computed in the same call. The faulting call reached nothing after that access.
+std::vector<int> linesOfTheFault(const std::vector<TIResultElem>& results, std::span<const AlistStatusItem> items)
+{
+    const auto validityOf = [&](uint32_t index) {
+        const auto item = std::ranges::find(items, static_cast<uint16_t>(index), &AlistStatusItem::index);
+        return item == items.end() ? uint8_t{kAlistItemNotReached} : item->valid;
+    };
+    const auto hasIndexOfTheCall = [&](const TIResultElem& element) {
+        return std::ranges::any_of(element.namePath, [&](const NamePart& part) {
+            return std::ranges::any_of(std::span(part.indices).first(part.indexCount), [&](const IndexSlot& slot) {
+                return slot.kind == IndexSlot::Kind::Item && validityOf(slot.key) != kAlistItemNotReached;
+            });
+        });
+    };
+    std::vector<int> lines;
+    for (const TIResultElem& element : results) {
+        if (validityOf(element.addressListIndex) == kAlistItemNotReached && hasIndexOfTheCall(element))
+            lines.push_back(element.line);
+    }
+    return lines;
+}
+
 bool isUsable(Status status)
 {
     const auto bits = static_cast<uint32_t>(status);
@@ -385,6 +408,8 @@ void CMrvFBDebugWindow::statusResult(uint32_t job)
             return std::ranges::find(items, static_cast<uint16_t>(index), &AlistStatusItem::index);
         };
         std::vector<DBG_VALUE_ENTRY>& entries = block->entries;
+        const std::vector<int> faultedLines =
+            mode_ == DebugMode::Status ? linesOfTheFault(results_, items) : std::vector<int>{};
         for (TIResultElem& element : results_) {
             element.isMessage = false;
             uint8_t validity = kAlistItemNotReached;
@@ -423,6 +448,14 @@ void CMrvFBDebugWindow::statusResult(uint32_t job)
                 DBG_VALUE_ENTRY left = entryOf(element, true, element.line);
                 left.isValid = true;
                 entries.push_back(std::move(left));
+            }
+            if (validity == kAlistItemNotReached &&
+                std::ranges::find(faultedLines, element.line) != faultedLines.end()) {
+                // Beside the faulting call's values its line shows no text that an earlier call left: blanks are
+                // given as current and at once taken back, as above.
+                DBG_VALUE_ENTRY unreached = entryOf(element, false, element.line);
+                unreached.isValid = true;
+                entries.push_back(std::move(unreached));
             }
             entries.push_back(entryOf(element, element.isValid, element.line));
         }

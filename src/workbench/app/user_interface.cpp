@@ -50,6 +50,7 @@ OverwriteChoice UserInterface::askOverwrite(std::string_view, std::string_view)
 
 void UserInterface::tell(std::string_view, std::string_view text)
 {
+    unseenWords_ = text;
     std::cerr << host::toUtf8(text) << '\n';
 }
 

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 class CMrvQuelleDoc;
 
@@ -102,6 +103,10 @@ public:
     bool alertExplainedBy(uint32_t helpContext, std::string_view caption, std::string_view text, Severity severity,
                           bool withCancel);
 
+    /// What the plain form told last, which no window showed, and forgets it: a client of automation that asked for
+    /// what failed hears it instead.
+    std::string takeUnseenWords() { return std::exchange(unseenWords_, {}); }
+
 protected:
     /// The command whose help explains the question being asked, when it is not the running one's.
     std::optional<CommandId> questionExplainedBy() const { return explainedBy_; }
@@ -111,6 +116,7 @@ protected:
 private:
     std::optional<CommandId> explainedBy_;
     std::optional<uint32_t> boxContext_;
+    std::string unseenWords_;
 };
 
 UserInterface& user();

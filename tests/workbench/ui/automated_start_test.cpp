@@ -401,6 +401,65 @@ private:
     ChildProcess child_;
 };
 
+// A request sent while the box of an earlier refusal is still up is told at once that the box holds it up, with the
+// box's words, and is served once its OK has closed it.
+TEST_F(AutomatedStart, ATarvoOpenSentWhileARefusalsBoxIsUpSaysThatTheBoxHoldsItUp)
+{
+    project.addSource("motor", "FUNCTION FC2 : INT\nBEGIN\n    FC2 := 2;\nEND_FUNCTION\n");
+    project.save();
+    const std::string folder = project.folder().string();
+    std::filesystem::remove(project.folder() / "sources" / "motor.mrv");
+    ProgramResult refused{};
+    ProgramResult later{};
+    std::string boxText;
+    std::string wordsWhileUp;
+    QTimer::singleShot(0, qApp, [&] {
+        const auto end = qScopeGuard([] { QCoreApplication::exit(0); });
+        if (tarvo({"open", folder, "sound"}).status != 0)
+            return;
+        std::atomic<bool> isRefused = false;
+        std::thread command([&] {
+            refused = runProgram({"tarvo", "open", folder, "motor"});
+            isRefused = true;
+        });
+        // The box holds the event loop in its own: the second tarvo is started and the box closed from there.
+        std::unique_ptr<Beside> opening;
+        std::chrono::steady_clock::time_point sentAt;
+        QTimer driver;
+        QObject::connect(&driver, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !isRefused || !boxText.empty())
+                return;
+            if (!opening) {
+                opening = std::make_unique<Beside>(
+                    std::vector<std::string>{programPath("tarvo"), "open", "--wait", "60", folder, "sound"});
+                sentAt = std::chrono::steady_clock::now();
+                return;
+            }
+            wordsWhileUp = opening->errorsSoFar();
+            if (wordsWhileUp.find('\n') == std::string::npos &&
+                std::chrono::steady_clock::now() - sentAt < std::chrono::seconds(3))
+                return;
+            boxText = box->text().simplified().toStdString();
+            box->button(QMessageBox::Ok)->click();
+        });
+        driver.start(10);
+        serveUntil([&] { return opening && opening->hasEnded(); }, 1000);
+        command.join();
+        if (opening)
+            later = opening->result();
+    });
+    EXPECT_EQ(runWorkbench(*qApp, {"-Embedding"}), kExitNormal);
+
+    EXPECT_EQ(refused.status, 1) << refused.err;
+    ASSERT_FALSE(boxText.empty());
+    EXPECT_EQ(wordsWhileUp, "tarvo: the workbench is waiting for an answer to '" + boxText +
+                                "' in its window; once it is answered there, the workbench opens sound; tarvo gives "
+                                "up after 60 s (--wait), or at once at Ctrl+C\n");
+    EXPECT_EQ(later.status, 0) << later.err;
+    EXPECT_EQ(later.err, wordsWhileUp) << "nothing more once the box is closed";
+}
+
 TEST_F(AutomatedStart, ARequestThatThePrintDialogHoldsUpIsServedOnceItClosesAndOneGivenUpNever)
 {
     project.addSource("other", "FUNCTION FC2 : INT\nBEGIN\n    FC2 := 2;\nEND_FUNCTION\n");

@@ -2333,6 +2333,25 @@ protected:
         return host::fromWide(editorOf(source).GetDebugView().GetLineText(line));
     }
 
+    /// Monitor at the line of the running program, until its values begin as before; then I0.7 takes the index to 4,
+    /// beyond an ARRAY[0..3], and the controller stops on the fault: what the line shows then, drawn into the picture.
+    std::string valuesOnceFaulted(CMrvQuelleDoc& document, int line, const std::string& before, const char* picture)
+    {
+        editorOf(document).SetCaretPos({line, 1});
+        EXPECT_TRUE(run(command::kMonitor));
+        if (!waitFor([&] { return valuesAt(document, line).starts_with(before); }))
+            return "before the fault: " + valuesAt(document, line);
+        EXPECT_EQ(tarvo({"set", "I0.7=TRUE"}).status, 0);
+        const auto status = [&] { return frame->statusBar()->currentMessage().toStdString(); };
+        EXPECT_TRUE(waitFor([&] { return status().starts_with("The controller stopped on a fault"); })) << status();
+        settle();
+        EXPECT_TRUE(waitFor([&] { return valuesAt(document, line).find("[4]") != std::string::npos; }));
+        frame->show();
+        settle();
+        shoot(*frame, picture);
+        return valuesAt(document, line);
+    }
+
     /// What the boxes said when Monitor at the line of the source was refused, its window drawn under the first.
     std::vector<std::string> boxesOfMonitorAt(const CMrvQuelleDoc& source, int line, const char* shot)
     {
@@ -4280,21 +4299,29 @@ TEST_F(OnlineWithKxcpu, TheElementWhoseWriteFaultedShowsNoValueBesideWhatTheStat
     answerDialogs(
         std::vector<std::function<void(QDialog&)>>(4, [](QDialog& dialog) { dialog.done(QMessageBox::Yes); }));
     ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
-    editorOf(document).SetCaretPos({14, 1});
-    ASSERT_TRUE(run(command::kMonitor));
-    ASSERT_TRUE(waitFor([&] { return valuesAt(document, 14).starts_with("DB30.samples[3] = 3"); }))
-        << valuesAt(document, 14);
+    EXPECT_EQ(valuesOnceFaulted(document, 14, "DB30.samples[3] = 3", "fault_under_monitor_shows_no_stored_value"),
+              "DB30.samples[4] =       , i = 4     ");
+}
 
-    ASSERT_EQ(tarvo({"set", "I0.7=TRUE"}).status, 0);
-    const auto status = [&] { return frame->statusBar()->currentMessage().toStdString(); };
-    ASSERT_TRUE(waitFor([&] { return status().starts_with("The controller stopped on a fault"); })) << status();
-    settle();
-    EXPECT_TRUE(waitFor([&] { return valuesAt(document, 14).find("[4]") != std::string::npos; }))
-        << valuesAt(document, 14);
-    frame->show();
-    settle();
-    shoot(*frame, "fault_under_monitor_shows_no_stored_value");
-    EXPECT_EQ(valuesAt(document, 14), "DB30.samples[4] =       , i = 4     ");
+// A read that faulted leaves the rest of its statement unread by the faulting call: beside its element, which shows
+// no value, the operands after it show none either rather than an earlier call's, which memory no longer holds.
+TEST_F(OnlineWithKxcpu, TheOperandsAfterAFaultedReadShowNoEarlierCallsValueBesideIt)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& document = openSource("DATA_BLOCK DB30\nSTRUCT\n  samples : ARRAY[0..3] OF INT;\nEND_STRUCT\n"
+                                         "BEGIN\nEND_DATA_BLOCK\n"
+                                         "DATA_BLOCK DB31\nSTRUCT\n  index : INT;\nEND_STRUCT\nBEGIN\nEND_DATA_BLOCK\n"
+                                         "ORGANIZATION_BLOCK OB1\nBEGIN\n"
+                                         "  DB31.index := WORD_TO_INT(MW4);\n  IF I0.7 THEN\n"
+                                         "    DB31.index := DB31.index + 1;\n  END_IF;\n"
+                                         "  DB31.index := DB30.samples[DB31.index] + DB31.index;\n"
+                                         "END_ORGANIZATION_BLOCK\n");
+    answerDialogs(
+        std::vector<std::function<void(QDialog&)>>(5, [](QDialog& dialog) { dialog.done(QMessageBox::Yes); }));
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    EXPECT_EQ(valuesOnceFaulted(document, 19, "DB31.index = 3", "fault_in_a_read_under_monitor"),
+              "DB31.index =       , DB30.samples[4] =       , DB31.index =       ");
+    EXPECT_EQ(tarvo({"get", "DB31.DBW0"}).out, "DB31.DBW0 = 16#0004\n") << "what the memory holds";
 }
 
 // The fault that stopped the controller stays its last fault once it runs again, in CPU Status as in Operating Mode.

@@ -964,25 +964,30 @@ void ControllerService::runCycles(int64_t until)
         }
         if (machine_.fault()) {
             lastFault_ = machine_.fault();
-            forgetFaultedItem(machine_.fault()->position);
+            forgetFaultedItem(machine_.fault()->position, machine_.faultedCall());
         }
         notifyState();
     }
 }
 
 // The item that faulted was abandoned: it left nothing. What a job holds of it is an earlier run's, which beside the
-// values that the faulting call read would pass for what that call stored.
-void ControllerService::forgetFaultedItem(const controller::Position& where)
+// values that the faulting call read would pass for what that call stored. Nor did that call reach the items after
+// it, unless it ran them before: an earlier call's run of those would stand beside its own on the statement's line.
+void ControllerService::forgetFaultedItem(const controller::Position& where, uint64_t faultedCall)
 {
     for (auto& [id, job] : statusJobs_) {
         if (job.block != where.block)
             continue;
         const auto found = std::ranges::lower_bound(job.offsets, where.offset);
-        if (found == job.offsets.end() || *found != where.offset)
-            continue;
-        const auto item = static_cast<size_t>(found - job.offsets.begin());
-        job.samples[item].reset();
-        job.lastRuns[item].reset();
+        const auto first = static_cast<size_t>(found - job.offsets.begin());
+        if (found != job.offsets.end() && *found == where.offset) {
+            job.samples[first].reset();
+            job.lastRuns[first].reset();
+        }
+        for (size_t item = first; item < job.offsets.size(); ++item) {
+            if (job.lastRunCalls[item] != faultedCall)
+                job.lastRuns[item].reset();
+        }
     }
 }
 

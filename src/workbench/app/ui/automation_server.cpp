@@ -10,6 +10,8 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include <utility>
+
 namespace workbench {
 namespace {
 
@@ -40,7 +42,10 @@ AutomationServer::AutomationServer(host::LineListener& listener, std::function<v
 {
     QObject::connect(listening_.get(), &QSocketNotifier::activated, [this] { acceptClient(); });
     watch_->setInterval(kWatchMilliseconds);
-    QObject::connect(watch_.get(), &QTimer::timeout, [this] { noticeWaiting(); });
+    QObject::connect(watch_.get(), &QTimer::timeout, [this] {
+        noticeWaiting();
+        listenBesideABox();
+    });
 }
 
 AutomationServer::~AutomationServer() = default;
@@ -73,14 +78,31 @@ void AutomationServer::noticeWaiting()
     client_.flush(host::kForever);
 }
 
+void AutomationServer::listenBesideABox()
+{
+    if (client_ && !next_ && QApplication::activeModalWidget())
+        listening_->setEnabled(true);
+}
+
 void AutomationServer::acceptClient()
 {
-    // The next waits in the socket's queue until this one has gone.
+    // The next waits in the socket's queue until this one has gone; while a box holds this one up, the next is told
+    // so at once, as a box that was up before its request came holds that up too.
     if (client_) {
+        if (const QWidget* modal = QApplication::activeModalWidget(); modal && !next_) {
+            next_ = listener_.accept();
+            next_.send(waitingNotice({questionOf(*modal), false}));
+            next_.flush(host::kForever);
+        }
         listening_->setEnabled(false);
         return;
     }
-    client_ = listener_.accept();
+    takeClient(listener_.accept());
+}
+
+void AutomationServer::takeClient(host::LineConnection client)
+{
+    client_ = std::move(client);
     if (!client_)
         return;
     connection_ = std::make_unique<AutomationConnection>();
@@ -89,6 +111,9 @@ void AutomationServer::acceptClient()
     QObject::connect(reading_.get(), &QSocketNotifier::activated, [this] { serveClient(); });
     listening_->setEnabled(false);
     watch_->start();
+    // A request that came along with the notice of a box has been read already: the socket has nothing more to tell.
+    if (client_.hasLine())
+        QTimer::singleShot(0, reading_.get(), [this] { serveClient(); });
 }
 
 void AutomationServer::serveClient()
@@ -126,6 +151,10 @@ void AutomationServer::endClient()
     connection_.reset();
     client_.close();
     host::drainMessages();
+    if (next_) {
+        takeClient(std::exchange(next_, {}));
+        return;
+    }
     listening_->setEnabled(true);
     endUnlessUserHasControl();
 }

@@ -23,6 +23,9 @@ public:
 
 private:
     void acceptClient();
+    void takeClient(host::LineConnection client);
+    /// While a box holds up the client being served, the next one is accepted to be told so.
+    void listenBesideABox();
     void serveClient();
     void endClient();
     /// A client that gave up waiting has gone: what it asked is not done after all.
@@ -37,6 +40,8 @@ private:
     std::function<void()> raise_;
     std::unique_ptr<QSocketNotifier> listening_;
     host::LineConnection client_;
+    /// Accepted while a box held up the client before it, and told so; served once that one has gone.
+    host::LineConnection next_;
     std::unique_ptr<AutomationConnection> connection_;
     std::unique_ptr<QSocketNotifier> reading_;
     /// Looks for a question that holds up the request.

@@ -134,6 +134,8 @@ std::optional<int32_t> AutomationClient::call(const std::string& line)
         return std::nullopt;
     }
     const json answer = json::parse(*reply, nullptr, false);
+    why = answer.is_object() && answer.contains("why") && answer["why"].is_string() ? answer["why"].get<std::string>()
+                                                                                    : std::string();
     if (answer.is_object() && answer.contains("result") && answer["result"].is_number_integer())
         return answer["result"].get<int32_t>();
     error = answer.is_object() && answer.contains("error") ? answer["error"].dump() : *reply;

@@ -58,6 +58,8 @@ public:
     std::optional<std::string> exchange(const std::string& line);
 
     std::string error;
+    /// Why the workbench did not do the last request, in its own words, where no box in its window said so.
+    std::string why;
     /// Called when the workbench says that a box in its window holds up the request, with what the window asks.
     std::function<void(const WaitingNotice& notice)> onWaiting;
     /// How long a request waits for its answer; -1, the default, waits without end.

@@ -115,7 +115,11 @@ std::string AutomationConnection::answer(std::string_view line)
             const std::string parameter = arguments.text();
             arguments.number();
             const std::string path = arguments.text();
+            user().takeUnseenWords();
             result = document_.SetParam(object, verb, count, parameter, path, arguments.number());
+            // Where no box said why the request failed, its client says it.
+            if (std::string why = user().takeUnseenWords(); result == request_result::kFailed && !why.empty())
+                reply["why"] = host::toUtf8(why);
         } else if (method == "SetObjectArray") {
             Arguments arguments(values, kIdentityLength);
             result = document_.SetObjectArray(arguments.identity());
