@@ -937,6 +937,29 @@ TEST_F(KxcpuTest, AStoppedControllerIsSaidNotToAnswerAndAnswersWithItsMemoryWhen
     EXPECT_EQ(std::stoi(tarvo({"cpu", project, "info"}).out), pid) << "no other controller was started";
 }
 
+// A controller that does not answer the question asked as it is reached: the first request is told so, and each
+// later one gets its own answer, not the one that the first request's came too late to be.
+TEST_F(KxcpuTest, AControllerThatDidNotAnswerWhenReachedAnswersEachLaterRequestWithItsOwn)
+{
+    ASSERT_EQ(tarvo({"cpu", project, "set", "MW4=4,MW6=6"}).status, 0);
+    const std::string path = pathOf(open().cpu);
+    set.reset();
+    ::kill(pid, SIGSTOP);
+    uint32_t online = 0;
+    const int32_t connected = tis_connect(path.c_str(), &online, nullptr);
+    ::kill(pid, SIGCONT);
+    ASSERT_EQ(connected, compif::kOk);
+
+    std::vector<std::string> lines;
+    EXPECT_EQ(compif::controllerCommand(online, "get", {"MW4"}, lines), compif::kNoAnswer);
+    for (const char* address : {"MW6", "MW4"}) {
+        lines.clear();
+        EXPECT_EQ(compif::controllerCommand(online, "get", {address}, lines), compif::kOk) << address;
+        EXPECT_EQ(lines, std::vector<std::string>{std::string(address) + " = 16#000" + address[2]}) << address;
+    }
+    EXPECT_EQ(tis_disconnect(&online), compif::kOk);
+}
+
 TEST_F(KxcpuTest, CyclesRunWhileClientsAskWithoutPause)
 {
     const std::filesystem::path counter = scratchFolder() / "main.mrv";

@@ -27,8 +27,10 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <thread>
+#include <utility>
 
 namespace compif {
 namespace online {
@@ -125,6 +127,12 @@ public:
             !isLost_ && connection_.send(request.dump()) && connection_.flush(std::chrono::milliseconds(2000));
         // The flush reads what has come meanwhile, which may be the answer itself.
         wakeReader();
+        if (standIn_) {
+            // Its own answer, should one come, is not taken for a later request's.
+            if (isSent)
+                ++lateAnswers_;
+            return *std::exchange(standIn_, std::nullopt);
+        }
         if (!isSent) {
             // A controller that refuses the connection says why before it closes it.
             while (const auto line = connection_.receive())
@@ -151,7 +159,7 @@ public:
     void answerNextCallWith(Json answer)
     {
         const std::lock_guard lock(mutex_);
-        answers_.push_front(std::move(answer));
+        standIn_ = std::move(answer);
     }
 
 private:
@@ -216,6 +224,7 @@ private:
     std::deque<Json> answers_;
     /// Of requests whose caller has given up waiting.
     size_t lateAnswers_ = 0;
+    std::optional<Json> standIn_;
     bool isLost_ = false;
     bool isStopping_ = false;
     LinkEvents events_;
