@@ -1045,8 +1045,9 @@ TEST_F(Tarvo, ACopyThatTakesItsOriginalsNumberDoesNotReachItsController)
     const std::string refusal = fmt::format(
         "tarvo: the controller that answers under this project's number serves {0}, not this project: the home's list "
         "of projects was made anew and gave this project the number that {0} had, as when one of them is a copy of "
-        "the other. That controller is not reached from here; it runs on for {0} until its program ends: 'kill {1}' "
-        "ends it, with what its memory holds, and this project then starts a controller of its own\n",
+        "the other. That controller is not reached from here; it runs on for {0} until its program ends. It may run a "
+        "machine for {0}: only once nobody works with {0} (its workbench closed and its tests ended) does 'kill {1}' "
+        "end it, with what its memory holds, and this project then starts a controller of its own\n",
         project, pid);
     for (const Words& words : {Words{"cpu", copy, "state"}, Words{"cpu", copy, "get", "MW0"},
                                Words{"cpu", copy, "set", "MW0=7"}, Words{"cpu", copy, "off"}}) {

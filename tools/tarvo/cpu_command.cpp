@@ -65,12 +65,14 @@ std::string describeRefusal(int32_t status, const std::string& path)
                            "anew meanwhile, so no controller is started for this one; the command, given again, "
                            "takes the number that the list gives this project",
                            folder);
-    return fmt::format("the controller that answers under this project's number serves {0}, not this project: the "
-                       "home's list of projects was made anew and gave this project the number that {0} had, as when "
-                       "one of them is a copy of the other. That controller is not reached from here; it runs on for "
-                       "{0} until its program ends: 'kill {1}' ends it, with what its memory holds, and this project "
-                       "then starts a controller of its own",
-                       folder, other->process);
+    return fmt::format(
+        "the controller that answers under this project's number serves {0}, not this project: the "
+        "home's list of projects was made anew and gave this project the number that {0} had, as when "
+        "one of them is a copy of the other. That controller is not reached from here; it runs on for "
+        "{0} until its program ends. It may run a machine for {0}: only once nobody works with {0} (its workbench "
+        "closed and its tests ended) does 'kill {1}' end it, with what its memory holds, and this project "
+        "then starts a controller of its own",
+        folder, other->process);
 }
 
 /// What lets a controller that a test halted go on, for the project's folder: that test, or Stop, then Run, once it
