@@ -350,8 +350,6 @@ void keepOthersFromWriting()
     umask(mask | S_IWGRP | S_IWOTH);
 }
 
-/// The homes that this process has walked through, each by the path it was named by and by its real path. What lies
-/// below a home that is the user's alone cannot change, and neither can the way to it.
 /// The identity of a folder on its disk, which a folder made again in its place does not share.
 using FolderIdentity = std::pair<dev_t, ino_t>;
 
@@ -363,6 +361,8 @@ std::optional<FolderIdentity> identityOf(const fs::path& folder)
     return FolderIdentity(status.st_dev, status.st_ino);
 }
 
+/// The homes that this process has walked through, each by the path it was named by and by its real path. What lies
+/// below a home that is the user's alone cannot change, and neither can the way to it.
 struct CheckedHomes {
     std::mutex mutex;
     std::map<fs::path, fs::path> realPaths;
