@@ -89,6 +89,17 @@ protected:
         return condition();
     }
 
+    /// The six numbers that name the source "sound" to a job, once it is compiled; empty when that fails.
+    std::string compiledSoundIdentity() const
+    {
+        const std::string folder = project.folder().string();
+        EXPECT_EQ(runProgram({"tarvo", "compile", folder, "sound"}).status, 0);
+        const std::string listed = runProgram({"tarvo", "list", folder}).out;
+        const size_t start = listed.find("0x", listed.find("sound.mrv"));
+        EXPECT_NE(start, std::string::npos) << listed;
+        return start == std::string::npos ? "" : listed.substr(start, listed.find('\n', start) - start);
+    }
+
     TestProject project;
 };
 
@@ -671,11 +682,8 @@ TEST_F(AutomatedStart, ASecondStartBringsTheWindowThatARequestShowedNotToTheFron
 TEST_F(AutomatedStart, AJobThatAsksBeforeOverwritingNeverShowsItsWindowAndOverwrites)
 {
     const std::string folder = project.folder().string();
-    ASSERT_EQ(runProgram({"tarvo", "compile", folder, "sound"}).status, 0);
-    const std::string listed = runProgram({"tarvo", "list", folder}).out;
-    const size_t start = listed.find("0x", listed.find("sound.mrv"));
-    ASSERT_NE(start, std::string::npos) << listed;
-    const std::string identity = listed.substr(start, listed.find('\n', start) - start);
+    const std::string identity = compiledSoundIdentity();
+    ASSERT_FALSE(identity.empty());
     ASSERT_FALSE(host::replaceFile(project.folder() / "sources" / "sound.mrv",
                                    "FUNCTION FC1 : INT\nBEGIN\n    FC1 := 7;\nEND_FUNCTION\n"));
 
@@ -707,11 +715,8 @@ TEST_F(AutomatedStart, AJobBesideEmbeddingIsAnAutomatedRun)
     com::seedServer(kAccessControlClass, "access_control_server");
     ASSERT_EQ(com::registrationFailure(kAccessControlClass), "");
     const std::string folder = project.folder().string();
-    ASSERT_EQ(runProgram({"tarvo", "compile", folder, "sound"}).status, 0);
-    const std::string listed = runProgram({"tarvo", "list", folder}).out;
-    const size_t start = listed.find("0x", listed.find("sound.mrv"));
-    ASSERT_NE(start, std::string::npos) << listed;
-    const std::string identity = listed.substr(start, listed.find('\n', start) - start);
+    const std::string identity = compiledSoundIdentity();
+    ASSERT_FALSE(identity.empty());
     const struct {
         const char* before; ///< The word before the job's, if any.
         bool automated;
@@ -719,8 +724,9 @@ TEST_F(AutomatedStart, AJobBesideEmbeddingIsAnAutomatedRun)
     } cases[] = {{"-Embedding", true, 7}, {nullptr, false, 8}};
     for (const auto& [before, automated, value] : cases) {
         SCOPED_TRACE(before ? before : "alone");
-        ASSERT_FALSE(host::replaceFile(project.folder() / "sources" / "sound.mrv",
-                                       fmt::format("FUNCTION FC1 : INT\nBEGIN\n    FC1 := {};\nEND_FUNCTION\n", value)));
+        ASSERT_FALSE(
+            host::replaceFile(project.folder() / "sources" / "sound.mrv",
+                              fmt::format("FUNCTION FC1 : INT\nBEGIN\n    FC1 := {};\nEND_FUNCTION\n", value)));
         std::vector<std::string> words = {"Ferrow", identity, "", "", "Plant\\Program\\Sources\\sound", ""};
         if (before)
             words.insert(words.begin(), before);
