@@ -88,7 +88,7 @@ int runWorkbench(QApplication& application, const StartUpMessage& tell)
 
 int runWorkbench(QApplication& application, const std::vector<std::string>& words, const StartUpMessage& tell)
 {
-    // The suite knows of the run from its start; a refused second start leaves the registration to its end.
+    // The suite knows of the run from its start; a refused second start does not unregister, as it touches nothing.
     bool unregisters = true;
     checked(AUTRegisterApp());
     const host::ScopeGuard unregistered([&unregisters] {
