@@ -19,20 +19,6 @@ constexpr unsigned kLastBit = 7;
 // Stands for a symbol in error, so that parsing goes on; its value has the error type, which every check accepts.
 constexpr AbsoluteOperand kSubstituteSymbol{.objectClass = ObjectClass::Memory, .type = TypeCode::Erroneous};
 
-// Not empty, without an umlaut, and without an underscore at its end or after another.
-bool isWellFormed(std::string_view name)
-{
-    if (name.empty() || name.back() == '_')
-        return false;
-    char previous = 0;
-    for (const char c : name) {
-        if (isUmlaut(static_cast<unsigned char>(c)) || (c == '_' && previous == '_'))
-            return false;
-        previous = c;
-    }
-    return true;
-}
-
 std::string_view leadingWord(std::string_view text)
 {
     const auto end = std::ranges::find_if_not(text, [](char c) { return isWordCharacter(c); });

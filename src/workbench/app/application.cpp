@@ -30,7 +30,8 @@ void CMrvApp::loadFontsLibrary()
 void CMrvApp::InitCore()
 {
     CoInitialize(nullptr);
-    workbench::checked(AUTRegisterApp());
+    referenceListLibrary_ = host::Module("reflist_lib");
+    preloadLibrary_ = host::Module("preload_lib");
     environmentLibrary_ = host::Module("environment_lib");
     compile::seedHome();
     template_ = std::make_unique<CMrvMultiViewDocTemplate>();
@@ -56,8 +57,9 @@ void CMrvApp::ExitCore()
     compileComponentFailed_ = false;
     accessControl_ = {};
     fontsLibrary_ = {};
+    referenceListLibrary_ = {};
+    preloadLibrary_ = {};
     environmentLibrary_ = {};
     state = {};
-    workbench::checked(AUTUnregisterApp());
     CoUninitialize();
 }

@@ -346,6 +346,9 @@ private:
 
     host::Module fontsLibrary_;
     host::Module environmentLibrary_;
+    /// Held from the start to the end of the run, though the application calls neither.
+    host::Module referenceListLibrary_;
+    host::Module preloadLibrary_;
     com::Ptr<workbench::IAccessControl> accessControl_;
     com::Ptr<IMrvCompile> compileComponent_;
     bool compileComponentFailed_ = false;

@@ -29,6 +29,7 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 
 #include <algorithm>
@@ -86,6 +87,17 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         return condition();
+    }
+
+    /// The six numbers that name the source "sound" to a job, once it is compiled; empty when that fails.
+    std::string compiledSoundIdentity() const
+    {
+        const std::string folder = project.folder().string();
+        EXPECT_EQ(runProgram({"tarvo", "compile", folder, "sound"}).status, 0);
+        const std::string listed = runProgram({"tarvo", "list", folder}).out;
+        const size_t start = listed.find("0x", listed.find("sound.mrv"));
+        EXPECT_NE(start, std::string::npos) << listed;
+        return start == std::string::npos ? "" : listed.substr(start, listed.find('\n', start) - start);
     }
 
     TestProject project;
@@ -670,11 +682,8 @@ TEST_F(AutomatedStart, ASecondStartBringsTheWindowThatARequestShowedNotToTheFron
 TEST_F(AutomatedStart, AJobThatAsksBeforeOverwritingNeverShowsItsWindowAndOverwrites)
 {
     const std::string folder = project.folder().string();
-    ASSERT_EQ(runProgram({"tarvo", "compile", folder, "sound"}).status, 0);
-    const std::string listed = runProgram({"tarvo", "list", folder}).out;
-    const size_t start = listed.find("0x", listed.find("sound.mrv"));
-    ASSERT_NE(start, std::string::npos) << listed;
-    const std::string identity = listed.substr(start, listed.find('\n', start) - start);
+    const std::string identity = compiledSoundIdentity();
+    ASSERT_FALSE(identity.empty());
     ASSERT_FALSE(host::replaceFile(project.folder() / "sources" / "sound.mrv",
                                    "FUNCTION FC1 : INT\nBEGIN\n    FC1 := 7;\nEND_FUNCTION\n"));
 
@@ -697,6 +706,41 @@ TEST_F(AutomatedStart, AJobThatAsksBeforeOverwritingNeverShowsItsWindowAndOverwr
     EXPECT_EQ(status, kExitNormal);
     EXPECT_EQ(shows.count, 0) << "the main window was shown";
     EXPECT_THAT(runProgram({"tarvo", "show", folder, "FC1"}).out, HasSubstr("L 7\n"));
+}
+
+// A job beside "Embedding" is automated: it compiles as any job does, but asks for no access control at its start and
+// counts as no run that a person works in; a job alone asks for it and counts as one.
+TEST_F(AutomatedStart, AJobBesideEmbeddingIsAnAutomatedRun)
+{
+    com::seedServer(kAccessControlClass, "access_control_server");
+    ASSERT_EQ(com::registrationFailure(kAccessControlClass), "");
+    const std::string folder = project.folder().string();
+    const std::string identity = compiledSoundIdentity();
+    ASSERT_FALSE(identity.empty());
+    const struct {
+        const char* before; ///< The word before the job's, if any.
+        bool automated;
+        int value; ///< What the job compiles.
+    } cases[] = {{"-Embedding", true, 7}, {nullptr, false, 8}};
+    for (const auto& [before, automated, value] : cases) {
+        SCOPED_TRACE(before ? before : "alone");
+        ASSERT_FALSE(
+            host::replaceFile(project.folder() / "sources" / "sound.mrv",
+                              fmt::format("FUNCTION FC1 : INT\nBEGIN\n    FC1 := {};\nEND_FUNCTION\n", value)));
+        std::vector<std::string> words = {"Ferrow", identity, "", "", "Plant\\Program\\Sources\\sound", ""};
+        if (before)
+            words.insert(words.begin(), before);
+        bool hadService = automated;
+        bool interactive = automated;
+        QTimer::singleShot(0, qApp, [&] {
+            hadService = static_cast<bool>(theApp.GetAccessControlService());
+            interactive = theApp.state.interactive;
+        });
+        EXPECT_EQ(runWorkbench(*qApp, words), kExitNormal);
+        EXPECT_EQ(hadService, !automated);
+        EXPECT_EQ(interactive, !automated);
+        EXPECT_THAT(runProgram({"tarvo", "show", folder, "FC1"}).out, HasSubstr(fmt::format("L {}\n", value)));
+    }
 }
 
 // A run that a person starts asks the suite's access control from its start, so that the status bar names who is

@@ -385,6 +385,48 @@ TEST_F(CallTemplate, TheCallNamesTheBlockByItsSymbolQuotedUnlessItIsOnePlainWord
     }
 }
 
+// A symbol stands bare in the call only where the compiler reads it as a name; one that begins with a digit or holds
+// a double or trailing underscore is quoted, so that every inserted call compiles.
+TEST_F(CallTemplate, TheInsertedCallCompilesForEverySymbolThatTheTableTakes)
+{
+    const struct {
+        const char* block;
+        const char* symbol;
+        const char* call;
+    } cases[] = {
+        {"FC21", "1Motor", "\"1Motor\""},
+        {"FC22", "A__B", "\"A__B\""},
+        {"FC23", "x_", "\"x_\""},
+        {"FC24", "_Pump_1", "_Pump_1"},
+    };
+    std::string functions;
+    for (const auto& entry : cases)
+        functions += fmt::format("FUNCTION {} : VOID\nBEGIN\nEND_FUNCTION\n", entry.block);
+    openSource(functions, "library");
+    ASSERT_TRUE(run(command::kCompile));
+    for (const auto& entry : cases)
+        project.addSymbol(entry.symbol, entry.block);
+    project.save();
+
+    CMrvQuelleDoc& document = openSource("ORGANIZATION_BLOCK OB1\nBEGIN\n\nEND_ORGANIZATION_BLOCK\n", "main");
+    CRaVizControl& editor = editorOf(document);
+    std::string calls;
+    for (const auto& entry : cases) {
+        answerDialogs({[&entry](QDialog& dialog) {
+            ASSERT_TRUE(dynamic_cast<ProjectBrowser&>(dialog).selectNamed(entry.block));
+            dialog.accept();
+        }});
+        editor.SetCaretPos({3, 1});
+        ASSERT_TRUE(run(command::kInsertCall));
+        calls = fmt::format("{}(); // VOID\n", entry.call) + calls;
+    }
+    ASSERT_TRUE(run(command::kCompile));
+    document.CommitText();
+    EXPECT_EQ(host::toUtf8(host::fromWide(document.GetText())),
+              "ORGANIZATION_BLOCK OB1\nBEGIN\n" + calls + "\nEND_ORGANIZATION_BLOCK\n");
+    EXPECT_EQ(document.messages().outcome().errors, 0);
+}
+
 TEST_F(CallTemplate, TheReaderStopsAtTheEndOfACutOffInterface)
 {
     for (std::string_view text :

@@ -27,13 +27,16 @@ StartMode startModeOf(const std::vector<std::string>& arguments)
     // A job runs also when the program was started for automation, whichever word comes first.
     if (std::ranges::find(arguments, "Ferrow") != arguments.end())
         return StartMode::Job;
-    for (const std::string& argument : arguments) {
+    return namesAutomation(arguments) ? StartMode::Automation : StartMode::Interactive;
+}
+
+bool namesAutomation(const std::vector<std::string>& arguments)
+{
+    return std::ranges::any_of(arguments, [](const std::string& argument) {
         const std::string_view word =
             std::string_view(argument).substr(argument.starts_with('-') || argument.starts_with('/'));
-        if (host::equalsIgnoringCase(word, "Embedding") || host::equalsIgnoringCase(word, "Automation"))
-            return StartMode::Automation;
-    }
-    return StartMode::Interactive;
+        return host::equalsIgnoringCase(word, "Embedding") || host::equalsIgnoringCase(word, "Automation");
+    });
 }
 
 std::vector<std::string> jobArgumentsOf(const std::vector<std::string>& arguments)

@@ -16,6 +16,8 @@ enum class StartMode { Interactive, Automation, Job };
 
 /// "Embedding" or "Automation", with a leading - or /, starts for automation; the word "Ferrow" starts a job.
 StartMode startModeOf(const std::vector<std::string>& arguments);
+/// True when the words start for automation, also beside a job.
+bool namesAutomation(const std::vector<std::string>& arguments);
 /// The five fields behind "Ferrow".
 std::vector<std::string> jobArgumentsOf(const std::vector<std::string>& arguments);
 /// Without a display a job or an automated start runs on the offscreen platform. Call it before the application.

@@ -4,6 +4,7 @@
 #include "langres/langres.h"
 #include "workbench/app/application.h"
 #include "workbench/app/home_failure.h"
+#include "workbench/app/reports.h"
 #include "workbench/app/settings.h"
 #include "workbench/app/ui/automation_server.h"
 #include "workbench/app/ui/automation_window.h"
@@ -87,7 +88,18 @@ int runWorkbench(QApplication& application, const StartUpMessage& tell)
 
 int runWorkbench(QApplication& application, const std::vector<std::string>& words, const StartUpMessage& tell)
 {
+    // The suite knows of the run from its start; a refused second start does not unregister, as it touches nothing.
+    bool unregisters = true;
+    checked(AUTRegisterApp());
+    const host::ScopeGuard unregistered([&unregisters] {
+        if (unregisters)
+            checked(AUTUnregisterApp());
+    });
+    // The suite's boxes carry the application's name until the main frame names the command at work.
+    checked(AUTSetErrorTitle(host::SystemString(langres::text(kApplicationName)).in()));
     const StartMode mode = startModeOf(words);
+    // A job beside "Embedding" or "Automation" is automated as well: it runs hidden, and nobody works in it.
+    const bool isAutomated = namesAutomation(words);
     // Offscreen stands in for the screen where a display is named; a job never shows its window.
     setScreenSeen(hasDisplay() && mode != StartMode::Job);
     if (mode == StartMode::Automation) {
@@ -111,6 +123,8 @@ int runWorkbench(QApplication& application, const std::vector<std::string>& word
     theApp.LoadSettings(pixelsPerInch());
     if (!loadLanguage()) {
         show(kResourceFailure);
+        // The settings go back as they were read; the recent list, not read yet, is not written over with nothing.
+        theSettings.Save();
         return kExitFailedStart;
     }
     // Without the list of projects, nothing could be opened; a home that is not the user's alone is not used. A
@@ -125,11 +139,12 @@ int runWorkbench(QApplication& application, const std::vector<std::string>& word
     if (!instance.acquire()) {
         show(langres::text(kAlreadyRunning));
         SingleInstance::raiseTheFirst();
+        unregisters = false;
         return kExitRefusedSecondInstance;
     }
     theApp.InitCore();
     // A run for automation asks for the suite's access control only when a request opens a source.
-    if (mode != StartMode::Automation)
+    if (!isAutomated)
         theApp.CreateAccessControlService();
 
     int status = kExitFailedStart;
@@ -169,7 +184,6 @@ int runWorkbench(QApplication& application, const std::vector<std::string>& word
                 frame.showMaximized();
             else
                 frame.show();
-            theApp.state.interactive = true;
             // The settings store took its defaults for what it could not read; a person is told why.
             if (const std::string& problem = theSettings.GetReadProblem(); !problem.empty())
                 QTimer::singleShot(0, &frame, [&frame, problem] { tellSettingsUnread(frame, problem); });
@@ -177,6 +191,8 @@ int runWorkbench(QApplication& application, const std::vector<std::string>& word
             if (const objapi::KeptProjectList kept = objapi::takeDamagedProjectListKept(); !kept.file.empty())
                 QTimer::singleShot(0, &frame, [&frame, kept] { tellProjectListKept(frame, kept); });
         }
+        if (!isAutomated)
+            theApp.state.interactive = true;
         SuiteFirst suiteFirst;
         application.installEventFilter(&suiteFirst);
         status = application.exec() == 0 ? kExitNormal : kExitFailedStart;

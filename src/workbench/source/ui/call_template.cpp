@@ -2,6 +2,7 @@
 #include "workbench/source/ui/call_template.h"
 #include "workbench/source/ui/reserved_words.h"
 
+#include "frontend/scanner/characters.h"
 #include "host/ascii.h"
 #include "host/system_string.h"
 #include "langres/langres.h"
@@ -143,12 +144,12 @@ std::string GetSymbolicBlockName(HObject block)
     const std::string name = nameOf(symbol);
     if (name.empty())
         return absolute;
-    // A plain name that MRV spells as its own word, as Limit, would call the standard function or not compile; a
-    // library's own block of that name, as CONCAT, is that function.
+    // Bare stands only a symbol that the compiler reads as a name: 1Motor, A__B or x_ would not compile. A name that
+    // MRV spells as its own word, as Limit, would call the standard function or not compile; a library's own block of
+    // that name, as CONCAT, is that function.
     const HObject program = programObjectsOf(block).program;
     const bool isOfLibrary = program && AUTGetObjectType(parentOf(program)) == type::kLibrary;
-    const bool isPlain =
-        std::ranges::all_of(name, [](char c) { return isWordPart(c); }) && (isOfLibrary || !isReservedWord(name));
+    const bool isPlain = frontend::isBareName(name) && (isOfLibrary || !isReservedWord(name));
     return isPlain ? name : "\"" + name + "\"";
 }
 
