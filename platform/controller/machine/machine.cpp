@@ -101,9 +101,7 @@ Outcome Machine::run(uint64_t budget)
             state_ = State::Halted;
         return outcome;
     } catch (const Trap& trapped) {
-        const CallInfo faulted = callStack().back();
-        fault_ = Fault{trapped.cause, faulted.position};
-        faultedCall_ = faulted.invocation;
+        fault_ = Fault{trapped.cause, callStack().back().position};
         stop();
         return Outcome::Stopped;
     }

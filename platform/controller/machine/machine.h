@@ -70,8 +70,6 @@ public:
 
     State state() const { return state_; }
     const std::optional<Fault>& fault() const { return fault_; }
-    /// The invocation of the call that the fault abandoned.
-    uint64_t faultedCall() const { return faultedCall_; }
 
     /// Outermost first; empty between cycles. Between runs, the top frame's current item is the next to execute.
     std::vector<CallInfo> callStack() const;
@@ -89,7 +87,6 @@ private:
     Observer* observer_ = nullptr;
     State state_ = State::Stopped;
     std::optional<Fault> fault_;
-    uint64_t faultedCall_ = 0;
     uint64_t cycleLimit_ = kDefaultCycleLimit;
     bool isStartingUp_ = false;
 

@@ -36,9 +36,15 @@ constexpr Status kNoUpdate[] = {
     host::statusCode(0xFFDF0117),
 };
 
-/// The lines that hold the access that stopped the controller: an element that gave no value while an index of it was
-/// computed in the same call. The faulting call reached nothing after that access.
-std::vector<int> linesOfTheFault(const std::vector<TIResultElem>& results, std::span<const AlistStatusItem> items)
+/// An access that stopped the controller: an element that gave no value while an index of it was computed in the same
+/// call. The faulting call reached nothing after it.
+struct FaultedAccess {
+    int line = 0;
+    uint32_t item = 0;
+};
+
+std::vector<FaultedAccess> faultedAccesses(const std::vector<TIResultElem>& results,
+                                           std::span<const AlistStatusItem> items)
 {
     const auto validityOf = [&](uint32_t index) {
         const auto item = std::ranges::find(items, static_cast<uint16_t>(index), &AlistStatusItem::index);
@@ -51,12 +57,25 @@ std::vector<int> linesOfTheFault(const std::vector<TIResultElem>& results, std::
             });
         });
     };
-    std::vector<int> lines;
+    std::vector<FaultedAccess> accesses;
     for (const TIResultElem& element : results) {
         if (validityOf(element.addressListIndex) == kAlistItemNotReached && hasIndexOfTheCall(element))
-            lines.push_back(element.line);
+            accesses.push_back({element.line, element.addressListIndex});
     }
-    return lines;
+    return accesses;
+}
+
+/// On the line of a faulted access, an operand that the sampled call did not read shows no value where no call left
+/// one, nor where it comes after the access in the code: the last run that it gives there is an earlier call's, which
+/// beside the faulting call's values would pass for its own. The address list is in the order of the code.
+bool isBlankedByTheFault(const TIResultElem& element, uint8_t validity, std::span<const FaultedAccess> faults)
+{
+    if (validity == kAlistItemRead)
+        return false;
+    return std::ranges::any_of(faults, [&](const FaultedAccess& fault) {
+        return fault.line == element.line &&
+               (validity == kAlistItemNotReached || element.addressListIndex > fault.item);
+    });
 }
 
 bool isUsable(Status status)
@@ -408,8 +427,8 @@ void CMrvFBDebugWindow::statusResult(uint32_t job)
             return std::ranges::find(items, static_cast<uint16_t>(index), &AlistStatusItem::index);
         };
         std::vector<DBG_VALUE_ENTRY>& entries = block->entries;
-        const std::vector<int> faultedLines =
-            mode_ == DebugMode::Status ? linesOfTheFault(results_, items) : std::vector<int>{};
+        const std::vector<FaultedAccess> faults =
+            mode_ == DebugMode::Status ? faultedAccesses(results_, items) : std::vector<FaultedAccess>{};
         for (TIResultElem& element : results_) {
             element.isMessage = false;
             uint8_t validity = kAlistItemNotReached;
@@ -441,7 +460,8 @@ void CMrvFBDebugWindow::statusResult(uint32_t job)
                     }
                 }
             }
-            if (validity == kAlistItemEarlierCall) {
+            const bool isBlanked = isBlankedByTheFault(element, validity, faults);
+            if (validity == kAlistItemEarlierCall && !isBlanked) {
                 // The view takes the text of a current value only. What the statement left in a call before the
                 // sampled one, which jumped over it, is given with its text and at once taken back as not current:
                 // it shows greyed, never as if the sampled call had read it.
@@ -449,8 +469,7 @@ void CMrvFBDebugWindow::statusResult(uint32_t job)
                 left.isValid = true;
                 entries.push_back(std::move(left));
             }
-            if (validity == kAlistItemNotReached &&
-                std::ranges::find(faultedLines, element.line) != faultedLines.end()) {
+            if (isBlanked) {
                 // Beside the faulting call's values its line shows no text that an earlier call left: blanks are
                 // given as current and at once taken back, as above.
                 DBG_VALUE_ENTRY unreached = entryOf(element, false, element.line);

@@ -4324,6 +4324,45 @@ TEST_F(OnlineWithKxcpu, TheOperandsAfterAFaultedReadShowNoEarlierCallsValueBesid
     EXPECT_EQ(tarvo({"get", "DB31.DBW0"}).out, "DB31.DBW0 = 16#0004\n") << "what the memory holds";
 }
 
+// The statements after the one that faulted last ran in the cycle before the fault, however few cycles lay between
+// that and the last result: their greyed values are that run's, which the memory holds. The fault comes at whatever
+// point of the results' interval the input changes, so it is caused several times.
+TEST_F(OnlineWithKxcpu, TheLinesAfterAFaultShowTheirLastRunAsTheMemoryHoldsIt)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& document =
+        openSource("DATA_BLOCK DB30\nSTRUCT\n  total : INT;\n  samples : ARRAY[0..3] OF INT;\nEND_STRUCT\n"
+                   "BEGIN\nEND_DATA_BLOCK\n"
+                   "ORGANIZATION_BLOCK OB1\nVAR_TEMP i : INT; END_VAR\nBEGIN\n"
+                   "  i := WORD_TO_INT(MW4);\n  IF I0.7 THEN\n    i := i + 1;\n  END_IF;\n"
+                   "  DB30.samples[i] := i;\n  DB30.total := DB30.total + 1;\nEND_ORGANIZATION_BLOCK\n");
+    answerDialogs(
+        std::vector<std::function<void(QDialog&)>>(4, [](QDialog& dialog) { dialog.done(QMessageBox::Yes); }));
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    editorOf(document).SetCaretPos({11, 1});
+    ASSERT_TRUE(run(command::kMonitor));
+    const auto total = [&] {
+        const std::string word = tarvo({"get", "DB30.DBW0"}).out;
+        return std::stoi(word.substr(word.find("16#") + 3), nullptr, 16);
+    };
+    const auto status = [&] { return frame->statusBar()->currentMessage().toStdString(); };
+    for (int fault = 1; fault <= 6; ++fault) {
+        SCOPED_TRACE(fault);
+        ASSERT_TRUE(waitFor([&] { return valuesAt(document, 15).starts_with("DB30.samples[3] = 3"); }))
+            << valuesAt(document, 15);
+        ASSERT_EQ(tarvo({"set", "I0.7=TRUE"}).status, 0);
+        ASSERT_TRUE(waitFor([&] { return status().starts_with("The controller stopped on a fault"); })) << status();
+        ASSERT_TRUE(waitFor([&] { return valuesAt(document, 15).starts_with("DB30.samples[4] =  "); }))
+            << valuesAt(document, 15);
+        settle();
+        const int stored = total();
+        EXPECT_THAT(valuesAt(document, 16), ::testing::StartsWith(fmt::format("DB30.total = {} ", stored)))
+            << "the memory holds " << stored;
+        ASSERT_EQ(tarvo({"set", "I0.7=FALSE"}).status, 0);
+        ASSERT_EQ(tarvo({"run"}).status, 0);
+    }
+}
+
 // The fault that stopped the controller stays its last fault once it runs again, in CPU Status as in Operating Mode.
 TEST_F(OnlineWithKxcpu, TheLastFaultStaysOnceTheControllerRunsAgain)
 {

@@ -964,30 +964,27 @@ void ControllerService::runCycles(int64_t until)
         }
         if (machine_.fault()) {
             lastFault_ = machine_.fault();
-            forgetFaultedItem(machine_.fault()->position, machine_.faultedCall());
+            forgetFaultedItem(machine_.fault()->position);
         }
         notifyState();
     }
 }
 
 // The item that faulted was abandoned: it left nothing. What a job holds of it is an earlier run's, which beside the
-// values that the faulting call read would pass for what that call stored. Nor did that call reach the items after
-// it, unless it ran them before: an earlier call's run of those would stand beside its own on the statement's line.
-void ControllerService::forgetFaultedItem(const controller::Position& where, uint64_t faultedCall)
+// values that the faulting call read would pass for what that call stored. The items after it keep their last run:
+// it is what the memory holds of them, the faulting call having reached none of them. Those of the faulting
+// statement itself lie on the faulted access's line, where the block window shows no value in their place.
+void ControllerService::forgetFaultedItem(const controller::Position& where)
 {
     for (auto& [id, job] : statusJobs_) {
         if (job.block != where.block)
             continue;
         const auto found = std::ranges::lower_bound(job.offsets, where.offset);
-        const auto first = static_cast<size_t>(found - job.offsets.begin());
-        if (found != job.offsets.end() && *found == where.offset) {
-            job.samples[first].reset();
-            job.lastRuns[first].reset();
-        }
-        for (size_t item = first; item < job.offsets.size(); ++item) {
-            if (job.lastRunCalls[item] != faultedCall)
-                job.lastRuns[item].reset();
-        }
+        if (found == job.offsets.end() || *found != where.offset)
+            continue;
+        const auto item = static_cast<size_t>(found - job.offsets.begin());
+        job.samples[item].reset();
+        job.lastRuns[item].reset();
     }
 }
 

@@ -125,7 +125,7 @@ private:
     void sendHalt(ClientId client, uint32_t job, const controller::Position& where,
                   const std::optional<controller::Position>& from, bool hasLeftBlock);
     void runCycles(int64_t until);
-    void forgetFaultedItem(const controller::Position& where, uint64_t faultedCall);
+    void forgetFaultedItem(const controller::Position& where);
     /// Ends the jobs on the replaced blocks, each told to its client; gives those of the blocks that a client other
     /// than `loading` had a job on.
     std::vector<controller::BlockId> dropJobsOf(const std::vector<controller::BlockId>& replaced, ClientId loading);
