@@ -1071,6 +1071,45 @@ TEST_F(MainWindow, ASourceThatDeclaresItsBlocksTwiceWarnsAtEachLaterHeadingAndNa
                                 "Compiler page) and compile again before you download them.");
 }
 
+// Beyond ten blocks declared again one warning tells of the rest, so that the error after them is still listed; a
+// compile whose messages fill the list anyway says so on its last line and the status bar, not as a count of no error.
+TEST_F(MainWindow, ManyMessagesLeaveTheErrorListedOrSayThatTheListFilledUp)
+{
+    theSettings.SetOverwrite(true);
+    std::string blocks;
+    for (int number = 1; number <= 13; ++number)
+        blocks += fmt::format("FUNCTION FC{0} : INT\nBEGIN\n    FC{0} := {0};\nEND_FUNCTION\n", number);
+    std::string faulty = blocks;
+    faulty.replace(faulty.rfind(":= 13"), 5, ":= nosuch");
+    openSource(blocks + faulty, "copies");
+    ASSERT_TRUE(run(command::kCompile));
+    std::vector<std::string> lines;
+    const CToolError& list = frame->outputBar().messageList();
+    for (int row = 0; row < list.count(); ++row)
+        lines.push_back(list.item(row)->text().toStdString());
+    EXPECT_EQ(std::ranges::count_if(
+                  lines, [](const std::string& line) { return line.find("second time") != std::string::npos; }),
+              11);
+    EXPECT_THAT(lines, testing::Contains("Line 93, column 1: FC11 is declared a second time, and 2 more heading(s) "
+                                         "below it declare a block again, without a warning of their own: where a "
+                                         "later declaration compiles, the project stores it in place of the earlier "
+                                         "one; keep one declaration of each block"));
+    EXPECT_THAT(lines, testing::Contains("Line 103, column 13: 'nosuch' is not declared"));
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), "2 error(s), 11 warning(s)");
+
+    std::string manyWarnings = "FUNCTION FC1 : INT\nVAR_TEMP\n";
+    for (int number = 0; number < 1000; ++number)
+        manyWarnings += fmt::format("    v{:04}_name_longer_than_allowed : INT;\n", number);
+    manyWarnings += "END_VAR\nBEGIN\n    FC1 := 1;\nEND_FUNCTION\n";
+    openSource(manyWarnings + "FUNCTION FC2 : INT\nBEGIN\n    FC2 := nosuch;\nEND_FUNCTION\n", "full");
+    ASSERT_TRUE(run(command::kCompile));
+    const std::string filledUp = "The compile failed, and the list of its messages filled up: the first 991 are shown, "
+                                 "all of them warnings, and the error that failed it may be among those left out; "
+                                 "mend those shown and compile again.";
+    EXPECT_EQ(lastOutputLine(), filledUp);
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), filledUp);
+}
+
 // An error that F4 put into the status bar goes with the compile that no longer finds it.
 TEST_F(MainWindow, TheStatusBarShowsTheLastCompilesOutcomeAndNoEarlierError)
 {
