@@ -1151,6 +1151,12 @@ constexpr Text kTexts[] = {
     {47952, "The compile failed, and the list of its messages filled up: the first {0} are shown, all of them "
             "warnings, and the error that failed it may be among those left out; mend those shown and compile "
             "again."},
+    {47953, "{0} was compiled last by the make file {1}, and the list of its messages filled up: the first {2} "
+            "error(s) and {3} warning(s) are shown there, and any later ones are left out; mend those shown and make "
+            "again."},
+    {47954, "{0} was compiled last by the make file {1}, and the list of its messages filled up: the first {2} are "
+            "shown there, all of them warnings, and an error may be among those left out; mend those shown and make "
+            "again."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

@@ -1110,6 +1110,31 @@ TEST_F(MainWindow, ManyMessagesLeaveTheErrorListedOrSayThatTheListFilledUp)
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), filledUp);
 }
 
+// A make that fills a source's list says so in the make's own summary, and in the line that the source's window shows
+// once the make has closed.
+TEST_F(MainWindow, AMakeWhoseSourceFillsItsListSaysSoInBothLists)
+{
+    std::string text = "FUNCTION FC1 : INT\nVAR_TEMP\n";
+    for (int number = 0; number < 1000; ++number)
+        text += fmt::format("    v{:04}_name_longer_than_allowed : INT;\n", number);
+    text +=
+        "END_VAR\nBEGIN\n    FC1 := 1;\nEND_FUNCTION\nFUNCTION FC2 : INT\nBEGIN\n    FC2 := nosuch;\nEND_FUNCTION\n";
+    CMrvQuelleDoc& document = open(addSource("main", text));
+    open(addMakeFile("main\n"));
+    ASSERT_TRUE(run(command::kCompile));
+    EXPECT_THAT(lastOutputLine(), testing::StartsWith("The compile failed, and the list of its messages filled up: "
+                                                      "the first 991 are shown, all of them warnings"));
+    ASSERT_TRUE(run(command::kFileClose));
+    settle();
+    activate(document);
+    settle();
+    const std::string said = "main was compiled last by the make file all, and the list of its messages filled up: "
+                             "the first 991 are shown there, all of them warnings, and an error may be among those "
+                             "left out; mend those shown and make again.";
+    EXPECT_EQ(lastOutputLine(), said);
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), said);
+}
+
 // An error that F4 put into the status bar goes with the compile that no longer finds it.
 TEST_F(MainWindow, TheStatusBarShowsTheLastCompilesOutcomeAndNoEarlierError)
 {

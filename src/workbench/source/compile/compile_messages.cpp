@@ -92,6 +92,11 @@ HTraceBuffer compileTraceBuffer()
     return traceBuffer;
 }
 
+bool isCompileTraceBufferFull()
+{
+    return traceBuffer && rgIsTraceBufferFull(traceBuffer);
+}
+
 void deleteCompileTraceBuffer()
 {
     if (!traceBuffer)
@@ -290,7 +295,7 @@ void CompileMessages::collect(int32_t group, bool isListed)
             list_.AddMessage(message.text, listedNumberOf(message), message.kind, group, message.line, message.column);
         count(std::move(message));
     }
-    outcome_.isListFull |= traceBuffer && rgIsTraceBufferFull(traceBuffer);
+    outcome_.isListFull |= isCompileTraceBufferFull();
 }
 
 void CompileMessages::count(TraceMessage message)

@@ -43,6 +43,8 @@ std::string compileSummary(const CompileOutcome& outcome);
 HTraceBuffer compileTraceBuffer();
 /// Makes the buffer that was active before it active again.
 void deleteCompileTraceBuffer();
+/// The buffer of the running compile has taken all the messages that it takes: any later ones are dropped.
+bool isCompileTraceBufferFull();
 
 class CompileMessages {
 public:
