@@ -1071,6 +1071,16 @@ TEST_F(MainWindow, ASourceThatDeclaresItsBlocksTwiceWarnsAtEachLaterHeadingAndNa
                                 "Compiler page) and compile again before you download them.");
 }
 
+/// A block with a warning for each of 1000 names, more than the compile's list takes, then a block with an error.
+std::string warningsThatFillTheListThenAnError()
+{
+    std::string text = "FUNCTION FC1 : INT\nVAR_TEMP\n";
+    for (int number = 0; number < 1000; ++number)
+        text += fmt::format("    v{:04}_name_longer_than_allowed : INT;\n", number);
+    return text +
+           "END_VAR\nBEGIN\n    FC1 := 1;\nEND_FUNCTION\nFUNCTION FC2 : INT\nBEGIN\n    FC2 := nosuch;\nEND_FUNCTION\n";
+}
+
 // Beyond ten blocks declared again one warning tells of the rest, so that the error after them is still listed; a
 // compile whose messages fill the list anyway says so on its last line and the status bar, not as a count of no error.
 TEST_F(MainWindow, ManyMessagesLeaveTheErrorListedOrSayThatTheListFilledUp)
@@ -1097,11 +1107,7 @@ TEST_F(MainWindow, ManyMessagesLeaveTheErrorListedOrSayThatTheListFilledUp)
     EXPECT_THAT(lines, testing::Contains("Line 103, column 13: 'nosuch' is not declared"));
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), "2 error(s), 11 warning(s)");
 
-    std::string manyWarnings = "FUNCTION FC1 : INT\nVAR_TEMP\n";
-    for (int number = 0; number < 1000; ++number)
-        manyWarnings += fmt::format("    v{:04}_name_longer_than_allowed : INT;\n", number);
-    manyWarnings += "END_VAR\nBEGIN\n    FC1 := 1;\nEND_FUNCTION\n";
-    openSource(manyWarnings + "FUNCTION FC2 : INT\nBEGIN\n    FC2 := nosuch;\nEND_FUNCTION\n", "full");
+    openSource(warningsThatFillTheListThenAnError(), "full");
     ASSERT_TRUE(run(command::kCompile));
     const std::string filledUp = "The compile failed, and the list of its messages filled up: the first 991 are shown, "
                                  "all of them warnings, and the error that failed it may be among those left out; "
@@ -1114,12 +1120,7 @@ TEST_F(MainWindow, ManyMessagesLeaveTheErrorListedOrSayThatTheListFilledUp)
 // once the make has closed.
 TEST_F(MainWindow, AMakeWhoseSourceFillsItsListSaysSoInBothLists)
 {
-    std::string text = "FUNCTION FC1 : INT\nVAR_TEMP\n";
-    for (int number = 0; number < 1000; ++number)
-        text += fmt::format("    v{:04}_name_longer_than_allowed : INT;\n", number);
-    text +=
-        "END_VAR\nBEGIN\n    FC1 := 1;\nEND_FUNCTION\nFUNCTION FC2 : INT\nBEGIN\n    FC2 := nosuch;\nEND_FUNCTION\n";
-    CMrvQuelleDoc& document = open(addSource("main", text));
+    CMrvQuelleDoc& document = open(addSource("main", warningsThatFillTheListThenAnError()));
     open(addMakeFile("main\n"));
     ASSERT_TRUE(run(command::kCompile));
     EXPECT_THAT(lastOutputLine(), testing::StartsWith("The compile failed, and the list of its messages filled up: "
