@@ -31,7 +31,12 @@ void logAt(int32_t number, RGTextPos position, bool withColumn, Texts... texts)
 
 bool rgIsTraceBufferFull()
 {
-    return AUTGetNumberOfTraceEntries(AUTGetActiveTraceBuffer()) > kEntryLimit;
+    return rgIsTraceBufferFull(AUTGetActiveTraceBuffer());
+}
+
+bool rgIsTraceBufferFull(HTraceBuffer buffer)
+{
+    return AUTGetNumberOfTraceEntries(buffer) > kEntryLimit;
 }
 
 void rgLogMRVMessage(int32_t number, RGTextPos position, bool withColumn)

@@ -5,6 +5,7 @@
 
 #include "base/text_pos.h"
 #include "suite/catalogue/shared_messages.h"
+#include "suite/objapi/trace.h"
 
 #include <cstdint>
 
@@ -29,6 +30,8 @@ constexpr uint16_t rgColumnOf(uint32_t positionValue)
 
 /// The active buffer takes no more messages.
 bool rgIsTraceBufferFull();
+/// The same for a given buffer, active or not: whoever reads it can tell that later messages were not taken.
+bool rgIsTraceBufferFull(HTraceBuffer buffer);
 
 // With line and column as the first two inserts. Without `withColumn` the column is 1.
 

@@ -1146,6 +1146,17 @@ constexpr Text kTexts[] = {
             "project to the project in {0} now, so no controller is started for this one. Close the workbench and "
             "open this project again: it then takes the number that the list gives it now."},
     {47883, "The blocks are in the station, but no controller loads them: {0}"},
+    {47951, "The list of the compile's messages filled up: the first {0} are shown, {1} error(s) and {2} warning(s), "
+            "and any later ones are left out of the list and of this count; mend those shown and compile again."},
+    {47952, "The compile failed, and the list of its messages filled up: the first {0} are shown, all of them "
+            "warnings, and the error that failed it may be among those left out; mend those shown and compile "
+            "again."},
+    {47953, "{0} was compiled last by the make file {1}, and the list of its messages filled up: the first {2} "
+            "error(s) and {3} warning(s) are shown there, and any later ones are left out; mend those shown and make "
+            "again."},
+    {47954, "{0} was compiled last by the make file {1}, and the list of its messages filled up: the first {2} are "
+            "shown there, all of them warnings, and an error may be among those left out; mend those shown and make "
+            "again."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

@@ -136,6 +136,59 @@ TEST_F(Tarvo, ABlockDeclaredASecondTimeIsAWarningThatNamesTheFirstAndWhatIsStore
     EXPECT_THAT(faultyCompiled.err, testing::EndsWith("error(s), 2 warning(s)\n"));
 }
 
+// A text pasted at its own end many times over gets ten warnings one by one and one for all the rest, which leaves the
+// list room for the error after them.
+TEST_F(Tarvo, BlocksDeclaredAgainBeyondTheTenthShareOneWarning)
+{
+    std::string blocks;
+    for (int number = 1; number <= 13; ++number)
+        blocks += fmt::format("FUNCTION FC{0} : INT\nBEGIN\n    FC{0} := {0};\nEND_FUNCTION\n", number);
+    std::string faulty = blocks;
+    faulty.replace(faulty.rfind(":= 13"), 5, ":= nosuch");
+    makeProject({write("copies.mrv", blocks + faulty)});
+
+    const test::ProgramResult compiled = tarvo({"compile", project, "copies"});
+    EXPECT_EQ(compiled.status, 1);
+    EXPECT_THAT(compiled.err, HasSubstr("sources/copies.mrv:89:1: warning 8217: FC10 is declared a second time"));
+    EXPECT_THAT(compiled.err, HasSubstr("sources/copies.mrv:93:1: warning 8219: FC11 is declared a second time, and 2 "
+                                        "more heading(s) below it declare a block again, without a warning of their "
+                                        "own: "));
+    EXPECT_THAT(compiled.err, testing::Not(HasSubstr("FC12 is declared")));
+    EXPECT_THAT(compiled.err, HasSubstr("sources/copies.mrv:103:13: error 4448: 'nosuch' is not declared"));
+    EXPECT_THAT(compiled.err, testing::EndsWith("sources/copies.mrv: 2 error(s), 11 warning(s)\n"));
+}
+
+// The compile's list takes some 990 messages. One that gives more says so in place of the count, and a failure whose
+// error was left out is not told as "0 error(s)".
+TEST_F(Tarvo, ACompileThatFillsItsListSaysSoInPlaceOfTheCount)
+{
+    std::string manyWarnings = "FUNCTION FC1 : INT\nVAR_TEMP\n";
+    for (int number = 0; number < 1000; ++number)
+        manyWarnings += fmt::format("    v{:04}_name_longer_than_allowed : INT;\n", number);
+    manyWarnings += "END_VAR\nBEGIN\n    FC1 := 1;\nEND_FUNCTION\n";
+    const std::string faulty = "FUNCTION FC2 : INT\nBEGIN\n    FC2 := nosuch;\nEND_FUNCTION\n";
+    makeProject({write("errorlast.mrv", manyWarnings + faulty), write("errorfirst.mrv", faulty + manyWarnings)});
+
+    const struct Case {
+        const char* source;
+        const char* summary;
+    } cases[] = {
+        {"errorlast",
+         "sources/errorlast.mrv: The compile failed, and the list of its messages filled up: the first 991 "
+         "are shown, all of them warnings, and the error that failed it may be among those left out; "
+         "mend those shown and compile again.\n"},
+        {"errorfirst", "sources/errorfirst.mrv: The list of the compile's messages filled up: the first 991 are shown, "
+                       "2 error(s) and 989 warning(s), and any later ones are left out of the list and of this count; "
+                       "mend those shown and compile again.\n"},
+    };
+    for (const Case& each : cases) {
+        const test::ProgramResult compiled = tarvo({"compile", project, each.source});
+        EXPECT_EQ(compiled.status, 1) << each.source;
+        EXPECT_THAT(compiled.err, testing::EndsWith(each.summary));
+        EXPECT_THAT(compiled.err, testing::Not(HasSubstr("error(s), ")));
+    }
+}
+
 // The slips of a first program get words that say what to write instead.
 TEST_F(Tarvo, AFirstProgramsSlipsAreToldWithWhatToWrite)
 {

@@ -243,6 +243,10 @@ constexpr Message kMessages[] = {
                     "place of the first; delete one of the two"),
     warningAt(8218, "{1} is declared a second time, first at line {2}: this later declaration is not stored; delete "
                     "one of the two"),
+    // Beyond the first few, one for all the rest, which would crowd the errors out of the list.
+    warningAt(8219, "{1} is declared a second time, and {2} more heading(s) below it declare a block again, without a "
+                    "warning of their own: where a later declaration compiles, the project stores it in place of the "
+                    "earlier one; keep one declaration of each block"),
     errorAt(8447, "there is not enough memory"),
     errorAt(8448, "an internal operation failed; the project or the installation may be damaged"),
     errorAt(8449, "the program has no block folder"),

@@ -31,6 +31,8 @@ inline constexpr int32_t kUnexpectedEndOfText = 8215;
 /// Warnings on a block that the text declares again: its later declaration was stored, or was not.
 inline constexpr int32_t kDeclaredAgainStored = 8217;
 inline constexpr int32_t kDeclaredAgainNotStored = 8218;
+/// The same for a block and for how many more after it are declared again, in place of a warning each.
+inline constexpr int32_t kDeclaredAgainWithMore = 8219;
 } // namespace block_message
 
 enum class BlockResult {

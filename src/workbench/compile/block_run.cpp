@@ -35,6 +35,8 @@ constexpr langres::TextId kBlockHeaderWord = 32062;
 constexpr langres::TextId kKeptAsStored = 43550;
 constexpr langres::TextId kStaysAsStored = 46981;
 constexpr int32_t kErrorSeverity = 3;
+/// Blocks declared again that get a warning each; one more tells of all the rest.
+constexpr int32_t kDeclaredAgainToldEach = 10;
 
 /// Whether the overwrite question's name ("FB1") is the block's.
 bool isBlockNamed(const CMrvBaustein& block, std::string_view name)
@@ -107,6 +109,7 @@ private:
     bool compileBlock(int32_t index, IMrvCompile& compiler);
     void logPendingMessage(CMrvBaustein& block, int32_t column, bool isLeftByCompile);
     void tellIfDeclaredBefore(int32_t index);
+    int32_t countDeclaredAgainAfter(int32_t index) const;
     bool rollBack(int32_t index);
     int32_t percentOf(int32_t lines) const { return static_cast<int32_t>(int64_t{lines} * 100 / lineTotal_); }
 
@@ -125,6 +128,8 @@ private:
     int32_t lineTotal_ = 0;
     int32_t linesDone_ = 0;
     std::vector<std::string> notReached_;
+    /// The warnings on blocks declared again that the run has logged.
+    int32_t toldDeclaredAgain_ = 0;
 };
 
 BlockRun::BlockRun(CMrvQuelleDoc& document, RunScope scope, std::string title, int32_t index)
@@ -346,14 +351,31 @@ void BlockRun::logPendingMessage(CMrvBaustein& block, int32_t column, bool isLef
 
 // A paste of a text at its own end declares each block twice: the later declaration replaces what the earlier one
 // stored, which the count of messages must not pass over.
+// A text pasted many times over would get a warning at each of its later headings, which can fill the list of messages
+// so that the errors after them are not taken: after the first few, one warning at the next heading counts the rest.
 void BlockRun::tellIfDeclaredBefore(int32_t index)
 {
     const CMrvBaustein* earlier = earlierDeclarationOf(blocks_, size_t(index));
-    if (!earlier)
+    if (!earlier || toldDeclaredAgain_ > kDeclaredAgainToldEach)
         return;
     const CMrvBaustein& block = *blocks_[index];
-    LogMessageAt(stored_ ? block_message::kDeclaredAgainStored : block_message::kDeclaredAgainNotStored,
-                 block.StartLine, 0, block.GetDisplayName(), std::to_string(earlier->StartLine));
+    const int32_t more = toldDeclaredAgain_ == kDeclaredAgainToldEach ? countDeclaredAgainAfter(index) : 0;
+    ++toldDeclaredAgain_;
+    if (more > 0)
+        LogMessageAt(block_message::kDeclaredAgainWithMore, block.StartLine, 0, block.GetDisplayName(),
+                     std::to_string(more));
+    else
+        LogMessageAt(stored_ ? block_message::kDeclaredAgainStored : block_message::kDeclaredAgainNotStored,
+                     block.StartLine, 0, block.GetDisplayName(), std::to_string(earlier->StartLine));
+}
+
+/// The blocks of the run after `index` that the text declares again, whatever becomes of their compile.
+int32_t BlockRun::countDeclaredAgainAfter(int32_t index) const
+{
+    int32_t count = 0;
+    for (int32_t later = index + 1; later < std::ssize(blocks_); ++later)
+        count += includes(later) && !blocks_[later]->Junk && earlierDeclarationOf(blocks_, size_t(later)) ? 1 : 0;
+    return count;
 }
 
 // The set that the block wrote into goes unsaved. A fresh one is needed only by a later entry, or to take back the

@@ -1071,6 +1071,71 @@ TEST_F(MainWindow, ASourceThatDeclaresItsBlocksTwiceWarnsAtEachLaterHeadingAndNa
                                 "Compiler page) and compile again before you download them.");
 }
 
+/// A block with a warning for each of 1000 names, more than the compile's list takes, then a block with an error.
+std::string warningsThatFillTheListThenAnError()
+{
+    std::string text = "FUNCTION FC1 : INT\nVAR_TEMP\n";
+    for (int number = 0; number < 1000; ++number)
+        text += fmt::format("    v{:04}_name_longer_than_allowed : INT;\n", number);
+    return text +
+           "END_VAR\nBEGIN\n    FC1 := 1;\nEND_FUNCTION\nFUNCTION FC2 : INT\nBEGIN\n    FC2 := nosuch;\nEND_FUNCTION\n";
+}
+
+// Beyond ten blocks declared again one warning tells of the rest, so that the error after them is still listed; a
+// compile whose messages fill the list anyway says so on its last line and the status bar, not as a count of no error.
+TEST_F(MainWindow, ManyMessagesLeaveTheErrorListedOrSayThatTheListFilledUp)
+{
+    theSettings.SetOverwrite(true);
+    std::string blocks;
+    for (int number = 1; number <= 13; ++number)
+        blocks += fmt::format("FUNCTION FC{0} : INT\nBEGIN\n    FC{0} := {0};\nEND_FUNCTION\n", number);
+    std::string faulty = blocks;
+    faulty.replace(faulty.rfind(":= 13"), 5, ":= nosuch");
+    openSource(blocks + faulty, "copies");
+    ASSERT_TRUE(run(command::kCompile));
+    std::vector<std::string> lines;
+    const CToolError& list = frame->outputBar().messageList();
+    for (int row = 0; row < list.count(); ++row)
+        lines.push_back(list.item(row)->text().toStdString());
+    EXPECT_EQ(std::ranges::count_if(
+                  lines, [](const std::string& line) { return line.find("second time") != std::string::npos; }),
+              11);
+    EXPECT_THAT(lines, testing::Contains("Line 93, column 1: FC11 is declared a second time, and 2 more heading(s) "
+                                         "below it declare a block again, without a warning of their own: where a "
+                                         "later declaration compiles, the project stores it in place of the earlier "
+                                         "one; keep one declaration of each block"));
+    EXPECT_THAT(lines, testing::Contains("Line 103, column 13: 'nosuch' is not declared"));
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), "2 error(s), 11 warning(s)");
+
+    openSource(warningsThatFillTheListThenAnError(), "full");
+    ASSERT_TRUE(run(command::kCompile));
+    const std::string filledUp = "The compile failed, and the list of its messages filled up: the first 991 are shown, "
+                                 "all of them warnings, and the error that failed it may be among those left out; "
+                                 "mend those shown and compile again.";
+    EXPECT_EQ(lastOutputLine(), filledUp);
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), filledUp);
+}
+
+// A make that fills a source's list says so in the make's own summary, and in the line that the source's window shows
+// once the make has closed.
+TEST_F(MainWindow, AMakeWhoseSourceFillsItsListSaysSoInBothLists)
+{
+    CMrvQuelleDoc& document = open(addSource("main", warningsThatFillTheListThenAnError()));
+    open(addMakeFile("main\n"));
+    ASSERT_TRUE(run(command::kCompile));
+    EXPECT_THAT(lastOutputLine(), testing::StartsWith("The compile failed, and the list of its messages filled up: "
+                                                      "the first 991 are shown, all of them warnings"));
+    ASSERT_TRUE(run(command::kFileClose));
+    settle();
+    activate(document);
+    settle();
+    const std::string said = "main was compiled last by the make file all, and the list of its messages filled up: "
+                             "the first 991 are shown there, all of them warnings, and an error may be among those "
+                             "left out; mend those shown and make again.";
+    EXPECT_EQ(lastOutputLine(), said);
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), said);
+}
+
 // An error that F4 put into the status bar goes with the compile that no longer finds it.
 TEST_F(MainWindow, TheStatusBarShowsTheLastCompilesOutcomeAndNoEarlierError)
 {

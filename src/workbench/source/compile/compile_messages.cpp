@@ -18,6 +18,8 @@ namespace {
 constexpr langres::TextId kCompileHeader = 41001;
 constexpr langres::TextId kCompileHeaderBesideCopies = 47619;
 constexpr langres::TextId kSummary = 41002;
+constexpr langres::TextId kSummaryOfFullList = 47951;
+constexpr langres::TextId kFailedWithFullListOfWarnings = 47952;
 
 constexpr int32_t kTraceCapacity = 1000;
 constexpr size_t kMaxTextLength = 511;
@@ -74,9 +76,25 @@ std::string compileSummary(int32_t errors, int32_t warnings)
     return langres::format(kSummary, errors, warnings);
 }
 
+std::string compileSummary(const CompileOutcome& outcome)
+{
+    if (!outcome.isListFull)
+        return compileSummary(outcome.errors, outcome.warnings);
+    const int32_t shown = outcome.errors + outcome.warnings;
+    // A failure whose error the buffer dropped is not told as a count of no error.
+    if (outcome.failed && outcome.errors == 0)
+        return langres::format(kFailedWithFullListOfWarnings, shown);
+    return langres::format(kSummaryOfFullList, shown, outcome.errors, outcome.warnings);
+}
+
 HTraceBuffer compileTraceBuffer()
 {
     return traceBuffer;
+}
+
+bool isCompileTraceBufferFull()
+{
+    return traceBuffer && rgIsTraceBufferFull(traceBuffer);
 }
 
 void deleteCompileTraceBuffer()
@@ -150,7 +168,7 @@ void CompileMessages::addSummary()
 {
     if (theApp.state.jobRunning)
         return;
-    const std::string summary = compileSummary(outcome_.errors, outcome_.warnings);
+    const std::string summary = compileSummary(outcome_);
     // The status bar shows only this line: a stopped run must not read there as a clean one.
     list_.SetStatusText(stoppedText_.empty() ? summary : stoppedText_ + " " + summary);
     list_.AddSysMessage(summary, MessageKind::Summary,
@@ -277,6 +295,7 @@ void CompileMessages::collect(int32_t group, bool isListed)
             list_.AddMessage(message.text, listedNumberOf(message), message.kind, group, message.line, message.column);
         count(std::move(message));
     }
+    outcome_.isListFull |= isCompileTraceBufferFull();
 }
 
 void CompileMessages::count(TraceMessage message)

@@ -16,6 +16,8 @@ struct CompileOutcome {
     int32_t warnings = 0;
     /// Also without a counted error: the run broke off, or a block failed whose messages a full buffer dropped.
     bool failed = false;
+    /// The trace buffer took no more messages at some point: the counts are of those it took.
+    bool isListFull = false;
 };
 
 /// An error or a warning as it was logged.
@@ -34,11 +36,15 @@ struct TraceMessage {
 
 /// The line that ends a compile's messages: how many errors and warnings it counted.
 std::string compileSummary(int32_t errors, int32_t warnings);
+/// The same for a whole outcome: a full buffer has left messages out, which the count must not pass over.
+std::string compileSummary(const CompileOutcome& outcome);
 
 /// The trace buffer of the running compile; 0 for none. There is one in the process.
 HTraceBuffer compileTraceBuffer();
 /// Makes the buffer that was active before it active again.
 void deleteCompileTraceBuffer();
+/// The buffer of the running compile has taken all the messages that it takes: any later ones are dropped.
+bool isCompileTraceBufferFull();
 
 class CompileMessages {
 public:

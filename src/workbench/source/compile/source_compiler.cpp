@@ -578,16 +578,26 @@ void SourceCompiler::tellOutcomeOfMake(const CMrvQuelleDoc& makeDocument, size_t
 {
     constexpr langres::TextId kCompiledByMake = 44791;
     constexpr langres::TextId kNotCompiledByMake = 44792;
+    // The make gives each source a buffer of its own: a full one left out messages of this source.
+    constexpr langres::TextId kCompiledByMakeWithFullList = 47953;
+    constexpr langres::TextId kCompiledByMakeWithFullListOfWarnings = 47954;
     const std::vector<TraceMessage>& counted = makeDocument.messages().counted();
     const auto first = counted.begin() + std::ptrdiff_t(std::min(firstCounted, counted.size()));
     const auto errors = std::count_if(first, counted.end(),
                                       [](const TraceMessage& message) { return message.kind == MessageKind::Error; });
     const auto warnings = std::distance(first, counted.end()) - errors;
     const std::string make = makeDocument.GetObjectName();
-    document_.messages().tellMadeByMake(
-        isCompiled ? langres::format(kCompiledByMake, document_.GetObjectName(), make, errors, warnings)
-                   : langres::format(kNotCompiledByMake, document_.GetObjectName(), make),
-        !isCompiled || errors > 0);
+    const bool isListFull = isCompiled && isCompileTraceBufferFull();
+    std::string text;
+    if (!isCompiled)
+        text = langres::format(kNotCompiledByMake, document_.GetObjectName(), make);
+    else if (!isListFull)
+        text = langres::format(kCompiledByMake, document_.GetObjectName(), make, errors, warnings);
+    else if (errors == 0)
+        text = langres::format(kCompiledByMakeWithFullListOfWarnings, document_.GetObjectName(), make, warnings);
+    else
+        text = langres::format(kCompiledByMakeWithFullList, document_.GetObjectName(), make, errors, warnings);
+    document_.messages().tellMadeByMake(std::move(text), !isCompiled || errors > 0 || isListFull);
     // A make file that a request opened closes with it, and its list with it: the person at the window of this
     // source would see nothing of what the make said there.
     if (makeDocument.IsRequestDocument() && !document_.IsOpenedHidden() && !document_.IsRequestDocument())
