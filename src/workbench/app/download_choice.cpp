@@ -519,13 +519,12 @@ private:
     ReferenceLists lists_;
 };
 
-/// The interface stamps of the blocks that the station holds, by name in capitals: what the controller runs.
-/// A block held without a stamp has none.
-std::map<std::string, std::optional<host::TimeStamp>> heldInterfaces(HObject station)
+/// The blocks that the station holds, by name in capitals: what the controller runs.
+std::map<std::string, HObject> heldBlocks(HObject station)
 {
-    std::map<std::string, std::optional<host::TimeStamp>> held;
+    std::map<std::string, HObject> held;
     for (HObject block : objapi::linkedObjects(station, objapi::relation::kBlocks))
-        held[host::toUpper(objapi::nameOf(block))] = objapi::stampAttribute(block, objapi::attribute::kInterfaceStamp);
+        held[host::toUpper(objapi::nameOf(block))] = block;
     return held;
 }
 
@@ -545,7 +544,9 @@ bool isDownloadedKind(std::string_view name)
 /// may in turn leave out those that need it.
 void leaveOutBlocksThatFitNoHeldBlock(DownloadChoice& choice)
 {
-    const HObject station = choice.sent.empty() ? 0 : objapi::programObjectsOf(choice.sent.front()).station;
+    const objapi::ProgramObjects program =
+        choice.sent.empty() ? objapi::ProgramObjects{} : objapi::programObjectsOf(choice.sent.front());
+    const HObject station = program.station;
     if (!station)
         return;
     // Each name, stamp and reference list is read from the store once: a download of some hundred blocks would
@@ -582,7 +583,23 @@ void leaveOutBlocksThatFitNoHeldBlock(DownloadChoice& choice)
             found = instanceReferences.emplace(block, references.madeAgainst(block)).first;
         return found->second;
     };
-    const std::map<std::string, std::optional<host::TimeStamp>> held = heldInterfaces(station);
+    const std::map<std::string, HObject> held = heldBlocks(station);
+    // A user compiled against the interface `reached` of the block `name` fits `block` when that is the interface of
+    // `block`, or of a block of that name in the station or the program that is the same data block as `block`.
+    const auto fits = [&](const std::string& name, const host::TimeStamp& reached, HObject block) {
+        const std::optional<host::TimeStamp>& interface = interfaceOf(block);
+        if (!interface || *interface == reached)
+            return true;
+        const std::optional<objapi::BlockName> blockName = objapi::parseBlockName(name);
+        if (!blockName || blockName->kind != objapi::BlockKind::Db)
+            return false;
+        for (const HObject folder : {station, program.blocks}) {
+            const HObject other = folder ? objapi::findBlock(folder, *blockName) : 0;
+            if (other && other != block && interfaceOf(other) == reached && isSameInterface(other, block))
+                return true;
+        }
+        return false;
+    };
     // The blocks that the station holds, by each block they reach: the user and the interface it reached.
     std::map<std::string, std::vector<std::pair<std::string, host::TimeStamp>>, host::LessIgnoringCase> heldUsersOf;
     for (HObject user : objapi::linkedObjects(station, objapi::relation::kBlocks)) {
@@ -643,8 +660,7 @@ void leaveOutBlocksThatFitNoHeldBlock(DownloadChoice& choice)
                 // anew by the compile of its call, after the call took its interface, and goes with its function
                 // block, whose interface the rules above hold it to.
                 if (const HObject other = sentNamed(name)) {
-                    const std::optional<host::TimeStamp>& now = interfaceOf(other);
-                    if (other != *block && now && *now != interface && functionBlockOf(other).empty() &&
+                    if (other != *block && !fits(name, interface, other) && functionBlockOf(other).empty() &&
                         !holdsName(sentAnew, name))
                         sentAnew.push_back(name);
                     continue;
@@ -653,7 +669,7 @@ void leaveOutBlocksThatFitNoHeldBlock(DownloadChoice& choice)
                 if (found == held.end()) {
                     if (isDownloadedKind(name) && !holdsName(unheld, name))
                         unheld.push_back(name);
-                } else if (found->second && *found->second != interface && !holdsName(misfits, name)) {
+                } else if (!fits(name, interface, found->second) && !holdsName(misfits, name)) {
                     misfits.push_back(name);
                 }
             }
@@ -664,7 +680,7 @@ void leaveOutBlocksThatFitNoHeldBlock(DownloadChoice& choice)
             const auto users = heldUsersOf.find(blockName);
             if (interface && users != heldUsersOf.end()) {
                 for (const auto& [userName, reached] : users->second) {
-                    if (!sentNamed(userName) && reached != *interface && !holdsName(heldUsers, userName))
+                    if (!sentNamed(userName) && !fits(blockName, reached, *block) && !holdsName(heldUsers, userName))
                         heldUsers.push_back(userName);
                 }
             }
@@ -809,8 +825,7 @@ void nameWhatTheSourcesOfCalledBlocksDoNotSend(DownloadChoice& choice, const std
     if (choice.leftOut.calledCompiledSince.empty() || blocks.empty())
         return;
     const HObject folder = objapi::parentOf(blocks.front());
-    const std::map<std::string, std::optional<host::TimeStamp>> held =
-        heldInterfaces(objapi::programObjectsOf(blocks.front()).station);
+    const std::map<std::string, HObject> held = heldBlocks(objapi::programObjectsOf(blocks.front()).station);
     const References references;
     for (const LeftOut::OfOtherSource& other : choice.leftOut.calledCompiledSince) {
         for (const std::string& name : other.blocks) {
