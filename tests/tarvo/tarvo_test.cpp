@@ -815,14 +815,19 @@ TEST_F(Tarvo, ADataBlockCompiledAgainToWhatTheControllerHoldsIsHeldAlready)
     const host::ScopeGuard off([&] { tarvo({"cpu", project, "off"}); });
     ASSERT_EQ(tarvo({"cpu", project, "download"}).status, 0);
     ASSERT_EQ(tarvo({"cpu", project, "set", "DB20.DBW0=42"}).status, 0);
-    for (const int start : {8, 7}) {
-        ASSERT_EQ(tarvo({"import", project, write("data.mrv", data(start))}).status, 0);
-        ASSERT_EQ(tarvo({"compile", project, "data"}).status, 0);
-    }
+    const auto tryAndTakeBack = [&] {
+        for (const int start : {8, 7}) {
+            ASSERT_EQ(tarvo({"import", project, write("data.mrv", data(start))}).status, 0);
+            ASSERT_EQ(tarvo({"compile", project, "data"}).status, 0);
+        }
+    };
     const std::string running = "DB20.DBW0 = 16#002A\n";
-    // The data block alone, then with OB1 compiled against its new stamp.
-    for (const Words& compile : {Words{"compile", project, "data"}, Words{"compile", project, "use"}}) {
+    // The data block alone, then with OB1 compiled against its new stamp; then once more, while the controller runs
+    // that OB1 with the DB20 of the first download.
+    for (const Words& compile :
+         {Words{"compile", project, "data"}, Words{"compile", project, "use"}, Words{"compile", project, "data"}}) {
         SCOPED_TRACE(compile.back());
+        ASSERT_NO_FATAL_FAILURE(tryAndTakeBack());
         ASSERT_EQ(tarvo(compile).status, 0);
         const test::ProgramResult sent = tarvo({"cpu", project, "download"});
         EXPECT_EQ(sent.status, 0) << sent.err;
