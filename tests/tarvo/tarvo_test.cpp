@@ -853,6 +853,50 @@ TEST_F(Tarvo, ADownloadFailsWhenItLeavesOutEveryChangedBlockAndNamesWhatWentOthe
     EXPECT_EQ(tarvo({"cpu", project, "get", "DB20.DBW0"}).out, "DB20.DBW0 = 16#0007\n") << "the old DB20 stays";
 }
 
+// A start value tried and taken back gives DB20 a new stamp, since each compile differs from the one stored before it;
+// its layout and start values are still those that the controller holds, so nothing is sent, nothing set back, and
+// the blocks compiled against either fit the other. A real change of a start value still stays out.
+TEST_F(Tarvo, ADataBlockCompiledAgainToWhatTheControllerHoldsIsHeldAlready)
+{
+    const auto data = [](int start) {
+        return fmt::format("DATA_BLOCK DB20\nSTRUCT\n    a : INT := {};\nEND_STRUCT\nBEGIN\nEND_DATA_BLOCK\n", start);
+    };
+    makeProject(
+        {write("data.mrv", data(7)),
+         write("use.mrv", "ORGANIZATION_BLOCK OB1\nBEGIN\n    MW0 := INT_TO_WORD(DB20.a);\nEND_ORGANIZATION_BLOCK\n")});
+    ASSERT_EQ(tarvo({"compile", project, "data", "use"}).status, 0);
+    const host::ScopeGuard off([&] { tarvo({"cpu", project, "off"}); });
+    ASSERT_EQ(tarvo({"cpu", project, "download"}).status, 0);
+    ASSERT_EQ(tarvo({"cpu", project, "set", "DB20.DBW0=42"}).status, 0);
+    const auto tryAndTakeBack = [&] {
+        for (const int start : {8, 7}) {
+            ASSERT_EQ(tarvo({"import", project, write("data.mrv", data(start))}).status, 0);
+            ASSERT_EQ(tarvo({"compile", project, "data"}).status, 0);
+        }
+    };
+    const std::string running = "DB20.DBW0 = 16#002A\n";
+    // The data block alone, then with OB1 compiled against its new stamp; then once more, while the controller runs
+    // that OB1 with the DB20 of the first download.
+    for (const Words& compile :
+         {Words{"compile", project, "data"}, Words{"compile", project, "use"}, Words{"compile", project, "data"}}) {
+        SCOPED_TRACE(compile.back());
+        ASSERT_NO_FATAL_FAILURE(tryAndTakeBack());
+        ASSERT_EQ(tarvo(compile).status, 0);
+        const test::ProgramResult sent = tarvo({"cpu", project, "download"});
+        EXPECT_EQ(sent.status, 0) << sent.err;
+        EXPECT_THAT(sent.err, testing::Not(HasSubstr("another interface")));
+        EXPECT_THAT(sent.err, testing::Not(HasSubstr("start values")));
+        EXPECT_EQ(tarvo({"cpu", project, "get", "DB20.DBW0"}).out, running);
+    }
+
+    ASSERT_EQ(tarvo({"import", project, write("data.mrv", data(9))}).status, 0);
+    ASSERT_EQ(tarvo({"compile", project, "data"}).status, 0);
+    const test::ProgramResult changed = tarvo({"cpu", project, "download"});
+    EXPECT_EQ(changed.status, 1);
+    EXPECT_THAT(changed.err, HasSubstr("tarvo: DB20 was not downloaded: OB1, which the controller holds"));
+    EXPECT_EQ(tarvo({"cpu", project, "get", "DB20.DBW0"}).out, running);
+}
+
 // DB20, the instance of FB20, holds an instance of FB10 with its start values: made again after FB10 took a new start
 // value, it fits only that FB10. While FB10 stays out, changed since its compile, the controller keeps its DB20 and its
 // running values.

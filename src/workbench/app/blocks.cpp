@@ -78,9 +78,10 @@ bool workbench::isHeldUnchanged(HObject block, HObject target)
         return false;
     // A data block compiled again to the same start values and layout is the one that the controller holds: sent, it
     // would only set the machine's running values back to those start values.
-    const Attribute sameStamp = name->kind == BlockKind::Db ? attribute::kInterfaceStamp : attribute::kCodeStamp;
-    const std::optional<host::TimeStamp> compiled = stampAttribute(block, sameStamp);
-    return compiled && compiled == stampAttribute(held, sameStamp);
+    if (name->kind == BlockKind::Db)
+        return isSameInterface(held, block);
+    const std::optional<host::TimeStamp> compiled = stampAttribute(block, attribute::kCodeStamp);
+    return compiled && compiled == stampAttribute(held, attribute::kCodeStamp);
 }
 
 namespace {
@@ -129,6 +130,20 @@ bool workbench::isLaidOutAlike(HObject held, HObject sent)
 {
     const std::optional<std::string> before = layoutOf(held);
     return before && before == layoutOf(sent);
+}
+
+bool workbench::isSameInterface(HObject held, HObject sent)
+{
+    const std::optional<host::TimeStamp> interface = stampAttribute(held, attribute::kInterfaceStamp);
+    if (interface && interface == stampAttribute(sent, attribute::kInterfaceStamp))
+        return true;
+    // A compile stamps a data block anew whenever its text differs from the one stored before it, also when a change
+    // compiled in between has been taken back: the stamp alone would call the block so made another one.
+    const std::optional<BlockName> name = blockNameOf(sent);
+    if (!name || name->kind != BlockKind::Db || !isLaidOutAlike(held, sent))
+        return false;
+    const std::optional<std::string> startValues = compif::readNetwork(sent, compif::area::kCode);
+    return startValues && startValues == compif::readNetwork(held, compif::area::kCode);
 }
 
 HObject FindObjectByNumber(HObject parent, ObjectType type, int32_t number)

@@ -26,6 +26,7 @@
 #include "workbench/source/preparser/make_pre_parser.h"
 
 #include <algorithm>
+#include <array>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -519,13 +520,12 @@ private:
     ReferenceLists lists_;
 };
 
-/// The interface stamps of the blocks that the station holds, by name in capitals: what the controller runs.
-/// A block held without a stamp has none.
-std::map<std::string, std::optional<host::TimeStamp>> heldInterfaces(HObject station)
+/// The blocks that the station holds, by name in capitals: what the controller runs.
+std::map<std::string, HObject> heldBlocks(HObject station)
 {
-    std::map<std::string, std::optional<host::TimeStamp>> held;
+    std::map<std::string, HObject> held;
     for (HObject block : objapi::linkedObjects(station, objapi::relation::kBlocks))
-        held[host::toUpper(objapi::nameOf(block))] = objapi::stampAttribute(block, objapi::attribute::kInterfaceStamp);
+        held[host::toUpper(objapi::nameOf(block))] = block;
     return held;
 }
 
@@ -545,7 +545,9 @@ bool isDownloadedKind(std::string_view name)
 /// may in turn leave out those that need it.
 void leaveOutBlocksThatFitNoHeldBlock(DownloadChoice& choice)
 {
-    const HObject station = choice.sent.empty() ? 0 : objapi::programObjectsOf(choice.sent.front()).station;
+    const objapi::ProgramObjects program =
+        choice.sent.empty() ? objapi::ProgramObjects{} : objapi::programObjectsOf(choice.sent.front());
+    const HObject station = program.station;
     if (!station)
         return;
     // Each name, stamp and reference list is read from the store once: a download of some hundred blocks would
@@ -582,7 +584,47 @@ void leaveOutBlocksThatFitNoHeldBlock(DownloadChoice& choice)
             found = instanceReferences.emplace(block, references.madeAgainst(block)).first;
         return found->second;
     };
-    const std::map<std::string, std::optional<host::TimeStamp>> held = heldInterfaces(station);
+    const std::map<std::string, HObject> held = heldBlocks(station);
+    // The data block of that name in the folder that is the same data block as `block`, whatever its stamp.
+    const auto sameDataBlockIn = [&](HObject folder, const std::string& name, HObject block) -> HObject {
+        const std::optional<objapi::BlockName> blockName = objapi::parseBlockName(name);
+        if (!folder || !blockName || blockName->kind != objapi::BlockKind::Db)
+            return 0;
+        const HObject other = objapi::findBlock(folder, *blockName);
+        return other && other != block && isSameInterface(other, block) ? other : 0;
+    };
+    // A user compiled against the interface `reached` of the block `name` fits `block` when that is the interface of
+    // `block`, or of a block of that name in the station or the program that is the same data block as `block`.
+    const auto fits = [&](const std::string& name, const host::TimeStamp& reached, HObject block) {
+        const std::optional<host::TimeStamp>& interface = interfaceOf(block);
+        if (!interface || *interface == reached)
+            return true;
+        return std::ranges::any_of(std::array{station, program.blocks}, [&](HObject folder) {
+            const HObject other = sameDataBlockIn(folder, name, block);
+            return other && interfaceOf(other) == reached;
+        });
+    };
+    // A block that the station holds runs with the station's data block of that name, which the download that sent
+    // it found fitting, by whichever stamp: it fits that block, and the same data block of another compile.
+    const auto fitsHeldUser = [&](const std::string& name, const host::TimeStamp& reached, HObject block) {
+        if (fits(name, reached, block))
+            return true;
+        const std::optional<objapi::BlockName> blockName = objapi::parseBlockName(name);
+        const auto ofStation = held.find(host::toUpper(name));
+        const bool isStations = blockName && blockName->kind == objapi::BlockKind::Db && ofStation != held.end() &&
+                                ofStation->second == block;
+        return isStations || sameDataBlockIn(station, name, block) != 0;
+    };
+    // A block sent as the station holds it is such a block.
+    std::map<HObject, bool> sentAsHeld;
+    const auto fitsSent = [&](HObject user, const std::string& name, const host::TimeStamp& reached, HObject block) {
+        if (fits(name, reached, block))
+            return true;
+        auto found = sentAsHeld.find(user);
+        if (found == sentAsHeld.end())
+            found = sentAsHeld.emplace(user, isHeldUnchanged(user, station)).first;
+        return found->second && fitsHeldUser(name, reached, block);
+    };
     // The blocks that the station holds, by each block they reach: the user and the interface it reached.
     std::map<std::string, std::vector<std::pair<std::string, host::TimeStamp>>, host::LessIgnoringCase> heldUsersOf;
     for (HObject user : objapi::linkedObjects(station, objapi::relation::kBlocks)) {
@@ -643,9 +685,8 @@ void leaveOutBlocksThatFitNoHeldBlock(DownloadChoice& choice)
                 // anew by the compile of its call, after the call took its interface, and goes with its function
                 // block, whose interface the rules above hold it to.
                 if (const HObject other = sentNamed(name)) {
-                    const std::optional<host::TimeStamp>& now = interfaceOf(other);
-                    if (other != *block && now && *now != interface && functionBlockOf(other).empty() &&
-                        !holdsName(sentAnew, name))
+                    if (other != *block && !fitsSent(*block, name, interface, other) &&
+                        functionBlockOf(other).empty() && !holdsName(sentAnew, name))
                         sentAnew.push_back(name);
                     continue;
                 }
@@ -653,7 +694,7 @@ void leaveOutBlocksThatFitNoHeldBlock(DownloadChoice& choice)
                 if (found == held.end()) {
                     if (isDownloadedKind(name) && !holdsName(unheld, name))
                         unheld.push_back(name);
-                } else if (found->second && *found->second != interface && !holdsName(misfits, name)) {
+                } else if (!fitsSent(*block, name, interface, found->second) && !holdsName(misfits, name)) {
                     misfits.push_back(name);
                 }
             }
@@ -664,7 +705,8 @@ void leaveOutBlocksThatFitNoHeldBlock(DownloadChoice& choice)
             const auto users = heldUsersOf.find(blockName);
             if (interface && users != heldUsersOf.end()) {
                 for (const auto& [userName, reached] : users->second) {
-                    if (!sentNamed(userName) && reached != *interface && !holdsName(heldUsers, userName))
+                    if (!sentNamed(userName) && !fitsHeldUser(blockName, reached, *block) &&
+                        !holdsName(heldUsers, userName))
                         heldUsers.push_back(userName);
                 }
             }
@@ -809,8 +851,7 @@ void nameWhatTheSourcesOfCalledBlocksDoNotSend(DownloadChoice& choice, const std
     if (choice.leftOut.calledCompiledSince.empty() || blocks.empty())
         return;
     const HObject folder = objapi::parentOf(blocks.front());
-    const std::map<std::string, std::optional<host::TimeStamp>> held =
-        heldInterfaces(objapi::programObjectsOf(blocks.front()).station);
+    const std::map<std::string, HObject> held = heldBlocks(objapi::programObjectsOf(blocks.front()).station);
     const References references;
     for (const LeftOut::OfOtherSource& other : choice.leftOut.calledCompiledSince) {
         for (const std::string& name : other.blocks) {

@@ -40,6 +40,11 @@ bool isHeldUnchanged(HObject block, HObject target);
 /// of each one's own folder, so that only start values may differ. False when either cannot be laid out.
 bool isLaidOutAlike(HObject held, HObject sent);
 
+/// The blocks compiled against the interface of `held` fit `sent`: the two have the same interface stamp, or they are
+/// data blocks with the same layout and start values, which compiles of the same text at different times gave other
+/// stamps.
+bool isSameInterface(HObject held, HObject sent);
+
 /// "Nothing was downloaded.", followed by what was left out and why.
 std::string describeNothingDownloaded(const LeftOut& leftOut);
 

@@ -94,6 +94,16 @@ protected:
         EXPECT_TRUE(run(command::kCompile));
         return make;
     }
+    /// With Overwrite on, which it leaves so, a make file of that text compiled with no error and downloaded.
+    CMrvQuelleDoc& downloadedMake(std::string_view text)
+    {
+        theSettings.SetOverwrite(true);
+        CMrvQuelleDoc& make = compiledMake(text);
+        EXPECT_EQ(make.messages().outcome().errors, 0);
+        EXPECT_TRUE(run(command::kDownload));
+        settle();
+        return make;
+    }
     /// Downloads from the active window, answering each box with OK; the texts of the boxes.
     std::vector<std::string> downloadNotingBoxes()
     {
@@ -2201,11 +2211,7 @@ TEST_F(Download, AnInstanceDataBlockMadeForANewInterfaceOfAHeldBlockStaysOutWith
                       "    M0.0 := TRUE;\nEND_ORGANIZATION_BLOCK\n"
                       "ORGANIZATION_BLOCK OB1\nBEGIN\n    FB20.DB20();\n    Q0.0 := DB20.motor;\n"
                       "END_ORGANIZATION_BLOCK\n");
-    theSettings.SetOverwrite(true);
-    CMrvQuelleDoc& make = compiledMake("pump\nlevel\nmain\n");
-    ASSERT_EQ(make.messages().outcome().errors, 0);
-    ASSERT_TRUE(run(command::kDownload));
-    settle();
+    downloadedMake("pump\nlevel\nmain\n");
     const auto stamps = stationStamps(project);
     ASSERT_EQ(stamps.size(), 5u) << testing::PrintToString(stationBlocks(project));
 
@@ -2320,6 +2326,64 @@ TEST_F(Download, TheQuestionAboutAHeldDataBlockNamesWhatChanged)
         EXPECT_THAT(*ofData, testing::EndsWith("No downloads none of the blocks; DB20 cannot be kept beside them: " +
                                                each.reason));
     }
+}
+
+// A start value tried and taken back, never downloaded, leaves DB10 with another stamp than the station's, and with
+// its layout and start values: neither the data block's window nor the make's download calls OB1 compiled against
+// another interface of it, nor asks to set its values back. A real change of a start value still asks.
+TEST_F(Download, ADataBlockCompiledBackToWhatTheStationHoldsIsHeldAlready)
+{
+    const auto types = [](int limit) {
+        return fmt::format("DATA_BLOCK DB10\nSTRUCT\n    total : DINT;\n    limit : INT := {};\nEND_STRUCT\n"
+                           "BEGIN\nEND_DATA_BLOCK\n",
+                           limit);
+    };
+    addSource("types", types(100));
+    addSource("main", "ORGANIZATION_BLOCK OB1\nBEGIN\n    DB10.total := DB10.total + DB10.limit;\n"
+                      "END_ORGANIZATION_BLOCK\n");
+    CMrvQuelleDoc& make = downloadedMake("types\nmain\n");
+    const auto held = stationStamps(project);
+    CMrvQuelleDoc& data = *openSources({"types"})["types"];
+    for (const int limit : {50, 100}) {
+        editorOf(data).SetText(host::toWide(types(limit)));
+        ASSERT_NO_FATAL_FAILURE(compileIn(data));
+    }
+    theSettings.SetOverwrite(false);
+
+    const std::vector<std::string> told = downloadNotingBoxes();
+    EXPECT_THAT(testing::PrintToString(told), testing::Not(testing::HasSubstr("another interface")));
+    EXPECT_THAT(frame->statusBar()->currentMessage().toStdString(),
+                testing::HasSubstr("DB10 is in the station as compiled already"));
+
+    std::vector<std::string> asked;
+    const auto no = [&asked](QDialog& dialog) {
+        asked.push_back(dynamic_cast<QMessageBox&>(dialog).text().toStdString());
+        dialog.done(QMessageBox::No);
+    };
+    theSettings.SetOverwrite(true);
+    ASSERT_NO_FATAL_FAILURE(compileIn(make));
+    theSettings.SetOverwrite(false);
+    answerDialogs({no, no});
+    ASSERT_TRUE(run(command::kDownload));
+    settle();
+    EXPECT_THAT(testing::PrintToString(asked), testing::Not(testing::HasSubstr("DB10")));
+    EXPECT_EQ(stationStamps(project).at("DB10"), held.at("DB10")) << "DB10 stays as the controller holds it";
+
+    theSettings.SetOverwrite(true);
+    editorOf(data).SetText(host::toWide(types(60)));
+    ASSERT_NO_FATAL_FAILURE(compileIn(data));
+    ASSERT_NO_FATAL_FAILURE(compileIn(make));
+    theSettings.SetOverwrite(false);
+    asked.clear();
+    answerDialogs({no, no});
+    run(command::kDownload);
+    settle();
+    const auto ofData = std::ranges::find_if(
+        asked, [](const std::string& question) { return question.starts_with("The station holds DB10 already;"); });
+    ASSERT_NE(ofData, asked.end()) << testing::PrintToString(asked);
+    EXPECT_THAT(*ofData, testing::EndsWith("DB10 cannot be kept beside them: its start values have changed, and "
+                                           "the blocks compiled with it go to the controller only with the new "
+                                           "DB10."));
 }
 
 // An instance data block keeps no link to the source that declares it: the sources named for the download that sends

@@ -178,7 +178,7 @@ bool hasOtherInterface(HObject existingBlock, HObject newBlock)
 {
     const auto held = objapi::stampAttribute(existingBlock, objapi::attribute::kInterfaceStamp);
     const auto sent = newBlock ? objapi::stampAttribute(newBlock, objapi::attribute::kInterfaceStamp) : std::nullopt;
-    return held && sent && *held != *sent;
+    return held && sent && !isSameInterface(existingBlock, newBlock);
 }
 
 /// The source that compiled the block held there, when another source compiled the block sent: the answer replaces
