@@ -555,20 +555,37 @@ TEST_F(Compile, CallParametersReplaceTheOptionsForTheirDuration)
     EXPECT_EQ(*theSettings.GetCompileOptions(), before);
 }
 
-// The words are apart by blanks, the first the marker's: letters behind "PARAM" belong to it, and the options begin
-// with the next word.
-TEST_F(Compile, TheMarkersWordIsReadWholeBeforeTheOptions)
+// The options are the words right after the marker's five letters, apart by blanks: letters that follow "PARAM" are
+// the first option's word.
+TEST_F(Compile, CallParametersTakeTheOptionsRightAfterTheMarker)
 {
-    const CMrvCompileOptions before = *theSettings.GetCompileOptions();
-    CallParameters parameters;
-    ASSERT_TRUE(parameters.ApplyCallParameters("PARAM0 1 0 0"));
-    CMrvCompileOptions expected = before;
-    expected.Overwrite = true;
-    expected.ObjectCode = false;
-    expected.Optimize = false;
-    EXPECT_EQ(*theSettings.GetCompileOptions(), expected);
-    parameters.RestoreCallParameters();
-    EXPECT_EQ(*theSettings.GetCompileOptions(), before);
+    const struct {
+        const char* text;
+        bool overwrite;
+        bool objectCode;
+        bool optimize;
+    } kTexts[] = {
+        {"PARAM1 0 1", true, false, true},
+        {"PARAM0 1 0", false, true, false},
+        {"PARAMETERS 1 0", true, true, false},
+        {"PARAM 0 1 1", false, true, true},
+    };
+    CMrvCompileOptions& options = *theSettings.GetCompileOptions();
+    options.Overwrite = options.ObjectCode = options.Optimize = false;
+    options.RangeCheck = true;
+    const CMrvCompileOptions before = options;
+    for (const auto& text : kTexts) {
+        SCOPED_TRACE(text.text);
+        CallParameters parameters;
+        ASSERT_TRUE(parameters.ApplyCallParameters(text.text));
+        CMrvCompileOptions expected = before;
+        expected.Overwrite = text.overwrite;
+        expected.ObjectCode = text.objectCode;
+        expected.Optimize = text.optimize;
+        EXPECT_EQ(options, expected);
+        parameters.RestoreCallParameters();
+        EXPECT_EQ(options, before);
+    }
 }
 
 } // namespace

@@ -494,7 +494,7 @@ TEST_F(Closing, AnOpenPrintPreviewClosesInsteadOfTheProgram)
     EXPECT_FALSE(preview->isVisible());
     EXPECT_TRUE(frame->isVisible());
     EXPECT_EQ(theSourceDocuments.size(), 1u);
-    EXPECT_EQ(storedApplicationPlace(), rectangleText(frame->geometry()));
+    EXPECT_EQ(storedApplicationPlace(), rectangleText(frame->frameGeometry()));
     EXPECT_TRUE(storedBarState().empty());
 
     EXPECT_TRUE(frame->close());

@@ -1002,6 +1002,95 @@ TEST_F(Options, ThePrintFontOpensInTheChosenStyleAndGivesItsStyleToTheText)
     EXPECT_EQ(theSettings.printStyles[category::Comments], style::kItalic);
 }
 
+// Both font dialogs offer face, style and size alone: no effects are shown, and an underline or a strikeout that an
+// older build stored is neither offered nor kept in the font chosen.
+TEST_F(Options, TheFontDialogsOfferNoEffectsAndTheChosenFontTakesNone)
+{
+    const struct {
+        int page;
+        const char* button;
+        void (CMrvSettings::*store)(const LOGFONT&);
+        const LOGFONT& (CMrvSettings::*stored)() const;
+    } kPages[] = {
+        {2, "EditorFont", &CMrvSettings::SetEditorFont, &CMrvSettings::GetEditorLogFont},
+        {4, "PrintFont", &CMrvSettings::SetPrintFont, &CMrvSettings::GetPrintFont},
+    };
+    for (const auto& page : kPages) {
+        SCOPED_TRACE(page.button);
+        LOGFONT older = (theSettings.*page.stored)();
+        older.lfUnderline = 1;
+        older.lfStrikeOut = 1;
+        (theSettings.*page.store)(older);
+        std::vector<std::string> shownBoxes;
+        std::optional<bool> offeredEffect;
+        answerWith(*this, [&](CMrvPropertySheet& sheet) {
+            clickTab(sheet, page.page);
+            answerModal<QFontDialog>([&](QFontDialog& dialog) {
+                for (const QCheckBox* box : dialog.findChildren<QCheckBox*>())
+                    if (box->isVisibleTo(&dialog))
+                        shownBoxes.push_back(box->text().toStdString());
+                offeredEffect = dialog.currentFont().underline() || dialog.currentFont().strikeOut();
+                dialog.accept();
+            });
+            sheet.findChild<QPushButton*>(QString::fromLatin1(page.button))->click();
+            sheet.accept();
+        });
+        ASSERT_TRUE(run(command::kOptions));
+        EXPECT_EQ(shownBoxes, std::vector<std::string>{});
+        EXPECT_EQ(offeredEffect, false);
+        EXPECT_EQ((theSettings.*page.stored)().lfUnderline, 0);
+        EXPECT_EQ((theSettings.*page.stored)().lfStrikeOut, 0);
+    }
+}
+
+// An underlined font, as an older build may have stored it: the print sample drops the underline for normal text
+// alone, the colours page's for every kind that has a style of its own; a kind drawn like the text keeps it on both.
+TEST_F(Options, TheSamplesDropAnUnderlineOfTheFontAsEachPageSays)
+{
+    constexpr int kColoursPage = 3;
+    constexpr int kPrintPage = 4;
+    LOGFONT underlined = theSettings.GetPrintFont();
+    underlined.lfUnderline = 1;
+    theSettings.SetPrintFont(underlined);
+    underlined = theSettings.GetEditorLogFont();
+    underlined.lfUnderline = 1;
+    theSettings.SetEditorFont(underlined);
+    const struct {
+        int page;
+        size_t kind;
+        int32_t style;
+        bool underlined;
+    } kSamples[] = {
+        {kPrintPage, category::Keywords, style::kNormal, false},
+        {kPrintPage, category::Types, style::kBold, true},
+        {kPrintPage, category::Comments, style::kItalic, true},
+        {kPrintPage, category::Strings, style::kLikeText, true},
+        {kColoursPage, category::Keywords, style::kNormal, false},
+        {kColoursPage, category::Types, style::kBold, false},
+        {kColoursPage, category::Comments, style::kItalic, false},
+        {kColoursPage, category::Strings, style::kLikeText, true},
+    };
+    for (const auto& sample : kSamples) {
+        (sample.page == kPrintPage ? theSettings.printStyles[sample.kind] : theSettings.styles[sample.kind]) =
+            sample.style;
+    }
+    std::vector<bool> shown;
+    answerWith(*this, [&](CMrvPropertySheet& sheet) {
+        for (const auto& sample : kSamples) {
+            clickTab(sheet, sample.page);
+            StyleEditor& styles = sample.page == kPrintPage ? sheet.printStyles() : sheet.colours();
+            styles.selectItem(static_cast<int>(sample.kind));
+            shown.push_back(styles.findChild<QLabel*>(QStringLiteral("sample"))->font().underline());
+        }
+        sheet.reject();
+    });
+    ASSERT_TRUE(run(command::kOptions));
+    std::vector<bool> expected;
+    for (const auto& sample : kSamples)
+        expected.push_back(sample.underlined);
+    EXPECT_EQ(shown, expected);
+}
+
 /// Clicks the first entry of the font dialog's list (0 faces, 1 styles) that is `text`, or `text` and a foundry.
 void clickInFontDialog(QFontDialog& dialog, int list, const QString& text)
 {

@@ -258,6 +258,32 @@ TEST_F(StartUp, PlacesTheWindowsByTheScreenUntilTheyHaveBeenMoved)
     EXPECT_EQ(frame->geometry(), QRect(40, 50, 700, 500));
 }
 
+// The saved place is the whole window's, its frame included: the place that a start gives comes back, frame and all,
+// start after start, as the text it was saved as; with none saved, the frame stands an eighth of the screen in from
+// each edge.
+TEST_F(StartUp, TheSavedPlaceIsTheWholeWindowsFrameIncluded)
+{
+    const QSize screen = frame->screen()->size();
+    Placements unsaved;
+    unsaved.load(screen);
+    const QRect place = unsaved.application.rect;
+    ASSERT_EQ(place, QRect(screen.width() / 8, screen.height() / 8, screen.width() * 3 / 4, screen.height() * 3 / 4));
+    frame->showNormal();
+    settle();
+    placements().application.rect = place;
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE(start);
+        restart(true);
+        settle();
+        ASSERT_FALSE(frame->isMaximized());
+        EXPECT_EQ(frame->frameGeometry(), place);
+    }
+    restart(true);
+    const std::string saved = theApp.GetProfileString("Application", "AppSize");
+    EXPECT_EQ(saved, std::to_string(place.left()) + "," + std::to_string(place.top()) + "," +
+                         std::to_string(place.right() + 1) + "," + std::to_string(place.bottom() + 1));
+}
+
 TEST_F(StartUp, ThePlacementCallsAnswerWhetherASizeWasStoredAndKeepTheMainWindowAsItIs)
 {
     theApp.WriteProfileString("Application", "AppSize", nullptr);
@@ -289,6 +315,8 @@ TEST_F(StartUp, AMainWindowClosedWhileMinimizedStartsInItsNormalPlace)
     settle();
     restart(true);
     EXPECT_FALSE(frame->isMaximized());
+    // At a real display the window is fitted to its frame once the window manager has framed it.
+    (void)QTest::qWaitFor([this] { return frame->geometry() == QRect(40, 50, 700, 500); }, 5000);
     EXPECT_EQ(frame->geometry(), QRect(40, 50, 700, 500));
     EXPECT_EQ(theApp.GetProfileInt("Application", "AppMaximized", -1), 0);
 }
@@ -364,11 +392,14 @@ TEST_F(StartUp, TheMainWindowComesBackOnTheScreenFromAPlaceOffIt)
         settle();
         (void)QTest::qWaitFor([&] { return frame->size() != maximized && !frame->isMaximized(); }, 5000);
         settle();
-        const QRect shown = frame->geometry();
+        const QRect shown = frame->frameGeometry();
         const QSize fitting = each.place.size().boundedTo(room.size());
-        EXPECT_EQ(shown.size(), fitting);
-        // The frame of a window as large as the screen may stand out by its border.
-        EXPECT_TRUE(fitting == room.size() ? room.contains(shown.topLeft()) : room.contains(shown))
+        // At a display, a window manager restores a window as large as the screen to a size of its own choosing, at
+        // most the screen's, and may leave the frame's border outside it.
+        const QRect inner = frame->geometry();
+        const bool screenSized = fitting == room.size() && QGuiApplication::platformName() != u"offscreen";
+        EXPECT_EQ(screenSized ? inner.size().boundedTo(fitting) : shown.size(), screenSized ? inner.size() : fitting);
+        EXPECT_TRUE(screenSized ? room.contains(inner.topLeft()) : room.contains(shown))
             << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height() << " in " << room.width()
             << "x" << room.height();
         shoot(*frame, "main_window_back_on_the_screen");

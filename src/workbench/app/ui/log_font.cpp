@@ -3,9 +3,11 @@
 
 #include "workbench/app/ui/qt_text.h"
 
+#include <QCheckBox>
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QFontInfo>
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -96,7 +98,15 @@ std::optional<QFont> pickFixedFont(const QFont& offered, QWidget* parent)
     // The faces are filtered as the dialog fills its lists, so the filter comes before the font.
     QFontDialog dialog(parent);
     dialog.setOptions(QFontDialog::MonospacedFonts);
-    dialog.setCurrentFont(offered);
+    // The fonts are chosen by face, style and size alone: the group of effects, strikeout and underline, is hidden,
+    // and a stored effect is not offered.
+    for (QGroupBox* group : dialog.findChildren<QGroupBox*>())
+        if (!group->findChildren<QCheckBox*>().empty())
+            group->hide();
+    QFont plain = offered;
+    plain.setUnderline(false);
+    plain.setStrikeOut(false);
+    dialog.setCurrentFont(plain);
     QString family = dialog.currentFont().family();
     bool bold = offered.bold();
     bool italic = offered.italic();
@@ -114,7 +124,10 @@ std::optional<QFont> pickFixedFont(const QFont& offered, QWidget* parent)
     });
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return dialog.selectedFont();
+    QFont chosen = dialog.selectedFont();
+    chosen.setUnderline(false);
+    chosen.setStrikeOut(false);
+    return chosen;
 }
 
 LOGFONT toLogFont(const QFont& font, LOGFONT base)

@@ -33,6 +33,7 @@ QFont toDialogFont(const LOGFONT& font);
 bool styleLike(QFont& font, const QString& family, bool bold, bool italic);
 /// Runs the font dialog for fixed-width faces on `offered`. Given a face that lacks the style shown, the dialog would
 /// show one of its own choosing, often a slanted one; here a new face keeps the style shown before, where it has it.
+/// The dialog offers no effects, and the font that it gives has neither underline nor strikeout.
 std::optional<QFont> pickFixedFont(const QFont& offered, QWidget* parent);
 /// The font as it is stored, of its own weight, such as a light 300 or a semibold 600. What the toolkit's font does
 /// not say is taken from `base`.

@@ -323,7 +323,7 @@ CMrvMainFrame::CMrvMainFrame(Extensions& extensions)
     theApp.LoadAppPlacement();
     theApp.LoadDocPlacement();
     placements().application.rect = keptOnAScreen(placements().application.rect);
-    setGeometry(placements().application.rect);
+    placeFrame(placements().application.rect);
 
     addCommands();
     buildMenus();

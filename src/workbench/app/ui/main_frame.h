@@ -198,6 +198,12 @@ private:
     /// The list of every source window, for those that the Window menu has no room for.
     void chooseWindow();
     void trackNormalPlace();
+    /// Places the whole window, its frame included, at `place`: the frame's size is known only once the window is on
+    /// the screen, and the window is fitted to it then.
+    void placeFrame(const QRect& place);
+    /// The place of `placeFrame` once the frame is known; false, and the place still to fit, while the window is not
+    /// on the screen in its normal state at the size that it was placed with.
+    bool fitFrame();
 
     workbench::Extensions& extensions_;
     QMdiArea* mdiArea_;
@@ -216,6 +222,8 @@ private:
     /// It has left the maximized state, and the window manager has not yet given it a size of its own: on the way to
     /// an icon it reports for a moment neither state, with the maximized size at the normal position.
     bool leavingMaximized_ = false;
+    /// The saved place of the whole window, until the window has been fitted to it.
+    std::optional<QRect> frameToFit_;
     std::unique_ptr<workbench::WindowUser> user_;
     struct MadeAction {
         QAction* action;

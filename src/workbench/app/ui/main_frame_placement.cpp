@@ -37,12 +37,14 @@ constexpr const char* kStatusBarEntry = "StatusBar";
 constexpr const char* kOutputShareEntry = "OutputShare";
 constexpr double kShareUnits = 1000.0;
 
-/// Runs the action once, when the window is first on the screen.
-void onceExposed(QWindow& window, std::function<void()> action)
+/// Runs the action once, when the window is first on the screen: later, or `atOnce`, as the window comes there, before
+/// anything else can be done with it.
+void onceExposed(QWindow& window, std::function<void()> action, bool atOnce = false)
 {
     class Watch final : public QObject {
     public:
-        Watch(QWindow& window, std::function<void()> action) : QObject(&window), action_(std::move(action))
+        Watch(QWindow& window, std::function<void()> action, bool atOnce)
+            : QObject(&window), action_(std::move(action)), atOnce_(atOnce)
         {
             window.installEventFilter(this);
         }
@@ -51,7 +53,10 @@ void onceExposed(QWindow& window, std::function<void()> action)
         {
             if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
                 watched->removeEventFilter(this);
-                QMetaObject::invokeMethod(watched, std::move(action_), Qt::QueuedConnection);
+                if (atOnce_)
+                    action_();
+                else
+                    QMetaObject::invokeMethod(watched, std::move(action_), Qt::QueuedConnection);
                 deleteLater();
             }
             return false;
@@ -59,11 +64,14 @@ void onceExposed(QWindow& window, std::function<void()> action)
 
     private:
         std::function<void()> action_;
+        bool atOnce_;
     };
-    if (window.isExposed())
+    if (window.isExposed() && atOnce)
+        action();
+    else if (window.isExposed())
         QMetaObject::invokeMethod(&window, std::move(action), Qt::QueuedConnection);
     else
-        new Watch(window, std::move(action));
+        new Watch(window, std::move(action), atOnce);
 }
 
 } // namespace
@@ -137,7 +145,37 @@ void CMrvMainFrame::trackNormalPlace()
     if (leavingMaximized_ && size() == maximizedSize_)
         return;
     leavingMaximized_ = false;
-    placements().application.rect = geometry();
+    if (!fitFrame())
+        placements().application.rect = frameGeometry();
+}
+
+void CMrvMainFrame::placeFrame(const QRect& place)
+{
+    // Before the window is on the screen a move places its frame where the platform can, and its inner part where
+    // it cannot.
+    move(place.topLeft());
+    resize(place.size());
+    frameToFit_ = place;
+}
+
+bool CMrvMainFrame::fitFrame()
+{
+    // The frame is known once the window is on the screen.
+    if (!frameToFit_ || !isVisible() || !windowHandle()->isExposed() || isMinimized() || isMaximized() ||
+        isFullScreen())
+        return false;
+    // A window of another size is still in the maximized or minimized state, as the window manager may report it
+    // a moment late: a Restore gives it the size that it was placed with.
+    const QRect inner = geometry();
+    if (inner.size() != frameToFit_->size())
+        return false;
+    const QRect place = *std::exchange(frameToFit_, std::nullopt);
+    const QRect frame = frameGeometry();
+    const QMargins border(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+                          frame.bottom() - inner.bottom());
+    placements().application.rect = place;
+    setGeometry(place.marginsRemoved(border));
+    return true;
 }
 
 void CMrvMainFrame::moveEvent(QMoveEvent* event)
@@ -216,6 +254,8 @@ void CMrvMainFrame::watchOutputBarHeight()
 void CMrvMainFrame::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
+    if (frameToFit_)
+        onceExposed(*windowHandle(), std::bind_front(&CMrvMainFrame::fitFrame, this), true);
     if (!event->spontaneous() && !floatingBars().empty())
         onceExposed(*windowHandle(), [this] { bringFloatingBarsToFront(); });
 }

@@ -67,7 +67,8 @@ int32_t StyleRecord::code() const
     return (bold ? style::kBold : 0) | (italic ? style::kItalic : 0);
 }
 
-StyleEditor::StyleEditor(bool editsColours, QWidget* parent) : QWidget(parent), list_(new QListWidget)
+StyleEditor::StyleEditor(bool editsColours, QWidget* parent)
+    : QWidget(parent), list_(new QListWidget), keepsStyledUnderline_(!editsColours)
 {
     auto* layout = new QGridLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -203,7 +204,9 @@ void StyleEditor::showSample()
     if (!item.style->like) {
         font.setBold(!item.style->normal && item.style->bold);
         font.setItalic(!item.style->normal && item.style->italic);
-        font.setUnderline(false);
+        // Only the print's sample keeps the font's underline for bold and italic text.
+        if (item.style->normal || !keepsStyledUnderline_)
+            font.setUnderline(false);
     }
     sample_->setFont(font);
     // Room around the text at every size of the font, so that the box never cuts it or holds it edge to edge.

@@ -43,7 +43,8 @@ public:
         bool isText = false;
     };
 
-    /// Without `colours` the colours are only shown.
+    /// Without `editsColours` the colours are only shown, as on the print page, whose sample keeps an underline of the
+    /// font for bold and italic kinds; the colours page's sample draws each styled kind without it.
     StyleEditor(bool editsColours, QWidget* parent = nullptr);
 
     void setItems(std::vector<Item> items);
@@ -72,6 +73,7 @@ private:
     QLabel* swatch_ = nullptr;
     QLabel* sample_;
     QFont base_;
+    bool keepsStyledUnderline_;
 };
 
 } // namespace workbench

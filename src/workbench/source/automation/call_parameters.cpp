@@ -41,13 +41,13 @@ bool CallParameters::ApplyCallParameters(std::string_view text)
     host::SystemString traceFile;
     AUTGetTraceFile(traceFile.out());
     savedTraceFile_ = traceFile.bytes();
-    if (!text.starts_with("PARAM"))
+    constexpr std::string_view kMarker = "PARAM";
+    if (!text.starts_with(kMarker))
         return true;
 
-    // Twelve words apart by blanks: the marker's word, the options, the progress display, one left unread and the
-    // trace file. The first word is the marker's as a whole, also when more letters follow "PARAM".
-    std::istringstream words{std::string(text)};
-    nextWord(words);
+    // Eleven words apart by blanks right after the marker's five letters: the options, the progress display, one left
+    // unread and the trace file.
+    std::istringstream words{std::string(text.substr(kMarker.size()))};
     for (const auto option : kOptions)
         readSwitch(words, options.*option);
     readSwitch(words, theApp.state.showProgress);
