@@ -7356,8 +7356,8 @@ TEST_F(OnlineWithKxcpu, MonitorOfASourceNeverCompiledSaysToCompileIt)
 }
 
 // Monitor with the caret in a data block, before the code blocks, between them or after them: the data block's lines
-// stay empty, since it has no statements, and the status line says so and which code block Monitor watches in its
-// place; on a code block's line the word goes.
+// stay empty, since it has no statements. Above a code block Monitor watches that block, and the status line says so;
+// below one nothing is watched, and the status line says where to put the caret. On a code block's line the word goes.
 TEST_F(OnlineWithKxcpu, MonitorInADataBlockSaysToPutTheCaretIntoACodeBlock)
 {
     theSettings.SetDebugInfo(true);
@@ -7371,24 +7371,58 @@ TEST_F(OnlineWithKxcpu, MonitorInADataBlockSaysToPutTheCaretIntoACodeBlock)
     const auto status = [&] { return frame->statusBar()->currentMessage().toStdString(); };
     editor.SetCaretPos({2, 1});
     ASSERT_TRUE(run(command::kMonitor));
-    // A data block beside a code block: Monitor watches that code block, and the word says which.
-    const auto watches = [](const std::string& code) {
-        return " is a data block: it has no statements to monitor, so Monitor watches " + code +
-               " beside it; put the caret into another code block (OB, FB or FC) to watch that one.";
-    };
-    for (const auto& [line, block, word] :
-         {std::tuple{20, "DB30", watches("OB1")}, std::tuple{2, "DB20", watches("FB10")},
-          std::tuple{12, "DB10", watches("FB10")}}) {
+    const std::string watchesFB10 = " is a data block: it has no statements to monitor, so Monitor watches FB10 beside "
+                                    "it; put the caret into another code block (OB, FB or FC) to watch that one.";
+    const std::string watchesNothing = " is a data block: it has no statements to monitor. Put the caret into a code "
+                                       "block (OB, FB or FC) to watch its values.";
+    constexpr int kLineOfFB10 = 9;
+    for (const auto& [line, block, word, watchedLine] :
+         {std::tuple{20, "DB30", watchesNothing, 0}, std::tuple{2, "DB20", watchesFB10, kLineOfFB10},
+          std::tuple{12, "DB10", watchesNothing, 0}}) {
         SCOPED_TRACE(block);
         editor.SetCaretPos({line, 1});
         EXPECT_TRUE(waitFor([&] { return status().starts_with(block); })) << status();
         EXPECT_EQ(status(), std::string(block) + word);
         EXPECT_EQ(valuesAt(document, line), "");
+        if (watchedLine) {
+            EXPECT_TRUE(waitFor([&] { return !valuesAt(document, watchedLine).empty(); }));
+        }
     }
     shoot(*frame, "monitor_in_a_data_block");
     editor.SetCaretPos({16, 1});
     ASSERT_TRUE(waitFor([&] { return !valuesAt(document, 16).empty(); }));
     EXPECT_THAT(status(), Not(testing::HasSubstr("is a data block")));
+}
+
+// Monitor in a source of a data type and a data block alone: there is no code block to watch, so the status line says
+// what the caret is in and where to put it, and no box names a block that does not exist.
+TEST_F(OnlineWithKxcpu, MonitorInASourceWithoutCodeBlocksSaysThatNothingThereHasStatements)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& document = openSource("TYPE UDT1\nSTRUCT\n  a : INT;\nEND_STRUCT\nEND_TYPE\n"
+                                         "DATA_BLOCK DB10\nSTRUCT\n  total : DINT;\nEND_STRUCT\nBEGIN\nEND_DATA_BLOCK\n");
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    std::vector<std::string> told;
+    answerDialogs({[&](QDialog& dialog) {
+        told.push_back(boxText(dialog));
+        dialog.accept();
+    }});
+    CRaVizControl& editor = editorOf(document);
+    const auto status = [&] { return frame->statusBar()->currentMessage().toStdString(); };
+    constexpr std::string_view kWayOn = ": it has no statements to monitor. Put the caret into a code block (OB, FB or FC) "
+                                        "to watch its values.";
+    for (const auto& [line, word] : {std::pair{3, "UDT1 is a data type" + std::string(kWayOn)},
+                                     std::pair{8, "DB10 is a data block" + std::string(kWayOn)}}) {
+        SCOPED_TRACE(line);
+        editor.SetCaretPos({line, 1});
+        run(command::kMonitor);
+        for (int tick = 0; tick < 10; ++tick)
+            settle();
+        EXPECT_EQ(status(), word);
+        EXPECT_NE(document.testSession().GetTestState(), TestState::Monitoring);
+    }
+    shoot(*frame, "monitor_in_a_source_without_code_blocks");
+    EXPECT_EQ(told, std::vector<std::string>{});
 }
 
 // A Run to Cursor that waits for its line while the controller is stopped: the status line says that the controller
