@@ -1148,6 +1148,7 @@ constexpr Text kTexts[] = {
     {47883, "The blocks are in the station, but no controller loads them: {0}"},
     {47981, "{0} is a data type: it has no statements to monitor. Put the caret into a code block (OB, FB or FC) to "
             "watch its values."},
+    {47982, "To see that line, go to line {1} of {0} (Edit > Go To Line, Ctrl+G)."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

@@ -4250,7 +4250,7 @@ TEST_F(OnlineWithKxcpu, AFaultDuringMonitorIsToldByItsSourceLineWithTheNextStep)
 
     ASSERT_EQ(tarvo({"set", "I0.7=TRUE"}).status, 0);
     const std::string cause = "access to a data block that is not loaded";
-    const std::string way = "To see that line, open main and go to line 11 with Edit > Go To Line (Ctrl+G).";
+    const std::string way = "To see that line, go to line 11 of main (Edit > Go To Line, Ctrl+G).";
     const std::string told = "The controller stopped on a fault: OB1, line 11 of main: " + cause + ". " + way +
                              " PLC > CPU Status shows it; once its cause is mended, PLC > Operating Mode, Run, starts "
                              "the controller again.";
@@ -4324,12 +4324,13 @@ TEST_F(OnlineWithKxcpu, TheOperandsAfterAFaultedReadShowNoEarlierCallsValueBesid
     EXPECT_EQ(tarvo({"get", "DB31.DBW0"}).out, "DB31.DBW0 = 16#0004\n") << "what the memory holds";
 }
 
-// The fault that stopped the controller stays its last fault once it runs again, in CPU Status as in Operating Mode.
+// The fault that stopped the controller stays its last fault once it runs again, in CPU Status as in Operating Mode;
+// the way to its line opens the source only once no window shows it.
 TEST_F(OnlineWithKxcpu, TheLastFaultStaysOnceTheControllerRunsAgain)
 {
     theSettings.SetDebugInfo(true);
-    openSource("ORGANIZATION_BLOCK OB1\nBEGIN\n  IF I0.7 THEN\n    MW50 := DB99.DBW0;\n  END_IF;\n"
-               "END_ORGANIZATION_BLOCK\n");
+    CMrvQuelleDoc& document = openSource("ORGANIZATION_BLOCK OB1\nBEGIN\n  IF I0.7 THEN\n    MW50 := DB99.DBW0;\n"
+                                         "  END_IF;\nEND_ORGANIZATION_BLOCK\n");
     answerDialogs({answerYesToAll, answerYesToAll});
     ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
     ASSERT_EQ(tarvo({"set", "I0.7=TRUE"}).status, 0);
@@ -4339,7 +4340,7 @@ TEST_F(OnlineWithKxcpu, TheLastFaultStaysOnceTheControllerRunsAgain)
     ASSERT_EQ(tarvo({"state"}).out, "run\n");
 
     const std::string fault = "OB1, line 4 of main: access to a data block that is not loaded";
-    for (const CommandId dialogOf : {command::kCpuStatus, command::kCpuMode}) {
+    const auto lastFaultOf = [&](CommandId dialogOf) {
         std::string state, lastFault;
         answerDialogs({[&](QDialog& dialog) {
             state = dialog.findChild<QLabel*>("state")->text().toStdString();
@@ -4347,11 +4348,18 @@ TEST_F(OnlineWithKxcpu, TheLastFaultStaysOnceTheControllerRunsAgain)
             shoot(dialog, "last_fault_after_run");
             dialog.reject();
         }});
-        ASSERT_TRUE(run(dialogOf));
+        EXPECT_TRUE(run(dialogOf));
         EXPECT_EQ(state, "run");
-        EXPECT_EQ(lastFault,
-                  fault + "\n\nTo see that line, open main and go to line 4 with Edit > Go To Line (Ctrl+G).");
-    }
+        return lastFault;
+    };
+    for (const CommandId dialogOf : {command::kCpuStatus, command::kCpuMode})
+        EXPECT_EQ(lastFaultOf(dialogOf), fault + "\n\nTo see that line, go to line 4 of main (Edit > Go To Line, Ctrl+G).");
+    openSource("FUNCTION FC5 : INT\nBEGIN\n  FC5 := 1;\nEND_FUNCTION\n", "other");
+    activate(document);
+    ASSERT_TRUE(run(command::kFileClose));
+    settle();
+    EXPECT_EQ(lastFaultOf(command::kCpuStatus),
+              fault + "\n\nTo see that line, open main and go to line 4 with Edit > Go To Line (Ctrl+G).");
 }
 
 // Monitor of a block that nothing on the controller calls says why it shows no values: the station holds no OB1, or no
