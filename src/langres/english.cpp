@@ -824,8 +824,9 @@ constexpr Text kTexts[] = {
     {46842, "{0} keeps its name: the project did not take the new name {1}."},
     {46861, "{0} Nothing was downloaded: the station keeps its blocks, and no controller that this workbench reaches "
             "runs them."},
-    {46862, "{0} has changed in the station since, by another download: the download's words no longer hold."},
-    {46863, "{0} have changed in the station since, by another download: the download's words no longer hold."},
+    {46862, "{0} has changed in the station since, by another download: what was said of it before no longer holds."},
+    {46863, "{0} have changed in the station since, by another download: what was said of them before no longer "
+            "holds."},
     {46864, "The controller has gone since: it was switched off, or its program ended. The download's words no longer "
             "hold."},
     {46865, "A new controller has started since, by another program: the download's words no longer hold."},
@@ -1149,6 +1150,12 @@ constexpr Text kTexts[] = {
     {47981, "{0} is a data type: it has no statements to monitor. Put the caret into a code block (OB, FB or FC) to "
             "watch its values."},
     {47982, "To see that line, go to line {1} of {0} (Edit > Go To Line, Ctrl+G)."},
+    {47983, "{0} was downloaded since, from {1}: the station holds that {0} now, and the download line above no longer "
+            "holds."},
+    {47984, "{0} were downloaded since, from {1}: the station holds those now, and the download line above no longer "
+            "holds."},
+    {47985, "{0} was downloaded since, from {1}: the station holds that {0} now."},
+    {47986, "{0} were downloaded since, from {1}: the station holds those now."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

@@ -5437,14 +5437,14 @@ TEST_F(OnlineWithKxcpu, ALaterDownloadOfTheBlockTakesBackTheLineThatItWasNotDown
     settle();
     EXPECT_THAT(frame->statusBar()->currentMessage().toStdString(),
                 testing::Not(testing::HasSubstr("was not downloaded")));
-    const std::string changed = "FB10 has changed in the station since, by another download: ";
-    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), changed + "the download's words no longer hold.");
+    const std::string changed = "FB10 was downloaded since, from conv: the station holds that FB10 now";
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), changed + ".");
     const CToolError& output = frame->outputBar().messageList();
     ASSERT_GE(output.count(), 2);
     EXPECT_THAT(output.item(output.count() - 2)->text().toStdString(),
                 testing::HasSubstr("FB10 was not downloaded: its instance data block DB20"));
     EXPECT_EQ(output.item(output.count() - 1)->text().toStdString(),
-              changed + "the download line above no longer holds.");
+              changed + ", and the download line above no longer holds.");
     // Main's own line names no other download.
     main->GetSourceView()->frame()->activateFrame();
     settle();
@@ -5475,12 +5475,12 @@ TEST_F(OnlineWithKxcpu, AnotherProgramsDownloadTakesBackTheWordsThatItMadeUntrue
     ASSERT_EQ(compiled.status, 0) << compiled.err;
     const test::ProgramResult downloaded = tarvo({"download"});
     ASSERT_EQ(downloaded.status, 0) << downloaded.err;
-    const std::string changed = "FB10 has changed in the station since, by another download: ";
+    const std::string changed = "FB10 was downloaded since, from conv: the station holds that FB10 now";
     conv->GetSourceView()->frame()->activateFrame();
     settle();
     shoot(*frame, "refusal_taken_back_after_another_programs_download");
-    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), changed + "the download's words no longer hold.");
-    EXPECT_EQ(lastOutputLine(), changed + "the download line above no longer holds.");
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), changed + ".");
+    EXPECT_EQ(lastOutputLine(), changed + ", and the download line above no longer holds.");
     main->GetSourceView()->frame()->activateFrame();
     settle();
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), started);
