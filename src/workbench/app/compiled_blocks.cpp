@@ -791,8 +791,8 @@ FaultWords wordsOfFault(HObject cpu, const std::string& fault)
         if (source && SAZtoSource(candidate, offset, nullptr, &line, &column) == 0) {
             const std::string sourceName = objapi::nameOf(source);
             return {langres::format(kFaultAtLine, block, line, sourceName, fault.substr(colon + 2)),
-                    langres::format(isShownInAWindow(source) ? kWayToTheLineOfAnOpenSource : kWayToTheLine,
-                                    sourceName, line)};
+                    langres::format(isShownInAWindow(source) ? kWayToTheLineOfAnOpenSource : kWayToTheLine, sourceName,
+                                    line)};
         }
     }
     return {fault, {}};

@@ -7424,10 +7424,7 @@ TEST_F(OnlineWithKxcpu, MonitorInASourceWithoutCodeBlocksSaysThatNothingThereHas
                    "DATA_BLOCK DB10\nSTRUCT\n  total : DINT;\nEND_STRUCT\nBEGIN\nEND_DATA_BLOCK\n");
     ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
     std::vector<std::string> told;
-    answerDialogs({[&](QDialog& dialog) {
-        told.push_back(boxText(dialog));
-        dialog.accept();
-    }});
+    answerDialogs({yesNoting(told)});
     CRaVizControl& editor = editorOf(document);
     const auto status = [&] { return frame->statusBar()->currentMessage().toStdString(); };
     constexpr std::string_view kWayOn =
