@@ -16,7 +16,7 @@ constexpr Text kTexts[] = {
     {32008, "The caret is outside the block where the controller is halted: put it into that block first."},
     {32009, "The caret is on no function or function block: put it into one first."},
     {32010, "Open a source first: the command works on the source in front."},
-    {32011, "The source is under test: end the test first."},
+    {32011, "The source is under test: end the test first with Debug > End Test."},
     {32012, "The source is open read-only."},
     {32013, "The compiler could not be loaded: sources can be edited, but not compiled."},
     {32014, "Nothing is selected: select some text first."},
@@ -257,9 +257,10 @@ constexpr Text kTexts[] = {
     {40061, "A test with breakpoints is running in the window of {0}. End the test first: Debug > End Test there, "
             "then close."},
     {40062, "MRV"},
-    {40063, "The connection to the controller was lost: it was switched off, or its program ended. The test of {0} "
-            "has ended, and the controller's state is unknown. A command of the PLC menu, such as CPU Status, starts a "
-            "new one, with the blocks of the station and all memory zero."},
+    {40063,
+     "The connection to the controller was lost: it was switched off, or its program ended. The test of {0} "
+     "has ended, and the controller's state is unknown. A command of the PLC menu, such as CPU Status, starts a "
+     "new one, with the blocks of the station, its data blocks at their start values and the rest of the memory zero."},
     {40064, "{0} on the controller was replaced by a download. The test of {0} in this window has ended."},
     {40065, "{0} on the controller was replaced by a download from the source {1}. The test of {0} in this window has "
             "ended."},
@@ -415,7 +416,8 @@ constexpr Text kTexts[] = {
     {43252, " and "},
     {43253, "The controller holds {0} already, and {0} is under test in the window of {1}: that test ends when it is "
             "replaced. Replace it?"},
-    {43254, "The controller was lost. A new one has started, with the blocks of the station and all memory zero; it "
+    {43254, "The controller was lost. A new one has started, with the blocks of the station, its data blocks at their "
+            "start values and the rest of the memory zero; it "
             "stands in STOP: PLC > Operating Mode, Run, runs it."},
     {43255, "{0} was not downloaded: its source has changed since its last compile."},
     {43256, "Nothing was downloaded."},
@@ -440,8 +442,8 @@ constexpr Text kTexts[] = {
     {43274, "Downloaded {0} to CPU '{1}' in '{2}'; its controller has loaded it."},
     {43275, "Downloaded {0} to CPU '{1}' in '{2}'; its controller loads it when it starts."},
     {43276, "The memory of CPU '{0}' was reset, which left its controller in STOP."},
-    {43277, "The controller was lost, so nothing was reset. A new one has started, with the blocks of the station and "
-            "all memory zero."},
+    {43277, "The controller was lost, so nothing was reset. A new one has started, with the blocks of the station, its "
+            "data blocks at their start values and the rest of the memory zero."},
     {43279, "The controller stopped on a fault after the download: {0}"},
     {43280, "{0} was not downloaded: it was compiled last from the source {1}. Download it from the window of {1}, "
             "or compile here again and overwrite it to download it from here."},
@@ -518,7 +520,8 @@ constexpr Text kTexts[] = {
     {43873, "No statement of its block runs at or after each of the lines {0}: the breakpoints there were not set."},
     {43961, "The connection to the controller was lost: it was switched off, or its program ended. The tests of {0} "
             "have ended, and the controller's state is unknown. A command of the PLC menu, such as CPU Status, starts "
-            "a new one, with the blocks of the station and all memory zero."},
+            "a new one, with the blocks of the station, its data blocks at their start values and the rest of the "
+            "memory zero."},
     {44001, "{0} was not downloaded: it is the instance data block of a function block that was not downloaded."},
     {44002, "{0} were not downloaded: they are the instance data blocks of function blocks that were not downloaded."},
     {44191, "The controller holds {0} already. Replaced, {0} takes its start values again. Replace it?"},
@@ -536,8 +539,8 @@ constexpr Text kTexts[] = {
     {44354, "No error comes before the current message; double-click a message to make it current."},
     {44355, "No error follows the current message; double-click a message to make it current."},
     {44356,
-     "The controller had been switched off. A new one has started, with the blocks of the station and all memory "
-     "zero; it stands in STOP: PLC > Operating Mode, Run, runs it."},
+     "The controller had been switched off. A new one has started, with the blocks of the station, its data blocks at "
+     "their start values and the rest of the memory zero; it stands in STOP: PLC > Operating Mode, Run, runs it."},
     {44461, "No statement of its block runs at or after line {0}: Run to Cursor had nothing to run to and left the "
             "controller halted where it was."},
     {44571, "{0} was not downloaded: it was compiled against another interface of {1} than the controller holds, and "
@@ -630,7 +633,7 @@ constexpr Text kTexts[] = {
     {45682, "{0} on the controller were replaced by another program's download of the sources {1}. The test of {0} in "
             "this window has ended."},
     {45771, "The controller had been switched off, so nothing was reset. A new one has started, with the blocks of the "
-            "station and all memory zero."},
+            "station, its data blocks at their start values and the rest of the memory zero."},
     {45861, "{0} is open with changes that are not saved. They are lost when it is replaced. Replace it?"},
     {45862, "{0} is open in another window, which closes when it is replaced. That window says: "},
     {45863, "The test of {0} has ended: this window now shows {1}."},
@@ -707,7 +710,8 @@ constexpr Text kTexts[] = {
             "were."},
     {46371, "The controller is halted at a breakpoint. End the test of this window, delete its breakpoints and let the "
             "controller run? The breakpoints of the test of {0} stay, and the controller halts at them again."},
-    {46372, "The controller was lost. A new one has started, with the blocks of the station and all memory zero; it "
+    {46372, "The controller was lost. A new one has started, with the blocks of the station, its data blocks at their "
+            "start values and the rest of the memory zero; it "
             "stands in STOP: PLC > Operating Mode, Run, runs it."},
     {46431, "{0} is in the station and on the controller as compiled already."},
     {46432, "{0} are in the station and on the controller as compiled already."},
@@ -741,7 +745,7 @@ constexpr Text kTexts[] = {
             "then save and compile again; File > Save As saves the text into a project on another disk."},
     {46476, "The templates are written in MRV: this source is of another type."},
     {46531, "The step does not halt in {0}: the controller runs on to the next breakpoint."},
-    {46532, "No downloads none of the blocks; to keep {0} and download the others, use PLC > Download Selection."},
+    {46532, "No: nothing is downloaded. To keep {0} and download the others, use PLC > Download Selection."},
     {46547, "The make files that list the source by its old name '{0}' no longer find it: change '{0}' to '{1}' "
             "in {2}."},
     {46561, "{0} was printed to {1}: the page holds the window's text, which is not saved."},
@@ -756,11 +760,14 @@ constexpr Text kTexts[] = {
     {46579, "The memory of CPU '{0}' was reset, its inputs too, which left its controller in STOP: PLC > Operating "
             "Mode, Run, runs it."},
     {46580, "The controller had been switched off, so nothing was reset. A new one has started, with the blocks of the "
-            "station and all memory zero; it stands in STOP: PLC > Operating Mode, Run, runs it."},
-    {46581, "The controller was lost, so nothing was reset. A new one has started, with the blocks of the station and "
-            "all memory zero; it stands in STOP: PLC > Operating Mode, Run, runs it."},
+            "station, its data blocks at their start values and the rest of the memory zero; it stands in STOP: PLC > "
+            "Operating Mode, Run, runs it."},
+    {46581, "The controller was lost, so nothing was reset. A new one has started, with the blocks of the station, its "
+            "data blocks at their start values and the rest of the memory zero; it stands in STOP: PLC > Operating "
+            "Mode, Run, runs it."},
     {46582, "The controller of CPU '{0}' has been switched off, so it holds nothing to reset. Reset it? A new one "
-            "starts, with the blocks of the station and all memory zero, and stands in STOP."},
+            "starts, with the blocks of the station, its data blocks at their start values and the rest of the memory "
+            "zero, and stands in STOP."},
     {46611, "{0} was not downloaded: its compile read the unsaved text of the window of {1} in the workbench, which no "
             "file holds. Monitor needs the source saved: save, compile and download it."},
     {46612, "{0} were not downloaded: their compile read the unsaved text of the window of {1} in the workbench, which "
@@ -824,8 +831,9 @@ constexpr Text kTexts[] = {
     {46842, "{0} keeps its name: the project did not take the new name {1}."},
     {46861, "{0} Nothing was downloaded: the station keeps its blocks, and no controller that this workbench reaches "
             "runs them."},
-    {46862, "{0} has changed in the station since, by another download: the download's words no longer hold."},
-    {46863, "{0} have changed in the station since, by another download: the download's words no longer hold."},
+    {46862, "{0} has changed in the station since, by another download: what was said of it before no longer holds."},
+    {46863, "{0} have changed in the station since, by another download: what was said of them before no longer "
+            "holds."},
     {46864, "The controller has gone since: it was switched off, or its program ended. The download's words no longer "
             "hold."},
     {46865, "A new controller has started since, by another program: the download's words no longer hold."},
@@ -912,11 +920,11 @@ constexpr Text kTexts[] = {
     {47144, "{0} are stored without the debug information that they had, so they cannot be tested: to test them, "
             "turn \"Create debug information\" on (Options > Customize, Compiler page) and compile again before you "
             "download them."},
-    {47151, "The controller was lost. A new one has started, with the blocks of the station and all memory zero, its "
+    {47151, "The controller was lost. A new one has started, with the blocks of the station, its data blocks at their "
+            "start values and the rest of the memory zero, its "
             "inputs too, and it now runs."},
-    {47152,
-     "The controller had been switched off. A new one has started, with the blocks of the station and all memory "
-     "zero, its inputs too, and it now runs."},
+    {47152, "The controller had been switched off. A new one has started, with the blocks of the station, its data "
+            "blocks at their start values and the rest of the memory zero, its inputs too, and it now runs."},
     {47153, "{0} is the block {1} of the source {2}."},
     {47154, "The stored {0} was compiled last from the source {1}, not from {2}."},
     {47155,
@@ -936,8 +944,9 @@ constexpr Text kTexts[] = {
             "{1} as compiled now fits it, but stays out of this download without {2}: download {2} with them."},
     {47202, "{0} was not downloaded: {1}, which the controller holds, were compiled against another interface of it; "
             "{1} as compiled now fit it, but stay out of this download without {2}: download {2} with them."},
-    {47203, "No downloads none of the blocks; {0} cannot be kept beside them: its layout has changed, and the blocks "
-            "compiled with it fit only the new one."},
+    {47203,
+     "No: nothing is downloaded. {0} cannot be kept beside the other blocks: its layout has changed, and the blocks "
+     "compiled with it fit only the new one."},
     {47204, "this compile read the saved file, not the text of the window of {0} in the workbench, which compiled "
             "edits that it has not saved: the blocks that this compile stores replace those; save the window there "
             "and compile again to keep its edits."},
@@ -1066,7 +1075,7 @@ constexpr Text kTexts[] = {
     {47576, "The source {0} was not compiled: its program {1} has no block folder any more, as when another program "
             "has removed it from the project {2}, so no block can be stored. Copy the project back from a backup, or "
             "make a new project, import the sources into it and compile them there."},
-    {47591, "No downloads none of the blocks; {0} cannot be kept beside them: its start values have changed, and "
+    {47591, "No: nothing is downloaded. {0} cannot be kept beside the other blocks: its start values have changed, and "
             "the blocks compiled with it go to the controller only with the new {0}."},
     {47592,
      "The breakpoint test of {0} stays on, and PLC > Operating Mode, Run, halts the controller again at the first "
@@ -1157,6 +1166,17 @@ constexpr Text kTexts[] = {
     {47954, "{0} was compiled last by the make file {1}, and the list of its messages filled up: the first {2} are "
             "shown there, all of them warnings, and an error may be among those left out; mend those shown and make "
             "again."},
+    {47981, "{0} is a data type: it has no statements to monitor. Put the caret into a code block (OB, FB or FC) to "
+            "watch its values."},
+    {47982, "To see that line, go to line {1} of {0} (Edit > Go To Line, Ctrl+G)."},
+    {47983, "{0} was downloaded since, from {1}: the station holds that {0} now, and the download line above no longer "
+            "holds."},
+    {47984, "{0} were downloaded since, from {1}: the station holds those now, and the download line above no longer "
+            "holds."},
+    {47985, "{0} was downloaded since, from {1}: the station holds that {0} now."},
+    {47986, "{0} were downloaded since, from {1}: the station holds those now."},
+    {47987, "A test with breakpoints is running in the window of {0}. End the test first: Debug > End Test there, "
+            "then File > Exit again."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

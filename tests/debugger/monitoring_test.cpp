@@ -23,7 +23,8 @@ namespace {
 constexpr const char* kLinkLostText =
     "The connection to the controller was lost: it was switched off, or its program "
     "ended. The test of FB10 has ended, and the controller's state is unknown. A command of the PLC menu, such as CPU "
-    "Status, starts a new one, with the blocks of the station and all memory zero.";
+    "Status, starts a new one, with the blocks of the station, its data blocks at their start values and the rest of "
+    "the memory zero.";
 
 constexpr std::string_view kValues = R"(FUNCTION_BLOCK FB10
 VAR_INPUT x : INT; END_VAR

@@ -241,7 +241,7 @@ class CpuCommand final : public Command {
             return status;
         }
         const std::string lost = "tarvo: the controller was lost; a new one has started, with the blocks of the "
-                                 "station and all memory zero";
+                                 "station, its data blocks at their start values and the rest of the memory zero";
         try {
             const ExitStatus status = act(project, projectFolder, online, values);
             tis_disconnect(&online);
@@ -308,16 +308,18 @@ class CpuCommand final : public Command {
     static std::string noneRuns(const std::string& projectFolder)
     {
         return fmt::format("no controller runs: it was switched off, or none has started yet; 'tarvo cpu {} run' or "
-                           "'download' starts one, with the blocks of the station and all memory zero",
+                           "'download' starts one, with the blocks of the station, its data blocks at their start "
+                           "values and the rest of the memory zero",
                            shellWord(projectFolder));
     }
 
     static std::string lostState(const std::string& projectFolder)
     {
-        return fmt::format("the controller cannot be reached: it was switched off without 'off', or its program "
-                           "ended, and its state is unknown; 'tarvo cpu {} run' or 'download' starts a new one, with "
-                           "the blocks of the station and all memory zero",
-                           shellWord(projectFolder));
+        return fmt::format(
+            "the controller cannot be reached: it was switched off without 'off', or its program "
+            "ended, and its state is unknown; 'tarvo cpu {} run' or 'download' starts a new one, with the blocks of "
+            "the station, its data blocks at their start values and the rest of the memory zero",
+            shellWord(projectFolder));
     }
 
     std::string onlinePath(HObject cpu) const
@@ -366,8 +368,9 @@ class CpuCommand final : public Command {
         std::vector<std::string> lines;
         const int32_t status = compif::controllerCommand(online, action_, values, lines);
         if (status == compif::kLinkLost)
-            throw Failure(ExitStatus::Failed, "the controller was lost; the next command starts a new one, with all "
-                                              "memory zero");
+            throw Failure(ExitStatus::Failed,
+                          "the controller was lost; the next command starts a new one, with the blocks of the station, "
+                          "its data blocks at their start values and the rest of the memory zero");
         if (status == compif::kHalted && action_ == "run")
             throw Failure(ExitStatus::Failed,
                           "the controller is halted at a breakpoint, and run does not let it go on: " +
@@ -505,7 +508,8 @@ class CpuCommand final : public Command {
         std::erase_if(reset, [&waiting](const std::string& name) { return workbench::holdsName(waiting.reset, name); });
         if (status == compif::kLinkLost)
             throw Failure(ExitStatus::Failed, "the controller was lost during the download; the next command "
-                                              "starts a new one, with all memory zero");
+                                              "starts a new one, with the blocks of the station, its data blocks at "
+                                              "their start values and the rest of the memory zero");
         // A halted controller is asked first, and refuses before anything goes into the station.
         if (status == compif::kHalted) {
             const bool isTestEnded = workbench::isHaltOfEndedTest(online);

@@ -292,10 +292,49 @@ void CMrvApp::KeepDownloadWord(std::vector<State::DownloadWord>& words, State::D
 
 namespace {
 
-/// The blocks that the words are about that the station holds otherwise now; none when it cannot be read.
-std::vector<std::string> changedInStation(const CMrvApp::State::DownloadWord& word)
+/// Blocks that the station holds otherwise now, with the sources that the station's blocks were compiled from; a
+/// block that the station no longer holds, or one without its source, names none.
+struct ChangedBlocks {
+    std::vector<std::string> names;
+    std::vector<std::string> sources;
+    bool isEverySourceKnown = true;
+};
+
+/// The source of a block of the station: the copy names it, or else the block of the same compile among the CPU's
+/// programs does.
+std::string sourceOfStationBlock(HObject station, HObject held, const BlockName& name)
 {
-    std::vector<std::string> changed;
+    if (const HObject source = firstLinked(held, relation::kSourceOfBlock))
+        return nameOf(source);
+    const std::optional<host::TimeStamp> stamp = stampAttribute(held, attribute::kCodeStamp);
+    const HObject cpu = stamp ? AUTGetEnvObject(station) : 0;
+    for (HObject program : linkedObjects(cpu ? AUTGetEnvObject(cpu) : 0, relation::kPrograms)) {
+        const HObject folder = firstLinked(program, relation::kBlockFolder, type::kBlockFolder);
+        const HObject compiled = folder ? findBlock(folder, name) : 0;
+        if (!compiled || stampAttribute(compiled, attribute::kCodeStamp) != stamp)
+            continue;
+        if (const HObject source = firstLinked(compiled, relation::kSourceOfBlock))
+            return nameOf(source);
+    }
+    return {};
+}
+
+/// Adds the block, which the station holds otherwise now, to those changed.
+void addChanged(ChangedBlocks& changed, HObject station, const std::string& name)
+{
+    changed.names.push_back(name);
+    const std::optional<BlockName> parsed = parseBlockName(name);
+    const HObject held = station && parsed ? findBlock(station, *parsed) : 0;
+    if (const std::string source = held ? sourceOfStationBlock(station, held, *parsed) : std::string(); source.empty())
+        changed.isEverySourceKnown = false;
+    else if (!holdsName(changed.sources, source))
+        changed.sources.push_back(source);
+}
+
+/// The blocks that the words are about that the station holds otherwise now; none when it cannot be read.
+ChangedBlocks changedInStation(const CMrvApp::State::DownloadWord& word)
+{
+    ChangedBlocks changed;
     const HObject station = word.held.empty() ? 0 : objectOf(word.station);
     if (!station)
         return changed;
@@ -303,7 +342,7 @@ std::vector<std::string> changedInStation(const CMrvApp::State::DownloadWord& wo
         const std::optional<BlockName> parsed = parseBlockName(name);
         const HObject held = parsed ? findBlock(station, *parsed) : 0;
         if ((held ? stampAttribute(held, attribute::kCodeStamp) : std::nullopt) != stamp)
-            changed.push_back(name);
+            addChanged(changed, station, name);
     }
     return changed;
 }
@@ -361,14 +400,21 @@ void noteUntrue(const CMrvApp::State::DownloadWord& word, const Untrue& note, co
         user().replaceStatusText(word.text, note.alone);
 }
 
-/// The note of blocks that another download has put into the station since the word was said.
-Untrue changedInStationNote(const std::vector<std::string>& changed)
+/// The note of blocks that another download has put into the station since the word was said, naming the sources that
+/// the download sent them from where all of them are known.
+Untrue changedInStationNote(const ChangedBlocks& changed)
 {
     // Texts for one block, then for several.
     constexpr NoteTexts kChangedSince[] = {{46673, 46862}, {46674, 46863}};
-    const NoteTexts& texts = kChangedSince[changed.size() == 1 ? 0 : 1];
-    const std::string names = listOfNames(changed);
-    return {langres::format(texts.belowLine, names), langres::format(texts.alone, names)};
+    constexpr NoteTexts kDownloadedFrom[] = {{47983, 47985}, {47984, 47986}};
+    const size_t count = changed.names.size() == 1 ? 0 : 1;
+    const std::string names = listOfNames(changed.names);
+    if (!changed.isEverySourceKnown || changed.sources.empty())
+        return {langres::format(kChangedSince[count].belowLine, names),
+                langres::format(kChangedSince[count].alone, names)};
+    const std::string sources = listOfNames(changed.sources);
+    return {langres::format(kDownloadedFrom[count].belowLine, names, sources),
+            langres::format(kDownloadedFrom[count].alone, names, sources)};
 }
 
 constexpr NoteTexts kControllerGone{46783, 46864};
@@ -424,7 +470,11 @@ void CMrvApp::TakeBackWordsOfLeftOut(const std::string& online, const std::vecto
         if (word.online != online || sentNow.empty())
             return false;
         // Another window's line that the block was not downloaded stays in its output, with the note below it.
-        noteUntrue(word, changedInStationNote(sentNow), state.downloadingDocument);
+        const ScopedSet fresh(set_mode::kRead);
+        ChangedBlocks changed;
+        for (const std::string& name : sentNow)
+            addChanged(changed, objectOf(word.station), name);
+        noteUntrue(word, changedInStationNote(changed), state.downloadingDocument);
         return true;
     });
 }
@@ -440,8 +490,8 @@ void CMrvApp::TakeBackWordsOfChangedStation()
         return;
     const ScopedSet fresh(set_mode::kRead);
     const auto changedSince = [&](const State::DownloadWord& word) {
-        const std::vector<std::string> changed = changedInStation(word);
-        if (changed.empty())
+        const ChangedBlocks changed = changedInStation(word);
+        if (changed.names.empty())
             return false;
         noteUntrue(word, changedInStationNote(changed));
         return true;

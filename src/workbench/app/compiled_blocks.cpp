@@ -1,4 +1,5 @@
 #include "workbench/app/compiled_blocks.h"
+#include "workbench/app/application.h"
 #include "workbench/app/reference_lists.h"
 
 #include "debugger/srcmap/source_position.h"
@@ -7,6 +8,7 @@
 #include "langres/langres.h"
 #include "suite/objapi/project.h"
 #include "suite/reflist/reflist.h"
+#include "workbench/source/document/document.h"
 #include "workbench/source/document/source_file.h"
 
 #include <fmt/format.h>
@@ -738,10 +740,24 @@ std::vector<std::string> describeLeftOut(const LeftOut& leftOut)
     return sentences;
 }
 
+namespace {
+
+/// A source that a window of this workbench shows: the way to one of its lines need not open it.
+bool isShownInAWindow(HObject source)
+{
+    const objapi::Identity identity = objapi::identityOf(source);
+    return std::ranges::any_of(theSourceDocuments, [&](const CMrvQuelleDoc* document) {
+        return !document->IsOpenedHidden() && document->GetPath().GetIdentity() == identity;
+    });
+}
+
+} // namespace
+
 FaultWords wordsOfFault(HObject cpu, const std::string& fault)
 {
     constexpr langres::TextId kFaultAtLine = 46637;
     constexpr langres::TextId kWayToTheLine = 47763;
+    constexpr langres::TextId kWayToTheLineOfAnOpenSource = 47982;
     constexpr std::string_view kOffsetMark = ", offset ";
     const size_t mark = fault.find(kOffsetMark);
     const size_t colon = mark == std::string::npos ? mark : fault.find(": ", mark);
@@ -775,7 +791,8 @@ FaultWords wordsOfFault(HObject cpu, const std::string& fault)
         if (source && SAZtoSource(candidate, offset, nullptr, &line, &column) == 0) {
             const std::string sourceName = objapi::nameOf(source);
             return {langres::format(kFaultAtLine, block, line, sourceName, fault.substr(colon + 2)),
-                    langres::format(kWayToTheLine, sourceName, line)};
+                    langres::format(isShownInAWindow(source) ? kWayToTheLineOfAnOpenSource : kWayToTheLine, sourceName,
+                                    line)};
         }
     }
     return {fault, {}};

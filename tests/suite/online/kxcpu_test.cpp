@@ -827,15 +827,16 @@ TEST_F(KxcpuTest, ALostControllerIsNamedOnceAndTheNewOneStartsEmpty)
             EXPECT_EQ(answer.err, "tarvo: the controller cannot be reached: it was switched off without 'off', or its "
                                   "program ended, and its state is unknown; 'tarvo cpu " +
                                       project +
-                                      " run' or 'download' starts a new one, with the blocks of the station "
-                                      "and all memory zero\n");
+                                      " run' or 'download' starts a new one, with the blocks of the station, its data "
+                                      "blocks at their start values and the rest of the memory zero\n");
             EXPECT_EQ(answer.status, 1);
         }
     }
     // The command that finds the loss does its work on the new controller, and its status is that work's.
     const ProgramResult stopped = tarvo({"cpu", project, "stop"});
-    EXPECT_EQ(stopped.err, "tarvo: the controller was lost; a new one has started, with the blocks of the station and "
-                           "all memory zero, and the command was done on it\n");
+    EXPECT_EQ(stopped.err,
+              "tarvo: the controller was lost; a new one has started, with the blocks of the station, its data blocks "
+              "at their start values and the rest of the memory zero, and the command was done on it\n");
     EXPECT_EQ(stopped.status, 0);
     const ProgramResult found = tarvo({"cpu", project, "get", "MW4"});
     EXPECT_EQ(found.out, "MW4 = 16#0000\n");
@@ -852,8 +853,8 @@ TEST_F(KxcpuTest, ALostControllerIsNamedOnceAndTheNewOneStartsEmpty)
     for (int tries = 0; tries < 200 && !isGone(pid); ++tries)
         std::this_thread::sleep_for(10ms);
     const ProgramResult ran = tarvo({"cpu", project, "run"});
-    EXPECT_EQ(ran.err, "tarvo: the controller was lost; a new one has started, with the blocks of the station and all "
-                       "memory zero, and it runs\n");
+    EXPECT_EQ(ran.err, "tarvo: the controller was lost; a new one has started, with the blocks of the station, its "
+                       "data blocks at their start values and the rest of the memory zero, and it runs\n");
     EXPECT_EQ(ran.status, 0);
     EXPECT_EQ(tarvo({"cpu", project, "state"}).out, "run\n");
     pid = std::stoi(tarvo({"cpu", project, "info"}).out);
@@ -877,8 +878,9 @@ TEST_F(KxcpuTest, ALostControllerIsNamedOnceAndTheNewOneStartsEmpty)
     ::kill(pid, SIGKILL);
     downloading.join();
     EXPECT_EQ(download->status, 1);
-    EXPECT_EQ(download->err, "tarvo: the controller was lost during the download; the next command starts a new one, "
-                             "with all memory zero\n");
+    EXPECT_EQ(download->err,
+              "tarvo: the controller was lost during the download; the next command starts a new one, with the blocks "
+              "of the station, its data blocks at their start values and the rest of the memory zero\n");
 }
 
 // A controller that was switched off is not started again by a question: state says that it is off, and get and
@@ -895,8 +897,8 @@ TEST_F(KxcpuTest, QuestionsToAControllerThatIsOffStartNone)
         EXPECT_EQ(answer.out, "") << question[2];
         EXPECT_EQ(answer.err, "tarvo: no controller runs: it was switched off, or none has started yet; 'tarvo cpu " +
                                   project +
-                                  " run' or 'download' starts one, with the blocks of the station and all memory "
-                                  "zero\n");
+                                  " run' or 'download' starts one, with the blocks of the station, its data blocks at "
+                                  "their start values and the rest of the memory zero\n");
         EXPECT_EQ(answer.status, 1);
     }
     const bool isNoneStarted = compif::controllerPresence(path) == compif::ControllerPresence::None;

@@ -586,8 +586,8 @@ TEST_F(Download, YesToAllReplacesTheRestOfTheCodeBlocksAndStillAsksAboutTheDataB
                          "The station holds FB10 already; no controller that this workbench reaches runs it now. "
                          "Replace it?",
                          "The station holds DB10 already; no controller that this workbench reaches runs it now. "
-                         "Replaced, DB10 takes its start values again when a controller loads it. Replace it? No "
-                         "downloads none of the blocks; to keep DB10 and download the others, use PLC > Download "
+                         "Replaced, DB10 takes its start values again when a controller loads it. Replace it? No: "
+                         "nothing is downloaded. To keep DB10 and download the others, use PLC > Download "
                          "Selection."}));
     expectSaid(*frame, "Downloaded FB10, DB10 and OB1 to CPU 'CPU' in 'Station'; its controller loads them when it "
                        "starts.");
@@ -629,7 +629,7 @@ TEST_F(Download, TheQuestionAboutAHeldBlockNamesTheOtherSourceThatCompiledIt)
                          fmt::format(kHeld, "DB10",
                                      "Replaced, DB10 takes its start values again when a controller "
                                      "loads it. ",
-                                     " No downloads none of the blocks; to keep DB10 and download the others, use PLC "
+                                     " No: nothing is downloaded. To keep DB10 and download the others, use PLC "
                                      "> Download Selection."),
                          fmt::format(kHeld, "OB1", "", "")}));
 
@@ -679,7 +679,7 @@ TEST_F(Download, ADownloadThatTheProjectDoesNotTakeLeavesTheStationAsItWasAndAsk
     const std::vector<std::string> questions{
         "The station holds FB10 already; no controller that this workbench reaches runs it now. Replace it?",
         "The station holds DB10 already; no controller that this workbench reaches runs it now. Replaced, DB10 takes "
-        "its start values again when a controller loads it. Replace it? No downloads none of the blocks; to keep DB10 "
+        "its start values again when a controller loads it. Replace it? No: nothing is downloaded. To keep DB10 "
         "and download the others, use PLC > Download Selection.",
         "The station holds OB1 already; no controller that this workbench reaches runs it now. Replace it?"};
     {
@@ -2260,11 +2260,12 @@ TEST_F(Download, AnInstanceOfANewLayoutIsNotOfferedToBeKeptAndTheBlockItHoldsBac
     std::vector<std::string> asked;
     answerDialogs(std::vector(4, noToDataBlocks(asked, "DB1")));
     run(command::kDownload);
-    EXPECT_THAT(asked, testing::Contains("The station holds DB10 already; no controller that this workbench reaches "
-                                         "runs it now. Replaced, DB10 takes its start values again when a controller "
-                                         "loads it. Replace it? No downloads none of the blocks; DB10 cannot be kept "
-                                         "beside them: its start values have changed, and the blocks compiled with it "
-                                         "go to the controller only with the new DB10."));
+    EXPECT_THAT(asked, testing::Contains(
+                           "The station holds DB10 already; no controller that this workbench reaches "
+                           "runs it now. Replaced, DB10 takes its start values again when a controller "
+                           "loads it. Replace it? No: nothing is downloaded. DB10 cannot be kept "
+                           "beside the other blocks: its start values have changed, and the blocks compiled with it "
+                           "go to the controller only with the new DB10."));
     EXPECT_THAT(testing::PrintToString(asked), testing::Not(testing::HasSubstr("Download Selection")));
 
     QString told;
@@ -2323,8 +2324,9 @@ TEST_F(Download, TheQuestionAboutAHeldDataBlockNamesWhatChanged)
         const auto ofData = std::ranges::find_if(
             asked, [](const std::string& question) { return question.starts_with("The station holds DB20 already;"); });
         ASSERT_NE(ofData, asked.end()) << testing::PrintToString(asked);
-        EXPECT_THAT(*ofData, testing::EndsWith("No downloads none of the blocks; DB20 cannot be kept beside them: " +
-                                               each.reason));
+        EXPECT_THAT(*ofData,
+                    testing::EndsWith("No: nothing is downloaded. DB20 cannot be kept beside the other blocks: " +
+                                      each.reason));
     }
 }
 

@@ -696,7 +696,8 @@ TEST_F(OnlineDisplay, ALostControllerEndsTheMonitoringWithAnErrorBoxAndClearsIts
     EXPECT_EQ(boxes[0].text,
               "The connection to the controller was lost: it was switched off, or its program ended. "
               "The test of FB10 has ended, and the controller's state is unknown. A command of the PLC menu, such as "
-              "CPU Status, starts a new one, with the blocks of the station and all memory zero.");
+              "CPU Status, starts a new one, with the blocks of the station, its data blocks at their start values and "
+              "the rest of the memory zero.");
     EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
     EXPECT_EQ(boxes[0].buttons, QMessageBox::Ok);
     EXPECT_EQ(boxes[0].helpPage, "testing_online.md");
@@ -1161,7 +1162,8 @@ TEST_F(OnlineDisplay, AControllerLostInABreakpointTestIsToldOnceAndEndsTheTest)
         ASSERT_EQ(told.size(), 1U) << "the loss is told once";
         EXPECT_EQ(told[0], "The connection to the controller was lost: it was switched off, or its program ended. The "
                            "test of FB10 has ended, and the controller's state is unknown. A command of the PLC menu, "
-                           "such as CPU Status, starts a new one, with the blocks of the station and all memory zero.");
+                           "such as CPU Status, starts a new one, with the blocks of the station, its data blocks at "
+                           "their start values and the rest of the memory zero.");
         EXPECT_EQ(modeWhileTold, "UNKNOWN");
         EXPECT_EQ(document.testSession().testView(), nullptr);
         EXPECT_FALSE(showsHaltAt(document, kFirstStatement));

@@ -185,6 +185,9 @@ private:
 /// The refusal to close over a breakpoint test names the window whose test holds it and the way to end it.
 const std::string kBreakpointsHoldMain =
     "A test with breakpoints is running in the window of main. End the test first: Debug > End Test there, then close.";
+/// The same refusal of Exit names Exit as the step after.
+const std::string kBreakpointsHoldTheExit = "A test with breakpoints is running in the window of main. End the test "
+                                            "first: Debug > End Test there, then File > Exit again.";
 
 class OnlineWindow : public test::OnlineTest {
 protected:
@@ -228,7 +231,8 @@ protected:
     }
 
     /// The closing is refused with the debugger's one warning, which the person reads and closes.
-    void expectRefusalOverBreakpoints(const std::function<void()>& closing)
+    void expectRefusalOverBreakpoints(const std::function<void()>& closing,
+                                      const std::string& refusal = kBreakpointsHoldMain)
     {
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         std::string text;
@@ -241,7 +245,7 @@ protected:
         closing();
         settle();
         EXPECT_EQ(dialogTitles, std::vector<std::string>{"MRV debugger"});
-        EXPECT_EQ(text, kBreakpointsHoldMain);
+        EXPECT_EQ(text, refusal);
         EXPECT_EQ(icon, QMessageBox::Warning);
     }
 };
@@ -288,7 +292,7 @@ TEST_F(OnlineWindow, UnderTestTheGreyedDownloadAsksFirstToEndTheTest)
     ASSERT_TRUE(run(command::kMonitor));
     advance(300);
     ASSERT_EQ(reopened.testSession().GetTestState(), TestState::Monitoring);
-    const std::string underTest = "The source is under test: end the test first.";
+    const std::string underTest = "The source is under test: end the test first with Debug > End Test.";
     EXPECT_EQ(frame->action(command::kCompile)->statusTip().toStdString(), underTest);
     EXPECT_EQ(downloadWhy(), underTest);
     EXPECT_EQ(frame->action(command::kDownloadSelection)->statusTip().toStdString(), underTest);
@@ -681,10 +685,11 @@ TEST_F(OnlineWindow, TheProgramRefusesToCloseOverABreakpointAndAsksBeforeItLetsA
     CMrvQuelleDoc& document = haltPlantAtLineFive();
     ASSERT_EQ(TestSession::activeTestDocument(), &document);
 
-    // The source's window and the program's refuse alike.
+    // The source's window and the program's refuse alike, each naming its own close as the step after.
     QMdiSubWindow& sourceWindow = *frame->mdiArea().subWindowList().front();
-    for (QWidget* window : {static_cast<QWidget*>(&sourceWindow), static_cast<QWidget*>(frame.get())}) {
-        expectRefusalOverBreakpoints([window] { window->close(); });
+    for (const auto& [window, refusal] : {std::pair{static_cast<QWidget*>(&sourceWindow), kBreakpointsHoldMain},
+                                          std::pair{static_cast<QWidget*>(frame.get()), kBreakpointsHoldTheExit}}) {
+        expectRefusalOverBreakpoints([window] { window->close(); }, refusal);
         EXPECT_TRUE(window->isVisible());
         EXPECT_NE(document.testSession().testView(), nullptr) << "the test goes on";
     }
@@ -736,7 +741,7 @@ TEST_F(OnlineWindow, ExitRefusedOverAHaltShowsTheMinimizedWindowThatHoldsIt)
     }});
     EXPECT_FALSE(frame->close());
     settle();
-    EXPECT_EQ(text, kBreakpointsHoldMain);
+    EXPECT_EQ(text, kBreakpointsHoldTheExit);
     EXPECT_EQ(front, &halted);
     EXPECT_FALSE(isMinimized);
     EXPECT_NE(document.testSession().testView(), nullptr) << "the test goes on";
@@ -1690,7 +1695,7 @@ TEST_F(OnlineWindow, TheTestOptionsAndTheDebuggersStopRequestActOnTheRunningTest
     ASSERT_TRUE(session.testView() && session.testView()->isHalted());
     EXPECT_FALSE(isEnabled(command::kCompile));
     EXPECT_EQ(frame->action(command::kCompile)->statusTip().toStdString(),
-              "The source is under test: end the test first.");
+              "The source is under test: end the test first with Debug > End Test.");
     host::sendMessage(session.testView()->handle(), {.number = WM_DBG_TIMER});
     advance(50);
     EXPECT_EQ(session.GetTestState(), TestState::Off);
@@ -3426,7 +3431,7 @@ TEST_F(OnlineWithKxcpu, ADownloadKeepsTheValuesOfTheDataBlocksThatItDoesNotRepla
     ASSERT_FALSE(asked.empty());
     EXPECT_EQ(asked.front(), "The controller holds FB20 already. Replace it?");
     EXPECT_THAT(asked, testing::Contains("The controller holds DB20 already. Replaced, DB20 takes its start values "
-                                         "again. Replace it? No downloads none of the blocks; to keep DB20 and "
+                                         "again. Replace it? No: nothing is downloaded. To keep DB20 and "
                                          "download the others, use PLC > Download Selection."));
 }
 
@@ -4250,7 +4255,7 @@ TEST_F(OnlineWithKxcpu, AFaultDuringMonitorIsToldByItsSourceLineWithTheNextStep)
 
     ASSERT_EQ(tarvo({"set", "I0.7=TRUE"}).status, 0);
     const std::string cause = "access to a data block that is not loaded";
-    const std::string way = "To see that line, open main and go to line 11 with Edit > Go To Line (Ctrl+G).";
+    const std::string way = "To see that line, go to line 11 of main (Edit > Go To Line, Ctrl+G).";
     const std::string told = "The controller stopped on a fault: OB1, line 11 of main: " + cause + ". " + way +
                              " PLC > CPU Status shows it; once its cause is mended, PLC > Operating Mode, Run, starts "
                              "the controller again.";
@@ -4363,12 +4368,13 @@ TEST_F(OnlineWithKxcpu, TheLinesAfterAFaultShowTheirLastRunAsTheMemoryHoldsIt)
     }
 }
 
-// The fault that stopped the controller stays its last fault once it runs again, in CPU Status as in Operating Mode.
+// The fault that stopped the controller stays its last fault once it runs again, in CPU Status as in Operating Mode;
+// the way to its line opens the source only once no window shows it.
 TEST_F(OnlineWithKxcpu, TheLastFaultStaysOnceTheControllerRunsAgain)
 {
     theSettings.SetDebugInfo(true);
-    openSource("ORGANIZATION_BLOCK OB1\nBEGIN\n  IF I0.7 THEN\n    MW50 := DB99.DBW0;\n  END_IF;\n"
-               "END_ORGANIZATION_BLOCK\n");
+    CMrvQuelleDoc& document = openSource("ORGANIZATION_BLOCK OB1\nBEGIN\n  IF I0.7 THEN\n    MW50 := DB99.DBW0;\n"
+                                         "  END_IF;\nEND_ORGANIZATION_BLOCK\n");
     answerDialogs({answerYesToAll, answerYesToAll});
     ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
     ASSERT_EQ(tarvo({"set", "I0.7=TRUE"}).status, 0);
@@ -4378,7 +4384,7 @@ TEST_F(OnlineWithKxcpu, TheLastFaultStaysOnceTheControllerRunsAgain)
     ASSERT_EQ(tarvo({"state"}).out, "run\n");
 
     const std::string fault = "OB1, line 4 of main: access to a data block that is not loaded";
-    for (const CommandId dialogOf : {command::kCpuStatus, command::kCpuMode}) {
+    const auto lastFaultOf = [&](CommandId dialogOf) {
         std::string state, lastFault;
         answerDialogs({[&](QDialog& dialog) {
             state = dialog.findChild<QLabel*>("state")->text().toStdString();
@@ -4386,11 +4392,19 @@ TEST_F(OnlineWithKxcpu, TheLastFaultStaysOnceTheControllerRunsAgain)
             shoot(dialog, "last_fault_after_run");
             dialog.reject();
         }});
-        ASSERT_TRUE(run(dialogOf));
+        EXPECT_TRUE(run(dialogOf));
         EXPECT_EQ(state, "run");
-        EXPECT_EQ(lastFault,
-                  fault + "\n\nTo see that line, open main and go to line 4 with Edit > Go To Line (Ctrl+G).");
-    }
+        return lastFault;
+    };
+    for (const CommandId dialogOf : {command::kCpuStatus, command::kCpuMode})
+        EXPECT_EQ(lastFaultOf(dialogOf),
+                  fault + "\n\nTo see that line, go to line 4 of main (Edit > Go To Line, Ctrl+G).");
+    openSource("FUNCTION FC5 : INT\nBEGIN\n  FC5 := 1;\nEND_FUNCTION\n", "other");
+    activate(document);
+    ASSERT_TRUE(run(command::kFileClose));
+    settle();
+    EXPECT_EQ(lastFaultOf(command::kCpuStatus),
+              fault + "\n\nTo see that line, open main and go to line 4 with Edit > Go To Line (Ctrl+G).");
 }
 
 // Monitor of a block that nothing on the controller calls says why it shows no values: the station holds no OB1, or no
@@ -4775,8 +4789,10 @@ TEST_F(OnlineWithKxcpu, TheRunStatePaneForgetsTheLostControllerOnceADownloadReac
     }});
     ASSERT_TRUE(run(command::kDownload));
     EXPECT_EQ(runStateShown(), "");
-    EXPECT_EQ(told.back(), "The controller was lost. A new one has started, with the blocks of the station and all "
-                           "memory zero; it stands in STOP: PLC > Operating Mode, Run, runs it.");
+    EXPECT_EQ(
+        told.back(),
+        "The controller was lost. A new one has started, with the blocks of the station, its data blocks at their "
+        "start values and the rest of the memory zero; it stands in STOP: PLC > Operating Mode, Run, runs it.");
     pid = std::stoi(tarvo({"info"}).out);
     EXPECT_EQ(tarvo({"state"}).out, "stop\n");
 }
@@ -4795,9 +4811,11 @@ TEST_F(OnlineWithKxcpu, ADownloadIntoALostControllerSaysSoAndTheNewOneHoldsTheBl
         dialog.accept();
     }});
     ASSERT_TRUE(run(command::kDownload));
-    EXPECT_EQ(told, std::vector<std::string>{"The controller was lost. A new one has started, with the blocks of the "
-                                             "station and all memory zero; it stands in STOP: PLC > Operating Mode, "
-                                             "Run, runs it."});
+    EXPECT_EQ(told,
+              std::vector<std::string>{
+                  "The controller was lost. A new one has started, with the blocks of the station, its data blocks at "
+                  "their start values and the rest of the memory zero; it stands in STOP: PLC > Operating Mode, "
+                  "Run, runs it."});
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
               "Downloaded FB10, DB10 and OB1 to CPU 'CPU' in 'Station'; its controller has loaded them.");
     pid = std::stoi(tarvo({"info"}).out);
@@ -5116,7 +5134,7 @@ TEST_P(ReplacedAfterStepsIntoTwoFunctionsTest, EndsWithOneBoxNamingEachBlock)
             undo = button;
     }
     ASSERT_NE(undo, nullptr);
-    const std::string underTest = "The source is under test: end the test first.";
+    const std::string underTest = "The source is under test: end the test first with Debug > End Test.";
     const auto status = [this] { return frame->statusBar()->currentMessage().toStdString(); };
     if (!byMake) {
         QTest::mouseMove(undo);
@@ -5468,14 +5486,14 @@ TEST_F(OnlineWithKxcpu, ALaterDownloadOfTheBlockTakesBackTheLineThatItWasNotDown
     settle();
     EXPECT_THAT(frame->statusBar()->currentMessage().toStdString(),
                 testing::Not(testing::HasSubstr("was not downloaded")));
-    const std::string changed = "FB10 has changed in the station since, by another download: ";
-    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), changed + "the download's words no longer hold.");
+    const std::string changed = "FB10 was downloaded since, from conv: the station holds that FB10 now";
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), changed + ".");
     const CToolError& output = frame->outputBar().messageList();
     ASSERT_GE(output.count(), 2);
     EXPECT_THAT(output.item(output.count() - 2)->text().toStdString(),
                 testing::HasSubstr("FB10 was not downloaded: its instance data block DB20"));
     EXPECT_EQ(output.item(output.count() - 1)->text().toStdString(),
-              changed + "the download line above no longer holds.");
+              changed + ", and the download line above no longer holds.");
     // Main's own line names no other download.
     main->GetSourceView()->frame()->activateFrame();
     settle();
@@ -5506,12 +5524,12 @@ TEST_F(OnlineWithKxcpu, AnotherProgramsDownloadTakesBackTheWordsThatItMadeUntrue
     ASSERT_EQ(compiled.status, 0) << compiled.err;
     const test::ProgramResult downloaded = tarvo({"download"});
     ASSERT_EQ(downloaded.status, 0) << downloaded.err;
-    const std::string changed = "FB10 has changed in the station since, by another download: ";
+    const std::string changed = "FB10 was downloaded since, from conv: the station holds that FB10 now";
     conv->GetSourceView()->frame()->activateFrame();
     settle();
     shoot(*frame, "refusal_taken_back_after_another_programs_download");
-    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), changed + "the download's words no longer hold.");
-    EXPECT_EQ(lastOutputLine(), changed + "the download line above no longer holds.");
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), changed + ".");
+    EXPECT_EQ(lastOutputLine(), changed + ", and the download line above no longer holds.");
     main->GetSourceView()->frame()->activateFrame();
     settle();
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), started);
@@ -6867,8 +6885,9 @@ INSTANTIATE_TEST_SUITE_P(OnlineWithKxcpu, TakingBackACompiledEdit,
                          [](const auto& info) { return std::string(info.param); });
 
 // The controller goes while a block is monitored, switched off or its program killed: the person is told so, and its
-// state is unknown at once. The next look at it starts a new one, with all memory zero, which the person is told.
-// A lost controller ends every test that it held: also that of a source that a step into a called block opened.
+// state is unknown at once. The next look at it starts a new one, with the blocks of the station, its data blocks at
+// their start values and the rest of the memory zero, which the person is told. A lost controller ends every test that
+// it held: also that of a source that a step into a called block opened.
 TEST_F(OnlineWithKxcpu, ALostControllerEndsTheTestOfTheSourceThatAStepIntoOpened)
 {
     CMrvQuelleDoc* caller = nullptr;
@@ -6925,7 +6944,8 @@ TEST_F(OnlineWithKxcpu, ALostControllerDoesNotNameABlockThatAStepOnlyWentThrough
     EXPECT_EQ(told, std::vector<std::string>{
                         "The connection to the controller was lost: it was switched off, or its program ended. The "
                         "test of OB1 has ended, and the controller's state is unknown. A command of the PLC menu, such "
-                        "as CPU Status, starts a new one, with the blocks of the station and all memory zero."});
+                        "as CPU Status, starts a new one, with the blocks of the station, its data blocks at their "
+                        "start values and the rest of the memory zero."});
 }
 
 // Two sources test blocks of one controller, one monitoring and the other monitoring too or halted at a breakpoint: the
@@ -6964,8 +6984,8 @@ TEST_P(ALostControllerOfTwoSources, IsToldOnceOverTheWindowInFront)
     EXPECT_EQ(told, std::vector<std::string>{
                         "The connection to the controller was lost: it was switched off, or its program ended. The "
                         "tests of OB1 and FB10 have ended, and the controller's state is unknown. A command of the PLC "
-                        "menu, such as CPU Status, starts a new one, with the blocks of the station and all memory "
-                        "zero."});
+                        "menu, such as CPU Status, starts a new one, with the blocks of the station, its data blocks "
+                        "at their start values and the rest of the memory zero."});
     EXPECT_EQ(inFront, &main);
     EXPECT_EQ(frame->activeDocument(), &main);
     EXPECT_EQ(frame->router().stateOf(command::kModePane).text, "UNKNOWN");
@@ -7395,8 +7415,8 @@ TEST_F(OnlineWithKxcpu, MonitorOfASourceNeverCompiledSaysToCompileIt)
 }
 
 // Monitor with the caret in a data block, before the code blocks, between them or after them: the data block's lines
-// stay empty, since it has no statements, and the status line says so and which code block Monitor watches in its
-// place; on a code block's line the word goes.
+// stay empty, since it has no statements. Above a code block Monitor watches that block, and the status line says so;
+// below one nothing is watched, and the status line says where to put the caret. On a code block's line the word goes.
 TEST_F(OnlineWithKxcpu, MonitorInADataBlockSaysToPutTheCaretIntoACodeBlock)
 {
     theSettings.SetDebugInfo(true);
@@ -7410,24 +7430,57 @@ TEST_F(OnlineWithKxcpu, MonitorInADataBlockSaysToPutTheCaretIntoACodeBlock)
     const auto status = [&] { return frame->statusBar()->currentMessage().toStdString(); };
     editor.SetCaretPos({2, 1});
     ASSERT_TRUE(run(command::kMonitor));
-    // A data block beside a code block: Monitor watches that code block, and the word says which.
-    const auto watches = [](const std::string& code) {
-        return " is a data block: it has no statements to monitor, so Monitor watches " + code +
-               " beside it; put the caret into another code block (OB, FB or FC) to watch that one.";
-    };
-    for (const auto& [line, block, word] :
-         {std::tuple{20, "DB30", watches("OB1")}, std::tuple{2, "DB20", watches("FB10")},
-          std::tuple{12, "DB10", watches("FB10")}}) {
+    const std::string watchesFB10 = " is a data block: it has no statements to monitor, so Monitor watches FB10 beside "
+                                    "it; put the caret into another code block (OB, FB or FC) to watch that one.";
+    const std::string watchesNothing = " is a data block: it has no statements to monitor. Put the caret into a code "
+                                       "block (OB, FB or FC) to watch its values.";
+    constexpr int kLineOfFB10 = 9;
+    for (const auto& [line, block, word, watchedLine] :
+         {std::tuple{20, "DB30", watchesNothing, 0}, std::tuple{2, "DB20", watchesFB10, kLineOfFB10},
+          std::tuple{12, "DB10", watchesNothing, 0}}) {
         SCOPED_TRACE(block);
         editor.SetCaretPos({line, 1});
         EXPECT_TRUE(waitFor([&] { return status().starts_with(block); })) << status();
         EXPECT_EQ(status(), std::string(block) + word);
         EXPECT_EQ(valuesAt(document, line), "");
+        if (watchedLine) {
+            EXPECT_TRUE(waitFor([&] { return !valuesAt(document, watchedLine).empty(); }));
+        }
     }
     shoot(*frame, "monitor_in_a_data_block");
     editor.SetCaretPos({16, 1});
     ASSERT_TRUE(waitFor([&] { return !valuesAt(document, 16).empty(); }));
     EXPECT_THAT(status(), Not(testing::HasSubstr("is a data block")));
+}
+
+// Monitor in a source of a data type and a data block alone: there is no code block to watch, so the status line says
+// what the caret is in and where to put it, and no box names a block that does not exist.
+TEST_F(OnlineWithKxcpu, MonitorInASourceWithoutCodeBlocksSaysThatNothingThereHasStatements)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& document =
+        openSource("TYPE UDT1\nSTRUCT\n  a : INT;\nEND_STRUCT\nEND_TYPE\n"
+                   "DATA_BLOCK DB10\nSTRUCT\n  total : DINT;\nEND_STRUCT\nBEGIN\nEND_DATA_BLOCK\n");
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    std::vector<std::string> told;
+    answerDialogs({yesNoting(told)});
+    CRaVizControl& editor = editorOf(document);
+    const auto status = [&] { return frame->statusBar()->currentMessage().toStdString(); };
+    constexpr std::string_view kWayOn =
+        ": it has no statements to monitor. Put the caret into a code block (OB, FB or FC) "
+        "to watch its values.";
+    for (const auto& [line, word] : {std::pair{3, "UDT1 is a data type" + std::string(kWayOn)},
+                                     std::pair{8, "DB10 is a data block" + std::string(kWayOn)}}) {
+        SCOPED_TRACE(line);
+        editor.SetCaretPos({line, 1});
+        run(command::kMonitor);
+        for (int tick = 0; tick < 10; ++tick)
+            settle();
+        EXPECT_EQ(status(), word);
+        EXPECT_NE(document.testSession().GetTestState(), TestState::Monitoring);
+    }
+    shoot(*frame, "monitor_in_a_source_without_code_blocks");
+    EXPECT_EQ(told, std::vector<std::string>{});
 }
 
 // A Run to Cursor that waits for its line while the controller is stopped: the status line says that the controller
@@ -8400,28 +8453,28 @@ TEST_F(OnlineWithKxcpu, TheDownloadsQuestionsNameTheStationWhileNoControllerRuns
     };
     const Case cases[] = {
         {"running",
-         {"The controller holds DB20 already. Replaced, DB20 takes its start values again. Replace it? No downloads "
-          "none of the blocks; to keep DB20 and download the others, use PLC > Download Selection.",
+         {"The controller holds DB20 already. Replaced, DB20 takes its start values again. Replace it? No: nothing is "
+          "downloaded. To keep DB20 and download the others, use PLC > Download Selection.",
           "The controller holds FC2 already. Replace it?"},
          "Nothing was downloaded: the controller keeps its DB20, FC2 and OB1, as chosen."},
         {"switched off",
          {"The station holds DB20 already; no controller that this workbench reaches runs it now. Replaced, DB20 takes "
           "its start values again "
-          "when a controller loads it. Replace it? No downloads none of the blocks; to keep DB20 and download the "
+          "when a controller loads it. Replace it? No: nothing is downloaded. To keep DB20 and download the "
           "others, use PLC > Download Selection.",
           "The station holds FC2 already; no controller that this workbench reaches runs it now. Replace it?"},
          "Nothing was downloaded: the station keeps its DB20, FC2 and OB1, as chosen."},
         {"killed",
          {"The station holds DB20 already; no controller that this workbench reaches runs it now. Replaced, DB20 takes "
           "its start values again "
-          "when a controller loads it. Replace it? No downloads none of the blocks; to keep DB20 and download the "
+          "when a controller loads it. Replace it? No: nothing is downloaded. To keep DB20 and download the "
           "others, use PLC > Download Selection.",
           "The station holds FC2 already; no controller that this workbench reaches runs it now. Replace it?"},
          "Nothing was downloaded: the station keeps its DB20, FC2 and OB1, as chosen."},
         // Switched off while the first question is open, which was asked of the controller, and answered No.
         {"switched off at the question",
-         {"The controller holds DB20 already. Replaced, DB20 takes its start values again. Replace it? No downloads "
-          "none of the blocks; to keep DB20 and download the others, use PLC > Download Selection."},
+         {"The controller holds DB20 already. Replaced, DB20 takes its start values again. Replace it? No: nothing is "
+          "downloaded. To keep DB20 and download the others, use PLC > Download Selection."},
          "Nothing was downloaded: the station keeps its DB20, FC2 and OB1, as chosen."},
     };
     for (const Case& each : cases) {
@@ -8479,7 +8532,7 @@ TEST_F(OnlineWithKxcpu, YesToAllStillAsksAboutEachDataBlockThatWouldTakeItsStart
 
     const std::string aboutFB10 = "The controller holds FB10 already. Replace it?";
     const std::string aboutDB10 = "The controller holds DB10 already. Replaced, DB10 takes its start values again. "
-                                  "Replace it? No downloads none of the blocks; to keep DB10 and download the others, "
+                                  "Replace it? No: nothing is downloaded. To keep DB10 and download the others, "
                                   "use PLC > Download Selection.";
     const std::string kept = "Nothing was downloaded: the controller keeps its FB10, DB10 and OB1, as chosen.";
     struct Case {
@@ -8542,7 +8595,7 @@ TEST_F(OnlineWithKxcpu, YesToAllAtADataBlocksQuestionAnswersForTheDataBlocksThat
     ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
     const auto aboutData = [](const char* block) {
         return fmt::format("The controller holds {0} already. Replaced, {0} takes its start values again. Replace it? "
-                           "No downloads none of the blocks; to keep {0} and download the others, use PLC > Download "
+                           "No: nothing is downloaded. To keep {0} and download the others, use PLC > Download "
                            "Selection.",
                            block);
     };
@@ -8877,7 +8930,8 @@ TEST_F(OnlineWithKxcpu, ALostControllerIsNamedAndItsStateIsUnknownAtOnce)
         EXPECT_TRUE(waitFor([&] { return document.testSession().testView() == nullptr; }));
         EXPECT_EQ(told, "The connection to the controller was lost: it was switched off, or its program ended. The "
                         "test of FB10 has ended, and the controller's state is unknown. A command of the PLC menu, "
-                        "such as CPU Status, starts a new one, with the blocks of the station and all memory zero.");
+                        "such as CPU Status, starts a new one, with the blocks of the station, its data blocks at "
+                        "their start values and the rest of the memory zero.");
         EXPECT_EQ(icon, QMessageBox::Critical);
         EXPECT_EQ(dialogTitles.size(), boxesBefore + 1) << "the loss is told once";
         EXPECT_EQ(stateShown, "UNKNOWN") << "while the box is up";
@@ -8889,10 +8943,12 @@ TEST_F(OnlineWithKxcpu, ALostControllerIsNamedAndItsStateIsUnknownAtOnce)
         EXPECT_FALSE(editor.GetReadOnly());
     }
 
-    EXPECT_EQ(saidByCpuStatus(), (std::vector<std::string>{"The controller was lost. A new one has started, with the "
-                                                           "blocks of the station and all memory zero; it stands in "
-                                                           "STOP: PLC > Operating Mode, Run, runs it.",
-                                                           "stop"}));
+    EXPECT_EQ(
+        saidByCpuStatus(),
+        (std::vector<std::string>{"The controller was lost. A new one has started, with the blocks of the station, its "
+                                  "data blocks at their start values and the rest of the memory zero; it stands in "
+                                  "STOP: PLC > Operating Mode, Run, runs it.",
+                                  "stop"}));
 }
 
 // After a lost controller, Monitor on a source saved since its compile is refused by the project alone: it starts no
@@ -8924,10 +8980,12 @@ TEST_F(OnlineWithKxcpu, AMonitorRefusedForAChangedSourceAfterALossStartsNoContro
     EXPECT_EQ(said, std::vector<std::string>{"The source has changed since the block was compiled. Compile and "
                                              "download it again."});
     EXPECT_EQ(document.testSession().testView(), nullptr);
-    EXPECT_EQ(saidByCpuStatus(), (std::vector<std::string>{"The controller was lost. A new one has started, with the "
-                                                           "blocks of the station and all memory zero; it stands in "
-                                                           "STOP: PLC > Operating Mode, Run, runs it.",
-                                                           "stop"}));
+    EXPECT_EQ(
+        saidByCpuStatus(),
+        (std::vector<std::string>{"The controller was lost. A new one has started, with the blocks of the station, its "
+                                  "data blocks at their start values and the rest of the memory zero; it stands in "
+                                  "STOP: PLC > Operating Mode, Run, runs it.",
+                                  "stop"}));
 }
 
 // Each source under test on a controller shows how it stands, not only the first: a source that joins the test learns
@@ -9028,7 +9086,8 @@ TEST_F(OnlineWithKxcpu, ResetMemorySaysWhatBecameOfTheController)
     ASSERT_TRUE(run(command::kCpuReset));
     pid = std::stoi(tarvo({"info"}).out);
     EXPECT_EQ(told, "The controller was lost, so nothing was reset. A new one has started, with the blocks of the "
-                    "station and all memory zero; it stands in STOP: PLC > Operating Mode, Run, runs it.");
+                    "station, its data blocks at their start values and the rest of the memory zero; it stands in "
+                    "STOP: PLC > Operating Mode, Run, runs it.");
     EXPECT_EQ(icon, QMessageBox::Critical);
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), "Ready");
 }
@@ -9128,12 +9187,14 @@ TEST_F(OnlineWithKxcpu, OperatingModeOpenWhenTheControllerIsLostSaysSoAndRunStar
         bool isSwitchedOff;
         const char* stateShown;
         const char* told;
-    } cases[] = {{false, "lost: its program ended",
-                  "The controller was lost. A new one has started, with the blocks of the station and all memory zero, "
-                  "its inputs too, and it now runs."},
-                 {true, "off",
-                  "The controller had been switched off. A new one has started, with the blocks of the station and all "
-                  "memory zero, its inputs too, and it now runs."}};
+    } cases[] = {
+        {false, "lost: its program ended",
+         "The controller was lost. A new one has started, with the blocks of the station, its data blocks at their "
+         "start values and the rest of the memory zero, "
+         "its inputs too, and it now runs."},
+        {true, "off",
+         "The controller had been switched off. A new one has started, with the blocks of the station, its data blocks "
+         "at their start values and the rest of the memory zero, its inputs too, and it now runs."}};
     for (const auto& [isSwitchedOff, stateShown, said] : cases) {
         SCOPED_TRACE(stateShown);
         const pid_t lost = pid;
@@ -9248,7 +9309,8 @@ TEST_P(ATestAfterTheControllerWasLost, SaysOnceThatANewOneStartedInStop)
         ASSERT_EQ(info.status, 0) << "no controller runs after the loss: " << info.err;
         pid = std::stoi(info.out);
         EXPECT_NE(pid, lost);
-        const std::string started = "A new one has started, with the blocks of the station and all memory zero";
+        const std::string started = "A new one has started, with the blocks of the station, its data blocks at their "
+                                    "start values and the rest of the memory zero";
         const std::string said =
             (isSwitchedOff ? "The controller had been switched off. " : "The controller was lost. ") + started +
             "; it stands in STOP: PLC > Operating Mode, Run, runs it.";
@@ -9316,7 +9378,8 @@ TEST_P(ACommandAfterTheControllerWasSwitchedOff, SaysOnceThatANewOneStarted)
     EXPECT_EQ(told, std::vector<std::string>{after.told});
     if (after.command == command::kCpuReset) {
         EXPECT_EQ(resetAsked, "The controller of CPU 'CPU' has been switched off, so it holds nothing to reset. Reset "
-                              "it? A new one starts, with the blocks of the station and all memory zero, and stands "
+                              "it? A new one starts, with the blocks of the station, its data blocks at their start "
+                              "values and the rest of the memory zero, and stands "
                               "in STOP.");
         EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), "Ready") << "nothing was reset";
         EXPECT_EQ(tarvo({"state"}).out, "stop\n");
@@ -9331,20 +9394,23 @@ TEST_P(ACommandAfterTheControllerWasSwitchedOff, SaysOnceThatANewOneStarted)
 
 INSTANTIATE_TEST_SUITE_P(
     OnlineWithKxcpu, ACommandAfterTheControllerWasSwitchedOff,
-    testing::Values(
-        CommandAfterOff{"ResetMemory", command::kCpuReset,
-                        "The controller had been switched off, so nothing was reset. A new one has started, with the "
-                        "blocks of the station and all memory zero; it stands in STOP: PLC > Operating Mode, Run, "
-                        "runs it."},
-        CommandAfterOff{"CpuStatus", command::kCpuStatus,
-                        "The controller had been switched off. A new one has started, with the blocks of the station "
-                        "and all memory zero; it stands in STOP: PLC > Operating Mode, Run, runs it."},
-        CommandAfterOff{"Monitor", command::kMonitor,
-                        "The controller had been switched off. A new one has started, with the blocks of the station "
-                        "and all memory zero; it stands in STOP: PLC > Operating Mode, Run, runs it."},
-        CommandAfterOff{"BreakpointsActive", command::kBreakpointTest,
-                        "The controller had been switched off. A new one has started, with the blocks of the station "
-                        "and all memory zero; it stands in STOP: PLC > Operating Mode, Run, runs it."}),
+    testing::Values(CommandAfterOff{"ResetMemory", command::kCpuReset,
+                                    "The controller had been switched off, so nothing was reset. A new one has "
+                                    "started, with the blocks of the station, its data blocks at their start values "
+                                    "and the rest of the memory zero; it stands in STOP: PLC > Operating Mode, Run, "
+                                    "runs it."},
+                    CommandAfterOff{"CpuStatus", command::kCpuStatus,
+                                    "The controller had been switched off. A new one has started, with the blocks of "
+                                    "the station, its data blocks at their start values and the rest of the memory "
+                                    "zero; it stands in STOP: PLC > Operating Mode, Run, runs it."},
+                    CommandAfterOff{"Monitor", command::kMonitor,
+                                    "The controller had been switched off. A new one has started, with the blocks of "
+                                    "the station, its data blocks at their start values and the rest of the memory "
+                                    "zero; it stands in STOP: PLC > Operating Mode, Run, runs it."},
+                    CommandAfterOff{"BreakpointsActive", command::kBreakpointTest,
+                                    "The controller had been switched off. A new one has started, with the blocks of "
+                                    "the station, its data blocks at their start values and the rest of the memory "
+                                    "zero; it stands in STOP: PLC > Operating Mode, Run, runs it."}),
     [](const testing::TestParamInfo<CommandAfterOff>& info) { return std::string(info.param.name); });
 
 // Behind the box of a monitor's lost link the open Operating Mode dialog no longer says run.

@@ -103,6 +103,7 @@ constexpr langres::TextId kExitStoppedAt = 47722;
 constexpr langres::TextId kApplicationCaption = 130;
 constexpr langres::TextId kIdlePrompt = 0xE001;
 constexpr langres::TextId kBreakpointsHold = 40061;
+constexpr langres::TextId kBreakpointsHoldTheExit = 47987;
 constexpr langres::TextId kDebuggerCaption = 40057;
 constexpr langres::TextId kHaltedQuestion = 40060;
 constexpr langres::TextId kHaltedWithoutBreakpoints = 46951;
@@ -617,7 +618,8 @@ bool CMrvMainFrame::LoadDebugger()
 bool CMrvMainFrame::queryClose()
 {
     // The program's close is held by the debug document's breakpoint test alone; Close All checks every source.
-    if (refusesToCloseOverBreakpoints(TestSession::debugDocument()))
+    if (CMrvQuelleDoc* debugged = TestSession::debugDocument();
+        debugged && refusesToClose({debugged}, false, {}, Closing::Program))
         return false;
     rememberPlacement();
     if (endPrintPreviews())
@@ -653,7 +655,7 @@ bool CMrvMainFrame::refusesToCloseAnySource()
 }
 
 bool CMrvMainFrame::refusesToClose(const std::vector<CMrvQuelleDoc*>& documents, bool windowAlone,
-                                   const std::string& preface)
+                                   const std::string& preface, Closing closing)
 {
     const auto& holds = extensions_.holdsBreakpoints;
     if (!holds)
@@ -666,8 +668,9 @@ bool CMrvMainFrame::refusesToClose(const std::vector<CMrvQuelleDoc*>& documents,
         if (const DocumentView* view = (*holding)->GetSourceView(); view && view->frame())
             view->frame()->activateFrame();
         user_->alert(langres::text(kDebuggerCaption),
-                     preface + langres::format(kBreakpointsHold, (*holding)->GetObjectName()), Severity::Warning,
-                     false);
+                     preface + langres::format(closing == Closing::Program ? kBreakpointsHoldTheExit : kBreakpointsHold,
+                                               (*holding)->GetObjectName()),
+                     Severity::Warning, false);
         return true;
     }
     // Halted with no breakpoint left, the close would let the machine run on: it asks first, as End Test does, and

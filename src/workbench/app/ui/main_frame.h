@@ -142,9 +142,11 @@ private:
     /// The same for a source window's own menu, which belongs to no bar: its prompts are shown from here.
     void trackOwnMenu(QMenu& menu);
     void closeEvent(QCloseEvent* event) override;
+    /// What is closing: windows, or the program, whose refusal names Exit as the step after ending the test.
+    enum class Closing { Windows, Program };
     /// A test that holds breakpoints refuses, after saying so; a halt that a close would let run on asks first.
-    bool refusesToClose(const std::vector<CMrvQuelleDoc*>& documents, bool windowAlone,
-                        const std::string& preface = {});
+    bool refusesToClose(const std::vector<CMrvQuelleDoc*>& documents, bool windowAlone, const std::string& preface = {},
+                        Closing closing = Closing::Windows);
     void changeEvent(QEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

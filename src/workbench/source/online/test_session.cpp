@@ -145,14 +145,16 @@ bool TestSession::isInNoBlock(int32_t line) const
     return document_.compiler().blocks().FindBlockAtLine(line) < 0;
 }
 
-std::string TestSession::dataBlockAtLine(int32_t line) const
+std::optional<TestSession::BlockWithoutStatements> TestSession::blockWithoutStatementsAt(int32_t line) const
 {
     const CMrvBausteinListe& list = document_.compiler().blocks();
     const int32_t index = list.FindBlockAtLine(line);
     if (index < 0)
-        return {};
+        return std::nullopt;
     const CMrvBaustein& block = *list.GetBlocks()[static_cast<size_t>(index)];
-    return block.BlockType == TCSRV_DB && !block.Junk ? block.GetDisplayName() : std::string();
+    if (block.Junk || (block.BlockType != TCSRV_DB && block.BlockType != TCSRV_GDT))
+        return std::nullopt;
+    return BlockWithoutStatements{.name = block.GetDisplayName(), .isType = block.BlockType == TCSRV_GDT};
 }
 
 CBlkInfo* TestSession::FindBlockInfoAtLine(int32_t& line, int code)

@@ -9,6 +9,7 @@
 #include "workbench/commands/router.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -122,8 +123,13 @@ public:
     CBlkInfo* FindBlockInfoAtLine(int32_t& line, int code);
     /// The line lies in no block of the text, as below a block's end; the debugger watches no statement there.
     bool isInNoBlock(int32_t line) const;
-    /// The name of the data block in which the line lies, which has no statements to watch; empty for any other line.
-    std::string dataBlockAtLine(int32_t line) const;
+    /// A data block or data type, which has no statements to watch.
+    struct BlockWithoutStatements {
+        std::string name;
+        bool isType = false;
+    };
+    /// The data block or data type in which the line lies; none for any other line.
+    std::optional<BlockWithoutStatements> blockWithoutStatementsAt(int32_t line) const;
     CBlkInfo* FindBlockInfo(int32_t number, TCSRV_BLOCK_TYPE kind);
     /// Only for a block info of this document.
     bool owns(const CBlkInfo* block) const;

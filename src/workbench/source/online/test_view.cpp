@@ -57,6 +57,7 @@ constexpr langres::TextId kChosenCallNeverRuns = 47352;
 constexpr langres::TextId kCaretInNoBlock = 47426;
 constexpr langres::TextId kCaretInDataBlock = 47503;
 constexpr langres::TextId kDataBlockAboveCode = 47504;
+constexpr langres::TextId kCaretInDataType = 47981;
 constexpr langres::TextId kHaltedAtLine = 47481;
 constexpr size_t kMaxCaptionLength = 100;
 constexpr std::u16string_view kSeparator = u" = ";
@@ -489,6 +490,14 @@ bool CMrvTestView::EnsureBlockLoaded(const int32_t* position, int code, CBlkInfo
     }
     if (!block)
         return false;
+    // Without a code block at the line, as in a source of data blocks and types alone, the debugger has no block to
+    // load: the status line says what the line holds instead.
+    if (block->kind == TCSRV_UNDEF) {
+        if (std::string why = whyNoValuesAt(block->startLine); !why.empty()) {
+            workbench::user().setStatusText(why);
+            return false;
+        }
+    }
     if (host::isAlive(block->blockWindow)) {
         RequestBlockWindow(block);
     } else {
@@ -667,16 +676,17 @@ void CMrvTestView::StatusAtPosition(int32_t firstLine, int32_t lastLine, int cod
             return;
         }
     }
-    // Below a block's end, or in a data block, the range holds no statement: the pane stays empty, and the word says
-    // why.
+    // Below a block's end, or in a data block or type, the range holds no statement: the pane stays empty, and the word
+    // says why. Above a code block the search takes that block, whose values then stand beside its lines; below one
+    // the range starts after its statements, and nothing is watched.
     takeBack(noBlockWord_);
-    if (line == firstLine && session_.isInNoBlock(firstLine))
-        tell(noBlockWord_, langres::format(kCaretInNoBlock, firstLine));
-    else if (std::string dataBlock = session_.dataBlockAtLine(firstLine); !dataBlock.empty())
-        // The search takes the code block next to a data block, whose values then stand beside its lines.
-        tell(noBlockWord_, block && block->kind != TCSRV_UNDEF
-                               ? langres::format(kDataBlockAboveCode, dataBlock, block->blockName)
-                               : langres::format(kCaretInDataBlock, dataBlock));
+    const bool watchesNextBlock = block && block->kind != TCSRV_UNDEF && line != firstLine;
+    if (!watchesNextBlock) {
+        if (std::string why = whyNoValuesAt(firstLine); !why.empty())
+            tell(noBlockWord_, std::move(why));
+    } else if (const auto dataBlock = session_.blockWithoutStatementsAt(firstLine); dataBlock && !dataBlock->isType) {
+        tell(noBlockWord_, langres::format(kDataBlockAboveCode, dataBlock->name, block->blockName));
+    }
     RangeRequest request = RangeRequest::Report;
     if (statusOn_) {
         ClearResults();
@@ -726,6 +736,15 @@ bool CMrvTestView::SetBreakpoint(CMrvBrkPointInfo* breakpoint)
     else if (breakpoint->IsDeleted())
         session_.DeleteBreakPoint(breakpoint);
     return result;
+}
+
+std::string CMrvTestView::whyNoValuesAt(int32_t line) const
+{
+    if (session_.isInNoBlock(line))
+        return langres::format(kCaretInNoBlock, line);
+    if (const auto block = session_.blockWithoutStatementsAt(line))
+        return langres::format(block->isType ? kCaretInDataType : kCaretInDataBlock, block->name);
+    return {};
 }
 
 bool CMrvTestView::isRefused(const CMrvBrkPointInfo& breakpoint)

@@ -217,6 +217,9 @@ private:
     /// refused before in the same setting of breakpoints.
     static bool isRefused(const CMrvBrkPointInfo& breakpoint);
     void refuse(CMrvBrkPointInfo& breakpoint);
+    /// Why Monitor shows no values at the line: it lies in no block, or in a data block or data type, which have no
+    /// statements. Empty on a line of a code block.
+    std::string whyNoValuesAt(int32_t line) const;
     /// A step has taken the monitored source into the breakpoint test: the breakpoints that it kept from before are of
     /// that test now, and go to the debugger's windows of their blocks, so that a run command installs them.
     void placeKeptBreakpoints();
