@@ -2383,9 +2383,9 @@ TEST_F(Download, ADataBlockCompiledBackToWhatTheStationHoldsIsHeldAlready)
     const auto ofData = std::ranges::find_if(
         asked, [](const std::string& question) { return question.starts_with("The station holds DB10 already;"); });
     ASSERT_NE(ofData, asked.end()) << testing::PrintToString(asked);
-    EXPECT_THAT(*ofData, testing::EndsWith("DB10 cannot be kept beside them: its start values have changed, and "
-                                           "the blocks compiled with it go to the controller only with the new "
-                                           "DB10."));
+    EXPECT_THAT(*ofData, testing::EndsWith("DB10 cannot be kept beside the other blocks: its start values have "
+                                           "changed, and the blocks compiled with it go to the controller only with "
+                                           "the new DB10."));
 }
 
 // An instance data block keeps no link to the source that declares it: the sources named for the download that sends
