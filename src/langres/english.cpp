@@ -1146,6 +1146,10 @@ constexpr Text kTexts[] = {
             "project to the project in {0} now, so no controller is started for this one. Close the workbench and "
             "open this project again: it then takes the number that the list gives it now."},
     {47883, "The blocks are in the station, but no controller loads them: {0}"},
+    {47991, "The controller cannot be reached: the settings folder {0} was removed while the workbench ran, and with "
+            "it the socket through which the controller answers; its program (process {1}) still runs the blocks it "
+            "holds. End that process, then choose the command again: a new controller starts, with the blocks of the "
+            "station and all memory zero."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

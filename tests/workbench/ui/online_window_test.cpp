@@ -47,6 +47,7 @@
 #include "controls/editor/value_pane.h"
 #include "host/code_page.h"
 #include "host/files.h"
+#include "host/home.h"
 #include "host/local_socket.h"
 #include "suite/compif/online.h"
 #include "suite/compif/online/controller_service.h"
@@ -3307,6 +3308,52 @@ TEST_F(OnlineWithKxcpu, AControllerThatAnotherProgramStartedAgainIsNamedByTheLos
     ASSERT_TRUE(run(command::kCpuStatus));
     EXPECT_EQ(runStateShown(), "");
     EXPECT_EQ(tarvo({"state"}).out, "run\n") << "the new controller runs on";
+}
+
+// The settings folder is removed while a monitored block runs, and with it the controller's socket; the controller's
+// program runs on, out of reach. Operating Mode says so instead of telling it as switched off, starts no second
+// controller beside it, and names the way on, which leads to a new controller.
+TEST_F(OnlineWithKxcpu, AControllerOutOfReachOfARemovedSettingsFolderIsNotToldAsSwitchedOff)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& document = downloadThePlantToARunningController();
+    ASSERT_FALSE(HasFailure());
+    editorOf(document).SetCaretPos({5, 1});
+    ASSERT_TRUE(run(command::kMonitor));
+    ASSERT_TRUE(waitFor([&] { return !valuesAt(document, 5).empty(); }));
+
+    const std::string home = host::homeFolder().string();
+    std::filesystem::remove_all(home);
+    std::vector<std::string> told;
+    const auto note = [&told](QDialog& dialog) {
+        const auto* state = dialog.findChild<QLabel*>("state");
+        told.push_back(state ? "state " + state->text().toStdString() : boxText(dialog));
+        dialog.reject();
+    };
+    answerDialogs({note, note, note});
+    ASSERT_TRUE(run(command::kCpuMode));
+    settle();
+    shoot(*frame, "home_removed_under_a_running_controller");
+    EXPECT_EQ(told, std::vector<std::string>{fmt::format(
+                        "The controller cannot be reached: the settings folder {} was removed while the workbench ran, "
+                        "and with it the socket through which the controller answers; its program (process {}) still "
+                        "runs the blocks it holds. End that process, then choose the command again: a new controller "
+                        "starts, with the blocks of the station and all memory zero.",
+                        home, pid)});
+    EXPECT_EQ(test::controllersOfHome(home), std::vector<int>{pid}) << "no second controller was started";
+
+    // The way on; the test learns of the loss first.
+    told.clear();
+    answerDialogs({note});
+    ASSERT_TRUE(killController());
+    ASSERT_TRUE(waitFor([&] { return document.testSession().testView() == nullptr; }));
+    told.clear();
+    answerDialogs({note, note, note});
+    ASSERT_TRUE(run(command::kCpuMode));
+    EXPECT_EQ(told, (std::vector<std::string>{"The controller had been switched off. A new one has started, with the "
+                                              "blocks of the station and all memory zero; it stands in STOP: PLC > "
+                                              "Operating Mode, Run, runs it.",
+                                              "state stop"}));
 }
 
 // A controller that runs already takes what the workbench downloads at once: the first blocks, and the blocks that
