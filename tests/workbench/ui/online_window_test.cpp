@@ -388,8 +388,8 @@ TEST_F(OnlineWindow, TheTestMenuMonitorsHaltsAndEndsWithTheControllerRunning)
     EXPECT_EQ(editor.GetCaretPos().line, 5) << "the caret goes to the halt";
     EXPECT_EQ(frame->router().stateOf(command::kModePane).text, "HOLD") << "the status bar says so";
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
-              "Halted at line 5 of FB10: F10 (Next Statement) or F11 (Step Into) steps on, F5 (Resume) lets the "
-              "controller run, and Debug > End Test ends the test.")
+              "Halted at line 5 of FB10, called with DB10: F10 (Next Statement) or F11 (Step Into) steps on, F5 "
+              "(Resume) lets the controller run, and Debug > End Test ends the test.")
         << "what was said of a key refused while monitoring is over";
     shoot(*frame, "halted");
 
@@ -2878,6 +2878,26 @@ TEST_F(OnlineWithKxcpu, AfterAStopAFunctionBlockCalledTwiceKeepsTheValuesOfOneCa
     EXPECT_EQ(valuesAt(document, test::kFirstBranchLine), firstCalls);
     EXPECT_THAT(valuesAt(document, test::kSecondBranchLine), testing::Not(testing::HasSubstr("= 3"))) << "DB12's call";
     shoot(*frame, "one_call_after_tarvo_stop");
+}
+
+// FB10 runs twice a cycle, on DB11 and on DB12 ("CountB"); the branch of line 9 runs only in DB12's call. The halt's
+// line names the instance data block of the halted call, by its symbol too, as the controller tells it.
+TEST_F(OnlineWithKxcpu, AHaltInAFunctionBlockNamesTheInstanceOfTheHaltedCall)
+{
+    theSettings.SetDebugInfo(true);
+    project.addSymbol("CountB", "DB12");
+    CMrvQuelleDoc& document = openSource(test::kBranchCalledTwice);
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_TRUE(run(command::kDownload));
+    pid = controllerOf(project.folder().string());
+    ASSERT_EQ(tarvo({"set", "MW4=20,MW6=3"}).status, 0);
+    ASSERT_EQ(tarvo({"run"}).status, 0);
+    ASSERT_TRUE(haltAtANewBreakpoint(editorOf(document), document.testSession(), test::kSecondBranchLine));
+    settle();
+    shoot(*frame, "halt_names_its_instance");
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
+              "Halted at line 9 of FB10, called with DB12 (CountB): F10 (Next Statement) or F11 (Step Into) steps "
+              "on, F5 (Resume) lets the controller run, and Debug > End Test ends the test.");
 }
 
 // A selection of lines monitors those lines, whichever way it was made; a selection that ends at the start of a line
