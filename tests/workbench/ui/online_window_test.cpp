@@ -2164,6 +2164,19 @@ protected:
         return run(command::kToggleBreakpoint) && run(command::kBreakpointTest) && haltsAt(session, line);
     }
 
+    /// FB10 of the branch called twice, compiled and downloaded by the workbench, running in a controller that tarvo
+    /// starts afterwards: on DB11 with 20, which takes the first branch, and on DB12 with 3, which takes the second.
+    CMrvQuelleDoc& runTheBranchCalledTwice()
+    {
+        CMrvQuelleDoc& document = openSource(test::kBranchCalledTwice);
+        EXPECT_TRUE(run(command::kCompile));
+        EXPECT_TRUE(run(command::kDownload));
+        pid = controllerOf(project.folder().string());
+        EXPECT_EQ(tarvo({"set", "MW4=20,MW6=3"}).status, 0);
+        EXPECT_EQ(tarvo({"run"}).status, 0);
+        return document;
+    }
+
     /// The source of the active window, compiled and downloaded by the workbench, running with MW4 = 3 in a
     /// controller that tarvo starts afterwards.
     void compileAndRunWithInput3()
@@ -2852,12 +2865,8 @@ TEST_F(OnlineWithKxcpu, CompileDownloadMonitorHaltStepAndEndWithTheControllerRun
 TEST_F(OnlineWithKxcpu, AfterAStopAFunctionBlockCalledTwiceKeepsTheValuesOfOneCall)
 {
     theSettings.SetDebugInfo(true);
-    CMrvQuelleDoc& document = openSource(test::kBranchCalledTwice);
-    ASSERT_TRUE(run(command::kCompile));
-    ASSERT_TRUE(run(command::kDownload));
-    pid = controllerOf(project.folder().string());
-    ASSERT_EQ(tarvo({"set", "MW4=20,MW6=3"}).status, 0);
-    ASSERT_EQ(tarvo({"run"}).status, 0);
+    CMrvQuelleDoc& document = runTheBranchCalledTwice();
+    ASSERT_FALSE(HasFailure());
     const std::string both = "out = 20    , inp = 20    ";
     const std::string firstCalls = "out = 40    , inp = 20    ";
     editorOf(document).SetSelection({{test::kBothCallsLine, 1}, {test::kSecondBranchLine + 1, 1}});
@@ -2886,12 +2895,8 @@ TEST_F(OnlineWithKxcpu, AHaltInAFunctionBlockNamesTheInstanceOfTheHaltedCall)
 {
     theSettings.SetDebugInfo(true);
     project.addSymbol("CountB", "DB12");
-    CMrvQuelleDoc& document = openSource(test::kBranchCalledTwice);
-    ASSERT_TRUE(run(command::kCompile));
-    ASSERT_TRUE(run(command::kDownload));
-    pid = controllerOf(project.folder().string());
-    ASSERT_EQ(tarvo({"set", "MW4=20,MW6=3"}).status, 0);
-    ASSERT_EQ(tarvo({"run"}).status, 0);
+    CMrvQuelleDoc& document = runTheBranchCalledTwice();
+    ASSERT_FALSE(HasFailure());
     ASSERT_TRUE(haltAtANewBreakpoint(editorOf(document), document.testSession(), test::kSecondBranchLine));
     settle();
     shoot(*frame, "halt_names_its_instance");
