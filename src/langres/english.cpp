@@ -1177,6 +1177,12 @@ constexpr Text kTexts[] = {
     {47986, "{0} were downloaded since, from {1}: the station holds those now."},
     {47987, "A test with breakpoints is running in the window of {0}. End the test first: Debug > End Test there, "
             "then File > Exit again."},
+    {47991, "The controller cannot be reached: the settings folder {0} was removed while the workbench ran, and with "
+            "it the socket through which the controller answers; its program (process {1}) still runs the blocks it "
+            "holds. End that process, then choose the command again: a new controller starts, with the blocks of the "
+            "station and all memory zero."},
+    {47992, "Halted at line {0} of {1}, called with {2}: F10 (Next Statement) or F11 (Step Into) steps on, F5 "
+            "(Resume) lets the controller run, and Debug > End Test ends the test."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

@@ -9,6 +9,9 @@ namespace test {
 /// An empty folder for the running test, outside its home.
 std::filesystem::path scratchFolder();
 
+/// The controller processes that run with the home as theirs, by process id.
+std::vector<int> controllersOfHome(const std::filesystem::path& home);
+
 /// The words of the test program's command line that are not GoogleTest's.
 const std::vector<std::string>& arguments();
 

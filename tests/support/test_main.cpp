@@ -26,14 +26,14 @@ void removeTree(const fs::path& folder)
     fs::remove_all(folder, ignored);
 }
 
-/// The controllers that a test's commands started outlive them, as a user's do; they end with the test's home, also
-/// when the test failed before it could end them.
-void endControllersOf(const fs::path& home)
+} // namespace
+
+std::vector<int> test::controllersOfHome(const fs::path& home)
 {
     const std::string marker = "TARVO_HOME=" + home.string();
+    std::vector<int> controllers;
     std::error_code ignored;
     for (const auto& process : fs::directory_iterator("/proc", ignored)) {
-        const std::string pid = process.path().filename();
         std::string name;
         std::getline(std::ifstream(process.path() / "comm"), name);
         if (name != "kxcpu")
@@ -41,8 +41,19 @@ void endControllersOf(const fs::path& home)
         std::ifstream file(process.path() / "environ");
         const std::string environment{std::istreambuf_iterator<char>(file), {}};
         if (environment.starts_with(marker + '\0') || environment.find('\0' + marker + '\0') != std::string::npos)
-            kill(std::stoi(pid), SIGKILL);
+            controllers.push_back(std::stoi(process.path().filename().string()));
     }
+    return controllers;
+}
+
+namespace {
+
+/// The controllers that a test's commands started outlive them, as a user's do; they end with the test's home, also
+/// when the test failed before it could end them.
+void endControllersOf(const fs::path& home)
+{
+    for (const int controller : test::controllersOfHome(home))
+        kill(controller, SIGKILL);
 }
 
 class OwnHome : public testing::EmptyTestEventListener {

@@ -897,6 +897,29 @@ TEST_F(Tarvo, ADataBlockCompiledAgainToWhatTheControllerHoldsIsHeldAlready)
     EXPECT_EQ(tarvo({"cpu", project, "get", "DB20.DBW0"}).out, running);
 }
 
+// `get` reads its addresses in one request, so that they are of one moment: one address that is not there fails the
+// whole read, which says so, whatever the order; a read of that address alone names only it.
+TEST_F(Tarvo, AReadOfSeveralAddressesThatMissesOneSaysThatNothingWasRead)
+{
+    makeProject({write("data.mrv", "DATA_BLOCK DB20\nSTRUCT\n    a : INT := 7;\nEND_STRUCT\nBEGIN\nEND_DATA_BLOCK\n")});
+    ASSERT_EQ(tarvo({"compile", project, "data"}).status, 0);
+    const host::ScopeGuard off([&] { tarvo({"cpu", project, "off"}); });
+    ASSERT_EQ(tarvo({"cpu", project, "download"}).status, 0);
+    const std::string missing = "there is no DB20.DBW2: the data block is not loaded or is shorter";
+    struct Case {
+        std::string addresses, out, err;
+    };
+    for (const Case& each : {Case{"DB20.DBW0,MW0", "DB20.DBW0 = 16#0007\nMW0 = 16#0000\n", ""},
+                             Case{"DB20.DBW0,DB20.DBW2", "", "tarvo: nothing was read: " + missing + "\n"},
+                             Case{"DB20.DBW2,DB20.DBW0", "", "tarvo: nothing was read: " + missing + "\n"},
+                             Case{"DB20.DBW2", "", "tarvo: " + missing + "\n"}}) {
+        const test::ProgramResult read = tarvo({"cpu", project, "get", each.addresses});
+        EXPECT_EQ(read.status, each.err.empty() ? 0 : 1) << each.addresses;
+        EXPECT_EQ(read.out, each.out) << each.addresses;
+        EXPECT_EQ(read.err, each.err) << each.addresses;
+    }
+}
+
 // DB20, the instance of FB20, holds an instance of FB10 with its start values: made again after FB10 took a new start
 // value, it fits only that FB10. While FB10 stays out, changed since its compile, the controller keeps its DB20 and its
 // running values.

@@ -189,6 +189,7 @@ class CpuCommand final : public Command {
                          "Values: TRUE FALSE -3 16#FF\n"
                          "Where no controller runs, download, run, stop, reset and set start one, with all memory\n"
                          "zero; state starts none and answers off, and get starts none and fails.\n"
+                         "get reads its addresses at one moment: one that is not there fails the whole read.\n"
                          "info prints the process number of the project's controller, the program kxcpu, and\n"
                          "starts none either.");
     }
@@ -379,6 +380,10 @@ class CpuCommand final : public Command {
             throw Failure(ExitStatus::ControllerFault,
                           "the controller did not go to RUN: a fault stopped it, and it stays in STOP: " +
                               lines.front());
+        // The addresses of a get are read in one request, so that their values are of one moment: an address that
+        // is not there fails the whole read.
+        if (status == compif::kBadArgument && action_ == "get" && values.size() > 1 && !lines.empty())
+            throw Failure(ExitStatus::Failed, "nothing was read: " + lines.front());
         if (status != compif::kOk)
             throw Failure(ExitStatus::Failed, lines.empty() ? describe(status) : lines.front());
         if (wasHalted)

@@ -71,7 +71,11 @@ ControllerPresence controllerPresence(const std::string& path);
 void forgetLostController(const std::string& path);
 /// Whether a link of this process has reached the path's controller: one that nobody serves now has since been
 /// switched off, and one that a link starts then is a new one.
+/// A controller whose process still runs while its socket has gone, as with the settings folder, has not been switched
+/// off: nobody can reach it, and a link starts no second one beside it.
 bool controllerWasReached(const std::string& path);
+/// The process of that controller out of reach; 0 when the path's controller is not out of reach.
+int64_t controllerOutOfReach(const std::string& path);
 
 /// Where the last link to the path was refused with kOtherFolder: the folder that the controller answering under its
 /// number serves, and that controller's process, or, with process 0, the folder that the home's list gives the number

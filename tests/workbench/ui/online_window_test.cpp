@@ -47,6 +47,7 @@
 #include "controls/editor/value_pane.h"
 #include "host/code_page.h"
 #include "host/files.h"
+#include "host/home.h"
 #include "host/local_socket.h"
 #include "suite/compif/online.h"
 #include "suite/compif/online/controller_service.h"
@@ -391,8 +392,8 @@ TEST_F(OnlineWindow, TheTestMenuMonitorsHaltsAndEndsWithTheControllerRunning)
     EXPECT_EQ(editor.GetCaretPos().line, 5) << "the caret goes to the halt";
     EXPECT_EQ(frame->router().stateOf(command::kModePane).text, "HOLD") << "the status bar says so";
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
-              "Halted at line 5 of FB10: F10 (Next Statement) or F11 (Step Into) steps on, F5 (Resume) lets the "
-              "controller run, and Debug > End Test ends the test.")
+              "Halted at line 5 of FB10, called with DB10: F10 (Next Statement) or F11 (Step Into) steps on, F5 "
+              "(Resume) lets the controller run, and Debug > End Test ends the test.")
         << "what was said of a key refused while monitoring is over";
     shoot(*frame, "halted");
 
@@ -2168,6 +2169,19 @@ protected:
         return run(command::kToggleBreakpoint) && run(command::kBreakpointTest) && haltsAt(session, line);
     }
 
+    /// FB10 of the branch called twice, compiled and downloaded by the workbench, running in a controller that tarvo
+    /// starts afterwards: on DB11 with 20, which takes the first branch, and on DB12 with 3, which takes the second.
+    CMrvQuelleDoc& runTheBranchCalledTwice()
+    {
+        CMrvQuelleDoc& document = openSource(test::kBranchCalledTwice);
+        EXPECT_TRUE(run(command::kCompile));
+        EXPECT_TRUE(run(command::kDownload));
+        pid = controllerOf(project.folder().string());
+        EXPECT_EQ(tarvo({"set", "MW4=20,MW6=3"}).status, 0);
+        EXPECT_EQ(tarvo({"run"}).status, 0);
+        return document;
+    }
+
     /// The source of the active window, compiled and downloaded by the workbench, running with MW4 = 3 in a
     /// controller that tarvo starts afterwards.
     void compileAndRunWithInput3()
@@ -2856,12 +2870,8 @@ TEST_F(OnlineWithKxcpu, CompileDownloadMonitorHaltStepAndEndWithTheControllerRun
 TEST_F(OnlineWithKxcpu, AfterAStopAFunctionBlockCalledTwiceKeepsTheValuesOfOneCall)
 {
     theSettings.SetDebugInfo(true);
-    CMrvQuelleDoc& document = openSource(test::kBranchCalledTwice);
-    ASSERT_TRUE(run(command::kCompile));
-    ASSERT_TRUE(run(command::kDownload));
-    pid = controllerOf(project.folder().string());
-    ASSERT_EQ(tarvo({"set", "MW4=20,MW6=3"}).status, 0);
-    ASSERT_EQ(tarvo({"run"}).status, 0);
+    CMrvQuelleDoc& document = runTheBranchCalledTwice();
+    ASSERT_FALSE(HasFailure());
     const std::string both = "out = 20    , inp = 20    ";
     const std::string firstCalls = "out = 40    , inp = 20    ";
     editorOf(document).SetSelection({{test::kBothCallsLine, 1}, {test::kSecondBranchLine + 1, 1}});
@@ -2882,6 +2892,22 @@ TEST_F(OnlineWithKxcpu, AfterAStopAFunctionBlockCalledTwiceKeepsTheValuesOfOneCa
     EXPECT_EQ(valuesAt(document, test::kFirstBranchLine), firstCalls);
     EXPECT_THAT(valuesAt(document, test::kSecondBranchLine), testing::Not(testing::HasSubstr("= 3"))) << "DB12's call";
     shoot(*frame, "one_call_after_tarvo_stop");
+}
+
+// FB10 runs twice a cycle, on DB11 and on DB12 ("CountB"); the branch of line 9 runs only in DB12's call. The halt's
+// line names the instance data block of the halted call, by its symbol too, as the controller tells it.
+TEST_F(OnlineWithKxcpu, AHaltInAFunctionBlockNamesTheInstanceOfTheHaltedCall)
+{
+    theSettings.SetDebugInfo(true);
+    project.addSymbol("CountB", "DB12");
+    CMrvQuelleDoc& document = runTheBranchCalledTwice();
+    ASSERT_FALSE(HasFailure());
+    ASSERT_TRUE(haltAtANewBreakpoint(editorOf(document), document.testSession(), test::kSecondBranchLine));
+    settle();
+    shoot(*frame, "halt_names_its_instance");
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
+              "Halted at line 9 of FB10, called with DB12 (CountB): F10 (Next Statement) or F11 (Step Into) steps "
+              "on, F5 (Resume) lets the controller run, and Debug > End Test ends the test.");
 }
 
 // A selection of lines monitors those lines, whichever way it was made; a selection that ends at the start of a line
@@ -3312,6 +3338,52 @@ TEST_F(OnlineWithKxcpu, AControllerThatAnotherProgramStartedAgainIsNamedByTheLos
     ASSERT_TRUE(run(command::kCpuStatus));
     EXPECT_EQ(runStateShown(), "");
     EXPECT_EQ(tarvo({"state"}).out, "run\n") << "the new controller runs on";
+}
+
+// The settings folder is removed while a monitored block runs, and with it the controller's socket; the controller's
+// program runs on, out of reach. Operating Mode says so instead of telling it as switched off, starts no second
+// controller beside it, and names the way on, which leads to a new controller.
+TEST_F(OnlineWithKxcpu, AControllerOutOfReachOfARemovedSettingsFolderIsNotToldAsSwitchedOff)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& document = downloadThePlantToARunningController();
+    ASSERT_FALSE(HasFailure());
+    editorOf(document).SetCaretPos({5, 1});
+    ASSERT_TRUE(run(command::kMonitor));
+    ASSERT_TRUE(waitFor([&] { return !valuesAt(document, 5).empty(); }));
+
+    const std::string home = host::homeFolder().string();
+    std::filesystem::remove_all(home);
+    std::vector<std::string> told;
+    const auto note = [&told](QDialog& dialog) {
+        const auto* state = dialog.findChild<QLabel*>("state");
+        told.push_back(state ? "state " + state->text().toStdString() : boxText(dialog));
+        dialog.reject();
+    };
+    answerDialogs({note, note, note});
+    ASSERT_TRUE(run(command::kCpuMode));
+    settle();
+    shoot(*frame, "home_removed_under_a_running_controller");
+    EXPECT_EQ(told, std::vector<std::string>{fmt::format(
+                        "The controller cannot be reached: the settings folder {} was removed while the workbench ran, "
+                        "and with it the socket through which the controller answers; its program (process {}) still "
+                        "runs the blocks it holds. End that process, then choose the command again: a new controller "
+                        "starts, with the blocks of the station and all memory zero.",
+                        home, pid)});
+    EXPECT_EQ(test::controllersOfHome(home), std::vector<int>{pid}) << "no second controller was started";
+
+    // The way on; the test learns of the loss first.
+    told.clear();
+    answerDialogs({note});
+    ASSERT_TRUE(killController());
+    ASSERT_TRUE(waitFor([&] { return document.testSession().testView() == nullptr; }));
+    told.clear();
+    answerDialogs({note, note, note});
+    ASSERT_TRUE(run(command::kCpuMode));
+    EXPECT_EQ(told, (std::vector<std::string>{"The controller had been switched off. A new one has started, with the "
+                                              "blocks of the station and all memory zero; it stands in STOP: PLC > "
+                                              "Operating Mode, Run, runs it.",
+                                              "state stop"}));
 }
 
 // A controller that runs already takes what the workbench downloads at once: the first blocks, and the blocks that

@@ -26,9 +26,11 @@
 #include <array>
 #include <condition_variable>
 #include <deque>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <mutex>
 #include <optional>
-#include <set>
 #include <thread>
 #include <utility>
 
@@ -306,19 +308,71 @@ bool isOtherFolder(const std::filesystem::path& folder, const std::filesystem::p
 /// The folder that the controller reached tells it serves, when that is not the one meant; a controller that tells
 /// none, of an older build, is taken for the one meant. A refusal, or no answer, is what the caller's first request
 /// gets, as it would without the question.
-std::optional<OtherFolder> servedElsewhere(SocketLink& link, const std::filesystem::path& meant)
+std::optional<OtherFolder> servedElsewhere(SocketLink& link, const std::filesystem::path& meant, int64_t& process)
 {
     Json answer = link.call({{"op", "info"}});
     if (const Status status = answer.value("status", kOk); status != kOk && status != kBadArgument) {
         link.answerNextCallWith(std::move(answer));
         return std::nullopt;
     }
+    process = answer.value("pid", int64_t{0});
     if (!answer.contains("folder") || !answer["folder"].is_string())
         return std::nullopt;
     const std::filesystem::path served = answer["folder"].get<std::string>();
     if (!isOtherFolder(served, meant))
         return std::nullopt;
     return OtherFolder{served, answer.value("pid", int64_t{0})};
+}
+
+/// The paths whose controller a link of this process has reached, with the process that answered, which is 0 for a
+/// controller in this process; links may be opened on any thread.
+struct ReachedPaths {
+    std::mutex mutex;
+    std::map<std::string, int64_t> processes;
+
+    void add(const std::string& path, int64_t process)
+    {
+        const std::scoped_lock lock(mutex);
+        processes[path] = process;
+    }
+    bool holds(const std::string& path)
+    {
+        const std::scoped_lock lock(mutex);
+        return processes.contains(path);
+    }
+    int64_t processOf(const std::string& path)
+    {
+        const std::scoped_lock lock(mutex);
+        const auto found = processes.find(path);
+        return found == processes.end() ? 0 : found->second;
+    }
+};
+
+ReachedPaths& reachedPaths()
+{
+    static ReachedPaths reached;
+    return reached;
+}
+
+/// Whether the process still runs the controller's program for the path: a process number taken again since by
+/// another program does not count.
+bool servesPathStill(int64_t process, const std::string& path)
+{
+    std::ifstream file(fmt::format("/proc/{}/cmdline", process));
+    const std::string words{std::istreambuf_iterator<char>(file), {}};
+    return words.find(std::string("--path\0", 7) + path + '\0') != std::string::npos;
+}
+
+/// The process of the controller that a link here reached for the path, when it still runs although its socket has
+/// gone, as with the settings folder that held it; 0 otherwise. Nobody can reach that controller, and a second one
+/// must not be started beside it.
+int64_t processOutOfReach(const std::string& path)
+{
+    const auto cpu = cpuOfOnlinePath(path);
+    const int64_t process = reachedPaths().processOf(path);
+    if (!cpu || process <= 0 || host::findListener(socketNameOf(*cpu)) != host::Listener::None)
+        return 0;
+    return servesPathStill(process, path) ? process : 0;
 }
 
 host::LineConnection connectOrStart(const std::string& path, const std::filesystem::path& meant, Status& failure)
@@ -334,6 +388,8 @@ host::LineConnection connectOrStart(const std::string& path, const std::filesyst
         failure = kOtherUser;
         return {};
     }
+    if (processOutOfReach(path) != 0)
+        return {};
     // The program would serve the folder that the list gives the number now, which may be another than the one
     // meant, once another program has made the list anew.
     if (const std::filesystem::path listed = objapi::folderListedNowForEnvironment(cpu->EnvID);
@@ -353,35 +409,12 @@ host::LineConnection connectOrStart(const std::string& path, const std::filesyst
     return {};
 }
 
-/// The paths whose controller a link of this process has reached; links may be opened on any thread.
-struct ReachedPaths {
-    std::mutex mutex;
-    std::set<std::string> paths;
-
-    void add(const std::string& path)
-    {
-        const std::scoped_lock lock(mutex);
-        paths.insert(path);
-    }
-    bool holds(const std::string& path)
-    {
-        const std::scoped_lock lock(mutex);
-        return paths.contains(path);
-    }
-};
-
-ReachedPaths& reachedPaths()
-{
-    static ReachedPaths reached;
-    return reached;
-}
-
 } // namespace
 
 std::unique_ptr<Link> openLink(const std::string& path, LinkEvents events, Status& failure)
 {
     if (const auto found = inProcessServices().find(path); found != inProcessServices().end()) {
-        reachedPaths().add(path);
+        reachedPaths().add(path, 0);
         return std::make_unique<InProcessLink>(*found->second, std::move(events));
     }
     const auto cpu = cpuOfOnlinePath(path);
@@ -390,19 +423,25 @@ std::unique_ptr<Link> openLink(const std::string& path, LinkEvents events, Statu
     if (!connection)
         return nullptr;
     auto link = std::make_unique<SocketLink>(std::move(connection), std::move(events));
-    if (std::optional<OtherFolder> other = servedElsewhere(*link, meant)) {
+    int64_t process = 0;
+    if (std::optional<OtherFolder> other = servedElsewhere(*link, meant, process)) {
         otherFolders().put(path, std::move(*other));
         failure = kOtherFolder;
         return nullptr;
     }
     otherFolders().forget(path);
-    reachedPaths().add(path);
+    reachedPaths().add(path, process);
     return link;
 }
 
 bool wasReached(const std::string& path)
 {
-    return reachedPaths().holds(path);
+    return reachedPaths().holds(path) && processOutOfReach(path) == 0;
+}
+
+int64_t outOfReach(const std::string& path)
+{
+    return processOutOfReach(path);
 }
 
 void forgetLost(const std::string& path)
@@ -461,6 +500,11 @@ void forgetLostController(const std::string& path)
 bool controllerWasReached(const std::string& path)
 {
     return online::wasReached(path);
+}
+
+int64_t controllerOutOfReach(const std::string& path)
+{
+    return online::outOfReach(path);
 }
 
 std::optional<OtherFolder> otherFolderOf(const std::string& path)

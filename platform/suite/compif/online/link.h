@@ -30,6 +30,7 @@ std::unique_ptr<Link> openLink(const std::string& path, LinkEvents events, Statu
 ControllerPresence presenceOf(const std::string& path);
 void forgetLost(const std::string& path);
 bool wasReached(const std::string& path);
+int64_t outOfReach(const std::string& path);
 
 /// The same controller in this process, for the lifetime of an InProcessController.
 void registerInProcess(const std::string& path, ControllerService* service);

@@ -64,6 +64,7 @@ constexpr langres::TextId kRunButton = 43224;
 constexpr langres::TextId kStopButton = 43225;
 constexpr langres::TextId kUnreachable = 43226;
 constexpr langres::TextId kUnreachableWithoutHome = 47741;
+constexpr langres::TextId kOutOfReachWithoutHome = 47991;
 constexpr langres::TextId kStartedAfterLoss = 43254;
 constexpr langres::TextId kStartedAfterOff = 44356;
 constexpr langres::TextId kRunsAfterLoss = 47151;
@@ -303,11 +304,15 @@ std::string faultWithItsWay(HObject cpu, const std::string& fault)
 
 /// Tells that no controller can be reached; a plain word unless the settings folder was removed while the workbench
 /// ran, since the controller then cannot find its CPU until the workbench sets the folder up again: that failure
-/// carries the error icon and the way on.
+/// carries the error icon and the way on. A controller whose socket went with that folder runs on out of reach.
 void tellUnreachable(WindowUser& user, bool asFailure, const std::string& onlinePath)
 {
     if (const std::string otherFolder = describeOtherFolder(onlinePath); !otherFolder.empty()) {
         user.alert(langres::text(kControllerTitle), otherFolder, Severity::Error, false);
+    } else if (const int64_t process = compif::controllerOutOfReach(onlinePath); process != 0) {
+        const std::string folder = host::fromUtf8(host::homeFolder().string());
+        user.alert(langres::text(kControllerTitle), langres::format(kOutOfReachWithoutHome, folder, process),
+                   Severity::Error, false);
     } else if (host::homeRemovedSinceOpened()) {
         const std::string folder = host::fromUtf8(host::homeFolder().string());
         user.alert(langres::text(kControllerTitle), langres::format(kUnreachableWithoutHome, folder), Severity::Error,
@@ -346,7 +351,10 @@ public:
             // Another program may have started, replaced or reset the controller that serves the CPU since.
             if (presence == compif::ControllerPresence::Served)
                 theApp.TakeBackWordsOfChangedController(false);
-            isOpen_ = tis_connect(path_.c_str(), &online_, nullptr) == compif::kOk;
+            // A controller out of reach is not reached through a link that a test here still holds either: its
+            // state and its mode are not this link's to show or set while nobody else can reach it.
+            isOpen_ = compif::controllerOutOfReach(path_) == 0 &&
+                      tis_connect(path_.c_str(), &online_, nullptr) == compif::kOk;
             // A controller that the link started has loaded the station's blocks, and the download's line above says
             // so no longer; one that serves the CPU, started by any program, is known again in place of one that was
             // lost.

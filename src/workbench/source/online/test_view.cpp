@@ -59,6 +59,7 @@ constexpr langres::TextId kCaretInDataBlock = 47503;
 constexpr langres::TextId kDataBlockAboveCode = 47504;
 constexpr langres::TextId kCaretInDataType = 47981;
 constexpr langres::TextId kHaltedAtLine = 47481;
+constexpr langres::TextId kHaltedAtLineOfCall = 47992;
 constexpr size_t kMaxCaptionLength = 100;
 constexpr std::u16string_view kSeparator = u" = ";
 
@@ -147,6 +148,17 @@ std::optional<langres::TextId> replacementNote(CPath& path)
     if (presence == compif::ControllerPresence::None && compif::controllerWasReached(*online))
         return kStartedAfterOff;
     return std::nullopt;
+}
+
+/// The instance data block of a call as the status line names it: with its symbol where the program's symbol table
+/// gives it one.
+std::string instanceNamed(CPath& path, const std::string& instance)
+{
+    const workbench::ObjectSetBracket inPathSet(path);
+    const HObject symbols = path.GetProgramLink24Object();
+    const HObject symbol = symbols ? objapi::findSymbolByAddress(symbols, instance) : 0;
+    const std::string name = symbol ? objapi::nameOf(symbol) : std::string();
+    return name.empty() ? instance : instance + " (" + name + ")";
 }
 
 /// Who answers for the controller of the path's CPU, without starting one. A lost one is started anew by a link.
@@ -888,7 +900,14 @@ void CMrvTestView::tellHaltPlace()
     if (!callWord_.empty())
         return;
     const std::string block = activeBlock_ ? activeBlock_->blockName : haltedBlock_;
-    tell(haltPlaceWord_, langres::format(kHaltedAtLine, session_.onlinePosition().firstLine, block));
+    const int32_t line = session_.onlinePosition().firstLine;
+    // The controller tells the instance data block that the halted call of a function block runs with; the lines
+    // show that call's values.
+    if (!haltedInstance_.empty() && host::equalsIgnoringCase(block, haltedBlock_))
+        tell(haltPlaceWord_,
+             langres::format(kHaltedAtLineOfCall, line, block, instanceNamed(document_.GetPath(), haltedInstance_)));
+    else
+        tell(haltPlaceWord_, langres::format(kHaltedAtLine, line, block));
 }
 
 void CMrvTestView::tellStopOfHalt(WPARAM state)
