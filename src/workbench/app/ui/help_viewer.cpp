@@ -168,6 +168,7 @@ constexpr Topic kTopics[] = {
     {ofCommand(command::kTestOption2), kOnlinePage, kEnvironments},
     {ofCommand(command::kDisplayOption), kOnlinePage, "Monitoring"},
     {kLostControllerTopic, kOnlinePage, "A lost controller and a replaced block"},
+    {kClosingDuringTestTopic, kOnlinePage, "Ending a test and closing its window"},
 };
 
 QStringList pages()
