@@ -1183,6 +1183,7 @@ constexpr Text kTexts[] = {
             "station and all memory zero."},
     {47992, "Halted at line {0} of {1}, called with {2}: F10 (Next Statement) or F11 (Step Into) steps on, F5 "
             "(Resume) lets the controller run, and Debug > End Test ends the test."},
+    {48021, "Monitor of {0} has ended: Debug > Monitor watches again."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

@@ -384,6 +384,48 @@ TEST_F(CallPath, TheCallPathDialogRefusesACheckedCallPathWithNoneChosen)
     }
 }
 
+// FB2 has one caller: a call path switched on, by its box or by the block's line, takes the tree's only path, shown
+// selected, and OK stores it without a refusal. FC1, which two callers reach, still waits for a click in the tree.
+TEST_F(CallPath, ACallPathSwitchedOnTakesTheOnlyPathThatTheTreeHolds)
+{
+    CMrvQuelleDoc& document = compiled();
+    editorOf(document).SetCaretPos({12, 1});
+    constexpr int kFb2Row = 2;
+    for (const bool byTheLine : {false, true}) {
+        SCOPED_TRACE(byTheLine ? "the block's line checked" : "Use the call path checked");
+        for (const auto& block : document.compiler().blocks().GetBlocks())
+            block->Environment = {};
+        std::vector<std::string> told;
+        QString selected;
+        bool closed = false;
+        answerDialogs({[&](QDialog& shown) {
+                           auto& dialog = dynamic_cast<CMrvDlgAufrufpfad&>(shown);
+                           ASSERT_EQ(dialog.currentRow(), kFb2Row);
+                           if (byTheLine) {
+                               dialog.list().setChecked(kFb2Row, true);
+                               dialog.editor().conditionBox().click();
+                           } else {
+                               dialog.editor().pathBox().click();
+                           }
+                           const QList<QTreeWidgetItem*> items = dialog.editor().tree().selectedItems();
+                           if (items.size() == 1 && items[0]->parent())
+                               selected = items[0]->parent()->text(0) + " > " + items[0]->text(0);
+                           dialog.okButton().click();
+                           closed = !dialog.isVisible();
+                           if (!closed)
+                               dialog.reject();
+                       },
+                       keepingTheBoxText(told)});
+        ASSERT_TRUE(run(command::kCallEnvironment));
+        EXPECT_THAT(told, testing::IsEmpty());
+        EXPECT_TRUE(closed);
+        EXPECT_EQ(selected.toStdString(), "OB1 > FB2");
+        const CallEnvironment& environment = document.compiler().blocks().GetBlocks()[kFb2Row]->Environment;
+        EXPECT_TRUE(environment.isPathUsed);
+        EXPECT_EQ(environment.path.length, 2);
+    }
+}
+
 TEST_F(CallPath, TheBreakpointPageListsEverySourceAndAppliesOnlyOnOk)
 {
     CMrvQuelleDoc& first = withTwoBreakpoints();
@@ -510,16 +552,17 @@ TEST_F(CallPath, TheBreakpointPageMarksABreakpointChangedWhoseEnvironmentWasOrIs
     CMrvBrkPointInfo* inFc1 = document.testSession().GetBreakPoint(0, false);
     CMrvBrkPointInfo* inFb1 = document.testSession().GetBreakPoint(1, false);
     ASSERT_NE(inFb1, nullptr);
-    inFc1->environment.isPathUsed = true;
-    inFc1->environment.path.length = 2;
+    inFb1->environment.isPathUsed = true;
+    inFb1->environment.path.length = 2;
 
     const std::vector<CMrvQuelleDoc*> one{&document};
     CMrvDlgBrkpCode page(one, frame.get());
     ASSERT_EQ(page.list().count(), 2);
-    page.list().setCurrentRow(0);
+    page.list().setCurrentRow(1);
     ASSERT_TRUE(page.editor().pathBox().isChecked());
     page.editor().pathBox().click();
-    page.list().setCurrentRow(1);
+    // FC1 has two callers, so its tree leaves the path to be chosen.
+    page.list().setCurrentRow(0);
     page.editor().pathBox().click();
     dialogTitles.clear();
     answerDialogs({[](QDialog& box) { box.accept(); }});
@@ -529,10 +572,10 @@ TEST_F(CallPath, TheBreakpointPageMarksABreakpointChangedWhoseEnvironmentWasOrIs
     page.editor().pathBox().click();
     page.okButton().click();
     ASSERT_EQ(page.result(), QDialog::Accepted);
-    EXPECT_TRUE(inFc1->IsActiveandChanged()) << "its path was cleared";
-    EXPECT_FALSE(inFc1->environment.isPathUsed);
-    EXPECT_TRUE(inFb1->IsActive()) << "no caller was chosen";
+    EXPECT_TRUE(inFb1->IsActiveandChanged()) << "its path was cleared";
     EXPECT_FALSE(inFb1->environment.isPathUsed);
+    EXPECT_TRUE(inFc1->IsActive()) << "no caller was chosen";
+    EXPECT_FALSE(inFc1->environment.isPathUsed);
 }
 
 // The tree chooses a path by the block's own entry at its end. Debug > Edit Breakpoints with the call path checked

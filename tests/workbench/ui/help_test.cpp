@@ -481,6 +481,7 @@ TEST_F(Help, FOneInADialogWithoutAHelpButtonShowsThePartThatTellsOfIt)
         {command::kCpuClock, 0, "CPU Status, Operating Mode, Module Information and Time of Day",
          "Time of Day - Controller CPU"},
         {command::kCpuReset, 0, "Downloading and the controller"},
+        {command::kEditCpu, 0, "Edit CPU and the blocks that the controller runs", "Listing of CPU"},
         {command::kOptions, 0, "Compiling"},
         {command::kOptions, 2, "Editor and Colours options"},
         {command::kOptions, 3, "Editor and Colours options"},

@@ -653,6 +653,27 @@ END_FUNCTION_BLOCK
     EXPECT_EQ(marksOf(unit, kCallLine), left) << "no value comes live";
 }
 
+// A double click on the Monitor tool button starts Monitor and ends it at once: the status bar says that Monitor has
+// ended and how to watch again, in place of the outcome of the compile.
+TEST_F(OnlineDisplay, ADoubleClickOnTheMonitorButtonSaysThatMonitorHasEnded)
+{
+    CMrvQuelleDoc& document = startOn(kTwoStatements);
+    setInput(3);
+    editorOf(document).SetCaretPos({kFirstStatement, 1});
+    frame->show();
+    QAction& monitor = *frame->action(command::kMonitor);
+    QToolButton* button = toolButtonOf(command::kMonitor);
+    ASSERT_NE(button, nullptr);
+    // Two clicks within the double-click time: the second press comes as a double click.
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    advance(300);
+    EXPECT_FALSE(monitor.isChecked());
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
+              "Monitor of main has ended: Debug > Monitor watches again.");
+    EXPECT_TRUE(isEnabled(command::kMonitor));
+}
+
 TEST_F(OnlineDisplay, ALostControllerEndsTheMonitoringWithAnErrorBoxAndClearsItsMarks)
 {
     CMrvQuelleDoc& document = startOn(kTwoStatements);

@@ -1,5 +1,6 @@
 // The online test in the program's windows, against a controller in the test's own process.
 #include "online_fixture.h"
+#include "workbench/app/ui/help_viewer.h"
 
 #include <fmt/format.h>
 #include <gmock/gmock.h>
@@ -237,9 +238,13 @@ protected:
     {
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         std::string text;
+        std::string helpSection;
         answerDialogs({[&](QDialog& dialog) {
             icon = static_cast<QMessageBox&>(dialog).icon();
             text = static_cast<QMessageBox&>(dialog).text().toStdString();
+            QTest::keyClick(dialog.focusWidget() ? dialog.focusWidget() : &dialog, Qt::Key_F1);
+            if (const HelpViewer* viewer = HelpViewer::current())
+                helpSection = viewer->page().toStdString() + " > " + viewer->section().toStdString();
             dialog.reject();
         }});
         dialogTitles.clear();
@@ -248,6 +253,10 @@ protected:
         EXPECT_EQ(dialogTitles, std::vector<std::string>{"MRV debugger"});
         EXPECT_EQ(text, refusal);
         EXPECT_EQ(icon, QMessageBox::Warning);
+        EXPECT_EQ(helpSection, "testing_online.md > Ending a test and closing its window")
+            << "F1 at the box explains how to end the test and close, whichever way asked for the close";
+        if (HelpViewer* viewer = HelpViewer::current())
+            viewer->close();
     }
 };
 

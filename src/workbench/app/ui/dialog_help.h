@@ -25,6 +25,10 @@ inline constexpr uint32_t kCommandHelpContexts = 0x10000;
 /// It has no resource: its context is a dialog's, past those of every resource.
 inline constexpr uint32_t kLostControllerTopic = kDialogContexts + 0xFF01;
 
+/// The box that refuses to close a window while a test with breakpoints runs in it, which the help on ending a test
+/// explains whichever command, or the close button, asked for the close.
+inline constexpr uint32_t kClosingDuringTestTopic = kDialogContexts + 0xFF02;
+
 /// The help context of a dialog without a Help button, which F1 in it asks for.
 void setHelpContext(QWidget& dialog, uint32_t context);
 

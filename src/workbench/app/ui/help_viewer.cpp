@@ -130,7 +130,7 @@ constexpr Topic kTopics[] = {
     {ofCommand(command::kCpuMode), kWorkbenchPage, kControllerDialogs},
     {ofCommand(command::kCpuReset), kWorkbenchPage, "Downloading and the controller"},
     {ofCommand(command::kCpuStatus), kWorkbenchPage, kControllerDialogs},
-    {ofCommand(command::kEditCpu), kWorkbenchPage, "Downloading and the controller"},
+    {ofCommand(command::kEditCpu), kWorkbenchPage, "Edit CPU and the blocks that the controller runs"},
     {ofCommand(command::kMonitor), kOnlinePage, "Monitoring"},
     {ofCommand(command::kEndTest), kOnlinePage, "Monitoring"},
     {ofCommand(command::kCallEnvironment), kOnlinePage, kEnvironments},
@@ -168,6 +168,7 @@ constexpr Topic kTopics[] = {
     {ofCommand(command::kTestOption2), kOnlinePage, kEnvironments},
     {ofCommand(command::kDisplayOption), kOnlinePage, "Monitoring"},
     {kLostControllerTopic, kOnlinePage, "A lost controller and a replaced block"},
+    {kClosingDuringTestTopic, kOnlinePage, "Ending a test and closing its window"},
 };
 
 QStringList pages()

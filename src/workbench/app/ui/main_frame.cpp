@@ -667,10 +667,11 @@ bool CMrvMainFrame::refusesToClose(const std::vector<CMrvQuelleDoc*>& documents,
         // is read beside it.
         if (const DocumentView* view = (*holding)->GetSourceView(); view && view->frame())
             view->frame()->activateFrame();
-        user_->alert(langres::text(kDebuggerCaption),
-                     preface + langres::format(closing == Closing::Program ? kBreakpointsHoldTheExit : kBreakpointsHold,
-                                               (*holding)->GetObjectName()),
-                     Severity::Warning, false);
+        user_->alertExplainedBy(
+            kClosingDuringTestTopic, langres::text(kDebuggerCaption),
+            preface + langres::format(closing == Closing::Program ? kBreakpointsHoldTheExit : kBreakpointsHold,
+                                      (*holding)->GetObjectName()),
+            Severity::Warning, false);
         return true;
     }
     // Halted with no breakpoint left, the close would let the machine run on: it asks first, as End Test does, and

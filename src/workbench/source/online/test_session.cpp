@@ -21,6 +21,8 @@
 namespace workbench {
 namespace {
 
+constexpr langres::TextId kMonitorEnded = 48021;
+
 bool isMonitored(TCSRV_BLOCK_TYPE kind)
 {
     return kind == TCSRV_OB || kind == TCSRV_FB || kind == TCSRV_FC;
@@ -437,6 +439,8 @@ void TestSession::endTest(TestEnd end)
         SetTestState(TestState::Stopped);
         // Nothing watches the controller any more: the run state of before would be a guess.
         SetTestValue(kUnknownText);
+        // Said, since nothing else shows it at once: a second click of a double click ends it before a value came.
+        user().setStatusText(langres::format(kMonitorEnded, document_.GetObjectName()));
         break;
     case TestEnd::Command:
         showDebugDisplay(false);

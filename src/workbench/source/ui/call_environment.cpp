@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 namespace workbench {
 namespace {
@@ -72,6 +73,7 @@ CallEnvironmentEditor::CallEnvironmentEditor(QWidget* parent)
     connect(pathBox_, &QCheckBox::clicked, this, [this](bool checked) {
         if (environment_)
             environment_->isPathUsed = checked;
+        chooseTheOnlyPath();
         showChecks();
         if (onSwitched)
             onSwitched();
@@ -124,7 +126,31 @@ void CallEnvironmentEditor::edit(CallEnvironment* environment, int32_t objectTyp
             tree_->SelectItem(item, 1);
     }
     isUpdating_ = false;
+    chooseTheOnlyPath();
     showChecks();
+}
+
+// A call path switched on with none chosen takes the tree's only one, when one caller's chain alone reaches the
+// block: there is nothing to choose, and OK would refuse the box that was just ticked. The block alone is no path.
+void CallEnvironmentEditor::chooseTheOnlyPath()
+{
+    if (!environment_ || !environment_->isPathUsed || environment_->path.length > 1)
+        return;
+    const controls::CallTreeModel& model = tree_->model();
+    int32_t onlyLeaf = 0;
+    for (int32_t item = 1; static_cast<size_t>(item) <= model.size(); ++item) {
+        if (!model.isLeaf(item))
+            continue;
+        if (onlyLeaf != 0)
+            return;
+        onlyLeaf = item;
+    }
+    if (onlyLeaf == 0 || model.getParentItem(onlyLeaf) == 0)
+        return;
+    const bool wasUpdating = std::exchange(isUpdating_, true);
+    tree_->SelectItem(onlyLeaf, 1);
+    isUpdating_ = wasUpdating;
+    readPath(onlyLeaf);
 }
 
 void CallEnvironmentEditor::readPath(int32_t selected)

@@ -61,6 +61,7 @@ public:
     void refuseUnchosen(Unchosen part, const std::string& words);
 
 private:
+    void chooseTheOnlyPath();
     void showChecks();
     void showCondition();
     void readPath(int32_t selected);
