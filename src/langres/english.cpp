@@ -1180,7 +1180,7 @@ constexpr Text kTexts[] = {
     {47991, "The controller cannot be reached: the settings folder {0} was removed while the workbench ran, and with "
             "it the socket through which the controller answers; its program (process {1}) still runs the blocks it "
             "holds. End that process, then choose the command again: a new controller starts, with the blocks of the "
-            "station and all memory zero."},
+            "station, its data blocks at their start values and the rest of the memory zero."},
     {47992, "Halted at line {0} of {1}, called with {2}: F10 (Next Statement) or F11 (Step Into) steps on, F5 "
             "(Resume) lets the controller run, and Debug > End Test ends the test."},
     {48021, "Monitor of {0} has ended: Debug > Monitor watches again."},

@@ -3373,12 +3373,14 @@ TEST_F(OnlineWithKxcpu, AControllerOutOfReachOfARemovedSettingsFolderIsNotToldAs
     ASSERT_TRUE(run(command::kCpuMode));
     settle();
     shoot(*frame, "home_removed_under_a_running_controller");
-    EXPECT_EQ(told, std::vector<std::string>{fmt::format(
-                        "The controller cannot be reached: the settings folder {} was removed while the workbench ran, "
-                        "and with it the socket through which the controller answers; its program (process {}) still "
-                        "runs the blocks it holds. End that process, then choose the command again: a new controller "
-                        "starts, with the blocks of the station and all memory zero.",
-                        home, pid)});
+    EXPECT_EQ(told,
+              std::vector<std::string>{fmt::format(
+                  "The controller cannot be reached: the settings folder {} was removed while the workbench ran, "
+                  "and with it the socket through which the controller answers; its program (process {}) still "
+                  "runs the blocks it holds. End that process, then choose the command again: a new controller "
+                  "starts, with the blocks of the station, its data blocks at their start values and the rest of the "
+                  "memory zero.",
+                  home, pid)});
     EXPECT_EQ(test::controllersOfHome(home), std::vector<int>{pid}) << "no second controller was started";
 
     // The way on; the test learns of the loss first.
@@ -3390,8 +3392,9 @@ TEST_F(OnlineWithKxcpu, AControllerOutOfReachOfARemovedSettingsFolderIsNotToldAs
     answerDialogs({note, note, note});
     ASSERT_TRUE(run(command::kCpuMode));
     EXPECT_EQ(told, (std::vector<std::string>{"The controller had been switched off. A new one has started, with the "
-                                              "blocks of the station and all memory zero; it stands in STOP: PLC > "
-                                              "Operating Mode, Run, runs it.",
+                                              "blocks of the station, its data blocks at their start values and the "
+                                              "rest of the memory zero; it stands in STOP: PLC > Operating Mode, Run, "
+                                              "runs it.",
                                               "state stop"}));
 }
 
