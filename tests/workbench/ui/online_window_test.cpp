@@ -26,6 +26,7 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -61,6 +62,7 @@
 #include "workbench/app/ui/browsers.h"
 #include "workbench/app/ui/check_list_box.h"
 #include "workbench/app/ui/child_frame.h"
+#include "workbench/app/ui/help_viewer.h"
 #include "workbench/app/ui/log_font.h"
 #include "workbench/app/ui/output_bar.h"
 #include "workbench/app/ui/single_instance.h"
@@ -3428,6 +3430,60 @@ TEST_F(OnlineWithKxcpu, ADownloadKeepsTheValuesOfTheDataBlocksThatItDoesNotRepla
     EXPECT_THAT(asked, testing::Contains("The controller holds DB20 already. Replaced, DB20 takes its start values "
                                          "again. Replace it? No downloads none of the blocks; to keep DB20 and "
                                          "download the others, use PLC > Download Selection."));
+}
+
+// The question whose Yes sets a data block of the running machine back to its start values has No as its default,
+// so Enter, or a Return typed a moment late, keeps the block and its values; F1 there shows the part of the help on
+// replacing the controller's blocks, not the top of the long page on downloading.
+TEST_F(OnlineWithKxcpu, TheQuestionThatSetsARunningDataBlockBackKeepsItOnEnter)
+{
+    constexpr std::string_view kCells = "DATA_BLOCK DB2 FB1\nBEGIN\n  lim := 20;\nEND_DATA_BLOCK\n";
+    openSource("FUNCTION_BLOCK FB1\nVAR n : INT; lim : INT := 100; END_VAR\nBEGIN\n  n := n + 1;\n"
+               "END_FUNCTION_BLOCK\n",
+               "station");
+    ASSERT_TRUE(run(command::kCompile));
+    CMrvQuelleDoc& cells = openSource(kCells, "cells");
+    ASSERT_TRUE(run(command::kCompile));
+    openSource("ORGANIZATION_BLOCK OB1\nBEGIN\n  FB1.DB2();\nEND_ORGANIZATION_BLOCK\n", "main");
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    const auto count = [&] {
+        const std::string text = tarvo({"get", "DB2.DBW0"}).out;
+        return std::stoi(text.substr(text.find("16#") + 3), nullptr, 16);
+    };
+    ASSERT_TRUE(waitFor([&] { return count() > 30; }));
+
+    cells.GetSourceView()->frame()->activateFrame();
+    std::string changed(kCells);
+    changed.replace(changed.find("lim := 20"), 9, "lim := 25");
+    editorOf(cells).SetText(host::toWide(changed));
+    answerDialogs({answerYesToAll});
+    ASSERT_TRUE(run(command::kCompile));
+    const int before = count();
+    std::string asked;
+    std::string defaultButton;
+    QString section;
+    answerDialogs({[&](QDialog& dialog) {
+        auto& box = dynamic_cast<QMessageBox&>(dialog);
+        asked = boxText(dialog);
+        defaultButton = box.defaultButton() ? box.defaultButton()->text().toStdString() : "";
+        QApplication::setActiveWindow(&box);
+        QWidget* focus = box.focusWidget() ? box.focusWidget() : &box;
+        QTest::keyClick(focus, Qt::Key_F1);
+        if (QTest::qWaitFor([] { return HelpViewer::current() != nullptr; }))
+            section = HelpViewer::current()->section();
+        QTest::keyClick(focus, Qt::Key_Return);
+    }});
+    run(command::kDownload);
+    settle();
+    EXPECT_THAT(asked, testing::StartsWith("The controller holds DB2 already. Replaced, DB2 takes its start values "
+                                           "again. Replace it?"));
+    EXPECT_EQ(defaultButton, "&No");
+    EXPECT_EQ(section.toStdString(), "Replacing the blocks that the controller holds");
+    ASSERT_NE(HelpViewer::current(), nullptr);
+    EXPECT_TRUE(HelpViewer::current()->browser().toPlainText().contains("takes its start values again"));
+    EXPECT_THAT(frame->statusBar()->currentMessage().toStdString(), testing::HasSubstr("keeps its DB2"));
+    EXPECT_EQ(tarvo({"get", "DB2.DBW2"}).out, "DB2.DBW2 = 16#0014\n") << "the start value the controller runs with";
+    EXPECT_GE(count(), before) << "DB2 keeps its values";
 }
 
 // FB1 of the source station runs with DB1 and DB2 of the source cells, called by OB1 of main. Compiled again, a data

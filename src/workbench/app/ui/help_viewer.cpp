@@ -168,6 +168,7 @@ constexpr Topic kTopics[] = {
     {ofCommand(command::kTestOption2), kOnlinePage, kEnvironments},
     {ofCommand(command::kDisplayOption), kOnlinePage, "Monitoring"},
     {kLostControllerTopic, kOnlinePage, "A lost controller and a replaced block"},
+    {kReplaceHeldBlockTopic, kWorkbenchPage, "Replacing the blocks that the controller holds"},
 };
 
 QStringList pages()
