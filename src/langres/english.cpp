@@ -1146,6 +1146,8 @@ constexpr Text kTexts[] = {
             "project to the project in {0} now, so no controller is started for this one. Close the workbench and "
             "open this project again: it then takes the number that the list gives it now."},
     {47883, "The blocks are in the station, but no controller loads them: {0}"},
+    {48011, "The controller runs {0} as this window last compiled and downloaded them, not as the text shown: File > "
+            "Compile, then PLC > Download, sends the text shown."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

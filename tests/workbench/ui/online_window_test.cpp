@@ -5599,6 +5599,35 @@ TEST_F(OnlineWithKxcpu, AnUndoAfterADownloadSaysThatTheControllerRunsTheDownload
     EXPECT_EQ(status(), downloaded);
 }
 
+// The words after an Undo name only the blocks of the window's own compile, which its text gives: the function block
+// and the data block that FC1 calls came from other sources, and no edit here changes them.
+TEST_F(OnlineWithKxcpu, AnUndoAfterADownloadNamesOnlyTheBlocksThatTheWindowCompiled)
+{
+    openSource("FUNCTION_BLOCK FB1\nVAR n : INT; END_VAR\nBEGIN\n  n := n + 1;\nEND_FUNCTION_BLOCK\n", "station");
+    ASSERT_TRUE(run(command::kCompile));
+    openSource("DATA_BLOCK DB2 FB1\nBEGIN\nEND_DATA_BLOCK\n", "cells");
+    ASSERT_TRUE(run(command::kCompile));
+    CMrvQuelleDoc& document = openSource("FUNCTION FC1 : VOID\nBEGIN\n  MW2 := MW4;\n  FB1.DB2();\nEND_FUNCTION\n"
+                                         "ORGANIZATION_BLOCK OB1\nBEGIN\n  FC1();\nEND_ORGANIZATION_BLOCK\n",
+                                         "main");
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    CRaVizControl& editor = editorOf(document);
+    editor.SetSelection({{3, 12}, {3, 13}});
+    QTest::keyClicks(editor.focusProxy(), "6");
+    answerDialogs({answerYesToAll, answerYesToAll, answerYesToAll});
+    ASSERT_TRUE(run(command::kCompile));
+    answerDialogs({answerYesToAll, answerYesToAll, answerYesToAll});
+    ASSERT_TRUE(run(command::kDownload));
+    settle();
+    const auto status = [&] { return frame->statusBar()->currentMessage().toStdString(); };
+    ASSERT_THAT(status(), testing::HasSubstr("are in the station and on the controller as compiled already"));
+
+    ASSERT_TRUE(run(command::kUndo));
+    settle();
+    EXPECT_EQ(status(), "The controller runs FC1 and OB1 as this window last compiled and downloaded them, not as "
+                        "the text shown: File > Compile, then PLC > Download, sends the text shown.");
+}
+
 // A data block kept at the overwrite question, whose stored compile the station and the controller hold, is named as
 // held already, not as a block that did not go.
 TEST_F(OnlineWithKxcpu, AKeptBlockThatTheControllerHoldsAsStoredIsNamedAsHeldAlready)

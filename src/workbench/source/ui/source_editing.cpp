@@ -903,8 +903,16 @@ std::string leftOutText(const LeftOut& leftOut)
 /// The download's line is what the status bar says until an edit takes the text away from the compile that it sent.
 void noteDownloadedCompile(CMrvQuelleDoc& document, const std::string& line, const std::vector<std::string>& blocks)
 {
+    // Only the blocks that the window's own compile made follow its text: those that its blocks call came from other
+    // sources, and no edit here changes them.
+    std::vector<std::string> compiledHere;
+    for (const auto& info : document.blockInfos().all()) {
+        if (!info->sourceName.empty() && holdsName(blocks, info->blockName) &&
+            !holdsName(compiledHere, info->blockName))
+            compiledHere.push_back(info->blockName);
+    }
     document.downloadedCompile() = CMrvQuelleDoc::DownloadedCompile{
-        .line = line, .blocks = blocks, .compiles = document.file().compiledTextCount()};
+        .line = line, .blocks = std::move(compiledHere), .compiles = document.file().compiledTextCount()};
 }
 
 /// In the output bar and the status bar: what was downloaded, where to, and whether the controller took it, with the
@@ -1012,15 +1020,17 @@ void tellUnchanged(CMrvQuelleDoc& document, HObject cpu, HObject station, const 
 
 void followDownloadedText(CMrvQuelleDoc& document)
 {
-    constexpr langres::TextId kTextAway = 47681;
+    // Texts for one block, then for several.
+    constexpr langres::TextId kTextAway[] = {47681, 48011};
     std::optional<CMrvQuelleDoc::DownloadedCompile>& downloaded = document.downloadedCompile();
     // A compile since has made the download's words a thing of an earlier compile, which the status bar left.
-    if (!downloaded || downloaded->compiles != document.file().compiledTextCount())
+    if (!downloaded || downloaded->blocks.empty() || downloaded->compiles != document.file().compiledTextCount())
         return;
     const bool isAway = !document.isShownTextLastCompiled();
     if (isAway == downloaded->isTextAwayTold)
         return;
-    const std::string away = langres::format(kTextAway, listOfNames(downloaded->blocks));
+    const std::string away =
+        langres::format(kTextAway[downloaded->blocks.size() == 1 ? 0 : 1], listOfNames(downloaded->blocks));
     const std::string& said = isAway ? downloaded->line : away;
     const std::string& saying = isAway ? away : downloaded->line;
     // The words stand while the controller holds what the download gave it: they are taken back, as the download's
