@@ -1148,6 +1148,8 @@ constexpr Text kTexts[] = {
     {47883, "The blocks are in the station, but no controller loads them: {0}"},
     {48011, "The controller runs {0} as this window last compiled and downloaded them, not as the text shown: File > "
             "Compile, then PLC > Download, sends the text shown."},
+    {48012, "The controller stays in STOP and runs it once it is started: PLC > Operating Mode, Run."},
+    {48013, "The controller stays in STOP and runs them once it is started: PLC > Operating Mode, Run."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

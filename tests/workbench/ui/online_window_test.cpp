@@ -3422,7 +3422,7 @@ TEST_F(OnlineWithKxcpu, ADownloadKeepsTheValuesOfTheDataBlocksThatItDoesNotRepla
     ASSERT_TRUE(run(command::kCompile));
     ASSERT_TRUE(run(command::kDownload));
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
-              "Downloaded FB20, DB20, DB40, FC1 and OB1 to CPU 'CPU' in 'Station'; its controller has loaded them. "
+              "Downloaded FB20, FC1, DB20, DB40 and OB1 to CPU 'CPU' in 'Station'; its controller has loaded them. "
               "DB20 and DB40 were loaded again: their values are the start values.");
     EXPECT_LT(count(), before);
     ASSERT_FALSE(asked.empty());
@@ -3689,7 +3689,7 @@ TEST_F(OnlineWithKxcpu, ACompileThatMadeNoBlockGreysDownloadAndSendsNothingItCal
     ASSERT_TRUE(run(command::kDownload));
     EXPECT_TRUE(told.empty()) << told.front();
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
-              "Downloaded DB31, FB30 and OB1 to CPU 'CPU' in 'Station'; its controller has loaded them.");
+              "Downloaded FB30, DB31 and OB1 to CPU 'CPU' in 'Station'; its controller has loaded them.");
     EXPECT_TRUE(waitFor([&] { return tarvo({"get", "DB31.DBW2"}).out == "DB31.DBW2 = 16#0005\n"; }));
 }
 
@@ -4816,7 +4816,8 @@ TEST_F(OnlineWithKxcpu, ADownloadIntoALostControllerSaysSoAndTheNewOneHoldsTheBl
                                              "station and all memory zero; it stands in STOP: PLC > Operating Mode, "
                                              "Run, runs it."});
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
-              "Downloaded FB10, DB10 and OB1 to CPU 'CPU' in 'Station'; its controller has loaded them.");
+              "Downloaded FB10, DB10 and OB1 to CPU 'CPU' in 'Station'; its controller has loaded them. The controller "
+              "stays in STOP and runs them once it is started: PLC > Operating Mode, Run.");
     pid = std::stoi(tarvo({"info"}).out);
     EXPECT_EQ(tarvo({"state"}).out, "stop\n");
     ASSERT_EQ(tarvo({"set", "MW4=3"}).status, 0);
@@ -5628,6 +5629,34 @@ TEST_F(OnlineWithKxcpu, AnUndoAfterADownloadNamesOnlyTheBlocksThatTheWindowCompi
                         "the text shown: File > Compile, then PLC > Download, sends the text shown.");
 }
 
+// A download into a controller in STOP says that it stays stopped and how it is started; its lists of blocks go by
+// kind and number, not by the order in which the compile came to them.
+TEST_F(OnlineWithKxcpu, ADownloadIntoAStoppedControllerSaysThatItRunsTheBlocksOnceStarted)
+{
+    openSource("FUNCTION_BLOCK FB1\nVAR n : INT; END_VAR\nBEGIN\n  n := n + 1;\nEND_FUNCTION_BLOCK\n", "station");
+    ASSERT_TRUE(run(command::kCompile));
+    openSource("DATA_BLOCK DB2 FB1\nBEGIN\nEND_DATA_BLOCK\n", "cells");
+    ASSERT_TRUE(run(command::kCompile));
+    CMrvQuelleDoc& document = openSource("ORGANIZATION_BLOCK OB1\nBEGIN\n  MW2 := MW4;\n  FB1.DB2();\n"
+                                         "END_ORGANIZATION_BLOCK\n",
+                                         "main");
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    ASSERT_EQ(tarvo({"stop"}).status, 0);
+    CRaVizControl& editor = editorOf(document);
+    editor.SetSelection({{3, 12}, {3, 13}});
+    QTest::keyClicks(editor.focusProxy(), "6");
+    answerDialogs({answerYesToAll, answerYesToAll, answerYesToAll});
+    ASSERT_TRUE(run(command::kCompile));
+    answerDialogs({answerYesToAll, answerYesToAll, answerYesToAll});
+    ASSERT_TRUE(run(command::kDownload));
+    settle();
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
+              "Downloaded OB1 to CPU 'CPU' in 'Station'; its controller has loaded it. FB1 and DB2 are in the station "
+              "and on the controller as compiled already. The controller stays in STOP and runs it once it is "
+              "started: PLC > Operating Mode, Run.");
+    EXPECT_EQ(tarvo({"state"}).out, "stop\n");
+}
+
 // A data block kept at the overwrite question, whose stored compile the station and the controller hold, is named as
 // held already, not as a block that did not go.
 TEST_F(OnlineWithKxcpu, AKeptBlockThatTheControllerHoldsAsStoredIsNamedAsHeldAlready)
@@ -6111,14 +6140,14 @@ TEST_F(OnlineWithKxcpu, ADownloadThatChangesNothingSaysSoHaltedOrNot)
         ASSERT_GT(list.count(), 0);
         EXPECT_EQ(list.item(list.count() - 1)->text().toStdString(), said);
     };
-    ASSERT_NO_FATAL_FAILURE(downloadAgain("FC2, FB1 and DB1 are in the station and on the controller as compiled "
+    ASSERT_NO_FATAL_FAILURE(downloadAgain("FB1, FC2 and DB1 are in the station and on the controller as compiled "
                                           "already: the download changed nothing.",
                                           "unchanged_download_in_run"));
     motor.GetSourceView()->frame()->activateFrame();
     settle();
     ASSERT_TRUE(haltAtANewBreakpoint(editorOf(motor), motor.testSession(), 3));
     ASSERT_NO_FATAL_FAILURE(
-        downloadAgain("FC2, FB1 and DB1 are in the station as compiled already: the download changed nothing.",
+        downloadAgain("FB1, FC2 and DB1 are in the station as compiled already: the download changed nothing.",
                       "unchanged_download_at_a_halt"));
     EXPECT_EQ(tarvo({"state"}).out, "halted\n");
 }
@@ -6441,7 +6470,7 @@ TEST_F(OnlineWithKxcpu, DownloadFromASourcesWindowLeavesOutItsBlockThatAnotherSo
 
     const test::ProgramResult downloaded = tarvo({"download"});
     EXPECT_EQ(downloaded.status, 0);
-    EXPECT_EQ(downloaded.err, "");
+    EXPECT_EQ(downloaded.err, "tarvo: the controller has loaded it\n");
     EXPECT_TRUE(waitFor([&] { return values() == "MW6 = 16#0006\nDB10.DBW2 = 16#0004\n"; })) << values();
 }
 
@@ -6462,7 +6491,7 @@ TEST_F(OnlineWithKxcpu, ADownloadNamesApartWhatTheControllerHeldAsCompiled)
     ASSERT_EQ(caller.messages().outcome().errors, 0);
     ASSERT_TRUE(run(command::kDownload));
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
-              "Downloaded OB1 to CPU 'CPU' in 'Station'; its controller has loaded it. DB10 and FB10 are in the "
+              "Downloaded OB1 to CPU 'CPU' in 'Station'; its controller has loaded it. FB10 and DB10 are in the "
               "station and on the controller as compiled already.");
     EXPECT_TRUE(waitFor([&] { return tarvo({"get", "MW2"}).out == "MW2 = 16#0003\n"; }));
 }
@@ -8449,26 +8478,26 @@ TEST_F(OnlineWithKxcpu, TheDownloadsQuestionsNameTheStationWhileNoControllerRuns
          {"The controller holds DB20 already. Replaced, DB20 takes its start values again. Replace it? No downloads "
           "none of the blocks; to keep DB20 and download the others, use PLC > Download Selection.",
           "The controller holds FC2 already. Replace it?"},
-         "Nothing was downloaded: the controller keeps its DB20, FC2 and OB1, as chosen."},
+         "Nothing was downloaded: the controller keeps its FC2, DB20 and OB1, as chosen."},
         {"switched off",
          {"The station holds DB20 already; no controller that this workbench reaches runs it now. Replaced, DB20 takes "
           "its start values again "
           "when a controller loads it. Replace it? No downloads none of the blocks; to keep DB20 and download the "
           "others, use PLC > Download Selection.",
           "The station holds FC2 already; no controller that this workbench reaches runs it now. Replace it?"},
-         "Nothing was downloaded: the station keeps its DB20, FC2 and OB1, as chosen."},
+         "Nothing was downloaded: the station keeps its FC2, DB20 and OB1, as chosen."},
         {"killed",
          {"The station holds DB20 already; no controller that this workbench reaches runs it now. Replaced, DB20 takes "
           "its start values again "
           "when a controller loads it. Replace it? No downloads none of the blocks; to keep DB20 and download the "
           "others, use PLC > Download Selection.",
           "The station holds FC2 already; no controller that this workbench reaches runs it now. Replace it?"},
-         "Nothing was downloaded: the station keeps its DB20, FC2 and OB1, as chosen."},
+         "Nothing was downloaded: the station keeps its FC2, DB20 and OB1, as chosen."},
         // Switched off while the first question is open, which was asked of the controller, and answered No.
         {"switched off at the question",
          {"The controller holds DB20 already. Replaced, DB20 takes its start values again. Replace it? No downloads "
           "none of the blocks; to keep DB20 and download the others, use PLC > Download Selection."},
-         "Nothing was downloaded: the station keeps its DB20, FC2 and OB1, as chosen."},
+         "Nothing was downloaded: the station keeps its FC2, DB20 and OB1, as chosen."},
     };
     for (const Case& each : cases) {
         SCOPED_TRACE(each.how);
@@ -8664,7 +8693,7 @@ TEST_F(OnlineWithKxcpu, YesToAllStillAsksAboutEachBlockWhoseReplacementEndsATest
                                                "The controller holds FB10 already, and FB10 is under test in the "
                                                "window of valve: that test ends when it is replaced. Replace it?"}));
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
-              "Nothing was downloaded: the controller keeps its FC2, FB10, DB10 and OB1, as chosen.");
+              "Nothing was downloaded: the controller keeps its FB10, FC2, DB10 and OB1, as chosen.");
     EXPECT_NE(valve.testSession().testView(), nullptr) << "the test goes on";
     shoot(*frame, "yes_to_all_asked_about_the_block_under_test");
 }
