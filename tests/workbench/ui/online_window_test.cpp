@@ -2176,6 +2176,37 @@ protected:
         ASSERT_EQ(tarvo({"run"}).status, 0);
     }
 
+    /// FB1, whose instances count, compiled in the source station, then its instance data blocks in cells.
+    void compileCountersIn(std::string_view cellsText, CMrvQuelleDoc*& cells)
+    {
+        openSource("FUNCTION_BLOCK FB1\nVAR n : INT; lim : INT := 100; END_VAR\nBEGIN\n  n := n + 1;\n"
+                   "END_FUNCTION_BLOCK\n",
+                   "station");
+        ASSERT_TRUE(run(command::kCompile));
+        cells = &openSource(cellsText, "cells");
+        ASSERT_TRUE(run(command::kCompile));
+    }
+
+    /// The controller's word at the address, as tarvo reads it.
+    int wordAt(const char* address) const
+    {
+        const std::string text = tarvo({"get", address}).out;
+        return std::stoi(text.substr(text.find("16#") + 3), nullptr, 16);
+    }
+
+    /// The source's line 3, which reads MW4 from its 12th column, made to read MW6, compiled and downloaded.
+    void downloadMW6OnLine3(CMrvQuelleDoc& document)
+    {
+        CRaVizControl& editor = editorOf(document);
+        editor.SetSelection({{3, 12}, {3, 13}});
+        QTest::keyClicks(editor.focusProxy(), "6");
+        answerDialogs({answerYesToAll, answerYesToAll, answerYesToAll});
+        ASSERT_TRUE(run(command::kCompile));
+        answerDialogs({answerYesToAll, answerYesToAll, answerYesToAll});
+        ASSERT_TRUE(run(command::kDownload));
+        settle();
+    }
+
     /// From a halt whose breakpoint is gone again, Run to Cursor onto line 4, which runs only once MW4 is 7.
     void runToALineThatDoesNotRunYet(CMrvQuelleDoc*& document)
     {
@@ -3438,18 +3469,12 @@ TEST_F(OnlineWithKxcpu, ADownloadKeepsTheValuesOfTheDataBlocksThatItDoesNotRepla
 TEST_F(OnlineWithKxcpu, TheQuestionThatSetsARunningDataBlockBackKeepsItOnEnter)
 {
     constexpr std::string_view kCells = "DATA_BLOCK DB2 FB1\nBEGIN\n  lim := 20;\nEND_DATA_BLOCK\n";
-    openSource("FUNCTION_BLOCK FB1\nVAR n : INT; lim : INT := 100; END_VAR\nBEGIN\n  n := n + 1;\n"
-               "END_FUNCTION_BLOCK\n",
-               "station");
-    ASSERT_TRUE(run(command::kCompile));
-    CMrvQuelleDoc& cells = openSource(kCells, "cells");
-    ASSERT_TRUE(run(command::kCompile));
+    CMrvQuelleDoc* counters = nullptr;
+    ASSERT_NO_FATAL_FAILURE(compileCountersIn(kCells, counters));
+    CMrvQuelleDoc& cells = *counters;
     openSource("ORGANIZATION_BLOCK OB1\nBEGIN\n  FB1.DB2();\nEND_ORGANIZATION_BLOCK\n", "main");
     ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
-    const auto count = [&] {
-        const std::string text = tarvo({"get", "DB2.DBW0"}).out;
-        return std::stoi(text.substr(text.find("16#") + 3), nullptr, 16);
-    };
+    const auto count = [&] { return wordAt("DB2.DBW0"); };
     ASSERT_TRUE(waitFor([&] { return count() > 30; }));
 
     cells.GetSourceView()->frame()->activateFrame();
@@ -3497,18 +3522,12 @@ TEST_F(OnlineWithKxcpu, ADownloadAsksOnlyAboutTheDataBlocksWhoseStartValuesOrLay
                                         "DATA_BLOCK DB2 FB1\nBEGIN\n  lim := 20;\nEND_DATA_BLOCK\n";
     constexpr std::string_view kMain = "ORGANIZATION_BLOCK OB1\nBEGIN\n  FB1.DB1();\n  FB1.DB2();\n"
                                        "END_ORGANIZATION_BLOCK\n";
-    openSource("FUNCTION_BLOCK FB1\nVAR n : INT; lim : INT := 100; END_VAR\nBEGIN\n  n := n + 1;\n"
-               "END_FUNCTION_BLOCK\n",
-               "station");
-    ASSERT_TRUE(run(command::kCompile));
-    CMrvQuelleDoc& cells = openSource(kCells, "cells");
-    ASSERT_TRUE(run(command::kCompile));
+    CMrvQuelleDoc* counters = nullptr;
+    ASSERT_NO_FATAL_FAILURE(compileCountersIn(kCells, counters));
+    CMrvQuelleDoc& cells = *counters;
     CMrvQuelleDoc& main = openSource(kMain, "main");
     ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
-    const auto count = [&](const char* address) {
-        const std::string text = tarvo({"get", address}).out;
-        return std::stoi(text.substr(text.find("16#") + 3), nullptr, 16);
-    };
+    const auto count = [&](const char* address) { return wordAt(address); };
     ASSERT_TRUE(waitFor([&] { return count("DB1.DBW0") > 30 && count("DB2.DBW0") > 30; }));
     std::vector<std::string> asked;
     const auto answering = [&asked](QMessageBox::StandardButton answer) {
@@ -5569,14 +5588,7 @@ TEST_F(OnlineWithKxcpu, AnUndoAfterADownloadSaysThatTheControllerRunsTheDownload
 {
     CMrvQuelleDoc& document = openSource("ORGANIZATION_BLOCK OB1\nBEGIN\n  MW2 := MW4;\nEND_ORGANIZATION_BLOCK\n");
     ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
-    CRaVizControl& editor = editorOf(document);
-    editor.SetSelection({{3, 12}, {3, 13}});
-    QTest::keyClicks(editor.focusProxy(), "6");
-    answerDialogs({answerYesToAll, answerYesToAll, answerYesToAll});
-    ASSERT_TRUE(run(command::kCompile));
-    answerDialogs({answerYesToAll, answerYesToAll, answerYesToAll});
-    ASSERT_TRUE(run(command::kDownload));
-    settle();
+    ASSERT_NO_FATAL_FAILURE(downloadMW6OnLine3(document));
     const auto status = [&] { return frame->statusBar()->currentMessage().toStdString(); };
     const std::string downloaded = "Downloaded OB1 to CPU 'CPU' in 'Station'; its controller has loaded it.";
     ASSERT_EQ(status(), downloaded);
@@ -5600,27 +5612,31 @@ TEST_F(OnlineWithKxcpu, AnUndoAfterADownloadSaysThatTheControllerRunsTheDownload
     EXPECT_EQ(status(), downloaded);
 }
 
+// FB1 of the source station runs with its instance DB2 of cells, called by the blocks of main, whose line 3 reads MW4.
+class OwnAndCalledBlocks : public OnlineWithKxcpu {
+protected:
+    void runMain(std::string_view text)
+    {
+        openSource("FUNCTION_BLOCK FB1\nVAR n : INT; END_VAR\nBEGIN\n  n := n + 1;\nEND_FUNCTION_BLOCK\n", "station");
+        ASSERT_TRUE(run(command::kCompile));
+        openSource("DATA_BLOCK DB2 FB1\nBEGIN\nEND_DATA_BLOCK\n", "cells");
+        ASSERT_TRUE(run(command::kCompile));
+        main_ = &openSource(text, "main");
+        ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    }
+
+    std::string status() const { return frame->statusBar()->currentMessage().toStdString(); }
+
+    CMrvQuelleDoc* main_ = nullptr;
+};
+
 // The words after an Undo name only the blocks of the window's own compile, which its text gives: the function block
 // and the data block that FC1 calls came from other sources, and no edit here changes them.
-TEST_F(OnlineWithKxcpu, AnUndoAfterADownloadNamesOnlyTheBlocksThatTheWindowCompiled)
+TEST_F(OwnAndCalledBlocks, AnUndoAfterADownloadNamesOnlyTheBlocksThatTheWindowCompiled)
 {
-    openSource("FUNCTION_BLOCK FB1\nVAR n : INT; END_VAR\nBEGIN\n  n := n + 1;\nEND_FUNCTION_BLOCK\n", "station");
-    ASSERT_TRUE(run(command::kCompile));
-    openSource("DATA_BLOCK DB2 FB1\nBEGIN\nEND_DATA_BLOCK\n", "cells");
-    ASSERT_TRUE(run(command::kCompile));
-    CMrvQuelleDoc& document = openSource("FUNCTION FC1 : VOID\nBEGIN\n  MW2 := MW4;\n  FB1.DB2();\nEND_FUNCTION\n"
-                                         "ORGANIZATION_BLOCK OB1\nBEGIN\n  FC1();\nEND_ORGANIZATION_BLOCK\n",
-                                         "main");
-    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
-    CRaVizControl& editor = editorOf(document);
-    editor.SetSelection({{3, 12}, {3, 13}});
-    QTest::keyClicks(editor.focusProxy(), "6");
-    answerDialogs({answerYesToAll, answerYesToAll, answerYesToAll});
-    ASSERT_TRUE(run(command::kCompile));
-    answerDialogs({answerYesToAll, answerYesToAll, answerYesToAll});
-    ASSERT_TRUE(run(command::kDownload));
-    settle();
-    const auto status = [&] { return frame->statusBar()->currentMessage().toStdString(); };
+    ASSERT_NO_FATAL_FAILURE(runMain("FUNCTION FC1 : VOID\nBEGIN\n  MW2 := MW4;\n  FB1.DB2();\nEND_FUNCTION\n"
+                                    "ORGANIZATION_BLOCK OB1\nBEGIN\n  FC1();\nEND_ORGANIZATION_BLOCK\n"));
+    ASSERT_NO_FATAL_FAILURE(downloadMW6OnLine3(*main_));
     ASSERT_THAT(status(), testing::HasSubstr("are in the station and on the controller as compiled already"));
 
     ASSERT_TRUE(run(command::kUndo));
@@ -5631,29 +5647,16 @@ TEST_F(OnlineWithKxcpu, AnUndoAfterADownloadNamesOnlyTheBlocksThatTheWindowCompi
 
 // A download into a controller in STOP says that it stays stopped and how it is started; its lists of blocks go by
 // kind and number, not by the order in which the compile came to them.
-TEST_F(OnlineWithKxcpu, ADownloadIntoAStoppedControllerSaysThatItRunsTheBlocksOnceStarted)
+TEST_F(OwnAndCalledBlocks, ADownloadIntoAStoppedControllerSaysThatItRunsTheBlocksOnceStarted)
 {
-    openSource("FUNCTION_BLOCK FB1\nVAR n : INT; END_VAR\nBEGIN\n  n := n + 1;\nEND_FUNCTION_BLOCK\n", "station");
-    ASSERT_TRUE(run(command::kCompile));
-    openSource("DATA_BLOCK DB2 FB1\nBEGIN\nEND_DATA_BLOCK\n", "cells");
-    ASSERT_TRUE(run(command::kCompile));
-    CMrvQuelleDoc& document = openSource("ORGANIZATION_BLOCK OB1\nBEGIN\n  MW2 := MW4;\n  FB1.DB2();\n"
-                                         "END_ORGANIZATION_BLOCK\n",
-                                         "main");
-    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    ASSERT_NO_FATAL_FAILURE(
+        runMain("ORGANIZATION_BLOCK OB1\nBEGIN\n  MW2 := MW4;\n  FB1.DB2();\nEND_ORGANIZATION_BLOCK\n"));
     ASSERT_EQ(tarvo({"stop"}).status, 0);
-    CRaVizControl& editor = editorOf(document);
-    editor.SetSelection({{3, 12}, {3, 13}});
-    QTest::keyClicks(editor.focusProxy(), "6");
-    answerDialogs({answerYesToAll, answerYesToAll, answerYesToAll});
-    ASSERT_TRUE(run(command::kCompile));
-    answerDialogs({answerYesToAll, answerYesToAll, answerYesToAll});
-    ASSERT_TRUE(run(command::kDownload));
-    settle();
-    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
-              "Downloaded OB1 to CPU 'CPU' in 'Station'; its controller has loaded it. FB1 and DB2 are in the station "
-              "and on the controller as compiled already. The controller stays in STOP and runs it once it is "
-              "started: PLC > Operating Mode, Run.");
+    ASSERT_NO_FATAL_FAILURE(downloadMW6OnLine3(*main_));
+    EXPECT_EQ(status(),
+              "Downloaded OB1 to CPU 'CPU' in 'Station'; its controller has loaded it. FB1 and DB2 are in the "
+              "station and on the controller as compiled already. The controller stays in STOP and runs it "
+              "once it is started: PLC > Operating Mode, Run.");
     EXPECT_EQ(tarvo({"state"}).out, "stop\n");
 }
 
