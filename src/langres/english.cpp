@@ -1183,6 +1183,10 @@ constexpr Text kTexts[] = {
             "station, its data blocks at their start values and the rest of the memory zero."},
     {47992, "Halted at line {0} of {1}, called with {2}: F10 (Next Statement) or F11 (Step Into) steps on, F5 "
             "(Resume) lets the controller run, and Debug > End Test ends the test."},
+    {48011, "The controller runs {0} as this window last compiled and downloaded them, not as the text shown: File > "
+            "Compile, then PLC > Download, sends the text shown."},
+    {48012, "The controller stays in STOP and runs it once it is started: PLC > Operating Mode, Run."},
+    {48013, "The controller stays in STOP and runs them once it is started: PLC > Operating Mode, Run."},
     {48021, "Monitor of {0} has ended: Debug > Monitor watches again."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},

@@ -997,6 +997,35 @@ TEST_F(Tarvo, ADownloadSaysWhichOrganisationBlocksTheControllerNeverRuns)
                                      "OB35: call its code from OB1 for it to run.\n"));
 }
 
+// A download names what it sent, by kind and number, and says what the controller did with it: loaded, and in STOP
+// until it is started.
+TEST_F(Tarvo, ADownloadSaysWhatItSentAndWhatTheControllerDid)
+{
+    const auto step = [](int by) {
+        return fmt::format("FUNCTION FC1 : VOID\nBEGIN\n    DB1.n := DB1.n + {};\nEND_FUNCTION\n", by);
+    };
+    makeProject({write("data.mrv", "DATA_BLOCK DB1\nSTRUCT\n    n : INT;\nEND_STRUCT\nBEGIN\nEND_DATA_BLOCK\n"),
+                 write("step.mrv", step(1)),
+                 write("main.mrv", "ORGANIZATION_BLOCK OB1\nBEGIN\n    FC1();\nEND_ORGANIZATION_BLOCK\n")});
+    const host::ScopeGuard off([&] { tarvo({"cpu", project, "off"}); });
+    ASSERT_EQ(tarvo({"compile", project, "data", "step", "main"}).status, 0);
+    ASSERT_EQ(tarvo({"cpu", project, "stop"}).status, 0);
+    const test::ProgramResult stopped = tarvo({"cpu", project, "download"});
+    EXPECT_EQ(stopped.status, 0) << stopped.err;
+    EXPECT_EQ(stopped.out, "downloaded FC1, DB1 and OB1\n");
+    EXPECT_THAT(stopped.err, HasSubstr(fmt::format("tarvo: the controller has loaded them and stays in STOP: it runs "
+                                                   "them once 'tarvo cpu {} run' starts it\n",
+                                                   project)));
+
+    ASSERT_EQ(tarvo({"cpu", project, "run"}).status, 0);
+    ASSERT_EQ(tarvo({"import", project, write("step.mrv", step(3))}).status, 0);
+    ASSERT_EQ(tarvo({"compile", project, "step"}).status, 0);
+    const test::ProgramResult running = tarvo({"cpu", project, "download"});
+    EXPECT_EQ(running.status, 0) << running.err;
+    EXPECT_EQ(running.out, "downloaded FC1\n");
+    EXPECT_EQ(running.err, "tarvo: the controller has loaded it\n");
+}
+
 // info answers with the bare process number, which programs read, and says on stderr what the number is.
 TEST_F(Tarvo, CpuInfoSaysWhatItsNumberIs)
 {
@@ -1218,7 +1247,7 @@ TEST_F(Tarvo, ADataBlockIsJudgedByTheSourceThatCompiledItNotByACopy)
     const host::ScopeGuard off([&] { tarvo({"cpu", project, "off"}); });
     const test::ProgramResult sent = tarvo({"cpu", project, "download"});
     EXPECT_EQ(sent.status, 0) << sent.err;
-    EXPECT_EQ(sent.err, "");
+    EXPECT_THAT(sent.err, testing::Not(HasSubstr("not downloaded")));
     EXPECT_EQ(tarvo({"cpu", project, "get", "DB20.DBW0"}).status, 0) << "the controller holds DB20";
 
     ASSERT_EQ(tarvo({"import", project, write("main.mrv", main + "// later edit\n")}).status, 0);

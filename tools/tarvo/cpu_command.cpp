@@ -534,9 +534,21 @@ class CpuCommand final : public Command {
         tellEndedTests(ended, sources, compiledFromTheirFiles(choice.sent), project.station);
         if (status == compif::kStoppedOnFault)
             throw Failure(ExitStatus::ControllerFault, "the controller stopped on a fault after the download: " + why);
-        // Beside the blocks left out, what did go.
-        if (!choice.leftOut.empty() && !changing.empty())
-            fmt::print("downloaded {}\n", workbench::listOfNames(namesOf(changing)));
+        // What went, for programs to read, and what the controller did with it, as the window says.
+        if (!changing.empty()) {
+            fmt::print("downloaded {}\n", workbench::listOfBlocks(namesOf(changing)));
+            std::vector<std::string> state;
+            const bool isStopped = compif::controllerCommand(online, "state", {}, state) == compif::kOk &&
+                                   !state.empty() && state.front() == "stop";
+            const char* them = changing.size() == 1 ? "it" : "them";
+            if (isStopped)
+                fmt::print(stderr,
+                           "tarvo: the controller has loaded {0} and stays in STOP: it runs {0} once 'tarvo cpu {1} "
+                           "run' starts it\n",
+                           them, shellWord(projectFolder));
+            else
+                fmt::print(stderr, "tarvo: the controller has loaded {}\n", them);
+        }
         return ExitStatus::Done;
     }
 

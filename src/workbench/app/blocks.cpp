@@ -204,7 +204,7 @@ bool CMrvApp::CopyBlockObjects(HObject blockFolder, HObject target, const BlockI
             kept.push_back(nameOf(block));
     }
     if (!kept.empty())
-        theApp.state.keptInStation = listOfNames(kept);
+        theApp.state.keptInStation = listOfBlocks(kept);
     return false;
 }
 

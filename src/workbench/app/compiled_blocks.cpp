@@ -457,12 +457,27 @@ void LeftOut::addNeededOfOtherSource(std::string name, HObject source)
         addOfSource(neededOfOtherSource, std::move(name), source);
 }
 
+std::vector<std::string> inBlockOrder(std::vector<std::string> names)
+{
+    std::ranges::stable_sort(names, [](const std::string& one, const std::string& other) {
+        const std::optional<objapi::BlockName> first = objapi::parseBlockName(one);
+        const std::optional<objapi::BlockName> second = objapi::parseBlockName(other);
+        return first && (!second || *first < *second);
+    });
+    return names;
+}
+
+std::string listOfBlocks(std::vector<std::string> names)
+{
+    return listOfNames(inBlockOrder(std::move(names)));
+}
+
 std::string describeResetData(const std::vector<std::string>& names)
 {
     constexpr langres::TextId kOneReset = 43261;
     constexpr langres::TextId kSomeReset = 43262;
     return names.empty() ? std::string()
-                         : langres::format(names.size() == 1 ? kOneReset : kSomeReset, listOfNames(names));
+                         : langres::format(names.size() == 1 ? kOneReset : kSomeReset, listOfBlocks(names));
 }
 
 std::string describeResetData(const std::vector<std::string>& names, const std::vector<std::string>& sent)
@@ -476,7 +491,7 @@ std::string describeResetData(const std::vector<std::string>& names, const std::
     std::string text = describeResetData(ofThis);
     if (!ofStation.empty()) {
         text += text.empty() ? "" : " ";
-        text += langres::format(ofStation.size() == 1 ? kOneFromStation : kSomeFromStation, listOfNames(ofStation));
+        text += langres::format(ofStation.size() == 1 ? kOneFromStation : kSomeFromStation, listOfBlocks(ofStation));
     }
     return text;
 }

@@ -180,6 +180,12 @@ struct LeftOut {
     void addNeededOfOtherSource(std::string name, HObject source);
 };
 
+/// The names of blocks in the order of their kind and number, as the station lists them: FB10, FB20, DB10, OB1. A name
+/// that is no block's, as a symbol, follows them as given.
+std::vector<std::string> inBlockOrder(std::vector<std::string> names);
+/// "FB10, DB10 and OB1": the download's words list blocks in that order.
+std::string listOfBlocks(std::vector<std::string> names);
+
 /// "DB20 and DB40 were loaded again: their values are the start values."; empty for no names.
 std::string describeResetData(const std::vector<std::string>& names);
 /// The same for the data blocks that a download sent, then a sentence for those that it did not send, which the

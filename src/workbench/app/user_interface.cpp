@@ -23,6 +23,13 @@ Answer UserInterface::askExplainedBy(CommandId command, std::string_view caption
     return ask(caption, text, buttons, severity);
 }
 
+Answer UserInterface::askExplainedByTopic(uint32_t helpContext, std::string_view caption, std::string_view text,
+                                          Buttons buttons, Severity severity)
+{
+    const host::ScopedValue explained(boxContext_, helpContext);
+    return ask(caption, text, buttons, severity);
+}
+
 bool UserInterface::alertExplainedBy(uint32_t helpContext, std::string_view caption, std::string_view text,
                                      Severity severity, bool withCancel)
 {

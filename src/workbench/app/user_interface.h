@@ -19,7 +19,8 @@ class MessageListBox;
 /// SaveReloadCancel asks about a file that another program has changed.
 /// YesAllNo asks about one of several: "Yes to All" answers for the rest as well.
 /// YesNoDestructive asks before something that cannot be undone: No is the default, so Enter changes nothing.
-enum class Buttons { YesNo, YesNoCancel, SaveReloadCancel, YesAllNo, YesNoDestructive };
+/// YesAllNoDestructive asks so about one of several.
+enum class Buttons { YesNo, YesNoCancel, SaveReloadCancel, YesAllNo, YesNoDestructive, YesAllNoDestructive };
 enum class Answer { Yes, No, Cancel, Save, Reload, YesToAll };
 /// The icon of a box that reports a failure; a plain box has none.
 enum class Severity { Question, Warning, Error, Plain };
@@ -27,7 +28,14 @@ enum class Severity { Question, Warning, Error, Plain };
 /// Whether closing a box with these buttons answers No rather than Cancel.
 constexpr bool closingAnswersNo(Buttons buttons)
 {
-    return buttons == Buttons::YesNo || buttons == Buttons::YesAllNo || buttons == Buttons::YesNoDestructive;
+    return buttons == Buttons::YesNo || buttons == Buttons::YesAllNo || buttons == Buttons::YesNoDestructive ||
+           buttons == Buttons::YesAllNoDestructive;
+}
+
+/// Whether No is the default button, which Enter gives.
+constexpr bool defaultsToNo(Buttons buttons)
+{
+    return buttons == Buttons::YesNoDestructive || buttons == Buttons::YesAllNoDestructive;
 }
 
 /// The results of the overwrite question.
@@ -98,6 +106,10 @@ public:
     /// question asked in one case only is that case's to explain.
     Answer askExplainedBy(CommandId command, std::string_view caption, std::string_view text, Buttons buttons,
                           Severity severity = Severity::Question);
+
+    /// As ask, for a question that F1 explains by a help context of its own, not by the running command's.
+    Answer askExplainedByTopic(uint32_t helpContext, std::string_view caption, std::string_view text, Buttons buttons,
+                               Severity severity = Severity::Question);
 
     /// As alert, for a box that F1 explains by a help context of its own, not by the running command's.
     bool alertExplainedBy(uint32_t helpContext, std::string_view caption, std::string_view text, Severity severity,

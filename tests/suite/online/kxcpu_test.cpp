@@ -219,7 +219,7 @@ protected:
         EXPECT_EQ(downloaded.status, 0);
         EXPECT_EQ(downloaded.err, "tarvo: FB10 was not downloaded: its last compile failed.\n"
                                   "tarvo: DB10 was not downloaded: it is the instance data block of a function block "
-                                  "that was not downloaded.\n");
+                                  "that was not downloaded.\ntarvo: the controller has loaded it\n");
         ASSERT_EQ(tarvo({"cpu", project, "set", "MW4=4"}).status, 0);
         std::this_thread::sleep_for(100ms);
         EXPECT_EQ(tarvo({"cpu", project, "get", "MW2"}).out, "MW2 = 16#0005\n") << "the FB10 compiled before runs";
@@ -305,7 +305,8 @@ TEST_F(KxcpuTest, ADownloadResetsOnlyTheDataBlocksThatItReplacesAndSaysSo)
     ASSERT_NO_FATAL_FAILURE(compileFb10WithAWiderInterface());
     const ProgramResult compiled = tarvo({"cpu", project, "download"});
     EXPECT_EQ(compiled.status, 0);
-    EXPECT_EQ(compiled.err, "tarvo: DB10 was loaded again: its values are the start values.\n");
+    EXPECT_EQ(compiled.err, "tarvo: DB10 was loaded again: its values are the start values.\ntarvo: the controller "
+                            "has loaded them\n");
     EXPECT_EQ(tarvo({"cpu", project, "get", "DB10.DBW2"}).out, "DB10.DBW2 = 16#0000\n");
 }
 
@@ -420,7 +421,7 @@ TEST_F(KxcpuTest, ADownloadAfterAnotherProgramEditedTheSourceSaysItHasChanged)
     ASSERT_EQ(tarvo({"compile", project, "main"}).status, 0);
     const ProgramResult compiled = tarvo({"cpu", project, "download"});
     EXPECT_EQ(compiled.status, 0);
-    EXPECT_EQ(compiled.err, "");
+    EXPECT_EQ(compiled.err, "tarvo: the controller has loaded them\n");
 }
 
 // A block whose last compile failed is no compiled block of its source: the download leaves it out and says why,
@@ -527,7 +528,7 @@ TEST_F(KxcpuTest, ADownloadLeavesOutADataBlockWhoseLastCompileFailed)
     reading.replace(reading.find("END_ORGANIZATION_BLOCK"), 0, "  MW0 := INT_TO_WORD(DB3.a);\n");
     ASSERT_NO_FATAL_FAILURE(compile(data, dataBlock, 0));
     ASSERT_NO_FATAL_FAILURE(compile(main, reading, 0));
-    ASSERT_EQ(tarvo({"cpu", project, "download"}).err, "");
+    ASSERT_EQ(tarvo({"cpu", project, "download"}).err, "tarvo: the controller has loaded them\n");
 
     std::string faultyData = dataBlock;
     faultyData.replace(faultyData.find("END_STRUCT"), 0, "  b : INT := nope;\n");
@@ -545,7 +546,8 @@ TEST_F(KxcpuTest, ADownloadLeavesOutADataBlockWhoseLastCompileFailed)
     EXPECT_EQ(
         tarvo({"cpu", project, "download"}).err,
         "tarvo: FB10 and DB3 were not downloaded: their last compile failed.\n"
-        "tarvo: DB10 was not downloaded: it is the instance data block of a function block that was not downloaded.\n");
+        "tarvo: DB10 was not downloaded: it is the instance data block of a function block that was not downloaded.\n"
+        "tarvo: the controller has loaded it\n");
 }
 
 // A block that its source no longer declares is left out as well, and said to be so; the rest goes to the controller.
@@ -557,7 +559,8 @@ TEST_F(KxcpuTest, ADownloadNamesTheBlocksThatTheirSourceNoLongerDeclares)
         ASSERT_EQ(tarvo(words).status, 0) << tarvo(words).err;
     const ProgramResult downloaded = tarvo({"cpu", project, "download"});
     EXPECT_EQ(downloaded.status, 0);
-    EXPECT_EQ(downloaded.err, "tarvo: FB10 and DB10 were not downloaded: their source no longer declares them.\n")
+    EXPECT_EQ(downloaded.err, "tarvo: FB10 and DB10 were not downloaded: their source no longer declares them.\n"
+                              "tarvo: the controller has loaded it\n")
         << "the instance data block goes with its function block";
     std::this_thread::sleep_for(100ms);
     EXPECT_EQ(tarvo({"cpu", project, "get", "MW2"}).out, "MW2 = 16#0009\n") << "the new OB1 runs";

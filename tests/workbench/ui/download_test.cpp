@@ -767,7 +767,7 @@ TEST_F(Download, AsksNothingAboutTheBlocksThatTheStationHoldsUnchangedAndSendsNo
     ASSERT_TRUE(run(command::kDownload));
     EXPECT_EQ(asked, std::vector<std::string>());
     expectSaid(*frame, "DB99 was not downloaded: no compile has made it. Downloaded OB1 to CPU 'CPU' in 'Station'; "
-                       "its controller loads it when it starts. DB10 and FB10 are in the station as compiled already.");
+                       "its controller loads it when it starts. FB10 and DB10 are in the station as compiled already.");
     EXPECT_EQ(stationBlocks(project), (std::vector<std::string>{"FB10", "DB10", "OB1"}));
     auto held = stationStamps(project);
     held.erase("OB1");
@@ -1530,7 +1530,7 @@ TEST_F(Download, AMakeThatNamesASourceTwiceSendsAndNamesEachBlockOnce)
     }});
     ASSERT_TRUE(run(command::kDownload));
     EXPECT_EQ(asked, std::vector<std::string>()) << "the station held none of them before";
-    expectSaid(*frame, "FC8 was not downloaded: its last compile failed. Downloaded FC5, OB1 and FC7 to CPU 'CPU' in "
+    expectSaid(*frame, "FC8 was not downloaded: its last compile failed. Downloaded FC5, FC7 and OB1 to CPU 'CPU' in "
                        "'Station'; its controller loads them when it starts.");
     // In the order of their copies, the organization block last: an FC5 sent again would stand behind FC7.
     EXPECT_EQ(stationBlocks(project), (std::vector<std::string>{"FC5", "FC7", "OB1"}));
@@ -1799,7 +1799,7 @@ TEST_P(SourcesThatCallEachOther, AreDownloadedInTheOrderThatTheWordsName)
                                   : "download_names_the_source_of_a_called_blocks_need");
 
     download("util");
-    expectSaid(*frame, "Downloaded FC2, FC5 and FC3 to CPU 'CPU' in 'Station'; its controller loads them when it "
+    expectSaid(*frame, "Downloaded FC2, FC3 and FC5 to CPU 'CPU' in 'Station'; its controller loads them when it "
                        "starts.");
     download("belt");
     expectSaid(*frame, "Downloaded FB10 and DB10 to CPU 'CPU' in 'Station'; its controller loads them when it "
@@ -1808,7 +1808,7 @@ TEST_P(SourcesThatCallEachOther, AreDownloadedInTheOrderThatTheWordsName)
     download("main");
     EXPECT_THAT(told, testing::IsEmpty());
     expectSaid(*frame, isCompiledAgain ? "Downloaded OB1 to CPU 'CPU' in 'Station'; its controller loads it when it "
-                                         "starts. DB10, FB10 and FC3 are in the station as compiled already."
+                                         "starts. FB10, FC3 and DB10 are in the station as compiled already."
                                        : "Downloaded OB1 to CPU 'CPU' in 'Station'; its controller loads it when it "
                                          "starts.");
     EXPECT_THAT(stationBlocks(project), testing::UnorderedElementsAre("FC2", "FC3", "FC5", "FB10", "DB10", "OB1"));
@@ -1883,7 +1883,7 @@ TEST_F(Download, JudgesAnInstanceDataBlockByTheSourceOfItsFunctionBlock)
     ASSERT_TRUE(run(command::kDownload));
     settle();
     shoot(*frame, "instance_judged_by_its_function_blocks_source");
-    expectSaid(*frame, "Downloaded DB10, FB10 and OB1 to CPU 'CPU' in 'Station'; its controller loads them when it "
+    expectSaid(*frame, "Downloaded FB10, DB10 and OB1 to CPU 'CPU' in 'Station'; its controller loads them when it "
                        "starts.");
 }
 
@@ -2007,7 +2007,7 @@ TEST_P(DownloadAfterACalledInterfaceChanged, SendsOnlyBlocksThatFitEachOtherAndT
         EXPECT_EQ(stationStamps(project), stamps) << "the controller keeps OB1, FB1 and DB1 as they fit each other";
     } else {
         EXPECT_THAT(asked, testing::Contains(testing::HasSubstr("Replaced, DB1 takes its start values again")));
-        EXPECT_THAT(said, testing::HasSubstr("Downloaded DB1, FB1 and OB1"));
+        EXPECT_THAT(said, testing::HasSubstr("Downloaded FB1, DB1 and OB1"));
         const auto now = stationStamps(project);
         for (const char* name : {"DB1", "FB1", "OB1"})
             EXPECT_NE(now.at(name), stamps.at(name)) << name;

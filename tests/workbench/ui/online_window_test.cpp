@@ -27,6 +27,7 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -63,6 +64,7 @@
 #include "workbench/app/ui/browsers.h"
 #include "workbench/app/ui/check_list_box.h"
 #include "workbench/app/ui/child_frame.h"
+#include "workbench/app/ui/help_viewer.h"
 #include "workbench/app/ui/log_font.h"
 #include "workbench/app/ui/output_bar.h"
 #include "workbench/app/ui/single_instance.h"
@@ -2202,6 +2204,37 @@ protected:
         ASSERT_EQ(tarvo({"run"}).status, 0);
     }
 
+    /// FB1, whose instances count, compiled in the source station, then its instance data blocks in cells.
+    void compileCountersIn(std::string_view cellsText, CMrvQuelleDoc*& cells)
+    {
+        openSource("FUNCTION_BLOCK FB1\nVAR n : INT; lim : INT := 100; END_VAR\nBEGIN\n  n := n + 1;\n"
+                   "END_FUNCTION_BLOCK\n",
+                   "station");
+        ASSERT_TRUE(run(command::kCompile));
+        cells = &openSource(cellsText, "cells");
+        ASSERT_TRUE(run(command::kCompile));
+    }
+
+    /// The controller's word at the address, as tarvo reads it.
+    int wordAt(const char* address) const
+    {
+        const std::string text = tarvo({"get", address}).out;
+        return std::stoi(text.substr(text.find("16#") + 3), nullptr, 16);
+    }
+
+    /// The source's line 3, which reads MW4 from its 12th column, made to read MW6, compiled and downloaded.
+    void downloadMW6OnLine3(CMrvQuelleDoc& document)
+    {
+        CRaVizControl& editor = editorOf(document);
+        editor.SetSelection({{3, 12}, {3, 13}});
+        QTest::keyClicks(editor.focusProxy(), "6");
+        answerDialogs({answerYesToAll, answerYesToAll, answerYesToAll});
+        ASSERT_TRUE(run(command::kCompile));
+        answerDialogs({answerYesToAll, answerYesToAll, answerYesToAll});
+        ASSERT_TRUE(run(command::kDownload));
+        settle();
+    }
+
     /// From a halt whose breakpoint is gone again, Run to Cursor onto line 4, which runs only once MW4 is 7.
     void runToALineThatDoesNotRunYet(CMrvQuelleDoc*& document)
     {
@@ -3509,7 +3542,7 @@ TEST_F(OnlineWithKxcpu, ADownloadKeepsTheValuesOfTheDataBlocksThatItDoesNotRepla
     ASSERT_TRUE(run(command::kCompile));
     ASSERT_TRUE(run(command::kDownload));
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
-              "Downloaded FB20, DB20, DB40, FC1 and OB1 to CPU 'CPU' in 'Station'; its controller has loaded them. "
+              "Downloaded FB20, FC1, DB20, DB40 and OB1 to CPU 'CPU' in 'Station'; its controller has loaded them. "
               "DB20 and DB40 were loaded again: their values are the start values.");
     EXPECT_LT(count(), before);
     ASSERT_FALSE(asked.empty());
@@ -3517,6 +3550,54 @@ TEST_F(OnlineWithKxcpu, ADownloadKeepsTheValuesOfTheDataBlocksThatItDoesNotRepla
     EXPECT_THAT(asked, testing::Contains("The controller holds DB20 already. Replaced, DB20 takes its start values "
                                          "again. Replace it? No: nothing is downloaded. To keep DB20 and "
                                          "download the others, use PLC > Download Selection."));
+}
+
+// The question whose Yes sets a data block of the running machine back to its start values has No as its default,
+// so Enter, or a Return typed a moment late, keeps the block and its values; F1 there shows the part of the help on
+// replacing the controller's blocks, not the top of the long page on downloading.
+TEST_F(OnlineWithKxcpu, TheQuestionThatSetsARunningDataBlockBackKeepsItOnEnter)
+{
+    constexpr std::string_view kCells = "DATA_BLOCK DB2 FB1\nBEGIN\n  lim := 20;\nEND_DATA_BLOCK\n";
+    CMrvQuelleDoc* counters = nullptr;
+    ASSERT_NO_FATAL_FAILURE(compileCountersIn(kCells, counters));
+    CMrvQuelleDoc& cells = *counters;
+    openSource("ORGANIZATION_BLOCK OB1\nBEGIN\n  FB1.DB2();\nEND_ORGANIZATION_BLOCK\n", "main");
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    const auto count = [&] { return wordAt("DB2.DBW0"); };
+    ASSERT_TRUE(waitFor([&] { return count() > 30; }));
+
+    cells.GetSourceView()->frame()->activateFrame();
+    std::string changed(kCells);
+    changed.replace(changed.find("lim := 20"), 9, "lim := 25");
+    editorOf(cells).SetText(host::toWide(changed));
+    answerDialogs({answerYesToAll});
+    ASSERT_TRUE(run(command::kCompile));
+    const int before = count();
+    std::string asked;
+    std::string defaultButton;
+    QString section;
+    answerDialogs({[&](QDialog& dialog) {
+        auto& box = dynamic_cast<QMessageBox&>(dialog);
+        asked = boxText(dialog);
+        defaultButton = box.defaultButton() ? box.defaultButton()->text().toStdString() : "";
+        QApplication::setActiveWindow(&box);
+        QWidget* focus = box.focusWidget() ? box.focusWidget() : &box;
+        QTest::keyClick(focus, Qt::Key_F1);
+        if (QTest::qWaitFor([] { return HelpViewer::current() != nullptr; }))
+            section = HelpViewer::current()->section();
+        QTest::keyClick(focus, Qt::Key_Return);
+    }});
+    run(command::kDownload);
+    settle();
+    EXPECT_THAT(asked, testing::StartsWith("The controller holds DB2 already. Replaced, DB2 takes its start values "
+                                           "again. Replace it?"));
+    EXPECT_EQ(defaultButton, "&No");
+    EXPECT_EQ(section.toStdString(), "Replacing the blocks that the controller holds");
+    ASSERT_NE(HelpViewer::current(), nullptr);
+    EXPECT_TRUE(HelpViewer::current()->browser().toPlainText().contains("takes its start values again"));
+    EXPECT_THAT(frame->statusBar()->currentMessage().toStdString(), testing::HasSubstr("keeps its DB2"));
+    EXPECT_EQ(tarvo({"get", "DB2.DBW2"}).out, "DB2.DBW2 = 16#0014\n") << "the start value the controller runs with";
+    EXPECT_GE(count(), before) << "DB2 keeps its values";
 }
 
 // FB1 of the source station runs with DB1 and DB2 of the source cells, called by OB1 of main. Compiled again, a data
@@ -3530,18 +3611,12 @@ TEST_F(OnlineWithKxcpu, ADownloadAsksOnlyAboutTheDataBlocksWhoseStartValuesOrLay
                                         "DATA_BLOCK DB2 FB1\nBEGIN\n  lim := 20;\nEND_DATA_BLOCK\n";
     constexpr std::string_view kMain = "ORGANIZATION_BLOCK OB1\nBEGIN\n  FB1.DB1();\n  FB1.DB2();\n"
                                        "END_ORGANIZATION_BLOCK\n";
-    openSource("FUNCTION_BLOCK FB1\nVAR n : INT; lim : INT := 100; END_VAR\nBEGIN\n  n := n + 1;\n"
-               "END_FUNCTION_BLOCK\n",
-               "station");
-    ASSERT_TRUE(run(command::kCompile));
-    CMrvQuelleDoc& cells = openSource(kCells, "cells");
-    ASSERT_TRUE(run(command::kCompile));
+    CMrvQuelleDoc* counters = nullptr;
+    ASSERT_NO_FATAL_FAILURE(compileCountersIn(kCells, counters));
+    CMrvQuelleDoc& cells = *counters;
     CMrvQuelleDoc& main = openSource(kMain, "main");
     ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
-    const auto count = [&](const char* address) {
-        const std::string text = tarvo({"get", address}).out;
-        return std::stoi(text.substr(text.find("16#") + 3), nullptr, 16);
-    };
+    const auto count = [&](const char* address) { return wordAt(address); };
     ASSERT_TRUE(waitFor([&] { return count("DB1.DBW0") > 30 && count("DB2.DBW0") > 30; }));
     std::vector<std::string> asked;
     const auto answering = [&asked](QMessageBox::StandardButton answer) {
@@ -3722,7 +3797,7 @@ TEST_F(OnlineWithKxcpu, ACompileThatMadeNoBlockGreysDownloadAndSendsNothingItCal
     ASSERT_TRUE(run(command::kDownload));
     EXPECT_TRUE(told.empty()) << told.front();
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
-              "Downloaded DB31, FB30 and OB1 to CPU 'CPU' in 'Station'; its controller has loaded them.");
+              "Downloaded FB30, DB31 and OB1 to CPU 'CPU' in 'Station'; its controller has loaded them.");
     EXPECT_TRUE(waitFor([&] { return tarvo({"get", "DB31.DBW2"}).out == "DB31.DBW2 = 16#0005\n"; }));
 }
 
@@ -4901,7 +4976,8 @@ TEST_F(OnlineWithKxcpu, ADownloadIntoALostControllerSaysSoAndTheNewOneHoldsTheBl
                   "their start values and the rest of the memory zero; it stands in STOP: PLC > Operating Mode, "
                   "Run, runs it."});
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
-              "Downloaded FB10, DB10 and OB1 to CPU 'CPU' in 'Station'; its controller has loaded them.");
+              "Downloaded FB10, DB10 and OB1 to CPU 'CPU' in 'Station'; its controller has loaded them. The controller "
+              "stays in STOP and runs them once it is started: PLC > Operating Mode, Run.");
     pid = std::stoi(tarvo({"info"}).out);
     EXPECT_EQ(tarvo({"state"}).out, "stop\n");
     ASSERT_EQ(tarvo({"set", "MW4=3"}).status, 0);
@@ -5653,14 +5729,7 @@ TEST_F(OnlineWithKxcpu, AnUndoAfterADownloadSaysThatTheControllerRunsTheDownload
 {
     CMrvQuelleDoc& document = openSource("ORGANIZATION_BLOCK OB1\nBEGIN\n  MW2 := MW4;\nEND_ORGANIZATION_BLOCK\n");
     ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
-    CRaVizControl& editor = editorOf(document);
-    editor.SetSelection({{3, 12}, {3, 13}});
-    QTest::keyClicks(editor.focusProxy(), "6");
-    answerDialogs({answerYesToAll, answerYesToAll, answerYesToAll});
-    ASSERT_TRUE(run(command::kCompile));
-    answerDialogs({answerYesToAll, answerYesToAll, answerYesToAll});
-    ASSERT_TRUE(run(command::kDownload));
-    settle();
+    ASSERT_NO_FATAL_FAILURE(downloadMW6OnLine3(document));
     const auto status = [&] { return frame->statusBar()->currentMessage().toStdString(); };
     const std::string downloaded = "Downloaded OB1 to CPU 'CPU' in 'Station'; its controller has loaded it.";
     ASSERT_EQ(status(), downloaded);
@@ -5682,6 +5751,54 @@ TEST_F(OnlineWithKxcpu, AnUndoAfterADownloadSaysThatTheControllerRunsTheDownload
     ASSERT_TRUE(run(command::kRedo));
     settle();
     EXPECT_EQ(status(), downloaded);
+}
+
+// FB1 of the source station runs with its instance DB2 of cells, called by the blocks of main, whose line 3 reads MW4.
+class OwnAndCalledBlocks : public OnlineWithKxcpu {
+protected:
+    void runMain(std::string_view text)
+    {
+        openSource("FUNCTION_BLOCK FB1\nVAR n : INT; END_VAR\nBEGIN\n  n := n + 1;\nEND_FUNCTION_BLOCK\n", "station");
+        ASSERT_TRUE(run(command::kCompile));
+        openSource("DATA_BLOCK DB2 FB1\nBEGIN\nEND_DATA_BLOCK\n", "cells");
+        ASSERT_TRUE(run(command::kCompile));
+        main_ = &openSource(text, "main");
+        ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    }
+
+    std::string status() const { return frame->statusBar()->currentMessage().toStdString(); }
+
+    CMrvQuelleDoc* main_ = nullptr;
+};
+
+// The words after an Undo name only the blocks of the window's own compile, which its text gives: the function block
+// and the data block that FC1 calls came from other sources, and no edit here changes them.
+TEST_F(OwnAndCalledBlocks, AnUndoAfterADownloadNamesOnlyTheBlocksThatTheWindowCompiled)
+{
+    ASSERT_NO_FATAL_FAILURE(runMain("FUNCTION FC1 : VOID\nBEGIN\n  MW2 := MW4;\n  FB1.DB2();\nEND_FUNCTION\n"
+                                    "ORGANIZATION_BLOCK OB1\nBEGIN\n  FC1();\nEND_ORGANIZATION_BLOCK\n"));
+    ASSERT_NO_FATAL_FAILURE(downloadMW6OnLine3(*main_));
+    ASSERT_THAT(status(), testing::HasSubstr("are in the station and on the controller as compiled already"));
+
+    ASSERT_TRUE(run(command::kUndo));
+    settle();
+    EXPECT_EQ(status(), "The controller runs FC1 and OB1 as this window last compiled and downloaded them, not as "
+                        "the text shown: File > Compile, then PLC > Download, sends the text shown.");
+}
+
+// A download into a controller in STOP says that it stays stopped and how it is started; its lists of blocks go by
+// kind and number, not by the order in which the compile came to them.
+TEST_F(OwnAndCalledBlocks, ADownloadIntoAStoppedControllerSaysThatItRunsTheBlocksOnceStarted)
+{
+    ASSERT_NO_FATAL_FAILURE(
+        runMain("ORGANIZATION_BLOCK OB1\nBEGIN\n  MW2 := MW4;\n  FB1.DB2();\nEND_ORGANIZATION_BLOCK\n"));
+    ASSERT_EQ(tarvo({"stop"}).status, 0);
+    ASSERT_NO_FATAL_FAILURE(downloadMW6OnLine3(*main_));
+    EXPECT_EQ(status(),
+              "Downloaded OB1 to CPU 'CPU' in 'Station'; its controller has loaded it. FB1 and DB2 are in the "
+              "station and on the controller as compiled already. The controller stays in STOP and runs it "
+              "once it is started: PLC > Operating Mode, Run.");
+    EXPECT_EQ(tarvo({"state"}).out, "stop\n");
 }
 
 // A data block kept at the overwrite question, whose stored compile the station and the controller hold, is named as
@@ -6167,14 +6284,14 @@ TEST_F(OnlineWithKxcpu, ADownloadThatChangesNothingSaysSoHaltedOrNot)
         ASSERT_GT(list.count(), 0);
         EXPECT_EQ(list.item(list.count() - 1)->text().toStdString(), said);
     };
-    ASSERT_NO_FATAL_FAILURE(downloadAgain("FC2, FB1 and DB1 are in the station and on the controller as compiled "
+    ASSERT_NO_FATAL_FAILURE(downloadAgain("FB1, FC2 and DB1 are in the station and on the controller as compiled "
                                           "already: the download changed nothing.",
                                           "unchanged_download_in_run"));
     motor.GetSourceView()->frame()->activateFrame();
     settle();
     ASSERT_TRUE(haltAtANewBreakpoint(editorOf(motor), motor.testSession(), 3));
     ASSERT_NO_FATAL_FAILURE(
-        downloadAgain("FC2, FB1 and DB1 are in the station as compiled already: the download changed nothing.",
+        downloadAgain("FB1, FC2 and DB1 are in the station as compiled already: the download changed nothing.",
                       "unchanged_download_at_a_halt"));
     EXPECT_EQ(tarvo({"state"}).out, "halted\n");
 }
@@ -6497,7 +6614,7 @@ TEST_F(OnlineWithKxcpu, DownloadFromASourcesWindowLeavesOutItsBlockThatAnotherSo
 
     const test::ProgramResult downloaded = tarvo({"download"});
     EXPECT_EQ(downloaded.status, 0);
-    EXPECT_EQ(downloaded.err, "");
+    EXPECT_EQ(downloaded.err, "tarvo: the controller has loaded it\n");
     EXPECT_TRUE(waitFor([&] { return values() == "MW6 = 16#0006\nDB10.DBW2 = 16#0004\n"; })) << values();
 }
 
@@ -6518,7 +6635,7 @@ TEST_F(OnlineWithKxcpu, ADownloadNamesApartWhatTheControllerHeldAsCompiled)
     ASSERT_EQ(caller.messages().outcome().errors, 0);
     ASSERT_TRUE(run(command::kDownload));
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
-              "Downloaded OB1 to CPU 'CPU' in 'Station'; its controller has loaded it. DB10 and FB10 are in the "
+              "Downloaded OB1 to CPU 'CPU' in 'Station'; its controller has loaded it. FB10 and DB10 are in the "
               "station and on the controller as compiled already.");
     EXPECT_TRUE(waitFor([&] { return tarvo({"get", "MW2"}).out == "MW2 = 16#0003\n"; }));
 }
@@ -8540,26 +8657,26 @@ TEST_F(OnlineWithKxcpu, TheDownloadsQuestionsNameTheStationWhileNoControllerRuns
          {"The controller holds DB20 already. Replaced, DB20 takes its start values again. Replace it? No: nothing is "
           "downloaded. To keep DB20 and download the others, use PLC > Download Selection.",
           "The controller holds FC2 already. Replace it?"},
-         "Nothing was downloaded: the controller keeps its DB20, FC2 and OB1, as chosen."},
+         "Nothing was downloaded: the controller keeps its FC2, DB20 and OB1, as chosen."},
         {"switched off",
          {"The station holds DB20 already; no controller that this workbench reaches runs it now. Replaced, DB20 takes "
           "its start values again "
           "when a controller loads it. Replace it? No: nothing is downloaded. To keep DB20 and download the "
           "others, use PLC > Download Selection.",
           "The station holds FC2 already; no controller that this workbench reaches runs it now. Replace it?"},
-         "Nothing was downloaded: the station keeps its DB20, FC2 and OB1, as chosen."},
+         "Nothing was downloaded: the station keeps its FC2, DB20 and OB1, as chosen."},
         {"killed",
          {"The station holds DB20 already; no controller that this workbench reaches runs it now. Replaced, DB20 takes "
           "its start values again "
           "when a controller loads it. Replace it? No: nothing is downloaded. To keep DB20 and download the "
           "others, use PLC > Download Selection.",
           "The station holds FC2 already; no controller that this workbench reaches runs it now. Replace it?"},
-         "Nothing was downloaded: the station keeps its DB20, FC2 and OB1, as chosen."},
+         "Nothing was downloaded: the station keeps its FC2, DB20 and OB1, as chosen."},
         // Switched off while the first question is open, which was asked of the controller, and answered No.
         {"switched off at the question",
          {"The controller holds DB20 already. Replaced, DB20 takes its start values again. Replace it? No: nothing is "
           "downloaded. To keep DB20 and download the others, use PLC > Download Selection."},
-         "Nothing was downloaded: the station keeps its DB20, FC2 and OB1, as chosen."},
+         "Nothing was downloaded: the station keeps its FC2, DB20 and OB1, as chosen."},
     };
     for (const Case& each : cases) {
         SCOPED_TRACE(each.how);
@@ -8755,7 +8872,7 @@ TEST_F(OnlineWithKxcpu, YesToAllStillAsksAboutEachBlockWhoseReplacementEndsATest
                                                "The controller holds FB10 already, and FB10 is under test in the "
                                                "window of valve: that test ends when it is replaced. Replace it?"}));
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
-              "Nothing was downloaded: the controller keeps its FC2, FB10, DB10 and OB1, as chosen.");
+              "Nothing was downloaded: the controller keeps its FB10, FC2, DB10 and OB1, as chosen.");
     EXPECT_NE(valve.testSession().testView(), nullptr) << "the test goes on";
     shoot(*frame, "yes_to_all_asked_about_the_block_under_test");
 }

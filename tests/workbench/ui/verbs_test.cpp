@@ -7,9 +7,11 @@
 #include "controls/editor/control.h"
 #include "host/files.h"
 #include "host/home.h"
+#include "host/scope_guard.h"
 #include "suite/catalogue/shared_messages.h"
 #include "suite/objapi/trace.h"
 #include "suite/objapi/verbs.h"
+#include "support/child_process.h"
 #include "workbench/app/application.h"
 #include "workbench/app/ui/browsers.h"
 #include "workbench/app/ui/recent_objects.h"
@@ -78,6 +80,24 @@ TEST_F(Verbs, EditCpuShowsTheBlocksOfItsStation)
     answerDialogs({read});
     ASSERT_TRUE(run(command::kEditCpu));
     EXPECT_TRUE(shown.contains("Station holds FC5.")) << shown.toStdString();
+}
+
+// A type goes into the station beside the blocks compiled with it, but it is no block that the controller runs: Edit
+// CPU lists the blocks alone, by kind and number.
+TEST_F(Verbs, EditCpuListsTheBlocksThatTheControllerRunsAndNoType)
+{
+    openSource("TYPE UDT1\nSTRUCT\n    x : INT;\nEND_STRUCT\nEND_TYPE\n"
+               "DATA_BLOCK DB3\nSTRUCT\n    a : UDT1;\nEND_STRUCT\nBEGIN\nEND_DATA_BLOCK\n"
+               "FUNCTION FC5 : VOID\nBEGIN\n    DB3.a.x := 5;\nEND_FUNCTION\n");
+    ASSERT_TRUE(run(command::kCompile));
+    // tarvo's download puts the type into the station too.
+    const std::string folder = project.folder().string();
+    const host::ScopeGuard off([&folder] { runProgram({"tarvo", "cpu", folder, "off"}); });
+    ASSERT_EQ(runProgram({"tarvo", "cpu", folder, "download"}).status, 0);
+    QString shown;
+    answerDialogs({[&shown](QDialog& dialog) { shown = dialog.findChild<QPlainTextEdit*>()->toPlainText(); }});
+    ASSERT_TRUE(run(command::kEditCpu));
+    EXPECT_TRUE(shown.contains("Station holds FC5, DB3.\n")) << shown.toStdString();
 }
 
 // A program whose CPU has gone gives the controller's commands nothing to ask, and the box says so, not that a

@@ -24,10 +24,13 @@ inline constexpr uint32_t kCommandHelpContexts = 0x10000;
 /// The box that the link to the controller was lost, which a part of the help explains whatever command was running.
 /// It has no resource: its context is a dialog's, past those of every resource.
 inline constexpr uint32_t kLostControllerTopic = kDialogContexts + 0xFF01;
+/// The download's question before it replaces a block that the controller holds, explained by the part on replacing
+/// blocks and on the data blocks that take their start values again.
+inline constexpr uint32_t kReplaceHeldBlockTopic = kDialogContexts + 0xFF02;
 
 /// The box that refuses to close a window while a test with breakpoints runs in it, which the help on ending a test
 /// explains whichever command, or the close button, asked for the close.
-inline constexpr uint32_t kClosingDuringTestTopic = kDialogContexts + 0xFF02;
+inline constexpr uint32_t kClosingDuringTestTopic = kDialogContexts + 0xFF03;
 
 /// The help context of a dialog without a Help button, which F1 in it asks for.
 void setHelpContext(QWidget& dialog, uint32_t context);

@@ -169,6 +169,7 @@ constexpr Topic kTopics[] = {
     {ofCommand(command::kDisplayOption), kOnlinePage, "Monitoring"},
     {kLostControllerTopic, kOnlinePage, "A lost controller and a replaced block"},
     {kClosingDuringTestTopic, kOnlinePage, "Ending a test and closing its window"},
+    {kReplaceHeldBlockTopic, kWorkbenchPage, "Replacing the blocks that the controller holds"},
 };
 
 QStringList pages()

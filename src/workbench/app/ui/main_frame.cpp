@@ -237,7 +237,9 @@ Answer askToReplace(HObject existingBlock, HObject newBlock, std::string_view be
     // know before the answer. One of a new interface cannot stay beside them: the blocks compiled with it fit only it.
     if (isAskedAboutStartValues(existingBlock) && theApp.state.blocksInDownload > 1)
         question += " " + langres::format(whyNotKeptBeside(existingBlock, newBlock), name);
-    return user().ask(langres::text(kApplicationName), question, Buttons::YesAllNo);
+    // A Yes that sets a data block back is never the answer of a key pressed unread, or a moment late.
+    return user().askExplainedByTopic(kReplaceHeldBlockTopic, langres::text(kApplicationName), question,
+                                      isData ? Buttons::YesAllNoDestructive : Buttons::YesAllNo);
 }
 
 /// Whether the person has answered for the block already. A Yes to All answers for the code blocks that follow, whose

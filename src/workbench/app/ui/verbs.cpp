@@ -234,8 +234,12 @@ QString cpuDetails(HObject cpu)
 {
     const HObject station = AUTFindObject(type::kBlockFolder, cpu, 0);
     std::vector<std::string> blocks;
-    for (HObject block : station ? linkedObjects(station, relation::kBlocks) : std::vector<HObject>())
-        blocks.push_back(nameOf(block));
+    // A type is no block that the controller runs: the station keeps it only beside the blocks compiled with it.
+    for (HObject block : station ? linkedObjects(station, relation::kBlocks) : std::vector<HObject>()) {
+        if (const std::optional<BlockName> name = blockNameOf(block); !name || name->kind != BlockKind::Udt)
+            blocks.push_back(nameOf(block));
+    }
+    blocks = inBlockOrder(std::move(blocks));
     QString text;
     if (station) {
         std::string names;

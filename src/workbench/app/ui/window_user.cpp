@@ -87,7 +87,8 @@ QMessageBox::StandardButtons buttonsOf(Buttons buttons)
     case Buttons::YesNo:
     case Buttons::YesNoDestructive: return QMessageBox::Yes | QMessageBox::No;
     case Buttons::SaveReloadCancel: return QMessageBox::Save | QMessageBox::Cancel;
-    case Buttons::YesAllNo: return QMessageBox::Yes | QMessageBox::YesToAll | QMessageBox::No;
+    case Buttons::YesAllNo:
+    case Buttons::YesAllNoDestructive: return QMessageBox::Yes | QMessageBox::YesToAll | QMessageBox::No;
     default: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
     }
 }
@@ -205,6 +206,8 @@ Answer WindowUser::askWide(std::string_view caption, std::u16string_view text, B
     box.setObjectName(QStringLiteral("Question"));
     if (const std::optional<CommandId> command = questionExplainedBy())
         setHelpContext(box, kCommandHelpContexts + static_cast<uint32_t>(*command));
+    else if (const std::optional<uint32_t> context = boxExplainedBy())
+        setHelpContext(box, *context);
     QPushButton* reload = nullptr;
     if (buttons == Buttons::SaveReloadCancel) {
         reload = box.addButton(qtText(kReload), QMessageBox::DestructiveRole);
@@ -215,7 +218,7 @@ Answer WindowUser::askWide(std::string_view caption, std::u16string_view text, B
     // Cancel has its letter beside those of Yes and No.
     if (QAbstractButton* cancel = box.button(QMessageBox::Cancel))
         cancel->setText(qtText(kCancelWithLetter));
-    if (buttons == Buttons::YesNoDestructive)
+    if (defaultsToNo(buttons))
         box.setDefaultButton(QMessageBox::No);
     const int result = execute(box);
     if (reload && box.clickedButton() == reload)

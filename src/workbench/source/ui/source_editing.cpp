@@ -498,6 +498,8 @@ struct LoadOutcome {
     bool isHalted = false;
     /// It had been lost, and a new one started with the station's blocks.
     bool isNew = false;
+    /// It has loaded them in STOP, and runs them once it is started.
+    bool staysStopped = false;
 };
 
 /// The user is told at once that the controller stopped, and the output line says it too.
@@ -538,6 +540,10 @@ LoadOutcome loadIntoRunningController(HObject cpu, bool isHaltTold)
                            (status = tis_connect(online->c_str(), &link, nullptr)) == compif::kOk) {
         status = compif::controllerCommand(link, "load", {}, lines);
         isEndedHalt = status == compif::kHalted && isHaltOfEndedTest(link);
+        // A controller in STOP has loaded the blocks but runs none of them until it is started.
+        if (std::vector<std::string> state;
+            status == compif::kOk && compif::controllerCommand(link, "state", {}, state) == compif::kOk)
+            outcome.staysStopped = !state.empty() && state.front() == "stop";
         tis_disconnect(&link);
         theApp.ForgetRunStatesOfLostController(*online);
         if (wasLost) {
@@ -630,8 +636,8 @@ bool mayGoIntoHaltedStation(CMrvQuelleDoc& document, HObject cpu, HObject statio
     const std::optional<std::string> online = compif::onlinePathOf(cpu);
     const std::string endedHalt = online && isHaltOfEndedTest(*online) ? describeEndedHalt(cpu) : std::string();
     std::string question = endedHalt.empty()
-                               ? langres::format(kIntoHaltedStation[count], listOfNames(names))
-                               : langres::format(kIntoStationOfEndedHalt[count], endedHalt, listOfNames(names));
+                               ? langres::format(kIntoHaltedStation[count], listOfBlocks(names))
+                               : langres::format(kIntoStationOfEndedHalt[count], endedHalt, listOfBlocks(names));
     for (const std::string& name : names) {
         const CMrvQuelleDoc* testing = TestSession::documentTesting(name, station);
         const TestSession* session = testing ? &testing->testSession() : nullptr;
@@ -745,7 +751,7 @@ bool mayLoadWaitingBlocks(CMrvQuelleDoc& document, HObject folder, HObject stati
     question += " " + langres::text(kDownload);
     if (!theSettings.GetOverwrite() &&
         user().ask(langres::text(kApplicationName), question, Buttons::YesNo) != Answer::Yes) {
-        theApp.state.keptInStation = listOfNames(waiting.blocks);
+        theApp.state.keptInStation = listOfBlocks(waiting.blocks);
         return false;
     }
     constexpr langres::TextId kByEarlierDownload = 44902;
@@ -903,8 +909,16 @@ std::string leftOutText(const LeftOut& leftOut)
 /// The download's line is what the status bar says until an edit takes the text away from the compile that it sent.
 void noteDownloadedCompile(CMrvQuelleDoc& document, const std::string& line, const std::vector<std::string>& blocks)
 {
+    // Only the blocks that the window's own compile made follow its text: those that its blocks call came from other
+    // sources, and no edit here changes them.
+    std::vector<std::string> compiledHere;
+    for (const auto& info : document.blockInfos().all()) {
+        if (!info->sourceName.empty() && holdsName(blocks, info->blockName) &&
+            !holdsName(compiledHere, info->blockName))
+            compiledHere.push_back(info->blockName);
+    }
     document.downloadedCompile() = CMrvQuelleDoc::DownloadedCompile{
-        .line = line, .blocks = blocks, .compiles = document.file().compiledTextCount()};
+        .line = line, .blocks = std::move(compiledHere), .compiles = document.file().compiledTextCount()};
 }
 
 /// In the output bar and the status bar: what was downloaded, where to, and whether the controller took it, with the
@@ -944,22 +958,26 @@ void confirmDownload(CMrvQuelleDoc& document, HObject cpu, HObject station, cons
     const bool isLoaded = outcome.loading == Loading::Done;
     if (const std::string project = cpu ? projectOfNamesakeCpu(cpu) : std::string(); !project.empty())
         line += leftOut + langres::format(isLoaded ? kLoadedNowOf[number] : kLoadedAtStartOf[number],
-                                          listOfNames(downloaded), where, objapi::nameOf(station), project);
+                                          listOfBlocks(downloaded), where, objapi::nameOf(station), project);
     else
         line += leftOut + langres::format(isLoaded ? kLoadedNow[number] : kLoadedAtStart[number],
-                                          listOfNames(downloaded), where, objapi::nameOf(station));
+                                          listOfBlocks(downloaded), where, objapi::nameOf(station));
     // The data blocks among them that took their start values are named with those below.
     std::vector<std::string> loaded;
     std::ranges::copy_if(waited, std::back_inserter(loaded),
                          [&outcome](const std::string& name) { return !holdsName(outcome.reset, name); });
     if (!loaded.empty())
-        line += " " + langres::format(kWaitedLoaded[loaded.size() == 1 ? 1 : 0], listOfNames(loaded));
+        line += " " + langres::format(kWaitedLoaded[loaded.size() == 1 ? 1 : 0], listOfBlocks(loaded));
     if (!held.empty())
         line += " " + langres::format(outcome.loading == Loading::Done ? kHeldOnController[held.size() == 1 ? 0 : 1]
                                                                        : kHeldInStation[held.size() == 1 ? 0 : 1],
-                                      listOfNames(held));
+                                      listOfBlocks(held));
     if (const std::string reset = describeResetData(outcome.reset, downloaded); !reset.empty())
         line += " " + reset;
+    // Texts for one block, then for several.
+    constexpr langres::TextId kStaysStopped[] = {48012, 48013};
+    if (isLoaded && outcome.staysStopped && outcome.fault.empty())
+        line += " " + langres::text(kStaysStopped[downloaded.size() == 1 ? 0 : 1]);
     if (const std::string neverRun = workbench::neverRunBlocksText(downloaded); !neverRun.empty())
         line += " " + neverRun;
     // Earlier downloads' words that a controller, or the blocks sent now, have made untrue since go before this one
@@ -996,7 +1014,7 @@ void tellUnchanged(CMrvQuelleDoc& document, HObject cpu, HObject station, const 
     const std::vector<std::string> downloaded = namesOfDownloaded(document.blockInfos());
     const size_t several = downloaded.size() == 1 ? 0 : 1;
     const std::string line = leftOut + langres::format(isOnController ? kOnController[several] : kInStation[several],
-                                                       listOfNames(downloaded));
+                                                       listOfBlocks(downloaded));
     if (const std::optional<std::string> online = cpu ? compif::onlinePathOf(cpu) : std::nullopt;
         online && isOnController) {
         CMrvApp::State::DownloadWord word{.text = line, .online = *online, .named = downloaded};
@@ -1012,15 +1030,17 @@ void tellUnchanged(CMrvQuelleDoc& document, HObject cpu, HObject station, const 
 
 void followDownloadedText(CMrvQuelleDoc& document)
 {
-    constexpr langres::TextId kTextAway = 47681;
+    // Texts for one block, then for several.
+    constexpr langres::TextId kTextAway[] = {47681, 48011};
     std::optional<CMrvQuelleDoc::DownloadedCompile>& downloaded = document.downloadedCompile();
     // A compile since has made the download's words a thing of an earlier compile, which the status bar left.
-    if (!downloaded || downloaded->compiles != document.file().compiledTextCount())
+    if (!downloaded || downloaded->blocks.empty() || downloaded->compiles != document.file().compiledTextCount())
         return;
     const bool isAway = !document.isShownTextLastCompiled();
     if (isAway == downloaded->isTextAwayTold)
         return;
-    const std::string away = langres::format(kTextAway, listOfNames(downloaded->blocks));
+    const std::string away =
+        langres::format(kTextAway[downloaded->blocks.size() == 1 ? 0 : 1], listOfBlocks(downloaded->blocks));
     const std::string& said = isAway ? downloaded->line : away;
     const std::string& saying = isAway ? away : downloaded->line;
     // The words stand while the controller holds what the download gave it: they are taken back, as the download's
