@@ -1157,6 +1157,8 @@ constexpr Text kTexts[] = {
     {47954, "{0} was compiled last by the make file {1}, and the list of its messages filled up: the first {2} are "
             "shown there, all of them warnings, and an error may be among those left out; mend those shown and make "
             "again."},
+    {48031, "The controller of {0} is not reached while its project's folder is missing: put the folder back, then "
+            "choose the command again."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

@@ -235,7 +235,8 @@ TEST_F(ControllerVerbs, StatusClockAndModuleStateShowTheStateAndTheLastFault)
 }
 
 // A project moved behind the window, its controller running on: each command of the PLC menu that works on the CPU says
-// in one box, as the compile does, which folder is missing and the way on, and asks nothing.
+// in one box, as the compile does, which folder is missing and the way on, and asks nothing; the status line says
+// so in place of what it said of the download.
 TEST_F(ControllerVerbs, EachCommandOfTheCpuNamesTheMissingFolderOfAMovedProject)
 {
     compileAndDownload();
@@ -247,7 +248,7 @@ TEST_F(ControllerVerbs, EachCommandOfTheCpuNamesTheMissingFolderOfAMovedProject)
     std::filesystem::rename(folder, moved);
     const host::ScopeGuard back([&] { std::filesystem::rename(moved, folder); });
     const std::string missing = "The controller of the source " + file.string() + " was not reached: its folder " +
-                                file.parent_path().string() +
+                                folder.string() +
                                 " is missing, as when another program has moved or removed the project, and its "
                                 "controller can be reached only through the project. The window keeps its text: put "
                                 "the folder back and choose the command again, or save the text with File > Save As "
@@ -264,6 +265,10 @@ TEST_F(ControllerVerbs, EachCommandOfTheCpuNamesTheMissingFolderOfAMovedProject)
         ASSERT_TRUE(run(id));
         settle();
         EXPECT_THAT(told, testing::ElementsAre(missing)) << id;
+        EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
+                  "The controller of main is not reached while its project's folder is missing: put the folder back, "
+                  "then choose the command again.")
+            << id;
     }
     EXPECT_EQ(controller->machine().state(), controller::State::Running) << "nothing reached the controller";
 }

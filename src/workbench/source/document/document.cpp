@@ -170,13 +170,20 @@ langres::TextId notSavedTextOf(std::error_code error)
     return kFileNotWritten;
 }
 
-/// The folder that should hold the file, when it is gone, as when another program moved the project's sources away.
+/// The folder that should hold the file, when it is gone, as when another program moved the project's sources away;
+/// of a project moved as a whole, the project's folder, which is the one to put back.
 std::optional<std::filesystem::path> missingFolderOf(const std::string& pathName)
 {
-    const std::filesystem::path folder = std::filesystem::path(pathName).parent_path();
+    std::filesystem::path folder = std::filesystem::path(pathName).parent_path();
     std::error_code error;
     if (folder.empty() || std::filesystem::exists(folder, error) || error)
         return std::nullopt;
+    for (std::filesystem::path above = folder.parent_path(); above != folder && !above.empty();
+         above = folder.parent_path()) {
+        if (std::filesystem::exists(above, error) || error)
+            break;
+        folder = above;
+    }
     return folder;
 }
 
