@@ -36,6 +36,8 @@ constexpr langres::TextId kCaption = 32207;
 constexpr langres::TextId kSaveChangesQuestion = 32220;
 constexpr langres::TextId kSaveChangesOfCompiledBlock = 47421;
 constexpr langres::TextId kSaveChangesOfCompiledBlocks = 47422;
+constexpr langres::TextId kSaveCommentsOfCompiledBlock = 48032;
+constexpr langres::TextId kSaveCommentsOfCompiledBlocks = 48033;
 constexpr langres::TextId kFileUnreadable = 32222;
 constexpr langres::TextId kFileNotASource = 32230;
 constexpr langres::TextId kFileMissing = 43450;
@@ -332,7 +334,12 @@ std::string CMrvQuelleDoc::saveChangesQuestion(const std::string& shownName)
         source ? blocksCompiledFromUnsavedText(folder, source) : std::vector<std::string>{};
     if (compiled.empty())
         return langres::format(kSaveChangesQuestion, shownName);
-    return langres::format(compiled.size() == 1 ? kSaveChangesOfCompiledBlock : kSaveChangesOfCompiledBlocks, shownName,
+    // Changes of comments alone leave the file with the code that was compiled.
+    const bool isOne = compiled.size() == 1;
+    if (isCodeOfTextInFile(folder, source, compiled, shownText()))
+        return langres::format(isOne ? kSaveCommentsOfCompiledBlock : kSaveCommentsOfCompiledBlocks, shownName,
+                               listOfNames(compiled));
+    return langres::format(isOne ? kSaveChangesOfCompiledBlock : kSaveChangesOfCompiledBlocks, shownName,
                            listOfNames(compiled));
 }
 
