@@ -1188,6 +1188,12 @@ constexpr Text kTexts[] = {
     {48012, "The controller stays in STOP and runs it once it is started: PLC > Operating Mode, Run."},
     {48013, "The controller stays in STOP and runs them once it is started: PLC > Operating Mode, Run."},
     {48021, "Monitor of {0} has ended: Debug > Monitor watches again."},
+    {48031, "The controller of {0} is not reached while its project's folder is missing: put the folder back, then "
+            "choose the command again."},
+    {48032, "Save the changes to {0}? {1} was compiled from these changes, which differ from the file only in comments "
+            "and spacing: after No, the file holds its code, with other comments."},
+    {48033, "Save the changes to {0}? {1} were compiled from these changes, which differ from the file only in "
+            "comments and spacing: after No, the file holds their code, with other comments."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

@@ -646,18 +646,26 @@ TEST_F(Tarvo, EveryCommandNamesADamagedProjectAndWritesNothingIntoIt)
 }
 
 // A folder whose project file was emptied holds no new project either: new says what the file is and the way on,
-// where it said that the folder held a project while every other command called the file no project.
+// where it said that the folder held a project while every other command called the file no project; those commands
+// name the same ways on.
 TEST_F(Tarvo, NewInAFolderWhoseProjectFileWasEmptiedNamesTheFileAndTheWayOn)
 {
     makeProject({write("main.mrv", "ORGANIZATION_BLOCK OB1\nBEGIN\n    ;\nEND_ORGANIZATION_BLOCK\n")});
     const fs::path file = fs::path(project) / "project.db";
     fs::resize_file(file, 0);
-    const test::ProgramResult refused = tarvo({"new", project});
-    EXPECT_EQ(refused.status, 1);
-    EXPECT_EQ(refused.err, "tarvo: " + project +
-                               " already holds a project file, which cannot be opened: " + file.string() +
-                               ": the file is not a project; make the new project in another folder, or put this one "
-                               "back from a copy\n");
+    const std::string notAProject = file.string() + ": the file is not a project; put the project back from a copy, "
+                                                    "or make a new project in another folder\n";
+    // Each command that reads the folder names the file and the same ways on.
+    const std::pair<Words, std::string> kCases[] = {
+        {{"new", project}, project + " already holds a project file, which cannot be opened: " + notAProject},
+        {{"list", project}, notAProject},
+        {{"import", project, write("fresh.mrv", "")}, notAProject},
+    };
+    for (const auto& [command, said] : kCases) {
+        const test::ProgramResult refused = tarvo(command);
+        EXPECT_EQ(refused.status, 1) << command.front();
+        EXPECT_EQ(refused.err, "tarvo: " + said) << command.front();
+    }
     EXPECT_EQ(fs::file_size(file), 0u);
 }
 

@@ -6,6 +6,7 @@
 
 #include "host/code_page.h"
 #include "host/sqlite.h"
+#include "suite/objapi/project.h"
 
 #include <fmt/core.h>
 
@@ -30,13 +31,16 @@ constexpr CommandEntry kCommands[] = {
     {"print", "Print a source into a PDF file through the workbench's automation", makePrintCommand},
 };
 
-/// A full disk is named with the way on, unless the words give one already.
+/// A full disk, or a file in the project's place that is no project, is named with the way on, unless the words give
+/// one already.
 std::string withWayOn(std::string_view text)
 {
-    const bool isFullDisk = text.find(host::kFullDiskWords) != std::string_view::npos;
-    if (!isFullDisk || text.find("ake room on") != std::string_view::npos)
-        return std::string(text);
-    return std::string(text) + "; make room on that disk, then run the command again";
+    const auto holds = [text](std::string_view words) { return text.find(words) != std::string_view::npos; };
+    if (holds(host::kFullDiskWords) && !holds("ake room on"))
+        return std::string(text) + "; make room on that disk, then run the command again";
+    if (holds(objapi::kNotAProjectWords) && !holds(objapi::kUnreadableProjectWayOn))
+        return fmt::format("{}; {}", text, objapi::kUnreadableProjectWayOn);
+    return std::string(text);
 }
 
 // The status stands even when the message cannot be written, as on a full disk.

@@ -30,11 +30,9 @@ void refuseFolderOfUnreadableProject(const fs::path& folder)
         ProjectFile existing(fs::canonical(folder, ignored));
     } catch (const Failure& why) {
         const std::string_view said = why.what();
-        throw Failure(fmt::format("{} already holds a project file, which cannot be opened: {}{}", folder.string(),
-                                  said,
-                                  said.find(kDamagedProjectWords) == std::string_view::npos
-                                      ? "; make the new project in another folder, or put this one back from a copy"
-                                      : ""));
+        const bool isDamaged = said.find(kDamagedProjectWords) != std::string_view::npos;
+        throw Failure(fmt::format("{} already holds a project file, which cannot be opened: {}{}{}", folder.string(),
+                                  said, isDamaged ? "" : "; ", isDamaged ? "" : kUnreadableProjectWayOn));
     }
 }
 

@@ -58,6 +58,9 @@ inline constexpr std::string_view kLostSavesWords = "what this program had saved
 inline constexpr std::string_view kDamagedProjectWords = "the project file is damaged";
 /// What a failure's text says of a file in a project's place that is no project, as an emptied one.
 inline constexpr std::string_view kNotAProjectWords = "the file is not a project";
+/// The ways on from a project file that cannot be opened and is not known to be damaged, such as an emptied one.
+inline constexpr std::string_view kUnreadableProjectWayOn =
+    "put the project back from a copy, or make a new project in another folder";
 
 /// The message that names the damage of the project or library of that environment number, once this process has
 /// found it; empty while none is known. An object of a damaged project can no longer be looked up by its identity.

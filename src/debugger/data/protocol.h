@@ -208,6 +208,9 @@ public:
     /// Why a download from the source of the test view would load nothing now, with the way on, in the host's words:
     /// the controller is halted by a test that has ended. Empty when a download loads its blocks.
     virtual std::string whyDownloadLoadsNothing(HWND /*testView*/) { return {}; }
+    /// Why the controller of the test view's CPU is not reached, in the host's words, where the host knows more than
+    /// that it is not: the controller under the CPU's number serves another project. Empty otherwise.
+    virtual std::string whyControllerIsNotReached(HWND /*testView*/) { return {}; }
     /// The source of the test view compiled the block last with other code than that of `codeStamp`: a compile
     /// elsewhere, by another program or window, stored it since.
     virtual bool isCompiledElsewhere(HWND /*testView*/, const std::string& /*blockName*/,

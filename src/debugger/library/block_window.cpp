@@ -282,7 +282,13 @@ LRESULT CMrvFBDebugWindow::loadBlock(BlockKind kind, uint16_t number)
         return 0;
     }
     if (!frame_.connect(request->ProgramObject, request->CpuObject, *this)) {
-        resetAndClose(debugger::text::kNotConnected);
+        // A controller that serves another project is named as the PLC commands name it.
+        DebuggerHost* host = DebuggerHost::current();
+        const std::string why = host ? host->whyControllerIsNotReached(testView_) : std::string();
+        if (why.empty())
+            resetAndClose(debugger::text::kNotConnected);
+        else
+            resetAndClose(why);
         return 0;
     }
     codeStamp_ = read.codeStamp;

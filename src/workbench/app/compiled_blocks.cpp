@@ -14,6 +14,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <iterator>
 #include <ranges>
@@ -384,6 +385,77 @@ std::vector<std::string> blocksCompiledFromUnsavedText(HObject blockFolder, HObj
             names.push_back(objapi::nameOf(block));
     }
     return names;
+}
+
+namespace {
+
+/// The text without its comments, each run of spacing made one blank, and quoted text as it stands: two texts of the
+/// same code give the same. Comments nest or not as the compile's option says, so both readings are made.
+std::u16string codeOf(std::u16string_view text, bool isNesting)
+{
+    std::u16string code;
+    const auto blank = [&code] {
+        if (code.empty() || code.back() != u' ')
+            code.push_back(u' ');
+    };
+    for (size_t at = 0; at < text.size();) {
+        const char16_t c = text[at];
+        const char16_t next = at + 1 < text.size() ? text[at + 1] : u'\0';
+        if (c == u'/' && next == u'/') {
+            at = std::min(text.find(u'\n', at), text.size());
+            blank();
+        } else if (c == u'(' && next == u'*') {
+            int depth = 0;
+            do {
+                if (text.compare(at, 2, u"(*") == 0 && (depth == 0 || isNesting)) {
+                    ++depth;
+                    at += 2;
+                } else if (text.compare(at, 2, u"*)") == 0) {
+                    --depth;
+                    at += 2;
+                } else {
+                    ++at;
+                }
+            } while (depth > 0 && at < text.size());
+            blank();
+        } else if (c == u'\'' || c == u'"') {
+            // A quote inside is written with '$' before it.
+            size_t end = at + 1;
+            while (end < text.size() && text[end] != c)
+                end += text[end] == u'$' ? 2 : 1;
+            end = std::min(end + 1, text.size());
+            code.append(text.substr(at, end - at));
+            at = end;
+        } else if (c == u' ' || c == u'\t' || c == u'\r' || c == u'\n') {
+            blank();
+            ++at;
+        } else {
+            code.push_back(c);
+            ++at;
+        }
+    }
+    return code;
+}
+
+bool isSameCode(std::u16string_view one, std::u16string_view other)
+{
+    return std::ranges::all_of(std::array{true, false},
+                               [&](bool isNesting) { return codeOf(one, isNesting) == codeOf(other, isNesting); });
+}
+
+} // namespace
+
+bool isCodeOfTextInFile(HObject blockFolder, HObject source, const std::vector<std::string>& names,
+                        std::u16string_view text)
+{
+    const std::optional<std::u16string> fileText = fileTextOf(source);
+    if (!fileText || names.empty() || !isSameCode(*fileText, text))
+        return false;
+    return std::ranges::all_of(names, [&](const std::string& name) {
+        const std::optional<objapi::BlockName> parsed = objapi::parseBlockName(name);
+        const HObject block = parsed ? objapi::findBlock(blockFolder, *parsed) : 0;
+        return block && isCompiledFromText(block, source, text);
+    });
 }
 
 std::optional<host::TimeStamp> writtenStampOf(const std::filesystem::path& file)

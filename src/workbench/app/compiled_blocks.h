@@ -53,6 +53,10 @@ bool isCompiledFromUnsavedText(HObject block, HObject source);
 /// The blocks of the folder that the source's compile stored from a text that its file does not hold, by name. A
 /// block whose own lines the file holds, as they were compiled, is not among them: the file keeps its code.
 std::vector<std::string> blocksCompiledFromUnsavedText(HObject blockFolder, HObject source);
+/// The named blocks of the folder were all compiled from `text`, and the source's file holds the same code as `text`,
+/// with other comments or spacing only.
+bool isCodeOfTextInFile(HObject blockFolder, HObject source, const std::vector<std::string>& names,
+                        std::u16string_view text);
 
 /// When the file was last written, to the millisecond; none when it cannot be read. Another program that writes a
 /// source's file leaves the source's stamp as it was, while a save by the workbench sets the file's time back to the

@@ -288,6 +288,16 @@ TEST_F(Closing, TheSaveQuestionNamesNoBlockWhoseCompiledLinesTheFileHolds)
         {"edited last", both, retypedAndCompiled(16, 20, "1"),
          "Save the changes to edited last? FB500 was compiled from these changes, and no file holds them: after No, "
          "no text of its code is left, though a controller may run it."},
+        // A comment in a block's lines leaves the file with its code.
+        {"commented", both,
+         [&](CMrvQuelleDoc& document) {
+             keys(document);
+             editorOf(document).SetCaretPos({6, 14});
+             test::typeInto(*frame, " // wrap");
+             compileAnswering({answerYesToAll});
+         },
+         "Save the changes to commented? FB1 was compiled from these changes, which differ from the file only in "
+         "comments and spacing: after No, the file holds its code, with other comments."},
     };
     for (const auto& each : cases) {
         SCOPED_TRACE(each.name);

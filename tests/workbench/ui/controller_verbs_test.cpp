@@ -7,6 +7,7 @@
 
 #include "controller/address_text.h"
 #include "controller/machine/machine.h"
+#include "controls/editor/control.h"
 #include "host/com/activation.h"
 #include "host/home.h"
 #include "host/scope_guard.h"
@@ -18,6 +19,7 @@
 #include "suite/objapi/verbs.h"
 #include "workbench/app/application.h"
 #include "workbench/app/services.h"
+#include "workbench/app/settings.h"
 #include "workbench/app/ui/output_bar.h"
 #include "workbench/source/compile/compile_messages.h"
 #include "workbench/source/document/document.h"
@@ -233,7 +235,8 @@ TEST_F(ControllerVerbs, StatusClockAndModuleStateShowTheStateAndTheLastFault)
 }
 
 // A project moved behind the window, its controller running on: each command of the PLC menu that works on the CPU says
-// in one box, as the compile does, which folder is missing and the way on, and asks nothing.
+// in one box, as the compile does, which folder is missing and the way on, and asks nothing; the status line says
+// so in place of what it said of the download.
 TEST_F(ControllerVerbs, EachCommandOfTheCpuNamesTheMissingFolderOfAMovedProject)
 {
     compileAndDownload();
@@ -245,7 +248,7 @@ TEST_F(ControllerVerbs, EachCommandOfTheCpuNamesTheMissingFolderOfAMovedProject)
     std::filesystem::rename(folder, moved);
     const host::ScopeGuard back([&] { std::filesystem::rename(moved, folder); });
     const std::string missing = "The controller of the source " + file.string() + " was not reached: its folder " +
-                                file.parent_path().string() +
+                                folder.string() +
                                 " is missing, as when another program has moved or removed the project, and its "
                                 "controller can be reached only through the project. The window keeps its text: put "
                                 "the folder back and choose the command again, or save the text with File > Save As "
@@ -262,6 +265,10 @@ TEST_F(ControllerVerbs, EachCommandOfTheCpuNamesTheMissingFolderOfAMovedProject)
         ASSERT_TRUE(run(id));
         settle();
         EXPECT_THAT(told, testing::ElementsAre(missing)) << id;
+        EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
+                  "The controller of main is not reached while its project's folder is missing: put the folder back, "
+                  "then choose the command again.")
+            << id;
     }
     EXPECT_EQ(controller->machine().state(), controller::State::Running) << "nothing reached the controller";
 }
@@ -376,6 +383,7 @@ TEST_F(ControllerVerbs, AControllerOutOfReachOfARemovedSettingsFolderSaysSo)
 // the copy and the way on.
 TEST_F(ControllerVerbs, AControllerOfACopyThatTookThisProjectsNumberIsNotReached)
 {
+    theSettings.SetDebugInfo(true);
     compileAndDownload();
     controller.reset();
     const std::string path = compif::onlinePathOf(project.cpu).value();
@@ -404,10 +412,13 @@ TEST_F(ControllerVerbs, AControllerOfACopyThatTookThisProjectsNumberIsNotReached
     const std::string again = " Close the workbench and open this project again: it then takes the number that the "
                               "list gives it now.";
 
-    EXPECT_EQ(toldBy(command::kCpuMode),
-              "The list of projects, made anew by another program, gives the number that this workbench holds for "
-              "this project to the project in " +
-                  copy.string() + " now, so no controller is started for this one." + again);
+    const std::string numberOfCopy = "The list of projects, made anew by another program, gives the number that "
+                                     "this workbench holds for this project to the project in " +
+                                     copy.string() + " now, so no controller is started for this one." + again;
+    EXPECT_EQ(toldBy(command::kCpuMode), numberOfCopy);
+    // A test reaches the controller through the debugger, which says the same.
+    editorOf(*theSourceDocuments.front()).SetCaretPos({7, 1});
+    EXPECT_EQ(toldBy(command::kMonitor), numberOfCopy);
     EXPECT_EQ(compif::controllerPresence(path), compif::ControllerPresence::None);
 
     ASSERT_EQ(runProgram(Words{"tarvo", "cpu", copy.string(), "run"}).status, 0);
@@ -418,6 +429,8 @@ TEST_F(ControllerVerbs, AControllerOfACopyThatTookThisProjectsNumberIsNotReached
         again;
     EXPECT_EQ(toldBy(command::kCpuMode), servesCopy);
     EXPECT_EQ(toldBy(command::kDownload), "The blocks are in the station, but no controller loads them: " + servesCopy);
+    EXPECT_EQ(toldBy(command::kMonitor), servesCopy);
+    EXPECT_EQ(toldBy(command::kBreakpointTest), servesCopy);
     EXPECT_EQ(runProgram(Words{"tarvo", "cpu", copy.string(), "state"}).out, "run\n");
 }
 

@@ -2445,7 +2445,7 @@ TEST_F(Download, NamesAProjectThatWasMovedAwayAndTheWayOn)
         ASSERT_TRUE(run(command));
         settle();
         EXPECT_THAT(told, testing::ElementsAre("The blocks of the source " + file.string() +
-                                               " were not downloaded: its folder " + file.parent_path().string() +
+                                               " were not downloaded: its folder " + folder.string() +
                                                " is missing, as when another program has moved or removed the "
                                                "project. The window keeps its text: put the folder back and download "
                                                "again, or save the text with File > Save As into another project, and "

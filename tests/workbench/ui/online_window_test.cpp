@@ -331,7 +331,7 @@ TEST_F(OnlineWindow, MonitorWithoutItsProjectNamesTheMissingFolderInOneBox)
     ASSERT_TRUE(run(command::kMonitor));
     advance(300);
     EXPECT_THAT(told, testing::ElementsAre("The test of the source " + file.string() + " did not start: its folder " +
-                                           file.parent_path().string() +
+                                           folder.string() +
                                            " is missing, as when another program has moved or removed the project, "
                                            "and its controller can be reached only through the project. The window "
                                            "keeps its text: put the folder back and start the test again, or save the "

@@ -720,7 +720,6 @@ TEST_F(Saving, ClosingAWindowWhoseProjectFolderIsGoneOffersSaveAsIntoAnotherProj
     for (const auto& [name, edited, answer, staysOpen] : cases) {
         SCOPED_TRACE(name);
         const HObject source = addSource(name, text);
-        const fs::path sources = objapi::fileOf(source).parent_path();
         CMrvQuelleDoc& document = edited ? openTyped(source, {1, 1}, " ") : open(source);
         const fs::path away = project.folder().string() + ".away";
         fs::rename(project.folder(), away);
@@ -733,7 +732,7 @@ TEST_F(Saving, ClosingAWindowWhoseProjectFolderIsGoneOffersSaveAsIntoAnotherProj
                        }});
         ASSERT_TRUE(run(command::kFileClose));
         settle();
-        EXPECT_EQ(told.text, "The folder " + sources.string() + " of " + name +
+        EXPECT_EQ(told.text, "The folder " + project.folder().string() + " of " + name +
                                  " is missing, as when another program has moved or removed the project: the text of "
                                  "this window is the only copy left, and it is lost when the window closes. Save it "
                                  "with Save As into another project first?");
@@ -3757,7 +3756,7 @@ TEST_F(Saving, ACompileOfASourceWhoseProjectIsGoneSaysWhyItDidNotCompileAndNames
         const Told told = compileReadingItsBox("compile_without_its_project");
         EXPECT_EQ(dialogTitles.size(), 1u) << "one box, and no question before it";
         EXPECT_EQ(told.text, "The source " + file.string() + " was not compiled: its folder " +
-                                 file.parent_path().string() +
+                                 project.folder().string() +
                                  " is missing, as when another program has moved or removed the project. The window "
                                  "keeps its text: put the folder back and compile again, or save the text with File > "
                                  "Save As into another project and compile it there.");

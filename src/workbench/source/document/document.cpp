@@ -36,6 +36,8 @@ constexpr langres::TextId kCaption = 32207;
 constexpr langres::TextId kSaveChangesQuestion = 32220;
 constexpr langres::TextId kSaveChangesOfCompiledBlock = 47421;
 constexpr langres::TextId kSaveChangesOfCompiledBlocks = 47422;
+constexpr langres::TextId kSaveCommentsOfCompiledBlock = 48032;
+constexpr langres::TextId kSaveCommentsOfCompiledBlocks = 48033;
 constexpr langres::TextId kFileUnreadable = 32222;
 constexpr langres::TextId kFileNotASource = 32230;
 constexpr langres::TextId kFileMissing = 43450;
@@ -170,13 +172,20 @@ langres::TextId notSavedTextOf(std::error_code error)
     return kFileNotWritten;
 }
 
-/// The folder that should hold the file, when it is gone, as when another program moved the project's sources away.
+/// The folder that should hold the file, when it is gone, as when another program moved the project's sources away;
+/// of a project moved as a whole, the project's folder, which is the one to put back.
 std::optional<std::filesystem::path> missingFolderOf(const std::string& pathName)
 {
-    const std::filesystem::path folder = std::filesystem::path(pathName).parent_path();
+    std::filesystem::path folder = std::filesystem::path(pathName).parent_path();
     std::error_code error;
     if (folder.empty() || std::filesystem::exists(folder, error) || error)
         return std::nullopt;
+    for (std::filesystem::path above = folder.parent_path(); above != folder && !above.empty();
+         above = folder.parent_path()) {
+        if (std::filesystem::exists(above, error) || error)
+            break;
+        folder = above;
+    }
     return folder;
 }
 
@@ -325,7 +334,12 @@ std::string CMrvQuelleDoc::saveChangesQuestion(const std::string& shownName)
         source ? blocksCompiledFromUnsavedText(folder, source) : std::vector<std::string>{};
     if (compiled.empty())
         return langres::format(kSaveChangesQuestion, shownName);
-    return langres::format(compiled.size() == 1 ? kSaveChangesOfCompiledBlock : kSaveChangesOfCompiledBlocks, shownName,
+    // Changes of comments alone leave the file with the code that was compiled.
+    const bool isOne = compiled.size() == 1;
+    if (isCodeOfTextInFile(folder, source, compiled, shownText()))
+        return langres::format(isOne ? kSaveCommentsOfCompiledBlock : kSaveCommentsOfCompiledBlocks, shownName,
+                               listOfNames(compiled));
+    return langres::format(isOne ? kSaveChangesOfCompiledBlock : kSaveChangesOfCompiledBlocks, shownName,
                            listOfNames(compiled));
 }
 

@@ -340,13 +340,16 @@ HObject cpuOrTell(CMrvQuelleDoc& document)
 {
     constexpr langres::TextId kNoCpu = 43294;
     constexpr langres::TextId kFolderGoneNotReached = 47721;
+    constexpr langres::TextId kNotReachedWithoutFolder = 48031;
     // With the project gone behind the window its CPU cannot be found, though it has one: said as the compile says
-    // it, with the way on, in place of the words for a program without a CPU or a symbol table.
+    // it, with the way on, in place of the words for a program without a CPU or a symbol table. What the status line
+    // said of the controller and the download is not known to hold now.
     if (const auto folder = document.folderGoneUnderText()) {
         user().alert(
             langres::text(kCaption),
             langres::format(kFolderGoneNotReached, host::fromUtf8(document.GetPathName()), host::fromUtf8(*folder)),
             Severity::Error, false);
+        user().setStatusText(langres::format(kNotReachedWithoutFolder, document.GetObjectName()));
         return 0;
     }
     const HObject cpu = document.GetPath().GetCpuObject();

@@ -8,6 +8,7 @@
 #include "suite/objapi/objapi.h"
 #include "workbench/app/application.h"
 #include "workbench/app/compiled_blocks.h"
+#include "workbench/app/controller_folder.h"
 #include "workbench/app/ended_halt.h"
 #include "workbench/app/ui/child_frame.h"
 #include "workbench/app/ui/dialog_help.h"
@@ -137,6 +138,17 @@ struct ShellDebugger final : TestHost, DebuggerHost {
                 return {};
             const ObjectSetBracket inPathSet(path);
             return describeEndedHalt(path.HasSelectedCpu() ? path.GetSelectedCpuObject() : path.GetCpuObject());
+        }
+        return {};
+    }
+    std::string whyControllerIsNotReached(HWND testView) override
+    {
+        for (CMrvQuelleDoc* document : theSourceDocuments) {
+            const CMrvTestView* view = document->testSession().testView();
+            if (!view || !testView || view->handle() != testView)
+                continue;
+            const std::optional<std::string> online = onlinePathOfTestedCpu(document->GetPath());
+            return online ? workbench::describeOtherFolder(*online) : std::string();
         }
         return {};
     }
