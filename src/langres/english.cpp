@@ -942,9 +942,10 @@ constexpr Text kTexts[] = {
             "edits that it has not saved: the blocks that this compile stores replace those; save the window there "
             "and compile again to keep its edits."},
     {47205, "The name is taken: by another declaration in the block, by a built-in function of the language (such "
-            "as LIMIT or MAX), by a reserved word (such as ENO or OK), by an address (such as M0) or by a symbol of "
-            "the project. The message says so where the language holds the name; the editor colours such a name as "
-            "it colours the language's own. Choose another name, then compile again."},
+            "as LIMIT or MAX), by a reserved word (such as ENO or OK), by a type (such as COUNTER), by an address "
+            "(such as M0) or by a symbol of the project. The message says so where the language holds the name; the "
+            "editor colours such a name as it colours the language's own. Choose another name, then compile again. A "
+            "block's name that the language holds may also be written in quotes, as its symbol (\"Counter\")."},
     {47221, "'{0}' is not a line number. Type the line's number in digits, or 0 for the first line."},
     {47231, "The breakpoint on line {1} in {0} is to keep to a condition, but it names no data block: type the number "
             "of the global or the instance data block that is to be open, or uncheck Use the condition."},
