@@ -1147,6 +1147,8 @@ constexpr Text kTexts[] = {
             "project to the project in {0} now, so no controller is started for this one. Close the workbench and "
             "open this project again: it then takes the number that the list gives it now."},
     {47883, "The blocks are in the station, but no controller loads them: {0}"},
+    {48001, "The caret is on line {0}, where the controller halts, so Run to Cursor has nothing to run: put the "
+            "caret on another line of the block, then Run to Cursor again."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

@@ -963,6 +963,22 @@ TEST_F(OnlineWindow, AGreyedRunToCursorSaysWhetherTheCaretOrTheHaltIsMissing)
     EXPECT_EQ(reasonAtLine(10), "The controller is not halted at a breakpoint of this source.");
 }
 
+// Run to Cursor with the caret on the halted line runs nothing: the halt stays, and the status line says why and
+// where to put the caret.
+TEST_F(OnlineWindow, RunToCursorOnTheHaltedLineSaysWhyNothingRan)
+{
+    CMrvQuelleDoc& document = haltAtLine(test::kTwoStatements, 5);
+    editorOf(document).SetCaretPos({5, 1});
+    settle();
+    ASSERT_TRUE(frame->action(command::kRunToCaret)->isEnabled());
+    ASSERT_TRUE(run(command::kRunToCaret));
+    advance(100);
+    EXPECT_EQ(document.testSession().onlinePosition().firstLine, 5);
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
+              "The caret is on line 5, where the controller halts, so Run to Cursor has nothing to run: put the caret "
+              "on another line of the block, then Run to Cursor again.");
+}
+
 // Run to the caret goes to the caret of the window in front: leaving that window for another source calls it off,
 // and the controller halts at the breakpoint again.
 TEST_F(OnlineWindow, LeavingTheWindowCallsOffARunToItsCaret)
