@@ -1149,6 +1149,8 @@ constexpr Text kTexts[] = {
     {47883, "The blocks are in the station, but no controller loads them: {0}"},
     {48001, "The caret is on line {0}, where the controller halts, so Run to Cursor has nothing to run: put the "
             "caret on another line of the block, then Run to Cursor again."},
+    {48002, "Line {0} lies below the last statement of {1}, so Monitor shows no values there: Monitor watches the "
+            "lines from the caret down, so put the caret on the line of the first statement to watch."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},
