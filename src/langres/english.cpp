@@ -1151,6 +1151,7 @@ constexpr Text kTexts[] = {
             "caret on another line of the block, then Run to Cursor again."},
     {48002, "Line {0} lies below the last statement of {1}, so Monitor shows no values there: Monitor watches the "
             "lines from the caret down, so put the caret on the line of the first statement to watch."},
+    {48003, "You cancelled the compile at the question whether to overwrite a block."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

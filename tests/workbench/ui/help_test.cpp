@@ -803,7 +803,7 @@ TEST_F(Help, FOneOnACancelledCompileSaysWhatTheCancelKeptAndWhatFinishesIt)
     CToolError& list = frame->outputBar().messageList();
     QListWidgetItem* cancelled = nullptr;
     for (int i = 0; i < list.count(); ++i)
-        if (list.item(i)->text().contains("the compile was cancelled"))
+        if (list.item(i)->text().contains("You cancelled the compile at the question"))
             cancelled = list.item(i);
     ASSERT_NE(cancelled, nullptr);
     pressFOneOn(list, *cancelled);
