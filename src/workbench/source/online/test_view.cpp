@@ -824,10 +824,12 @@ void CMrvTestView::tellWhetherTheChosenCallRan(const DBG_VALUE_BLOCK& values)
 void CMrvTestView::tellWhetherBelowTheStatements(const DBG_VALUE_BLOCK& values)
 {
     // The lines watched run from the caret down; below the block's last statement, as on its END_FOR or its end, they
-    // hold none. The word goes with the next position of the caret.
+    // hold none. The word goes with the next position of the caret. A range that the test set up before any caret
+    // position has no line, and is no caret's.
     const std::string outside = langres::text(kOutsideTheStatements);
-    const auto note = std::ranges::find_if(
-        values.entries, [&](const DBG_VALUE_ENTRY& entry) { return entry.isMessage && entry.name == outside; });
+    const auto note = std::ranges::find_if(values.entries, [&](const DBG_VALUE_ENTRY& entry) {
+        return entry.isMessage && entry.line > 0 && entry.name == outside;
+    });
     if (note != values.entries.end() && activeBlock_ && noBlockWord_.empty() &&
         session_.GetTestState() == TestState::Monitoring)
         tell(noBlockWord_, langres::format(kCaretBelowTheStatements, note->line, activeBlock_->blockName));
