@@ -375,8 +375,8 @@ constexpr Text kTexts[] = {
     {43194, "About MRV"},
     {43195, "The MRV development environment: an editor, an optimizing compiler and a source-level debugger for KX "
             "controllers."},
-    {43196, "Where it is reported, the message puts the names or values that it speaks of in the places of `{1}`, "
-            "`{2}` ..."},
+    {43196, "Where it is reported, the message puts the names or values that it speaks of in the places of the dots "
+            "(\u2026)."},
     {43197, "Version:"},
     {43198, "Technical version:"},
     {43199, "Copyright:"},
@@ -951,9 +951,10 @@ constexpr Text kTexts[] = {
             "edits that it has not saved: the blocks that this compile stores replace those; save the window there "
             "and compile again to keep its edits."},
     {47205, "The name is taken: by another declaration in the block, by a built-in function of the language (such "
-            "as LIMIT or MAX), by a reserved word (such as ENO or OK), by an address (such as M0) or by a symbol of "
-            "the project. The message says so where the language holds the name; the editor colours such a name as "
-            "it colours the language's own. Choose another name, then compile again."},
+            "as LIMIT or MAX), by a reserved word (such as ENO or OK), by a type (such as COUNTER), by an address "
+            "(such as M0) or by a symbol of the project. The message says so where the language holds the name; the "
+            "editor colours such a name as it colours the language's own. Choose another name, then compile again. A "
+            "block's name that the language holds may also be written in quotes, as its symbol (\"Counter\")."},
     {47221, "'{0}' is not a line number. Type the line's number in digits, or 0 for the first line."},
     {47231, "The breakpoint on line {1} in {0} is to keep to a condition, but it names no data block: type the number "
             "of the global or the instance data block that is to be open, or uncheck Use the condition."},
@@ -1183,6 +1184,14 @@ constexpr Text kTexts[] = {
             "station, its data blocks at their start values and the rest of the memory zero."},
     {47992, "Halted at line {0} of {1}, called with {2}: F10 (Next Statement) or F11 (Step Into) steps on, F5 "
             "(Resume) lets the controller run, and Debug > End Test ends the test."},
+    {48001, "The caret is on line {0}, where the controller halts, so Run to Cursor has nothing to run: put the "
+            "caret on another line of the block, then Run to Cursor again."},
+    {48002, "Line {0} lies below the last statement of {1}, so Monitor shows no values there: Monitor watches the "
+            "lines from the caret down, so put the caret on the line of the first statement to watch."},
+    {48003, "You cancelled the compile at the question whether to overwrite a block."},
+    {48004, "{0} is an instance data block of {1}, not of {2}: the breakpoint at line {3} of {2} halts with {0} open "
+            "only where {1} calls {2} as a multi-instance (a variable of {1}). Keep this condition?\n\nNo goes back "
+            "to the field: enter the number of an instance data block of {2}, or nothing."},
     {48011, "The controller runs {0} as this window last compiled and downloaded them, not as the text shown: File > "
             "Compile, then PLC > Download, sends the text shown."},
     {48012, "The controller stays in STOP and runs it once it is started: PLC > Operating Mode, Run."},

@@ -30,6 +30,8 @@ TEST_F(Messages, SayWhatHoldsANameThatIsAlreadyInUse)
                                    "another name"},
         {"VAR ENO : BOOL; END_VAR", "the name 'ENO' is already in use by a reserved word of the language: choose "
                                     "another name"},
+        {"VAR Counter : INT; END_VAR", "the name 'Counter' is already in use by a type of the language: choose "
+                                       "another name"},
         {"VAR a : INT; a : BOOL; END_VAR", "the name 'a' is already in use"},
     };
     for (const auto& [declarations, expected] : cases) {
@@ -38,6 +40,13 @@ TEST_F(Messages, SayWhatHoldsANameThatIsAlreadyInUse)
         ASSERT_FALSE(compiled.messages.empty());
         EXPECT_THAT(compiled.messages[0].text, testing::EndsWith(": " + std::string(expected)));
     }
+
+    // A block may be named by the word all the same, written as a symbol.
+    const auto header = compile("FUNCTION_BLOCK Counter\nBEGIN\nEND_FUNCTION_BLOCK", "FB2");
+    ASSERT_FALSE(header.messages.empty());
+    EXPECT_THAT(header.messages[0].text,
+                testing::EndsWith(": the name 'Counter' is already in use by a type of the language: write the name in "
+                                  "quotes (\"Counter\") or choose another name"));
 }
 
 // 4397 stands for an operand that is missing, for a comparison written '==' and for an operator that a subscript or

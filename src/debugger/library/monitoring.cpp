@@ -256,7 +256,13 @@ bool CMrvFBDebugWindow::prepareValues()
     }
     results_.clear();
     firstOperand_ = lastOperand_ = 0;
-    if (first < 0 || last < 0)
+    // No operand from the first line down, as on the END_FOR or the end below the block's last statement: the lines
+    // lie outside the statements as much as lines below the block do, and the note says so.
+    if (first < 0) {
+        note(debugger::text::kOutsideBlock, firstLine_);
+        return false;
+    }
+    if (last < 0)
         return false;
     if (last == 0 && firstLine_ < lineOf(0)) {
         host::postMessage(testView_, {.number = WM_DBG_VALUECOUNT, .wParam = 0});

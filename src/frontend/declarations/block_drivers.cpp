@@ -3,6 +3,7 @@
 
 #include "frontend/context.h"
 #include "frontend/declarations/block_attributes.h"
+#include "frontend/declarations/names.h"
 #include "frontend/declarations/recovery.h"
 #include "frontend/declarations/sections.h"
 #include "frontend/declarations/system_flags.h"
@@ -77,8 +78,10 @@ private:
     {
         const RG_GLOBAL_DATA& data = context_.data;
         const Token name = tokens_.peek();
-        if (name.code == IDENT && context_.identifiers.rcLookupIdentifier(name.text))
-            reject(context_.diagnostics, Message::NameInUse, name.text);
+        if (name.code == IDENT && context_.identifiers.rcLookupIdentifier(name.text)) {
+            context_.diagnostics.error(Message::NameInUse, name.text, rcHolderOf(context_, name.text, true));
+            throw MalformedDeclaration{};
+        }
         const bool isBareSymbol = name.code == IDENT && data.blockType == frame_.type;
         if (!isBareSymbol && (name.code != DIRCT || name.address.objectClass != frame_.objectClass))
             reject(context_.diagnostics, Message::WrongBlockName);

@@ -21,18 +21,28 @@ bool isFree(const Context& context, std::string_view name, bool besideVariables)
            !(besideVariables && context.identifiers.rcFindIdentifier(name, Scope::Block));
 }
 
-/// What holds a name of the language, said after the message: a person who finds no second declaration of it would
-/// look in vain. Empty for an address, a symbol and a name of the block.
-std::string_view holderOf(std::string_view name)
-{
-    if (isReservedWord(name))
-        return " by a reserved word of the language: choose another name";
-    if (rcFindBuiltin(name))
-        return " by a built-in function of the language: choose another name";
-    return {};
-}
-
 } // namespace
+
+std::string rcHolderOf(const Context& context, std::string_view name, bool quotable)
+{
+    std::string_view holder;
+    if (isReservedWord(name)) {
+        holder = "a reserved word";
+    } else if (rcFindBuiltin(name)) {
+        holder = "a built-in function";
+    } else if (const Identifier* global = context.identifiers.rcFindIdentifier(name, Scope::Global)) {
+        if (global->declarationClass == DeclarationClass::TypeName)
+            holder = "a type";
+        else if (global->declarationClass == DeclarationClass::BuiltinConstant)
+            holder = "a constant";
+    }
+    if (holder.empty())
+        return {};
+    std::string said = " by " + std::string(holder) + " of the language: ";
+    if (quotable)
+        said += "write the name in quotes (\"" + std::string(name) + "\") or ";
+    return said + "choose another name";
+}
 
 void rcCheckDeclName(Context& context, std::string_view name, DeclarationClass declarationClass)
 {
@@ -40,7 +50,7 @@ void rcCheckDeclName(Context& context, std::string_view name, DeclarationClass d
         if (isFree(context, storedName(name), true))
             context.diagnostics.error(Message::IdentifierExpected);
     } else if (!isFree(context, name, declarationClass != DeclarationClass::Component)) {
-        context.diagnostics.error(Message::NameInUse, name, holderOf(name));
+        context.diagnostics.error(Message::NameInUse, name, rcHolderOf(context, name, false));
     }
 }
 

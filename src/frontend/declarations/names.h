@@ -11,6 +11,11 @@ struct Context;
 // component.
 void rcCheckDeclName(Context& context, std::string_view name, DeclarationClass declarationClass);
 
+// What holds a name of the language, said after 4626: a person who finds no second declaration of it would look in
+// vain. A block's name may be written in quotes, as a symbol, instead. Empty for an address, a symbol and a name of
+// the block.
+std::string rcHolderOf(const Context& context, std::string_view name, bool quotable);
+
 // Checks and declares the name in the block's scope. One that is already there gives an identifier all the same.
 Identifier& declareName(Context& context, std::string_view name, DeclarationClass declarationClass);
 

@@ -5,6 +5,7 @@
 #include "debugger/srcmap/source_position.h"
 
 #include "host/ascii.h"
+#include "host/byte_order.h"
 #include "langres/langres.h"
 #include "suite/objapi/project.h"
 #include "suite/reflist/reflist.h"
@@ -976,6 +977,17 @@ std::string whyNotCalled(HObject cpu, const std::string& block)
             return langres::format(kCalledByNeverRun, block, objapi::nameOf(each));
     }
     return langres::format(kNotCalled, block);
+}
+
+std::string functionBlockOf(HObject dataBlock)
+{
+    constexpr size_t kTypeAndOwner = 3;
+    uint8_t header[kTypeAndOwner];
+    if (AUTGetLongBinaryAttribute(dataBlock, objapi::attribute::kInterfaceBytes, header, sizeof header) !=
+            sizeof header ||
+        header[0] != static_cast<uint8_t>(objapi::DataBlockType::OfFb))
+        return {};
+    return objapi::toText({objapi::BlockKind::Fb, host::loadLittle<uint16_t>(&header[1])});
 }
 
 } // namespace workbench

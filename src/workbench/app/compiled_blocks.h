@@ -231,4 +231,7 @@ std::string neverRunBlocksText(const std::vector<std::string>& names);
 /// The first of these names that is an organisation block which the controller never runs; empty for none.
 std::string firstNeverRunBlock(const std::vector<std::string>& names);
 
+/// "FB10" for an instance data block of FB10; empty for another data block.
+std::string functionBlockOf(HObject dataBlock);
+
 } // namespace workbench

@@ -100,18 +100,6 @@ std::optional<Names> preParse(HObject source)
     return blockNamesOf(*document);
 }
 
-/// "FB10" for an instance data block of FB10; empty for another data block.
-std::string functionBlockOf(HObject dataBlock)
-{
-    constexpr size_t kTypeAndOwner = 3;
-    uint8_t header[kTypeAndOwner];
-    if (AUTGetLongBinaryAttribute(dataBlock, objapi::attribute::kInterfaceBytes, header, sizeof header) !=
-            sizeof header ||
-        header[0] != static_cast<uint8_t>(objapi::DataBlockType::OfFb))
-        return {};
-    return objapi::toText({objapi::BlockKind::Fb, host::loadLittle<uint16_t>(&header[1])});
-}
-
 bool isDataBlockWithoutSource(HObject block)
 {
     const std::optional<objapi::BlockName> name = objapi::blockNameOf(block);

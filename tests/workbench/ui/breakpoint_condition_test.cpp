@@ -5,15 +5,18 @@
 #include "controls/editor/control.h"
 #include "suite/compif/online/controller_service.h"
 #include "workbench/app/settings.h"
+#include "workbench/source/compile/compile_messages.h"
 #include "workbench/source/document/document.h"
 #include "workbench/source/online/test_session.h"
 #include "workbench/source/online/test_view.h"
 #include "workbench/source/ui/breakpoint_page.h"
 #include "workbench/source/ui/call_environment.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 
@@ -52,6 +55,9 @@ BEGIN
   unitA(step := 1);
   unitB(step := 2);
 END_FUNCTION_BLOCK
+DATA_BLOCK DB40 FB40
+BEGIN
+END_DATA_BLOCK
 ORGANIZATION_BLOCK OB1
 BEGIN
   FB40.DB40();
@@ -175,10 +181,13 @@ TEST_F(BreakpointCondition, ANewConditionReplacesTheOldOneInTheRunningTest)
 }
 
 // Instances inside their caller's data block share its call path and its data block: a condition cannot choose one.
+// The caller's data block, an instance of another function block, is taken without a question.
 TEST_F(BreakpointCondition, TwoInstancesInsideTheCallersDataBlockBothHaltOnItsCondition)
 {
     ASSERT_NO_FATAL_FAILURE(start(kTwoMultiInstances, kLineOfFb30));
+    dialogTitles.clear();
     chooseInstance("40", "breakpoint_condition_multi_instance");
+    EXPECT_EQ(dialogTitles.size(), 1U) << "no question after the page";
     ASSERT_TRUE(run(command::kBreakpointTest));
     std::set<uint32_t> callers;
     std::set<uint16_t> instances;
@@ -188,6 +197,55 @@ TEST_F(BreakpointCondition, TwoInstancesInsideTheCallersDataBlockBothHaltOnItsCo
     }
     EXPECT_EQ(callers.size(), 2U) << "unitA and unitB";
     EXPECT_EQ(instances, std::set<uint16_t>{40});
+}
+
+// A condition that names an instance data block of another function block, which does not hold this one as a
+// multi-instance, would never halt: OK asks, and No goes back to the field; the block's own instance is taken at once.
+TEST_F(BreakpointCondition, AConditionOnTheInstanceOfAnotherFunctionBlockIsAsked)
+{
+    ASSERT_NO_FATAL_FAILURE(
+        start(std::string(kTwoCalls.substr(0, kTwoCalls.find("ORGANIZATION_BLOCK"))) +
+                  "FUNCTION_BLOCK FB30\nVAR_INPUT x : INT; END_VAR\nVAR z : INT; END_VAR\nBEGIN\n  z := x;\n"
+                  "END_FUNCTION_BLOCK\n"
+                  "DATA_BLOCK DB20 FB10\nBEGIN\nEND_DATA_BLOCK\n"
+                  "DATA_BLOCK DB30 FB30\nBEGIN\nEND_DATA_BLOCK\n"
+                  "ORGANIZATION_BLOCK OB1\nBEGIN\n  FB10.DB20(x := 1);\n  FB30.DB30(x := 2);\n"
+                  "END_ORGANIZATION_BLOCK\n",
+              kLineOfFb10));
+    ASSERT_EQ(document->messages().outcome().errors, 0);
+    std::vector<std::string> asked;
+    bool staysAfterNo = false;
+    bool fieldHasFocus = false;
+    answerDialogs({[&](QDialog& dialog) {
+                       auto& page = dynamic_cast<CMrvDlgBrkpCode&>(dialog);
+                       QCheckBox& useCondition = page.editor().conditionBox();
+                       QTest::mouseClick(&useCondition, Qt::LeftButton, {}, QPoint(4, useCondition.height() / 2));
+                       QLineEdit& instance = page.editor().instanceDbField();
+                       QTest::keyClicks(&instance, "30");
+                       QTest::mouseClick(&page.okButton(), Qt::LeftButton);
+                       staysAfterNo = page.isVisible() && page.result() != QDialog::Accepted;
+                       QApplication::processEvents();
+                       fieldHasFocus = page.focusWidget() == &instance;
+                       instance.clear();
+                       QTest::keyClicks(&instance, "20");
+                       QTest::mouseClick(&page.okButton(), Qt::LeftButton);
+                   },
+                   [&](QDialog& box) {
+                       const auto* message = qobject_cast<QMessageBox*>(&box);
+                       asked.push_back(message ? message->text().toStdString() : "?");
+                       box.done(QMessageBox::No);
+                   }});
+    ASSERT_TRUE(run(command::kEditBreakpoints));
+    EXPECT_EQ(asked, std::vector<std::string>{
+                         "DB30 is an instance data block of FB30, not of FB10: the breakpoint at line 5 of FB10 halts "
+                         "with DB30 open only where FB30 calls FB10 as a multi-instance (a variable of FB30). Keep "
+                         "this condition?\n\nNo goes back to the field: enter the number of an instance data block of "
+                         "FB10, or nothing."});
+    EXPECT_TRUE(staysAfterNo);
+    EXPECT_TRUE(fieldHasFocus);
+    const CMrvBrkPointInfo* breakpoint = document->testSession().GetBreakPoint(0, false);
+    ASSERT_NE(breakpoint, nullptr);
+    EXPECT_EQ(breakpoint->environment.condition.instanceDb, 20);
 }
 
 } // namespace

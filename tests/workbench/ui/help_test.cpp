@@ -109,7 +109,11 @@ TEST_F(Help, ShowsAPageAMessageOrTheContents)
     frame->windowUser().showHelp(4448);
     EXPECT_EQ(viewer->page(), "4448");
     EXPECT_TRUE(viewer->browser().toPlainText().contains("not declared"));
+    // Opened without a message, the page gives the general wording, with dots for the names.
+    EXPECT_TRUE(viewer->browser().toPlainText().contains("In every case the message reads: '\u2026' is not declared"))
+        << viewer->browser().toPlainText().toStdString();
     EXPECT_TRUE(viewer->browser().toPlainText().contains("puts the names or values that it speaks of"));
+    EXPECT_FALSE(viewer->browser().toPlainText().contains("{1}"));
 
     // The messages that a first program meets say what causes them and what to do next.
     for (const auto& [message, advice] :
@@ -716,7 +720,9 @@ TEST_F(Help, AMessageShowsAsReportedFromTheHelpFileOfItsServiceWhichIsRestoredAf
     EXPECT_TRUE(shown.contains("The source")) << shown.toStdString();
     EXPECT_TRUE(shown.contains("These come with the line and column where the compiler found the fault"))
         << shown.toStdString();
-    EXPECT_TRUE(shown.contains("In every case the message reads: '{1}' is not declared")) << shown.toStdString();
+    // Only the message as the person saw it: no wording with places to fill in.
+    EXPECT_FALSE(shown.contains("{1}")) << shown.toStdString();
+    EXPECT_FALSE(shown.contains("In every case")) << shown.toStdString();
 
     // A second selection keeps the path from before the first; a service that the suite lacks changes nothing.
     ASSERT_TRUE(frame->SelectHelpFile(kOwnMessage));
@@ -798,7 +804,7 @@ TEST_F(Help, FOneOnACancelledCompileSaysWhatTheCancelKeptAndWhatFinishesIt)
     CToolError& list = frame->outputBar().messageList();
     QListWidgetItem* cancelled = nullptr;
     for (int i = 0; i < list.count(); ++i)
-        if (list.item(i)->text().contains("the compile was cancelled"))
+        if (list.item(i)->text().contains("You cancelled the compile at the question"))
             cancelled = list.item(i);
     ASSERT_NE(cancelled, nullptr);
     pressFOneOn(list, *cancelled);

@@ -512,13 +512,38 @@ TEST_F(MainWindow, EachSourceOfAMakeCancelledAtAQuestionSaysSo)
         std::ranges::find_if(lines, [](const std::string& line) { return line.find("motor") != std::string::npos; });
     ASSERT_NE(motor, lines.end()) << testing::PrintToString(lines);
     const auto cancelled = [](const std::string& line) {
-        return line.find("the compile was cancelled") != std::string::npos;
+        return line.find("You cancelled the compile at the question") != std::string::npos;
     };
     EXPECT_EQ(std::count_if(lines.begin(), motor, cancelled), 1) << testing::PrintToString(lines);
     EXPECT_EQ(std::count_if(motor, lines.end(), cancelled), 1) << testing::PrintToString(lines);
     EXPECT_THAT(lines, testing::Not(testing::Contains(testing::HasSubstr("FC3")))) << "FC3 was not compiled";
     EXPECT_EQ(make.messages().outcome().errors, 2);
     shoot(*frame, "make_cancelled_twice");
+}
+
+// The question about a stored block closed with its title bar's X cancels the compile: the list says so in one
+// sentence, followed by the blocks that the stop left out and the count, and the status bar says the same.
+TEST_F(MainWindow, ACompileCancelledAtAQuestionSaysSoOnce)
+{
+    const HObject valve =
+        addSource("valve", "FUNCTION FC2 : VOID\nBEGIN\nEND_FUNCTION\nFUNCTION FC3 : VOID\nBEGIN\nEND_FUNCTION\n");
+    ASSERT_EQ(test::runProgram({"tarvo", "compile", project.folder().string(), "valve"}).status, 0);
+    open(valve);
+    answerDialogs({[](QDialog& dialog) { dialog.close(); }});
+    ASSERT_TRUE(run(command::kCompile));
+    settle();
+    const CToolError& list = frame->outputBar().messageList();
+    std::vector<std::string> lines;
+    for (int i = 1; i < list.count(); ++i)
+        lines.push_back(list.item(i)->text().toStdString());
+    EXPECT_EQ(lines, (std::vector<std::string>{"Block FC2",
+                                               "You cancelled the compile at the question whether to overwrite a "
+                                               "block.",
+                                               "FC3 is not compiled: the compile stopped before it. Compile again to "
+                                               "compile it.",
+                                               "1 error(s), 0 warning(s)"}));
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
+              "You cancelled the compile at the question whether to overwrite a block. 1 error(s), 0 warning(s)");
 }
 
 // The make's chosen message stands on the status bar of each of its sources' windows: it names the source whose line

@@ -980,6 +980,22 @@ TEST_F(OnlineWindow, AGreyedRunToCursorSaysWhetherTheCaretOrTheHaltIsMissing)
     EXPECT_EQ(reasonAtLine(10), "The controller is not halted at a breakpoint of this source.");
 }
 
+// Run to Cursor with the caret on the halted line runs nothing: the halt stays, and the status line says why and
+// where to put the caret.
+TEST_F(OnlineWindow, RunToCursorOnTheHaltedLineSaysWhyNothingRan)
+{
+    CMrvQuelleDoc& document = haltAtLine(test::kTwoStatements, 5);
+    editorOf(document).SetCaretPos({5, 1});
+    settle();
+    ASSERT_TRUE(frame->action(command::kRunToCaret)->isEnabled());
+    ASSERT_TRUE(run(command::kRunToCaret));
+    advance(100);
+    EXPECT_EQ(document.testSession().onlinePosition().firstLine, 5);
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
+              "The caret is on line 5, where the controller halts, so Run to Cursor has nothing to run: put the caret "
+              "on another line of the block, then Run to Cursor again.");
+}
+
 // Run to the caret goes to the caret of the window in front: leaving that window for another source calls it off,
 // and the controller halts at the breakpoint again.
 TEST_F(OnlineWindow, LeavingTheWindowCallsOffARunToItsCaret)
@@ -9815,6 +9831,48 @@ TEST_F(OnlineWindow, EachHaltInACalledBlockMakesItTheActiveBlockAgain)
     ASSERT_TRUE(run(command::kDeleteAllBreakpoints));
     advance(100);
     EXPECT_EQ(session.GetBreakPointCount(), 0) << "every deleted breakpoint is freed, that of a run to the cursor too";
+}
+
+// Monitor watches the lines from the caret down: on END_FOR after the block's last statement, or on the block's end,
+// that is none, and the status bar says so and where to put the caret; on a statement's line the values come and
+// the word goes.
+TEST_F(OnlineWindow, MonitorBelowTheLastStatementOfABlockSaysWhereToPutTheCaret)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& document = openSource("FUNCTION_BLOCK FB10\n"                 // 1
+                                         "VAR_INPUT x : INT; END_VAR\n"          // 2
+                                         "VAR y : INT; i : INT; END_VAR\n"       // 3
+                                         "BEGIN\n"                               // 4
+                                         "  y := x + 1;\n"                       // 5
+                                         "  FOR i := 1 TO 3 DO\n"                // 6
+                                         "    y := y + i;\n"                     // 7
+                                         "  END_FOR;\n"                          // 8
+                                         "END_FUNCTION_BLOCK\n"                  // 9
+                                         "ORGANIZATION_BLOCK OB1\nBEGIN\n"       // 10, 11
+                                         "  FB10.DB10(x := WORD_TO_INT(MW4));\n" // 12
+                                         "END_ORGANIZATION_BLOCK\n");            // 13
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_NO_FATAL_FAILURE(downloadToController());
+    controller->service().handle(0, {{"op", "run"}});
+    CRaVizControl& editor = editorOf(document);
+    const auto statusText = [this] { return frame->statusBar()->currentMessage().toStdString(); };
+    const auto below = [](int line) {
+        return "Line " + std::to_string(line) +
+               " lies below the last statement of FB10, so Monitor shows no values there: Monitor watches the lines "
+               "from the caret down, so put the caret on the line of the first statement to watch.";
+    };
+    editor.SetCaretPos({8, 1});
+    ASSERT_TRUE(run(command::kMonitor));
+    for (const int line : {8, 9}) {
+        SCOPED_TRACE(line);
+        editor.SetCaretPos({line, 1});
+        advance(300);
+        EXPECT_EQ(statusText(), below(line));
+    }
+    editor.SetCaretPos({7, 1});
+    advance(300);
+    EXPECT_THAT(host::fromWide(editor.GetDebugView().GetLineText(7)), testing::HasSubstr("i = 1"));
+    EXPECT_THAT(statusText(), Not(testing::HasSubstr("lies below")));
 }
 
 // Monitor with the caret below the last block watches no statement: the status bar says where to put the caret, and

@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QHelpEvent>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QShortcut>
 #include <QTextBlock>
 #include <QTextBrowser>
@@ -460,9 +461,16 @@ void HelpViewer::renderMessage()
     page += groupOf(place_.message) + "\n\n";
     if (const auto advice = std::ranges::find(kAdvice, place_.message, &Advice::message); advice != std::end(kAdvice))
         page += qtText(advice->text) + "\n\n";
-    page += qtText(kCatalogueWording) + " " + literally(wording);
-    if (wording.contains(QStringLiteral("{1}")))
-        page += "\n\n" + qtText(kPlaceholders);
+    // Opened from a reported message, the page speaks of that message, shown above; otherwise of the message in
+    // general, with dots where the names or values go.
+    if (place_.reported.empty()) {
+        static const QRegularExpression placeholder(QStringLiteral("\\{\\d+\\}"));
+        QString general = wording;
+        general.replace(placeholder, QStringLiteral("\u2026"));
+        page += qtText(kCatalogueWording) + " " + literally(general);
+        if (general != wording)
+            page += "\n\n" + qtText(kPlaceholders);
+    }
     showMarkdown(*browser_, page);
 }
 

@@ -4,6 +4,7 @@
 #include "base/logging.h"
 #include "langres/langres.h"
 #include "suite/catalogue/catalogue.h"
+#include "suite/catalogue/shared_messages.h"
 #include "workbench/app/application.h"
 #include "workbench/app/user_interface.h"
 #include "workbench/commands/command_ids.h"
@@ -20,6 +21,7 @@ constexpr langres::TextId kCompileHeaderBesideCopies = 47619;
 constexpr langres::TextId kSummary = 41002;
 constexpr langres::TextId kSummaryOfFullList = 47951;
 constexpr langres::TextId kFailedWithFullListOfWarnings = 47952;
+constexpr langres::TextId kCancelledAtQuestion = 48003;
 
 constexpr int32_t kTraceCapacity = 1000;
 constexpr size_t kMaxTextLength = 511;
@@ -56,6 +58,12 @@ TraceMessage messageOf(HTraceEntry entry)
             std::string(helpFile.bytes())};
 }
 
+/// A cancel at a block's question stands alone, with no place: the list says it in a sentence of its own.
+std::string listedTextOf(const TraceMessage& message)
+{
+    return isCancelAtQuestion(message) ? cancelledAtQuestionText() : message.text;
+}
+
 int32_t listedNumberOf(const TraceMessage& message)
 {
     return static_cast<int32_t>(static_cast<uint32_t>(message.serviceNumber) << 16 |
@@ -70,6 +78,16 @@ std::string aboutSource(std::string_view text)
 }
 
 } // namespace
+
+bool isCancelAtQuestion(const TraceMessage& message)
+{
+    return message.errorId == catalogue::kCompileCancelled && message.line == 0;
+}
+
+std::string cancelledAtQuestionText()
+{
+    return langres::text(kCancelledAtQuestion);
+}
 
 std::string compileSummary(int32_t errors, int32_t warnings)
 {
@@ -151,12 +169,13 @@ void CompileMessages::addCompileHeader()
                         MessageKind::CompileHeader, LineSeverity::Plain);
 }
 
-void CompileMessages::addAbortLine(std::string text)
+void CompileMessages::addAbortLine(std::string text, bool isListed)
 {
     markFailed();
     stoppedText_ = text;
     list_.SetStatusText(text);
-    list_.AddSysMessage(std::move(text), MessageKind::Summary, LineSeverity::Failure);
+    if (isListed)
+        list_.AddSysMessage(std::move(text), MessageKind::Summary, LineSeverity::Failure);
 }
 
 void CompileMessages::addAbortNote(std::string text)
@@ -292,7 +311,8 @@ void CompileMessages::collect(int32_t group, bool isListed)
         if (message.kind == MessageKind::Other)
             continue;
         if (isListed)
-            list_.AddMessage(message.text, listedNumberOf(message), message.kind, group, message.line, message.column);
+            list_.AddMessage(listedTextOf(message), listedNumberOf(message), message.kind, group, message.line,
+                             message.column);
         count(std::move(message));
     }
     outcome_.isListFull |= isCompileTraceBufferFull();

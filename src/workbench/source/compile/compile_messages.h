@@ -34,6 +34,10 @@ struct TraceMessage {
     std::string helpFile;
 };
 
+/// The cancel that a block's overwrite question logs, and the sentence that the list and the status bar say it in.
+bool isCancelAtQuestion(const TraceMessage& message);
+std::string cancelledAtQuestionText();
+
 /// The line that ends a compile's messages: how many errors and warnings it counted.
 std::string compileSummary(int32_t errors, int32_t warnings);
 /// The same for a whole outcome: a full buffer has left messages out, which the count must not pass over.
@@ -62,8 +66,9 @@ public:
     /// Starts a new trace buffer for the same compile. Collect what is left in the old one first.
     void renewTraceBuffer();
     void addCompileHeader();
-    /// The closing lines also take the status bar, which shows no earlier message then.
-    void addAbortLine(std::string text);
+    /// The closing lines also take the status bar, which shows no earlier message then; one that the list says
+    /// already takes only the status bar.
+    void addAbortLine(std::string text, bool isListed = true);
     /// A line below the closing one that says more of what the stop left undone.
     void addAbortNote(std::string text);
     /// Left out while automation owns the run. A run that failed shows it in the failure colour.

@@ -335,8 +335,12 @@ void SourceCompiler::runAndReport(const std::function<bool()>& run, const std::f
     if (!completed) {
         reportCause();
         const bool isNoProject = objapi::lastFailure().find(objapi::kNotAProjectWords) != std::string::npos;
-        messages.addAbortLine(isNoProject ? langres::format(kNoProjectNotCompiled, document_.GetObjectName())
-                                          : whyStopped());
+        // A cancel at a block's question has said in the list that the compile stopped; the status bar says it too.
+        if (std::ranges::any_of(messages.counted(), isCancelAtQuestion))
+            messages.addAbortLine(cancelledAtQuestionText(), false);
+        else
+            messages.addAbortLine(isNoProject ? langres::format(kNoProjectNotCompiled, document_.GetObjectName())
+                                              : whyStopped());
         tellNotReached();
     } else if (std::ranges::any_of(messages.counted(), tellsOfLostSaves)) {
         messages.addAbortLine(langres::text(kSavesLostNotAllStored));

@@ -26,6 +26,7 @@ constexpr langres::TextId kSetBreakpointText = 32021;
 constexpr langres::TextId kNoBlockToMonitor = 47427;
 constexpr langres::TextId kFolderGoneNoTest = 47574;
 constexpr langres::TextId kTestNotStarted = 47575;
+constexpr langres::TextId kRunToTheHaltedLine = 48001;
 /// The pending online commands that restart a test on another CPU.
 constexpr int16_t kPendingMonitoring = 1;
 constexpr int16_t kPendingBreakpointTest = 2;
@@ -297,8 +298,13 @@ void TestSession::OnReleaseAndRun()
 void TestSession::OnRunToCaret()
 {
     int32_t line = caretLine();
-    if (!testView_ || line == position_.firstLine)
+    if (!testView_)
         return;
+    // The controller already halts there: nothing runs, and the person is told why.
+    if (line == position_.firstLine) {
+        user().setStatusText(langres::format(kRunToTheHaltedLine, line));
+        return;
+    }
     FindBlockInfoAtLine(line, kSearchForward);
     SetTestState(TestState::BreakpointTest);
     testView_->SendConnectionCommand(DebugMode::RunToLine, line);

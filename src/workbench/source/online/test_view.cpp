@@ -55,6 +55,9 @@ constexpr langres::TextId kMonitorInStop = 47261;
 constexpr langres::TextId kHaltInAnotherCall = 47262;
 constexpr langres::TextId kChosenCallNeverRuns = 47352;
 constexpr langres::TextId kCaretInNoBlock = 47426;
+constexpr langres::TextId kCaretBelowTheStatements = 48002;
+// The debugger's note for watched lines that lie outside the statements of the block.
+constexpr langres::TextId kOutsideTheStatements = 40000;
 constexpr langres::TextId kCaretInDataBlock = 47503;
 constexpr langres::TextId kDataBlockAboveCode = 47504;
 constexpr langres::TextId kCaretInDataType = 47981;
@@ -849,6 +852,20 @@ void CMrvTestView::tellWhetherTheChosenCallRan(const DBG_VALUE_BLOCK& values)
         tell(chosenCallWord_, langres::format(kChosenCallNotRun, activeBlock_->blockName));
 }
 
+void CMrvTestView::tellWhetherBelowTheStatements(const DBG_VALUE_BLOCK& values)
+{
+    // The lines watched run from the caret down; below the block's last statement, as on its END_FOR or its end, they
+    // hold none. The word goes with the next position of the caret. A range that the test set up before any caret
+    // position has no line, and is no caret's.
+    const std::string outside = langres::text(kOutsideTheStatements);
+    const auto note = std::ranges::find_if(values.entries, [&](const DBG_VALUE_ENTRY& entry) {
+        return entry.isMessage && entry.line > 0 && entry.name == outside;
+    });
+    if (note != values.entries.end() && activeBlock_ && noBlockWord_.empty() &&
+        session_.GetTestState() == TestState::Monitoring)
+        tell(noBlockWord_, langres::format(kCaretBelowTheStatements, note->line, activeBlock_->blockName));
+}
+
 void CMrvTestView::tellWhetherMonitorWaitsForRun(WPARAM state)
 {
     if (static_cast<TisState>(state) != TisState::Stop) {
@@ -1331,6 +1348,7 @@ LRESULT CMrvTestView::handle(const host::Message& message)
         if (values && sender && sender == activeBlock_ && session_.owns(sender)) {
             ShowStatusData(*values);
             tellWhetherTheChosenCallRan(*values);
+            tellWhetherBelowTheStatements(*values);
             if (canvas_)
                 canvas_->paintNow();
         }

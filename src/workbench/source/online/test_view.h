@@ -241,6 +241,8 @@ private:
     /// Says whether the watched lines have run in the call that the block's call environment chose, from what a result
     /// of the status job shows.
     void tellWhetherTheChosenCallRan(const DBG_VALUE_BLOCK& values);
+    /// Says that the watched lines hold no statement when the debugger notes that they lie below the block's last one.
+    void tellWhetherBelowTheStatements(const DBG_VALUE_BLOCK& values);
     /// Every word above that the status bar still shows.
     void takeBackTestWords();
     /// What a download said of the halt, that the controller did not load its blocks, goes with the halt: from the
@@ -298,7 +300,7 @@ private:
     std::string passWord_;
     /// What it said of a Monitor of a controller in STOP, which reads no values until it runs.
     std::string stoppedWord_;
-    /// What it said of a caret that stands in no block, where Monitor shows no values.
+    /// What it said of a caret that stands in no block, or below its statements, where Monitor shows no values.
     std::string noBlockWord_;
     /// The block of the last halt, and the instance data block of its call for a function block; what it said when a
     /// halt came in the call of another instance than the one before.

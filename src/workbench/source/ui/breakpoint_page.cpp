@@ -5,8 +5,11 @@
 #include "debugger/data/block_info.h"
 #include "debugger/data/breakpoint.h"
 #include "debugger/data/placed_breakpoint.h"
+#include "host/ascii.h"
 #include "langres/langres.h"
 #include "suite/objapi/objapi.h"
+#include "workbench/app/compiled_blocks.h"
+#include "workbench/app/reference_lists.h"
 #include "workbench/app/ui/check_list_box.h"
 #include "workbench/app/ui/options_sheet.h"
 #include "workbench/app/ui/qt_text.h"
@@ -16,10 +19,12 @@
 #include "workbench/source/ui/call_environment.h"
 
 #include <QDialogButtonBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <set>
 
 using workbench::toQt;
 
@@ -29,6 +34,7 @@ constexpr langres::TextId kCaption = 32238;
 constexpr langres::TextId kPageTitle = 43273;
 constexpr langres::TextId kNoPathChosen = 46911;
 constexpr langres::TextId kNoBlockOfTheCondition = 47231;
+constexpr langres::TextId kInstanceOfAnother = 48004;
 // The sheet's help context is that of its page's template: 0x20000 alone is the help's contents.
 constexpr uint32_t kDialogContexts = 0x20000;
 constexpr uint32_t kPageTemplate = 149;
@@ -44,6 +50,30 @@ int32_t objectTypeOf(TCSRV_BLOCK_TYPE kind)
     case TCSRV_DB: return controls::call_object::kDb;
     default: return 0;
     }
+}
+
+/// Whether the function block `owner` declares `block` as a multi-instance, itself or within one of its own: `block`
+/// then runs with the instance data block of `owner` open.
+bool holdsAsMultiInstance(HObject folder, const std::string& owner, const std::string& block)
+{
+    const workbench::ReferenceLists lists;
+    std::vector<std::string> toRead{owner};
+    std::set<std::string> read;
+    while (!toRead.empty()) {
+        const std::string next = host::toUpper(toRead.back());
+        toRead.pop_back();
+        const std::optional<objapi::BlockName> name = objapi::parseBlockName(next);
+        if (!name || name->kind != objapi::BlockKind::Fb || !read.insert(next).second)
+            continue;
+        const HObject found = objapi::findBlock(folder, *name);
+        for (const workbench::BlockReference& reference :
+             found ? lists.of(found, reflist::kDeclarationReferences) : std::vector<workbench::BlockReference>{}) {
+            if (host::equalsIgnoringCase(reference.name, block))
+                return true;
+            toRead.push_back(reference.name);
+        }
+    }
+    return false;
 }
 
 /// The caption's first part and its second, without the two characters after the ';' between them.
@@ -189,11 +219,47 @@ bool CMrvDlgBrkpCode::refusesUnchosen()
     return false;
 }
 
+bool CMrvDlgBrkpCode::keepsConditionOfOtherInstance()
+{
+    for (size_t entry = 0; entry < entries_.size(); ++entry) {
+        const CMrvBrkp& row = rows_[entries_[entry]];
+        const int32_t instanceDb = row.environment.condition.instanceDb;
+        if (!row.environment.isConditionUsed || instanceDb <= 0 || row.objectType != controls::call_object::kFb)
+            continue;
+        // The project knows the function block of each instance data block; one of another function block is open
+        // in this block only where that one calls it as a multi-instance.
+        const std::string block = objapi::toText({objapi::BlockKind::Fb, static_cast<uint16_t>(row.number)});
+        const std::string dataBlock = objapi::toText({objapi::BlockKind::Db, static_cast<uint16_t>(instanceDb)});
+        std::string owner;
+        {
+            const objapi::ScopedSet fresh(objapi::set_mode::kRead);
+            const HObject folder = objapi::objectOf(row.document->GetPath().GetProgramLinkIdentity());
+            const HObject found =
+                folder ? objapi::findBlock(folder, {objapi::BlockKind::Db, static_cast<uint16_t>(instanceDb)}) : 0;
+            owner = found ? workbench::functionBlockOf(found) : std::string();
+            if (!owner.empty() && holdsAsMultiInstance(folder, owner, block))
+                owner.clear();
+        }
+        if (owner.empty() || host::equalsIgnoringCase(owner, block))
+            continue;
+        list_->setCurrentRow(static_cast<int>(entry));
+        if (workbench::user().ask(
+                langres::text(kCaption),
+                langres::format(kInstanceOfAnother, dataBlock, owner, block, row.breakpoint->GetLine()),
+                workbench::Buttons::YesNo) == workbench::Answer::Yes)
+            continue;
+        editor_->instanceDbField().setFocus();
+        editor_->instanceDbField().selectAll();
+        return false;
+    }
+    return true;
+}
+
 bool CMrvDlgBrkpCode::OnOK()
 {
     if (current_ >= 0 && !editor_->storeCondition())
         return false;
-    if (refusesUnchosen())
+    if (refusesUnchosen() || !keepsConditionOfOtherInstance())
         return false;
     for (size_t entry = 0; entry < entries_.size(); ++entry) {
         CMrvBrkp& row = rows_[entries_[entry]];

@@ -50,6 +50,9 @@ private:
     void goToBreakpoint();
     /// Tells of the first entry whose checked call path or condition chooses nothing, and makes it the current one.
     bool refusesUnchosen();
+    /// Asks of each condition that names an instance data block of another function block, which the breakpoint's
+    /// block has open only as that one's multi-instance; false, with that entry current, for one that is not kept.
+    bool keepsConditionOfOtherInstance();
     /// False, and nothing applied, when a condition number was refused or a checked call path or condition chooses
     /// nothing.
     bool OnOK();
