@@ -7686,7 +7686,9 @@ TEST_F(OnlineWithKxcpu, MonitorInASourceWithoutCodeBlocksSaysThatNothingThereHas
     constexpr std::string_view kWayOn =
         ": it has no statements to monitor. Put the caret into a code block (OB, FB or FC) "
         "to watch its values.";
-    for (const auto& [line, word] : {std::pair{3, "UDT1 is a data type" + std::string(kWayOn)},
+    // Each Monitor names what stands at its own line, not at the line where the one before it looked.
+    for (const auto& [line, word] : {std::pair{8, "DB10 is a data block" + std::string(kWayOn)},
+                                     std::pair{3, "UDT1 is a data type" + std::string(kWayOn)},
                                      std::pair{8, "DB10 is a data block" + std::string(kWayOn)}}) {
         SCOPED_TRACE(line);
         editor.SetCaretPos({line, 1});

@@ -164,19 +164,26 @@ CBlkInfo* TestSession::FindBlockInfoAtLine(int32_t& line, int code)
     if (blockInfoArray().empty())
         RebuildBlockInfos();
     CBlkInfo* untyped = nullptr;
+    // The info of no block keeps the line of the search that made it last; it is no block to search for.
     if (code == 0 || code == kSearchForward) {
         for (const auto& info : infos_) {
+            if (info->kind == TCSRV_UNDEF) {
+                untyped = info.get();
+                continue;
+            }
             if (info->startLine <= line && line <= info->endLine)
                 return info.get();
             if (line < info->startLine) {
                 line = info->startLine;
                 return info.get();
             }
-            if (info->kind == TCSRV_UNDEF)
-                untyped = info.get();
         }
     } else if (code == kSearchBackward) {
         for (auto info = infos_.rbegin(); info != infos_.rend(); ++info) {
+            if ((*info)->kind == TCSRV_UNDEF) {
+                untyped = info->get();
+                continue;
+            }
             if ((*info)->startLine <= line && line <= (*info)->endLine)
                 return info->get();
             if (line > (*info)->endLine) {
