@@ -113,7 +113,6 @@ CToolError::CToolError()
     setUniformItemSizes(true);
     setItemDelegate(new LineDelegate(*this));
     OnParametersChanged();
-    connect(this, &QListWidget::itemDoubleClicked, this, [this] { goToSelected(); });
     // A click moves the current line before it selects it: the view is taken once the selection has followed.
     connect(this, &QListWidget::itemSelectionChanged, this, [this] { rememberView(); });
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { rememberView(); });
@@ -480,6 +479,15 @@ void CToolError::mousePressEvent(QMouseEvent* event)
     }
     setFocus(Qt::MouseFocusReason);
     event->accept();
+}
+
+// Anywhere in the list, also below its last line: the list handles the click first, then the selected message is
+// gone to.
+void CToolError::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    QListWidget::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton)
+        goToSelected();
 }
 
 void CToolError::contextMenuEvent(QContextMenuEvent* event)

@@ -55,6 +55,7 @@ private:
     /// A key that moves through the lines, while none is selected: false when it is left to the list.
     bool pickFirstOrLastLine(const QKeyEvent& event);
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void insertAt(int row, CErrEntry& entry);
     /// -1 for an entry without a row.
