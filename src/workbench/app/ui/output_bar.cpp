@@ -388,8 +388,13 @@ void CToolError::showHelp()
 void CToolError::showHelpAt(const QPoint& point)
 {
     const QModelIndex line = indexAt(point);
-    const CErrEntry* entry = line.isValid() ? entryAt(line.row()) : nullptr;
-    if (entry)
+    // On no line the list has no help of its own: the window's is shown, as on any part of it without its own.
+    if (!line.isValid()) {
+        CMrvMainFrame* frame = mainFrame();
+        user().showHelp(frame ? frame->OnHelpHitTest() : 0);
+        return;
+    }
+    if (const CErrEntry* entry = entryAt(line.row()))
         entry->ShowHelp();
     else
         user().showHelp(kListHelp);
@@ -397,7 +402,8 @@ void CToolError::showHelpAt(const QPoint& point)
 
 bool CToolError::viewportEvent(QEvent* event)
 {
-    // In help mode every point of the list has help: a message's own, else the list's.
+    // In help mode every point of the list has help: a message's own, a line's without one the list's, else the
+    // window's.
     if (answerHelpMode(event, [this](const QPoint& point) { showHelpAt(point); }))
         return true;
     return QListWidget::viewportEvent(event);

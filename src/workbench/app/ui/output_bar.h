@@ -42,7 +42,8 @@ public:
     void goToSelected();
     /// F1: the help of the selected message, or of the list itself.
     void showHelp();
-    /// A click in help mode: the help of the message under the point, or of the list itself.
+    /// A click in help mode: the help of the message under the point, of the list on a line without one, else the
+    /// window's own.
     void showHelpAt(const QPoint& point);
 
 private:
