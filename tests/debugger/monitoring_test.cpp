@@ -994,6 +994,25 @@ END_FUNCTION_BLOCK
               (Values{{"cell[2].pos.y[1]", "9     "}, {"n", "4     "}, {"tab[2,1]", "4     "}}));
 }
 
+// The output of an instance read in the block is named along its path, the instance's name and then the output's,
+// and shows its value.
+TEST_F(Functions, AnInstancesOutputIsNamedByTheInstanceAndTheOutput)
+{
+    start(R"(FUNCTION_BLOCK FB11
+VAR_OUTPUT q : INT; END_VAR
+BEGIN
+  q := 3;
+END_FUNCTION_BLOCK
+FUNCTION_BLOCK FB10
+VAR inner : FB11; n : INT; END_VAR
+BEGIN
+  inner();
+  n := inner.q + 1;
+END_FUNCTION_BLOCK
+)" + std::string(kCycleCallingFb10));
+    EXPECT_EQ(monitored("FB10", TCSRV_FB, 0, 1, 12), (Values{{"inner.q", "3     "}, {"n", "4     "}}));
+}
+
 } // namespace
 } // namespace test
 

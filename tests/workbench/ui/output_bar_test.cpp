@@ -403,6 +403,30 @@ TEST_F(OutputBarTest, HiddenWarningsLeaveTheErrorsInTheirOrder)
     theSettings.SetErrBeforeWarnings(true);
 }
 
+// A double click below the last line goes to the selected message as one on the line does.
+TEST_F(OutputBarTest, ADoubleClickBelowTheLastLineGoesToTheSelectedMessage)
+{
+    CMrvQuelleDoc& document = openSource(kWarnedAndWrong);
+    ASSERT_TRUE(run(command::kCompile));
+    frame->outputBar().resize(frame->outputBar().width(), 400);
+    settle();
+    const int errorRow = messageRowOfLine(5);
+    ASSERT_GE(errorRow, 0);
+    const QRect last = list().visualItemRect(list().item(list().count() - 1));
+    const QPoint below(last.left() + 10, last.bottom() + 10);
+    ASSERT_TRUE(list().viewport()->rect().contains(below));
+    ASSERT_FALSE(list().indexAt(below).isValid());
+    CRaVizControl& editor = editorOf(document);
+    editor.SetCaretPos({1, 1});
+    list().setCurrentRow(errorRow);
+    list().setFocus();
+    settle();
+
+    QTest::mouseDClick(list().viewport(), Qt::LeftButton, {}, below);
+    settle();
+    EXPECT_EQ(editor.GetCaretPos().line, 5);
+}
+
 // A right click takes the focus and leaves the selection alone: the menu's Go To acts on the line chosen before.
 TEST_F(OutputBarTest, ARightClickTakesTheFocusAndKeepsTheSelectedLine)
 {

@@ -113,7 +113,6 @@ CToolError::CToolError()
     setUniformItemSizes(true);
     setItemDelegate(new LineDelegate(*this));
     OnParametersChanged();
-    connect(this, &QListWidget::itemDoubleClicked, this, [this] { goToSelected(); });
     // A click moves the current line before it selects it: the view is taken once the selection has followed.
     connect(this, &QListWidget::itemSelectionChanged, this, [this] { rememberView(); });
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { rememberView(); });
@@ -389,8 +388,13 @@ void CToolError::showHelp()
 void CToolError::showHelpAt(const QPoint& point)
 {
     const QModelIndex line = indexAt(point);
-    const CErrEntry* entry = line.isValid() ? entryAt(line.row()) : nullptr;
-    if (entry)
+    // On no line the list has no help of its own: the window's is shown, as on any part of it without its own.
+    if (!line.isValid()) {
+        CMrvMainFrame* frame = mainFrame();
+        user().showHelp(frame ? frame->OnHelpHitTest() : 0);
+        return;
+    }
+    if (const CErrEntry* entry = entryAt(line.row()))
         entry->ShowHelp();
     else
         user().showHelp(kListHelp);
@@ -398,7 +402,8 @@ void CToolError::showHelpAt(const QPoint& point)
 
 bool CToolError::viewportEvent(QEvent* event)
 {
-    // In help mode every point of the list has help: a message's own, else the list's.
+    // In help mode every point of the list has help: a message's own, a line's without one the list's, else the
+    // window's.
     if (answerHelpMode(event, [this](const QPoint& point) { showHelpAt(point); }))
         return true;
     return QListWidget::viewportEvent(event);
@@ -480,6 +485,15 @@ void CToolError::mousePressEvent(QMouseEvent* event)
     }
     setFocus(Qt::MouseFocusReason);
     event->accept();
+}
+
+// Anywhere in the list, also below its last line: the list handles the click first, then the selected message is
+// gone to.
+void CToolError::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    QListWidget::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton)
+        goToSelected();
 }
 
 void CToolError::contextMenuEvent(QContextMenuEvent* event)

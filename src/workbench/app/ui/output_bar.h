@@ -42,7 +42,8 @@ public:
     void goToSelected();
     /// F1: the help of the selected message, or of the list itself.
     void showHelp();
-    /// A click in help mode: the help of the message under the point, or of the list itself.
+    /// A click in help mode: the help of the message under the point, of the list on a line without one, else the
+    /// window's own.
     void showHelpAt(const QPoint& point);
 
 private:
@@ -55,6 +56,7 @@ private:
     /// A key that moves through the lines, while none is selected: false when it is left to the list.
     bool pickFirstOrLastLine(const QKeyEvent& event);
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void insertAt(int row, CErrEntry& entry);
     /// -1 for an entry without a row.
