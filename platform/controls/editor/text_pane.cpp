@@ -539,6 +539,8 @@ void TextPane::loadText(const QString& text)
         setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     {
         const host::ScopedValue loading(loadsText_, true);
+        // The lines are made anew: the caret's line of the old text is no line of the new one.
+        caretLine_ = QTextBlock();
         setPlainText(text);
     }
     setVerticalScrollBarPolicy(policy);
