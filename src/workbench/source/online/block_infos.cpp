@@ -101,7 +101,6 @@ BlockDescription MakeBlkInfo(const CMrvBaustein& block)
 
 void BlockInfos::AddCompiledBlockInfo(const CMrvBaustein& block)
 {
-    changed_ = true;
     if (block.BlockType != TCSRV_GDT) {
         BlockDescription description = MakeBlkInfo(block);
         std::erase(failedLast_, description.blockName);
