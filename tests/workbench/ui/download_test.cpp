@@ -251,6 +251,20 @@ TEST_F(Download, CopiesTheCompiledBlocksAndSaysWhenThereAreNone)
     EXPECT_EQ(stationBlocks(project), std::vector<std::string>{"FC1"});
 }
 
+// A compile that made only a user data type made no block to download, also when asked to copy it anyway.
+TEST_F(Download, SaysThereIsNothingToDownloadAfterACompileOfATypeAlone)
+{
+    CMrvQuelleDoc& document = openSource("TYPE UDT1\nSTRUCT\n    v : INT;\nEND_STRUCT\nEND_TYPE\n");
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_EQ(document.messages().outcome().errors, 0);
+    EXPECT_FALSE(isEnabled(command::kDownload));
+    std::string told;
+    answerDialogs({[&told](QDialog& dialog) { told = static_cast<QMessageBox&>(dialog).text().toStdString(); }});
+    EXPECT_FALSE(CopyCompiledBlocks(document));
+    EXPECT_EQ(told, "There is nothing to download; compile the source first");
+    EXPECT_EQ(stationBlocks(project), std::vector<std::string>());
+}
+
 // The window downloads what its own compile made: a source that tarvo compiled, before the window opened it or
 // while it was open, has Download greyed with that reason until the window compiles it.
 TEST_F(Download, IsOfferedOnceTheWindowHasCompiledTheSourceAlsoWhenTarvoCompiledItBefore)

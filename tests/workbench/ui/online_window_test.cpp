@@ -7984,7 +7984,8 @@ TEST_F(OnlineWithKxcpu, ALostControllerEndsTheTestHaltedByRunToCursorAfterSteps)
 }
 
 // A breakpoint that a test installed in the controller goes whole once it is deleted after the test: by End Test at
-// the halt, or by F9 after the controller was lost there. Nothing is left for Delete All Breakpoints.
+// the halt, or by F9 or Delete All Breakpoints after the controller was lost there. Nothing is left for Delete All
+// Breakpoints.
 TEST_F(OnlineWithKxcpu, ABreakpointDeletedAfterItsTestLeavesNothingBehind)
 {
     theSettings.SetDebugInfo(true);
@@ -7993,20 +7994,20 @@ TEST_F(OnlineWithKxcpu, ABreakpointDeletedAfterItsTestLeavesNothingBehind)
     CMrvQuelleDoc& document = openSource(test::kTwoStatements);
     CRaVizControl& editor = editorOf(document);
     TestSession& session = document.testSession();
-    for (const bool isLost : {false, true}) {
-        SCOPED_TRACE(isLost ? "controller lost" : "End Test");
+    for (const std::string way : {"End Test", "F9 after the loss", "Delete All after the loss"}) {
+        SCOPED_TRACE(way);
         ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
         editor.SetCaretPos({5, 1});
         ASSERT_TRUE(run(command::kToggleBreakpoint));
         ASSERT_TRUE(run(command::kBreakpointTest));
         ASSERT_TRUE(waitFor([&] { return isEnabled(command::kStepOver); }));
         answerDialogs({[](QDialog& dialog) { dialog.done(QMessageBox::Yes); }});
-        if (isLost) {
+        if (way != "End Test") {
             ASSERT_EQ(::kill(std::exchange(pid, 0), SIGKILL), 0);
             ASSERT_TRUE(waitFor([&] { return session.testView() == nullptr; }));
             ASSERT_EQ(session.GetBreakPointCount(), 1);
             editor.SetCaretPos({5, 1});
-            ASSERT_TRUE(run(command::kToggleBreakpoint));
+            ASSERT_TRUE(run(way == "F9 after the loss" ? command::kToggleBreakpoint : command::kDeleteAllBreakpoints));
         } else {
             ASSERT_TRUE(run(command::kEndTest));
             ASSERT_TRUE(waitFor([&] { return session.testView() == nullptr; }));

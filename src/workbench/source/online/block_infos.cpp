@@ -16,8 +16,8 @@
 namespace workbench {
 namespace {
 
-constexpr size_t kMaxSourceNameLength = 24;
 constexpr size_t kMaxBlockNameLength = 27;
+constexpr TCSRV_BLOCK_TYPE kReportedKinds[] = {TCSRV_OB, TCSRV_FB, TCSRV_FC, TCSRV_DB, TCSRV_GDT};
 /// What a choice's block shows for a name or symbol that it does not have.
 constexpr std::string_view kNoName = "-";
 
@@ -85,7 +85,7 @@ std::string otherSourceOf(CMrvQuelleDoc& document, objapi::BlockKind kind, int32
 BlockDescription MakeBlkInfo(const CMrvBaustein& block)
 {
     return {
-        .sourceName = block.Document->GetObjectName().substr(0, kMaxSourceNameLength),
+        .sourceName = block.Document->GetObjectName().substr(0, objapi::kLongestSourceName),
         .symbolName = block.Symbol,
         .blockName = block.Name.empty() ? prefixOf(block.BlockType) + std::to_string(block.Number) : block.Name,
         .number = block.Number,
@@ -101,7 +101,6 @@ BlockDescription MakeBlkInfo(const CMrvBaustein& block)
 
 void BlockInfos::AddCompiledBlockInfo(const CMrvBaustein& block)
 {
-    changed_ = true;
     if (block.BlockType != TCSRV_GDT) {
         BlockDescription description = MakeBlkInfo(block);
         std::erase(failedLast_, description.blockName);
@@ -119,7 +118,8 @@ void BlockInfos::AddReportedBlockInfo(IMrvBlock& block)
     block.get_BlockNr(&number);
     block.get_BlockType(&description.kind);
     block.get_Name(name.out());
-    if (description.kind == TCSRV_SFB)
+    // A kind that the debugger does not tell apart is reported as unknown.
+    if (std::ranges::find(kReportedKinds, description.kind) == std::end(kReportedKinds))
         description.kind = TCSRV_UNDEF;
     if (known_.contains({description.kind, number}))
         return;
