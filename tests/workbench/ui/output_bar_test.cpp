@@ -418,9 +418,14 @@ TEST_F(OutputBarTest, ADoubleClickBelowTheLastLineGoesToTheSelectedMessage)
     ASSERT_FALSE(list().indexAt(below).isValid());
     CRaVizControl& editor = editorOf(document);
     editor.SetCaretPos({1, 1});
-    list().setCurrentRow(errorRow);
-    list().setFocus();
+    // As a person does it: the line is clicked, then the empty part below, once and then twice.
+    QTest::mouseClick(list().viewport(), Qt::LeftButton, {}, list().visualItemRect(list().item(errorRow)).center());
     settle();
+    ASSERT_EQ(list().currentRow(), errorRow);
+    QTest::mouseClick(list().viewport(), Qt::LeftButton, {}, below);
+    settle();
+    EXPECT_TRUE(list().item(errorRow)->isSelected()) << "a click below the lines keeps the line chosen";
+    EXPECT_EQ(editor.GetCaretPos().line, 1);
 
     QTest::mouseDClick(list().viewport(), Qt::LeftButton, {}, below);
     settle();

@@ -476,10 +476,11 @@ void CToolError::keyPressEvent(QKeyEvent* event)
     QListWidget::keyPressEvent(event);
 }
 
-// A right click only takes the focus: the line chosen before stays selected for the menu's Go To.
+// A right click only takes the focus: the line chosen before stays selected for the menu's Go To. So does a click below
+// the last line, where a double click goes to the line chosen before.
 void CToolError::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::RightButton) {
+    if (event->button() != Qt::RightButton && indexAt(event->position().toPoint()).isValid()) {
         QListWidget::mousePressEvent(event);
         return;
     }
