@@ -207,6 +207,32 @@ protected:
         return document;
     }
 
+    /// The text pane of the source's window, that window made the size given.
+    QPlainTextEdit& paneOfWindowSized(CMrvQuelleDoc& document, int width, int height)
+    {
+        frame->mdiArea().subWindowList().front()->resize(width, height);
+        settle();
+        return *editorOf(document).findChild<QPlainTextEdit*>();
+    }
+
+    /// Monitor at the caret, with its values beside the text.
+    void monitorAtTheCaret(CMrvQuelleDoc& document)
+    {
+        ASSERT_TRUE(run(command::kMonitor));
+        advance(300);
+        settle();
+        ASSERT_EQ(document.testSession().GetTestState(), TestState::Monitoring);
+    }
+
+    /// End Test, its question answered Yes; the values beside the text close with the test.
+    void endTheTest(CMrvQuelleDoc& document)
+    {
+        answerDialogs({[](QDialog& dialog) { dialog.accept(); }});
+        ASSERT_TRUE(run(command::kEndTest));
+        settle();
+        ASSERT_EQ(document.testSession().testView(), nullptr);
+    }
+
     /// Halted at a breakpoint on line 5.
     CMrvQuelleDoc& haltPlantAtLineFive()
     {
@@ -1335,19 +1361,13 @@ TEST_F(OnlineWindow, TheTextKeepsItsLeftEdgeAsTheValuesOpenAndClose)
                              " *)\nEND_FUNCTION_BLOCK\nORGANIZATION_BLOCK OB1\nBEGIN\n"
                              "  FB10.DB10(x := WORD_TO_INT(MW4));\nEND_ORGANIZATION_BLOCK\n";
     CMrvQuelleDoc& document = startOn(text);
-    frame->mdiArea().subWindowList().front()->resize(510, 300);
-    settle();
-    CRaVizControl& editor = editorOf(document);
-    auto& pane = *editor.findChild<QPlainTextEdit*>();
-    editor.SetCaretPos({5, 50});
+    QPlainTextEdit& pane = paneOfWindowSized(document, 510, 300);
+    editorOf(document).SetCaretPos({5, 50});
     settle();
     ASSERT_TRUE(pane.viewport()->rect().contains(pane.cursorRect())) << "the whole line is in sight";
     ASSERT_EQ(pane.horizontalScrollBar()->value(), 0);
 
-    ASSERT_TRUE(run(command::kMonitor));
-    advance(300);
-    settle();
-    ASSERT_EQ(document.testSession().GetTestState(), TestState::Monitoring);
+    ASSERT_NO_FATAL_FAILURE(monitorAtTheCaret(document));
     shoot(*frame, "monitor_keeps_the_left_edge");
     EXPECT_EQ(pane.horizontalScrollBar()->value(), 0) << "the beginnings of the lines are in sight";
     const QRect caret = pane.cursorRect();
@@ -1356,10 +1376,7 @@ TEST_F(OnlineWindow, TheTextKeepsItsLeftEdgeAsTheValuesOpenAndClose)
     // Scrolled to the caret while the values show, the text comes back to its left edge as they close.
     pane.ensureCursorVisible();
     ASSERT_GT(pane.horizontalScrollBar()->value(), 0);
-    answerDialogs({[](QDialog& dialog) { dialog.accept(); }});
-    ASSERT_TRUE(run(command::kEndTest));
-    settle();
-    ASSERT_EQ(document.testSession().testView(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(endTheTest(document));
     EXPECT_EQ(pane.horizontalScrollBar()->value(), 0);
     EXPECT_TRUE(pane.viewport()->rect().contains(pane.cursorRect()));
 }
@@ -1376,26 +1393,17 @@ TEST_F(OnlineWindow, TheTextKeepsItsFirstLineAsTheValuesOpenAndClose)
         "    IF DB31.index > 99 THEN\n        DB31.index := 0;\n    END_IF;\n    DB30.samples[DB31.index] := level;\n"
         "END_FUNCTION\nORGANIZATION_BLOCK OB1\nBEGIN\n    FC30(level := 420);\nEND_ORGANIZATION_BLOCK\n";
     CMrvQuelleDoc& document = startOn(text);
-    frame->mdiArea().subWindowList().front()->resize(640, 300);
-    settle();
-    CRaVizControl& editor = editorOf(document);
-    auto& pane = *editor.findChild<QPlainTextEdit*>();
-    editor.SetCaretPos({26, 1});
+    QPlainTextEdit& pane = paneOfWindowSized(document, 640, 300);
+    editorOf(document).SetCaretPos({26, 1});
     pane.centerCursor();
     settle();
     const auto firstLineInSight = [&] { return pane.cursorForPosition(QPoint(0, 0)).blockNumber() + 1; };
     const int first = firstLineInSight();
     ASSERT_GT(first, 1) << "the text is scrolled";
 
-    ASSERT_TRUE(run(command::kMonitor));
-    advance(300);
-    settle();
-    ASSERT_EQ(document.testSession().GetTestState(), TestState::Monitoring);
+    ASSERT_NO_FATAL_FAILURE(monitorAtTheCaret(document));
     EXPECT_EQ(firstLineInSight(), first) << "as the values open";
-    answerDialogs({[](QDialog& dialog) { dialog.accept(); }});
-    ASSERT_TRUE(run(command::kEndTest));
-    settle();
-    ASSERT_EQ(document.testSession().testView(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(endTheTest(document));
     EXPECT_EQ(firstLineInSight(), first) << "as the values close";
     EXPECT_TRUE(pane.viewport()->rect().contains(pane.cursorRect()));
 }
@@ -2211,6 +2219,14 @@ protected:
 
     /// The source of the active window, compiled and downloaded by the workbench, running with MW4 = 3 in a
     /// controller that tarvo starts afterwards.
+    /// As compileAndRunWithInput3, each of the questions on the way answered Yes.
+    void compileAndRunWithInput3AnsweringYes(int questions)
+    {
+        answerDialogs(std::vector<std::function<void(QDialog&)>>(
+            questions, [](QDialog& dialog) { dialog.done(QMessageBox::Yes); }));
+        compileAndRunWithInput3();
+    }
+
     void compileAndRunWithInput3()
     {
         ASSERT_TRUE(run(command::kCompile));
@@ -4421,9 +4437,7 @@ TEST_F(OnlineWithKxcpu, AFaultDuringMonitorIsToldByItsSourceLineWithTheNextStep)
                                          "ORGANIZATION_BLOCK OB1\nBEGIN\n  FB10.DB10(x := WORD_TO_INT(MW4));\n"
                                          "  IF I0.7 THEN\n    MW50 := DB99.DBW0;\n  END_IF;\n"
                                          "END_ORGANIZATION_BLOCK\n");
-    answerDialogs(
-        std::vector<std::function<void(QDialog&)>>(4, [](QDialog& dialog) { dialog.done(QMessageBox::Yes); }));
-    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3AnsweringYes(4));
     editorOf(document).SetCaretPos({5, 1});
     ASSERT_TRUE(run(command::kMonitor));
     ASSERT_TRUE(waitFor([&] { return valuesAt(document, 5) == "y = 4     , x = 3     "; })) << valuesAt(document, 5);
@@ -4466,19 +4480,20 @@ TEST_F(OnlineWithKxcpu, AFaultDuringMonitorIsToldByItsSourceLineWithTheNextStep)
                            cause + "\n\n" + way + "\n\nMend its cause, then Run again.");
 }
 
+/// DB30, four samples that an index outside 0 to 3 misses.
+constexpr std::string_view kFourSamples =
+    "DATA_BLOCK DB30\nSTRUCT\n  samples : ARRAY[0..3] OF INT;\nEND_STRUCT\nBEGIN\nEND_DATA_BLOCK\n";
+
 // The statement whose access stopped the controller stored nothing: its written element shows no value, what it read
 // shows as read.
 TEST_F(OnlineWithKxcpu, TheElementWhoseWriteFaultedShowsNoValueBesideWhatTheStatementRead)
 {
     theSettings.SetDebugInfo(true);
-    CMrvQuelleDoc& document = openSource("DATA_BLOCK DB30\nSTRUCT\n  samples : ARRAY[0..3] OF INT;\nEND_STRUCT\n"
-                                         "BEGIN\nEND_DATA_BLOCK\n"
-                                         "ORGANIZATION_BLOCK OB1\nVAR_TEMP i : INT; END_VAR\nBEGIN\n"
-                                         "  i := WORD_TO_INT(MW4);\n  IF I0.7 THEN\n    i := i + 1;\n  END_IF;\n"
-                                         "  DB30.samples[i] := i;\nEND_ORGANIZATION_BLOCK\n");
-    answerDialogs(
-        std::vector<std::function<void(QDialog&)>>(4, [](QDialog& dialog) { dialog.done(QMessageBox::Yes); }));
-    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    CMrvQuelleDoc& document =
+        openSource(std::string(kFourSamples) + "ORGANIZATION_BLOCK OB1\nVAR_TEMP i : INT; END_VAR\nBEGIN\n"
+                                               "  i := WORD_TO_INT(MW4);\n  IF I0.7 THEN\n    i := i + 1;\n  END_IF;\n"
+                                               "  DB30.samples[i] := i;\nEND_ORGANIZATION_BLOCK\n");
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3AnsweringYes(4));
     EXPECT_EQ(valuesOnceFaulted(document, 14, "DB30.samples[3] = 3", "fault_under_monitor_shows_no_stored_value"),
               "DB30.samples[4] =       , i = 4     ");
 }
@@ -4488,17 +4503,14 @@ TEST_F(OnlineWithKxcpu, TheElementWhoseWriteFaultedShowsNoValueBesideWhatTheStat
 TEST_F(OnlineWithKxcpu, TheOperandsAfterAFaultedReadShowNoEarlierCallsValueBesideIt)
 {
     theSettings.SetDebugInfo(true);
-    CMrvQuelleDoc& document = openSource("DATA_BLOCK DB30\nSTRUCT\n  samples : ARRAY[0..3] OF INT;\nEND_STRUCT\n"
-                                         "BEGIN\nEND_DATA_BLOCK\n"
+    CMrvQuelleDoc& document = openSource(std::string(kFourSamples) +
                                          "DATA_BLOCK DB31\nSTRUCT\n  index : INT;\nEND_STRUCT\nBEGIN\nEND_DATA_BLOCK\n"
                                          "ORGANIZATION_BLOCK OB1\nBEGIN\n"
                                          "  DB31.index := WORD_TO_INT(MW4);\n  IF I0.7 THEN\n"
                                          "    DB31.index := DB31.index + 1;\n  END_IF;\n"
                                          "  DB31.index := DB30.samples[DB31.index] + DB31.index;\n"
                                          "END_ORGANIZATION_BLOCK\n");
-    answerDialogs(
-        std::vector<std::function<void(QDialog&)>>(5, [](QDialog& dialog) { dialog.done(QMessageBox::Yes); }));
-    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3AnsweringYes(5));
     EXPECT_EQ(valuesOnceFaulted(document, 19, "DB31.index = 3", "fault_in_a_read_under_monitor"),
               "DB31.index =       , DB30.samples[4] =       , DB31.index =       ");
     EXPECT_EQ(tarvo({"get", "DB31.DBW0"}).out, "DB31.DBW0 = 16#0004\n") << "what the memory holds";
@@ -4516,9 +4528,7 @@ TEST_F(OnlineWithKxcpu, TheLinesAfterAFaultShowTheirLastRunAsTheMemoryHoldsIt)
                    "ORGANIZATION_BLOCK OB1\nVAR_TEMP i : INT; END_VAR\nBEGIN\n"
                    "  i := WORD_TO_INT(MW4);\n  IF I0.7 THEN\n    i := i + 1;\n  END_IF;\n"
                    "  DB30.samples[i] := i;\n  DB30.total := DB30.total + 1;\nEND_ORGANIZATION_BLOCK\n");
-    answerDialogs(
-        std::vector<std::function<void(QDialog&)>>(4, [](QDialog& dialog) { dialog.done(QMessageBox::Yes); }));
-    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3AnsweringYes(4));
     editorOf(document).SetCaretPos({11, 1});
     ASSERT_TRUE(run(command::kMonitor));
     const auto total = [&] {
