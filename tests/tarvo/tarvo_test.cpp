@@ -905,6 +905,69 @@ TEST_F(Tarvo, ADataBlockCompiledAgainToWhatTheControllerHoldsIsHeldAlready)
     EXPECT_EQ(tarvo({"cpu", project, "get", "DB20.DBW0"}).out, running);
 }
 
+// A type and a function block tried with another field type and taken back take new stamps, as a data block does; laid
+// out with the start values that the controller holds, neither is refused nor is DB30, the instance, set back, also
+// after OB1 and DB30 are compiled against the new stamps. Another field type or start value is still refused.
+TEST_F(Tarvo, ATypeAndAFunctionBlockCompiledBackToWhatTheControllerHoldsAreHeldAlready)
+{
+    const auto type = [](std::string_view field) {
+        return fmt::format("TYPE UDT5\nSTRUCT\n    {};\n    y : REAL;\nEND_STRUCT\nEND_TYPE\n", field);
+    };
+    const auto pump = [](std::string_view field) {
+        return fmt::format("FUNCTION_BLOCK FB10\nVAR_INPUT\n    go : BOOL;\nEND_VAR\nVAR\n    {};\nEND_VAR\nBEGIN\n"
+                           "    delay := delay + 1;\nEND_FUNCTION_BLOCK\n",
+                           field);
+    };
+    const std::string heldType = type("x : INT := 3");
+    const std::string heldPump = pump("delay : INT := 50");
+    makeProject({write("type.mrv", heldType), write("pump.mrv", heldPump),
+                 write("use.mrv", "DATA_BLOCK DB20\nSTRUCT\n    v : UDT5;\n    n : INT := 4;\nEND_STRUCT\nBEGIN\n"
+                                  "END_DATA_BLOCK\nDATA_BLOCK DB30 FB10\nBEGIN\nEND_DATA_BLOCK\n"
+                                  "ORGANIZATION_BLOCK OB1\nBEGIN\n    DB20.n := DB20.v.x;\n    FB10.DB30(go := TRUE);\n"
+                                  "END_ORGANIZATION_BLOCK\n")});
+    ASSERT_EQ(tarvo({"compile", project, "type", "pump", "use"}).status, 0);
+    const host::ScopeGuard off([&] { tarvo({"cpu", project, "off"}); });
+    ASSERT_EQ(tarvo({"cpu", project, "download"}).status, 0);
+    ASSERT_EQ(tarvo({"cpu", project, "set", "DB30.DBW2=1000"}).status, 0);
+    const auto compileAs = [&](const std::string& file, const std::string& text) {
+        ASSERT_EQ(tarvo({"import", project, write(file + ".mrv", text)}).status, 0);
+        ASSERT_EQ(tarvo({"compile", project, file}).status, 0);
+    };
+    const std::string running = "DB30.DBW2 = 16#03E8\n";
+    // Then OB1 and DB30 compiled against the new stamps, then once more against the stamps of that compile.
+    for (const bool isUseCompiled : {false, true, false}) {
+        SCOPED_TRACE(isUseCompiled);
+        ASSERT_NO_FATAL_FAILURE(compileAs("type", type("x : DINT := 3")));
+        ASSERT_NO_FATAL_FAILURE(compileAs("type", heldType));
+        ASSERT_NO_FATAL_FAILURE(compileAs("pump", pump("delay : DINT := 50")));
+        ASSERT_NO_FATAL_FAILURE(compileAs("pump", heldPump));
+        if (isUseCompiled) {
+            ASSERT_EQ(tarvo({"compile", project, "use"}).status, 0);
+        }
+        const test::ProgramResult sent = tarvo({"cpu", project, "download"});
+        EXPECT_EQ(sent.status, 0) << sent.err;
+        EXPECT_THAT(sent.err, testing::Not(HasSubstr("was not downloaded")));
+        EXPECT_THAT(sent.out, testing::Not(HasSubstr("DB30")));
+        EXPECT_EQ(tarvo({"cpu", project, "get", "DB30.DBW2"}).out, running);
+    }
+
+    struct Change {
+        std::string file, text, refusal;
+    };
+    for (const Change& change :
+         {Change{"type", type("x : INT := 4"), "UDT5 was not downloaded: OB1, which the controller holds"},
+          Change{"pump", pump("delay : DINT := 50"), "FB10 was not downloaded: its instance data block DB30"},
+          Change{"pump", pump("delay : INT := 60"), "FB10 was not downloaded: its instance data block DB30"}}) {
+        SCOPED_TRACE(change.text);
+        ASSERT_NO_FATAL_FAILURE(compileAs(change.file, change.text));
+        const test::ProgramResult refused = tarvo({"cpu", project, "download"});
+        EXPECT_EQ(refused.status, 1);
+        EXPECT_THAT(refused.err, HasSubstr(change.refusal));
+        EXPECT_EQ(tarvo({"cpu", project, "get", "DB30.DBW2"}).out, running);
+        ASSERT_NO_FATAL_FAILURE(compileAs(change.file, change.file == "pump" ? heldPump : heldType));
+    }
+}
+
 // `get` reads its addresses in one request, so that they are of one moment: one address that is not there fails the
 // whole read, which says so, whatever the order; a read of that address alone names only it.
 TEST_F(Tarvo, AReadOfSeveralAddressesThatMissesOneSaysThatNothingWasRead)

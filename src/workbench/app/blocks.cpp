@@ -73,6 +73,9 @@ bool workbench::isHeldUnchanged(HObject block, HObject target)
     const HObject held = name ? findBlock(target, *name) : 0;
     if (!held)
         return false;
+    // A type has no code: it is held as long as the controller's blocks reach it as it is.
+    if (name->kind == BlockKind::Udt)
+        return isSameInterface(held, block);
     const std::optional<std::string> code = compif::readNetwork(block, compif::area::kCode);
     if (!code || code != compif::readNetwork(held, compif::area::kCode))
         return false;
@@ -105,18 +108,26 @@ std::string describeLayout(const compif::Record& record)
     return text + "}";
 }
 
-/// None when the data block has no interface that can be laid out with the blocks of its folder.
-std::optional<std::string> layoutOf(HObject dataBlock)
+/// A data block, a user data type or a function block: the blocks whose interface others reach as it is laid out.
+bool hasLaidOutInterface(const std::optional<BlockName>& name)
 {
-    const std::optional<BlockName> name = blockNameOf(dataBlock);
+    return name && (name->kind == BlockKind::Db || name->kind == BlockKind::Udt || name->kind == BlockKind::Fb);
+}
+
+/// None when the block has no interface that can be laid out with the blocks of its folder.
+std::optional<std::string> layoutOf(HObject block)
+{
+    const std::optional<BlockName> name = blockNameOf(block);
     const std::optional<std::string> text =
-        name && name->kind == BlockKind::Db ? compif::readArea(dataBlock, compif::area::kInterfaceText) : std::nullopt;
+        hasLaidOutInterface(name) ? compif::readArea(block, compif::area::kInterfaceText) : std::nullopt;
     const std::optional<compif::Declarations> interface = text ? compif::parseInterface(*text) : std::nullopt;
     if (!interface || interface->empty())
         return std::nullopt;
     const compif::Declaration& whole = interface->front();
     try {
-        compif::Layout layout = compif::layoutInFolder(parentOf(dataBlock), *name);
+        compif::Layout layout = compif::layoutInFolder(parentOf(block), *name);
+        if (name->kind == BlockKind::Fb)
+            return describeLayout(layout.ofInstance(*interface));
         return describeLayout(whole.type == VarsType::Struct ? layout.ofStructure(whole.members)
                                                              : layout.ofBlock(whole.blockType(), whole.position));
     } catch (const compif::SourceError&) {
@@ -137,13 +148,19 @@ bool workbench::isSameInterface(HObject held, HObject sent)
     const std::optional<host::TimeStamp> interface = stampAttribute(held, attribute::kInterfaceStamp);
     if (interface && interface == stampAttribute(sent, attribute::kInterfaceStamp))
         return true;
-    // A compile stamps a data block anew whenever its text differs from the one stored before it, also when a change
-    // compiled in between has been taken back: the stamp alone would call the block so made another one.
+    // A compile stamps a data block, a type or a function block anew whenever its text differs from the one stored
+    // before it, also when a change compiled in between has been taken back: the stamp alone would call the block so
+    // made another one. It is the same when it is laid out alike with the same start values: those of a data block
+    // are its code, those of a type or a function block are in its interface's text, with its names and their order.
     const std::optional<BlockName> name = blockNameOf(sent);
-    if (!name || name->kind != BlockKind::Db || !isLaidOutAlike(held, sent))
+    if (!hasLaidOutInterface(name) || blockNameOf(held) != name || !isLaidOutAlike(held, sent))
         return false;
-    const std::optional<std::string> startValues = compif::readNetwork(sent, compif::area::kCode);
-    return startValues && startValues == compif::readNetwork(held, compif::area::kCode);
+    const auto startValuesOf = [&name](HObject block) {
+        return name->kind == BlockKind::Db ? compif::readNetwork(block, compif::area::kCode)
+                                           : compif::readArea(block, compif::area::kInterfaceText);
+    };
+    const std::optional<std::string> startValues = startValuesOf(sent);
+    return startValues && startValues == startValuesOf(held);
 }
 
 HObject FindObjectByNumber(HObject parent, ObjectType type, int32_t number)

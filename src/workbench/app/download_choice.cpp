@@ -432,13 +432,20 @@ void leaveOutFunctionBlocksOfOtherInterfaces(DownloadChoice& choice, Sources& so
         if (!interface)
             return false;
         const std::string functionBlock = objapi::nameOf(block);
+        // The controller's function block of that name, where it has this one's interface under another stamp: a data
+        // block made for it fits this one too, and so does one that the controller holds as it is, which runs with it.
+        const HObject station = objapi::programObjectsOf(block).station;
+        const HObject held = station ? objapi::findBlock(station, *name) : 0;
+        const bool isHeldAlike = held && isSameInterface(held, block);
+        const std::optional<host::TimeStamp> heldInterface =
+            isHeldAlike ? objapi::stampAttribute(held, objapi::attribute::kInterfaceStamp) : std::nullopt;
         std::vector<std::string> madeForAnother;
         for (HObject dataBlock : objapi::linkedObjects(folder, objapi::relation::kBlocks)) {
             if (!host::equalsIgnoringCase(functionBlockOf(dataBlock), functionBlock))
                 continue;
             const std::optional<host::TimeStamp> made =
                 objapi::stampAttribute(dataBlock, objapi::attribute::kInterfaceStamp);
-            if (made && *made != *interface)
+            if (made && *made != *interface && made != heldInterface && !(isHeldAlike && isHeldUnchanged(dataBlock, station)))
                 madeForAnother.push_back(objapi::nameOf(dataBlock));
         }
         if (madeForAnother.empty())
@@ -573,27 +580,27 @@ void leaveOutBlocksThatFitNoHeldBlock(DownloadChoice& choice)
         return found->second;
     };
     const std::map<std::string, HObject> held = heldBlocks(station);
-    // The data block of that name in the folder that is the same data block as `block`, whatever its stamp.
-    const auto sameDataBlockIn = [&](HObject folder, const std::string& name, HObject block) -> HObject {
+    // The block of that name in the folder that has the same interface as `block`, whatever its stamp.
+    const auto sameInterfaceIn = [&](HObject folder, const std::string& name, HObject block) -> HObject {
         const std::optional<objapi::BlockName> blockName = objapi::parseBlockName(name);
-        if (!folder || !blockName || blockName->kind != objapi::BlockKind::Db)
+        if (!folder || !blockName)
             return 0;
         const HObject other = objapi::findBlock(folder, *blockName);
         return other && other != block && isSameInterface(other, block) ? other : 0;
     };
     // A user compiled against the interface `reached` of the block `name` fits `block` when that is the interface of
-    // `block`, or of a block of that name in the station or the program that is the same data block as `block`.
+    // `block`, or of a block of that name in the station or the program that has the same interface as `block`.
     const auto fits = [&](const std::string& name, const host::TimeStamp& reached, HObject block) {
         const std::optional<host::TimeStamp>& interface = interfaceOf(block);
         if (!interface || *interface == reached)
             return true;
         return std::ranges::any_of(std::array{station, program.blocks}, [&](HObject folder) {
-            const HObject other = sameDataBlockIn(folder, name, block);
+            const HObject other = sameInterfaceIn(folder, name, block);
             return other && interfaceOf(other) == reached;
         });
     };
     // A block that the station holds runs with the station's data block of that name, which the download that sent
-    // it found fitting, by whichever stamp: it fits that block, and the same data block of another compile.
+    // it found fitting, by whichever stamp: it fits that block, and the same interface of another compile.
     const auto fitsHeldUser = [&](const std::string& name, const host::TimeStamp& reached, HObject block) {
         if (fits(name, reached, block))
             return true;
@@ -601,7 +608,7 @@ void leaveOutBlocksThatFitNoHeldBlock(DownloadChoice& choice)
         const auto ofStation = held.find(host::toUpper(name));
         const bool isStations = blockName && blockName->kind == objapi::BlockKind::Db && ofStation != held.end() &&
                                 ofStation->second == block;
-        return isStations || sameDataBlockIn(station, name, block) != 0;
+        return isStations || sameInterfaceIn(station, name, block) != 0;
     };
     // A block sent as the station holds it is such a block.
     std::map<HObject, bool> sentAsHeld;

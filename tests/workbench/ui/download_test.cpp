@@ -135,7 +135,11 @@ protected:
     {
         bringToFront(window);
         ASSERT_TRUE(run(command::kCompile)) << window.GetObjectName();
-        ASSERT_EQ(window.messages().outcome().errors, 0) << window.GetObjectName();
+        const CToolError& list = frame->outputBar().messageList();
+        std::string lines;
+        for (int row = 0; row < list.count(); ++row)
+            lines += list.item(row)->text().toStdString() + "\n";
+        ASSERT_EQ(window.messages().outcome().errors, 0) << window.GetObjectName() << lines;
     }
     /// With Overwrite on, the window's `text` compiled and downloaded; then `from` in it replaced by `to` and compiled
     /// again. Overwrite is off after it, so that the next download asks.
@@ -2400,6 +2404,47 @@ TEST_F(Download, ADataBlockCompiledBackToWhatTheStationHoldsIsHeldAlready)
     EXPECT_THAT(*ofData, testing::EndsWith("DB10 cannot be kept beside the other blocks: its start values have "
                                            "changed, and the blocks compiled with it go to the controller only with "
                                            "the new DB10."));
+}
+
+// A type and a function block tried with another field type and taken back take new stamps; laid out as the station
+// holds them, with its start values, neither is called another interface of itself at the source's Download, and the
+// station keeps DB20 and DB30, with the machine's values. A field that stays changed is still refused.
+TEST_F(Download, ATypeAndAFunctionBlockCompiledBackToWhatTheStationHoldsAreHeldAlready)
+{
+    const auto types = [](std::string_view kind) {
+        return fmt::format("TYPE UDT5\nSTRUCT\n    x : {0} := 3;\nEND_STRUCT\nEND_TYPE\n"
+                           "FUNCTION_BLOCK FB10\nVAR\n    delay : {0} := 50;\nEND_VAR\nBEGIN\n"
+                           "    delay := delay + 1;\nEND_FUNCTION_BLOCK\n",
+                           kind);
+    };
+    addSource("types", types("INT"));
+    addSource("main", "DATA_BLOCK DB20\nSTRUCT\n    v : UDT5;\nEND_STRUCT\nBEGIN\nEND_DATA_BLOCK\n"
+                      "DATA_BLOCK DB30 FB10\nBEGIN\nEND_DATA_BLOCK\nORGANIZATION_BLOCK OB1\nBEGIN\n"
+                      "    DB20.v.x := DB20.v.x + 1;\n    FB10.DB30();\nEND_ORGANIZATION_BLOCK\n");
+    downloadedMake("types\nmain\n");
+    const auto held = stationStamps(project);
+    CMrvQuelleDoc& data = *openSources({"types"})["types"];
+    // The compile asks whether to replace the stored blocks.
+    for (const char* kind : {"DINT", "INT"}) {
+        editorOf(data).SetText(host::toWide(types(kind)));
+        answerDialogs({answerYesToAll, answerYesToAll});
+        ASSERT_NO_FATAL_FAILURE(compileIn(data));
+    }
+    theSettings.SetOverwrite(false);
+
+    const std::vector<std::string> told = downloadNotingBoxes();
+    EXPECT_THAT(testing::PrintToString(told), testing::Not(testing::HasSubstr("another interface")));
+    EXPECT_THAT(testing::PrintToString(told), testing::Not(testing::HasSubstr("Nothing was downloaded")));
+    for (const char* name : {"DB20", "DB30"})
+        EXPECT_EQ(stationStamps(project).at(name), held.at(name)) << name << " stays as the station holds it";
+
+    editorOf(data).SetText(host::toWide(types("DINT")));
+    answerDialogs({answerYesToAll, answerYesToAll});
+    ASSERT_NO_FATAL_FAILURE(compileIn(data));
+    EXPECT_THAT(testing::PrintToString(downloadNotingBoxes()),
+                testing::HasSubstr("FB10 was not downloaded: its instance data block DB30 was made for another "
+                                   "interface of it"));
+    EXPECT_EQ(stationStamps(project).at("DB30"), held.at("DB30"));
 }
 
 // An instance data block keeps no link to the source that declares it: the sources named for the download that sends
