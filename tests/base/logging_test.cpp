@@ -121,7 +121,7 @@ TEST(Catalogue, EverythingButTheKnownWarningsFailsACompile)
             warnings.push_back(message.number);
     }
     EXPECT_THAT(warnings,
-                ElementsAre(4096, 4100, 4464, 4631, 4662, 4678, 4679, 4928, 8217, 8218, 8219, 20530, 20533, 20536));
+                ElementsAre(4096, 4100, 4464, 4631, 4662, 4678, 4679, 4928, 8217, 8218, 8219, 8220, 20530, 20533, 20536));
 }
 
 } // namespace

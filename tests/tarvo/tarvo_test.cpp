@@ -156,6 +156,17 @@ TEST_F(Tarvo, BlocksDeclaredAgainBeyondTheTenthShareOneWarning)
     EXPECT_THAT(compiled.err, testing::Not(HasSubstr("FC12 is declared")));
     EXPECT_THAT(compiled.err, HasSubstr("sources/copies.mrv:103:13: error 4448: 'nosuch' is not declared"));
     EXPECT_THAT(compiled.err, testing::EndsWith("sources/copies.mrv: 2 error(s), 11 warning(s)\n"));
+
+    // A compile that only checks the source stores none of the later declarations, and its words say so.
+    const test::ProgramResult checked = tarvo({"compile", project, "copies", "--check-only"});
+    EXPECT_EQ(checked.status, 1);
+    EXPECT_THAT(checked.err, HasSubstr("sources/copies.mrv:89:1: warning 8218: FC10 is declared a second time, first "
+                                       "at line 37: this later declaration is not stored"));
+    EXPECT_THAT(checked.err, HasSubstr("sources/copies.mrv:93:1: warning 8220: FC11 is declared a second time, and 2 "
+                                       "more heading(s) below it declare a block again, without a warning of their "
+                                       "own: a compile that only checks the source stores none of them; keep one "
+                                       "declaration of each block\n"));
+    EXPECT_THAT(checked.err, testing::Not(HasSubstr("the project stores")));
 }
 
 // The compile's list takes some 990 messages. One that gives more says so in place of the count, and a failure whose

@@ -247,6 +247,9 @@ constexpr Message kMessages[] = {
     warningAt(8219, "{1} is declared a second time, and {2} more heading(s) below it declare a block again, without a "
                     "warning of their own: where a later declaration compiles, the project stores it in place of the "
                     "earlier one; keep one declaration of each block"),
+    warningAt(8220, "{1} is declared a second time, and {2} more heading(s) below it declare a block again, without a "
+                    "warning of their own: a compile that only checks the source stores none of them; keep one "
+                    "declaration of each block"),
     errorAt(8447, "there is not enough memory"),
     errorAt(8448, "an internal operation failed; the project or the installation may be damaged"),
     errorAt(8449, "the program has no block folder"),

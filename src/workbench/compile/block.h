@@ -33,6 +33,8 @@ inline constexpr int32_t kDeclaredAgainStored = 8217;
 inline constexpr int32_t kDeclaredAgainNotStored = 8218;
 /// The same for a block and for how many more after it are declared again, in place of a warning each.
 inline constexpr int32_t kDeclaredAgainWithMore = 8219;
+/// The same where the compile only checks the text, and stores no block.
+inline constexpr int32_t kDeclaredAgainWithMoreChecked = 8220;
 } // namespace block_message
 
 enum class BlockResult {

@@ -362,8 +362,9 @@ void BlockRun::tellIfDeclaredBefore(int32_t index)
     const int32_t more = toldDeclaredAgain_ == kDeclaredAgainToldEach ? countDeclaredAgainAfter(index) : 0;
     ++toldDeclaredAgain_;
     if (more > 0)
-        LogMessageAt(block_message::kDeclaredAgainWithMore, block.StartLine, 0, block.GetDisplayName(),
-                     std::to_string(more));
+        LogMessageAt(block.GetOptions().ObjectCode ? block_message::kDeclaredAgainWithMore
+                                                   : block_message::kDeclaredAgainWithMoreChecked,
+                     block.StartLine, 0, block.GetDisplayName(), std::to_string(more));
     else
         LogMessageAt(stored_ ? block_message::kDeclaredAgainStored : block_message::kDeclaredAgainNotStored,
                      block.StartLine, 0, block.GetDisplayName(), std::to_string(earlier->StartLine));
