@@ -1141,12 +1141,13 @@ TEST_F(MainWindow, ManyMessagesLeaveTheErrorListedOrSayThatTheListFilledUp)
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), filledUp);
 }
 
-// A make that fills a source's list says so in the make's own summary, and in the line that the source's window shows
-// once the make has closed.
+// A make that fills a source's list says so in the make's own summary, with the number of that list, and in the line
+// that the source's window shows once the make has closed.
 TEST_F(MainWindow, AMakeWhoseSourceFillsItsListSaysSoInBothLists)
 {
     CMrvQuelleDoc& document = open(addSource("main", warningsThatFillTheListThenAnError()));
-    open(addMakeFile("main\n"));
+    addSource("other", "FUNCTION FC7 : INT\nBEGIN\n    FC7 := nosuch + other;\nEND_FUNCTION\n");
+    open(addMakeFile("other\nmain\n"));
     ASSERT_TRUE(run(command::kCompile));
     EXPECT_THAT(lastOutputLine(), testing::StartsWith("The compile failed, and the list of its messages filled up: "
                                                       "the first 991 are shown, all of them warnings"));

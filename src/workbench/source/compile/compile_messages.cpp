@@ -98,11 +98,12 @@ std::string compileSummary(const CompileOutcome& outcome)
 {
     if (!outcome.isListFull)
         return compileSummary(outcome.errors, outcome.warnings);
-    const int32_t shown = outcome.errors + outcome.warnings;
+    // Those of the list that filled up, which for a make is one source's.
+    const int32_t shown = outcome.errorsOfFullList + outcome.warningsOfFullList;
     // A failure whose error the buffer dropped is not told as a count of no error.
-    if (outcome.failed && outcome.errors == 0)
+    if (outcome.failed && outcome.errorsOfFullList == 0)
         return langres::format(kFailedWithFullListOfWarnings, shown);
-    return langres::format(kSummaryOfFullList, shown, outcome.errors, outcome.warnings);
+    return langres::format(kSummaryOfFullList, shown, outcome.errorsOfFullList, outcome.warningsOfFullList);
 }
 
 HTraceBuffer compileTraceBuffer()
@@ -315,7 +316,14 @@ void CompileMessages::collect(int32_t group, bool isListed)
                              message.column);
         count(std::move(message));
     }
-    outcome_.isListFull |= isCompileTraceBufferFull();
+    if (outcome_.isListFull || !isCompileTraceBufferFull())
+        return;
+    outcome_.isListFull = true;
+    for (int32_t position = 0, end = AUTGetNumberOfTraceEntries(traceBuffer); position < end; ++position) {
+        const MessageKind kind = kindOf(AUTGetTraceEntry(traceBuffer, position));
+        if (kind != MessageKind::Other)
+            ++(kind == MessageKind::Error ? outcome_.errorsOfFullList : outcome_.warningsOfFullList);
+    }
 }
 
 void CompileMessages::count(TraceMessage message)

@@ -18,6 +18,9 @@ struct CompileOutcome {
     bool failed = false;
     /// The trace buffer took no more messages at some point: the counts are of those it took.
     bool isListFull = false;
+    /// The errors and warnings that the buffer that filled up took: a make gives each source a buffer of its own.
+    int32_t errorsOfFullList = 0;
+    int32_t warningsOfFullList = 0;
 };
 
 /// An error or a warning as it was logged.
