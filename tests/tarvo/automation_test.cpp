@@ -114,6 +114,32 @@ TEST_F(Automation, AMakeAnswersThroughTheWorkbenchWithItsResultFile)
     EXPECT_THAT(tarvo({"list", project}).out, HasSubstr("Blocks\n  FC1\n"));
 }
 
+// A make whose list fills up with warnings before its error fails, and its result file's last line says that the
+// error may be among those left out, not that something in the project failed; alone and beside the person's source.
+TEST_F(Automation, AMakeWhoseListFillsUpSaysSoInItsResultFile)
+{
+    std::string text = "FUNCTION FC4 : INT\nVAR_TEMP\n";
+    for (int number = 0; number < 1000; ++number)
+        text += fmt::format("    v{:04}_name_longer_than_allowed : INT;\n", number);
+    write("full.mrv", text + "END_VAR\nBEGIN\n    FC4 := nosuch;\nEND_FUNCTION\n");
+    ASSERT_EQ(tarvo({"import", project, scratch("full.mrv")}).status, 0);
+    const std::string said = "80000000 0 0 0 0 0 KX-MRV: The compile failed, and the list of its messages filled up: "
+                             "the first 991 are shown, all of them warnings, and the error that failed it may be among "
+                             "those left out; mend those shown and compile again.\n";
+    for (const bool isBeside : {false, true}) {
+        SCOPED_TRACE(isBeside);
+        if (isBeside) {
+            ASSERT_EQ(openInWorkbench("sound").status, 0);
+        }
+        const test::ProgramResult made = tarvo({"make", project, "full"});
+        EXPECT_EQ(made.status, 1) << made.err;
+        const size_t lastLine = made.out.rfind('\n', made.out.size() - 2) + 1;
+        EXPECT_EQ(made.out.substr(std::min(lastLine, made.out.size())), said);
+        EXPECT_EQ(made.out.find("internal operation"), std::string::npos);
+    }
+    kill(workbenchProcess(), SIGTERM);
+}
+
 TEST_F(Automation, AScriptCapturesTheOutputOfMakeAndOpen)
 {
     const test::ProgramResult made = test::captureProgram({"tarvo", "make", project, "sound"}, 20s);

@@ -2,7 +2,6 @@
 // or one block at a time as the client hands the blocks over. A make is refused while several sources are open.
 #include "workbench/source/automation/automation.h"
 
-#include "suite/catalogue/shared_messages.h"
 #include "workbench/app/application.h"
 #include "workbench/app/settings.h"
 #include "workbench/app/user_interface.h"
@@ -105,7 +104,7 @@ int32_t RequestDocument::resultOfMake(CMrvQuelleDoc& document, bool answersWithF
     CompileMessages& messages = document.messages();
     // A run that failed without saying why must not look like a clean one.
     if (messages.outcome().failed && messages.outcome().errors == 0)
-        messages.countFailure(catalogue::kInternalError);
+        messages.countUntoldFailure();
     if (messages.outcome().errors == 0 && messages.outcome().warnings == 0)
         return result::kMadeClean;
     const std::string& file = automation().resultFile;

@@ -375,6 +375,14 @@ void CompileMessages::addFailureLine(std::string text)
     count({MessageKind::Error, 0, objapi::kServiceNumberMrv, 0, 0, std::move(text)});
 }
 
+void CompileMessages::countUntoldFailure()
+{
+    if (outcome_.isListFull)
+        count({MessageKind::Error, 0, objapi::kServiceNumberMrv, 0, 0, compileSummary(outcome_)});
+    else
+        countFailure(catalogue::kInternalError);
+}
+
 void CompileMessages::countFailure(int32_t number)
 {
     count({MessageKind::Error, number, objapi::kServiceNumberMrv, 0, 0, catalogue::formatMessage(number)});

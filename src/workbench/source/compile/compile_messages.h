@@ -104,6 +104,9 @@ public:
     void nameSourceOfCounted(size_t first, std::string_view source);
     /// An error that nobody logged, such as a failure that gave no reason.
     void countFailure(int32_t number);
+    /// The error of a run that failed with none counted, so that it does not look like a clean one: where the list
+    /// filled up, the summary that says its error may be among those left out; else an internal failure.
+    void countUntoldFailure();
     /// An error of the whole source, such as a damage of its project, that ends the compile.
     void addFailureLine(std::string text);
 
