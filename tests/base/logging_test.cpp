@@ -120,8 +120,8 @@ TEST(Catalogue, EverythingButTheKnownWarningsFailsACompile)
         if (message.group == catalogue::Group::Warning)
             warnings.push_back(message.number);
     }
-    EXPECT_THAT(warnings,
-                ElementsAre(4096, 4100, 4464, 4631, 4662, 4678, 4679, 4928, 8217, 8218, 8219, 8220, 20530, 20533, 20536));
+    EXPECT_THAT(warnings, ElementsAre(4096, 4100, 4464, 4631, 4662, 4678, 4679, 4928, 8217, 8218, 8219, 8220, 20530,
+                                      20533, 20536));
 }
 
 } // namespace

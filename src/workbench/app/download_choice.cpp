@@ -445,7 +445,8 @@ void leaveOutFunctionBlocksOfOtherInterfaces(DownloadChoice& choice, Sources& so
                 continue;
             const std::optional<host::TimeStamp> made =
                 objapi::stampAttribute(dataBlock, objapi::attribute::kInterfaceStamp);
-            if (made && *made != *interface && made != heldInterface && !(isHeldAlike && isHeldUnchanged(dataBlock, station)))
+            if (made && *made != *interface && made != heldInterface &&
+                !(isHeldAlike && isHeldUnchanged(dataBlock, station)))
                 madeForAnother.push_back(objapi::nameOf(dataBlock));
         }
         if (madeForAnother.empty())
