@@ -9,6 +9,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTimer>
 
 #include <functional>
 #include <utility>
@@ -623,6 +624,12 @@ void TextPane::resizeEvent(QResizeEvent* event)
     // elsewhere since: the caret's moves, as Go To Line makes them, scroll it without a word to this pane.
     const QRect caret = cursorRect();
     const bool caretWasInSight = caret.top() >= 0 && caret.bottom() < event->oldSize().height();
+    // A resize that comes as the pane is shown again, as a window's maximize and restore make it, does not know the
+    // height that was seen before; the last resize's stands in for it. Such a window may be going behind another,
+    // which shows it again at the lines it was left at, so the caret's line comes back only to the one left in front
+    // with the keys, once the windows have taken their places.
+    const int heightSeen = std::exchange(heightSeen_, event->size().height());
+    const bool caretWasInSightUnsized = !event->oldSize().isValid() && caret.top() >= 0 && caret.bottom() < heightSeen;
     QScrollBar& across = *horizontalScrollBar();
     const int left = across.value();
     QScrollBar& down = *verticalScrollBar();
@@ -636,8 +643,18 @@ void TextPane::resizeEvent(QResizeEvent* event)
             keepFirstLine(first);
     }
     colourSoon();
-    if (!caretWasInSight)
-        return;
+    if (caretWasInSightUnsized)
+        QTimer::singleShot(0, this, [this, left] {
+            if (hasFocus())
+                bringCaretIntoSight(left);
+        });
+    if (caretWasInSight)
+        bringCaretIntoSight(left);
+}
+
+void TextPane::bringCaretIntoSight(int left)
+{
+    QScrollBar& across = *horizontalScrollBar();
     if (!viewport()->rect().contains(cursorRect())) {
         ensureCursorVisible();
         across.setValue(left);

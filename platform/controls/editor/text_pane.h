@@ -91,6 +91,8 @@ private:
     void placeGutter(int lineCount);
     /// Puts the first line in sight back where the scroll range allows it, else waits for a resize that does.
     void keepFirstLine(int first);
+    /// Scrolls the caret into sight, keeping the text's left edge `left` where the caret is in sight there.
+    void bringCaretIntoSight(int left);
     bool editByKey(const QKeyEvent& key);
     void shiftSelectedLines(QTextCursor& cursor, int levels);
     void typeInRun(QTextCursor& cursor, const QString& typed);
@@ -111,6 +113,8 @@ private:
     /// scroll bar, which the text keeps until it is scrolled elsewhere.
     int cutFirstLine_ = -1;
     int cutLeftAt_ = -1;
+    /// The height that the last resize left, or -1.
+    int heightSeen_ = -1;
     bool showsLineNumbers_ = false;
     bool showsMarkerBar_ = false;
     static constexpr int kNoTypingRun = -1;

@@ -3188,6 +3188,43 @@ TEST_F(MainWindow, AWindowThatComesBackShowsTheLinesItWasLeftAt)
     }
 }
 
+// A maximized window restored after Go To Line to one of the last lines showed its caret's line below the view: the
+// pane is resized while it is hidden, and so the caret was taken for one that had not been in sight.
+TEST_F(MainWindow, TheCaretsLineStaysInSightAsTheWindowIsRestoredAndMaximized)
+{
+    std::string text;
+    for (int line = 1; line <= 3000; ++line)
+        text += "x := x + " + std::to_string(line) + "; // a line long enough to reach across a restored window\n";
+    CMrvQuelleDoc& big = openSource(text, "big");
+    frame->resize(1024, 768);
+    activate(big);
+    QMdiSubWindow& window = *frame->mdiArea().currentSubWindow();
+    window.showMaximized();
+    QWidget* keys = giveTheKeysTo(big);
+    settle();
+    auto& pane = *editorOf(big).findChild<QPlainTextEdit*>();
+    const auto caretInSight = [&] { return pane.viewport()->rect().contains(pane.cursorRect()); };
+    for (const char* line : {"2500", "3000", "2998"}) {
+        answerDialogs({[line](QDialog& dialog) {
+            dialog.findChild<QLineEdit*>("line")->setText(line);
+            dialog.accept();
+        }});
+        QTest::keyClick(keys, Qt::Key_G, Qt::ControlModifier);
+        settle();
+        if (!QApplication::activeWindow())
+            QApplication::setActiveWindow(frame.get());
+        settle();
+        ASSERT_EQ(editorOf(big).GetCaretPos().line, std::stoi(line));
+        ASSERT_TRUE(caretInSight()) << line;
+        window.showNormal();
+        settle();
+        EXPECT_TRUE(caretInSight()) << "restored at " << line;
+        window.showMaximized();
+        settle();
+        EXPECT_TRUE(caretInSight()) << "maximized at " << line;
+    }
+}
+
 // Alt+- opens the own menu of the source window in front, as a click on its icon does, so that the window is maximized,
 // restored and minimized by keys. Its Close names the key of File > Close, the one key that closes the window.
 TEST_F(MainWindow, AltMinusOpensTheSourceWindowsOwnMenu)

@@ -503,6 +503,37 @@ TEST_F(Printing, ThePreviewFollowsTheTextThatItsPrintPrints)
     EXPECT_THAT(printed, testing::HasSubstr("// added at the end"));
 }
 
+// The pages of a long source took seconds to lay out again at every pause in the typing, while the window took no keys.
+// They wait until the person comes to the preview, whose title says meanwhile that they are older than the text.
+TEST_F(Printing, ALongSourcesPreviewIsLaidOutAgainWhenThePersonComesToIt)
+{
+    std::string text;
+    for (int line = 0; line < 30000; ++line)
+        text += "x := x + 1; // a line of a long source\n";
+    CMrvQuelleDoc& document = openSource(text, "long_source");
+    QPrintPreviewWidget* pages = openPreview();
+    ASSERT_NE(pages, nullptr);
+    auto& preview = *dynamic_cast<QPrintPreviewDialog*>(pages->window());
+    const QString ownTitle = preview.windowTitle();
+    const int pagesBefore = pages->pageCount();
+    ASSERT_EQ(pagesBefore, pagesPrinted(document));
+
+    giveTheKeysTo(document);
+    editorOf(document).SetCaretPos({30000, 0});
+    test::typeInto(*frame, (std::string(70, '\n') + "// added at the end").c_str());
+    for (int waited = 0; waited < 600; waited += 50)
+        QTest::qWait(50);
+    EXPECT_EQ(preview.windowTitle().toStdString(),
+              "Print Preview of long_source: older than the text; click here to lay it out again");
+    EXPECT_EQ(pages->pageCount(), pagesBefore);
+
+    QApplication::setActiveWindow(&preview);
+    (void)QTest::qWaitFor([&] { return pages->pageCount() != pagesBefore; }, 20000);
+    EXPECT_EQ(preview.windowTitle(), ownTitle);
+    EXPECT_EQ(pages->pageCount(), pagesPrinted(document));
+    EXPECT_GT(pages->pageCount(), pagesBefore);
+}
+
 /// The answer of a person who prints into the PDF file, as the print dialog hands its printer over.
 std::function<void(QDialog&)> printingInto(const std::filesystem::path& pdf)
 {

@@ -8,6 +8,7 @@
 #include "suite/printobj/printobj.h"
 #include "workbench/app/application.h"
 #include "workbench/app/ui/main_frame.h"
+#include "workbench/app/ui/qt_text.h"
 #include "workbench/app/ui/window_user.h"
 #include "workbench/app/user_interface.h"
 #include "workbench/commands/command_ids.h"
@@ -21,7 +22,9 @@
 #include "host/scope_guard.h"
 #include "langres/langres.h"
 
+#include <QApplication>
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
 #include <QGraphicsView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -56,7 +59,10 @@ constexpr uint32_t kCreatedAttribute = 4099;
 constexpr uint32_t kChangedAttribute = 4100;
 /// How long the text rests before an open preview lays its pages out again, so that typing is not held up by it.
 constexpr int kPreviewFollowsAfterMs = 150;
+/// Pages that take longer than this to lay out would hold up the typing in the source's window at each pause.
+constexpr qint64 kLongLayoutMs = 500;
 constexpr langres::TextId kPreparingPreview = 47831;
+constexpr langres::TextId kPreviewOutOfDate = 48091;
 
 void logFailure()
 {
@@ -465,7 +471,35 @@ public:
     /// Its pages go to the printer, rather than to its own window.
     bool isPrinting() const { return isPrinting_; }
 
+    /// How long the pages last took to lay out for the window.
+    void laidOut(qint64 milliseconds) { layoutMs_ = milliseconds; }
+
+    /// The text has rested after a change. The pages follow it at once where their layout is quick or the person looks
+    /// at them. The pages of a long source wait until the person comes to the preview, so that its layout does not
+    /// hold up the typing in the source's window at every pause; meanwhile its title says that they are older than the
+    /// text. Its Print lays the pages out anew in any case.
+    void followText(const std::string& sourceName)
+    {
+        if (isLookedAt() || layoutMs_ < kLongLayoutMs) {
+            layOutAgain();
+            return;
+        }
+        if (ownTitle_.isEmpty())
+            ownTitle_ = windowTitle();
+        setWindowTitle(toQt(langres::format(kPreviewOutOfDate, sourceName)));
+    }
+
 protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::WindowActivate && isLookedAt() && !ownTitle_.isEmpty())
+            QTimer::singleShot(0, this, [this] {
+                if (!ownTitle_.isEmpty())
+                    layOutAgain();
+            });
+        return QPrintPreviewDialog::event(event);
+    }
+
     /// On the pages Home and End, with Ctrl or without, go to the first and the last page, as the tool bar's arrows do.
     bool eventFilter(QObject* watched, QEvent* event) override
     {
@@ -557,8 +591,22 @@ private:
         to.setOutputFileName(from.outputFileName());
     }
 
+    /// The window has the keys itself; it shares the main window's activation beside it.
+    bool isLookedAt() const { return QApplication::activeWindow() == this; }
+
+    void layOutAgain()
+    {
+        if (!ownTitle_.isEmpty())
+            setWindowTitle(std::exchange(ownTitle_, QString()));
+        if (auto* pages = findChild<QPrintPreviewWidget*>())
+            pages->updatePreview();
+    }
+
     const objapi::Identity source_;
     bool isPrinting_ = false;
+    qint64 layoutMs_ = 0;
+    /// The title that the window shows while its pages are those of the text; empty while they are older.
+    QString ownTitle_;
 };
 
 } // namespace
@@ -593,7 +641,11 @@ void OnPrintPreview(CMrvQuelleDoc& document)
                          });
                          const PrintSettings outside = currentPrintSettings();
                          applyPrintSettings(asked.value_or(outside));
+                         QElapsedTimer layout;
+                         layout.start();
                          *printed = printSource(*shown, *paper);
+                         if (!preview->isPrinting())
+                             preview->laidOut(layout.elapsed());
                          applyPrintSettings(outside);
                      });
     QObject::connect(preview, &QDialog::accepted, preview, [printed, preview, source] {
@@ -603,15 +655,16 @@ void OnPrintPreview(CMrvQuelleDoc& document)
             user().setStatusText({});
     });
     // Its pages are the source's: a print from it once the source has gone would write nothing. They follow the text,
-    // laid out again once a run of changes is over, so that what it shows is what its Print prints.
+    // laid out again once a run of changes is over, so that what it shows is what its Print prints; or they say that
+    // they are older than the text until the person comes to them.
     if (auto* view = dynamic_cast<CMrvSourceView*>(document.GetSourceView())) {
         QObject::connect(view, &QObject::destroyed, preview, &QWidget::close);
         auto* relayout = new QTimer(preview);
         relayout->setSingleShot(true);
         relayout->setInterval(kPreviewFollowsAfterMs);
-        QObject::connect(relayout, &QTimer::timeout, preview, [preview] {
-            if (auto* pages = preview->findChild<QPrintPreviewWidget*>())
-                pages->updatePreview();
+        QObject::connect(relayout, &QTimer::timeout, preview, [preview, source] {
+            if (const CMrvQuelleDoc* shown = theApp.FindDocumentOf(source))
+                preview->followText(shown->GetObjectName());
         });
         view->followText([shown = QPointer<QPrintPreviewDialog>(preview), relayout] {
             if (!shown)
