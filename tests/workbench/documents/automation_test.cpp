@@ -439,6 +439,30 @@ TEST_F(Automation, TheSourcesHandedOverAfterACompileAreCompiledUntilTheNextReque
     EXPECT_EQ(storedBlocks(), "FC1 FC2 FC3");
 }
 
+// A source handed over is compiled silently as the last call left it: a list's silent flag lasts until a SetParam,
+// whose request is not silent, and after it the source stays open for the user as that request's did.
+TEST_F(Automation, TheSourcesHandedOverAreSilentAsTheLastCallLeftIt)
+{
+    const HObject first = addSource("first", function("FC1"));
+    const HObject second = addSource("second", function("FC2"));
+    const HObject third = addSource("third", function("FC3"));
+    EXPECT_EQ(client.SetManyParam(2, "COMPILE", 0, "", kSilent), result::kDone);
+    EXPECT_EQ(client.SetObjectArray(identityOf(first)), result::kDone);
+    host::drainMessages();
+    EXPECT_TRUE(theSourceDocuments.empty());
+
+    EXPECT_EQ(client.SetParam(identityOf(second), "COMPILE", 0, "", pathOf(second), 0), result::kDone);
+    EXPECT_EQ(client.SetObjectArray(identityOf(third)), result::kDone);
+    EXPECT_EQ(theApp.state.automationState, AutomationState::Idle);
+    host::drainMessages();
+    EXPECT_EQ(storedBlocks(), "FC1 FC2 FC3");
+    std::vector<std::string> open;
+    for (const CMrvQuelleDoc* document : theSourceDocuments)
+        open.push_back(document->GetObjectName());
+    EXPECT_THAT(open, testing::UnorderedElementsAre("second", "third"));
+    EXPECT_FALSE(theApp.state.quietAutomation);
+}
+
 TEST_F(Automation, AReferenceCompileAsksFirstAndPutsTheSettingBack)
 {
     const auto hasReferenceData = [this] {

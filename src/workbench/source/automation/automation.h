@@ -55,6 +55,9 @@ struct AutomationRecord {
     int32_t itemCount = 0;
     std::string parameterText;
     int32_t flagsCopy = 0;
+    /// Silent as the last call left it: a SetParam clears it, a SetManyParam takes its flags' bit. The sources that
+    /// follow a COMPILE or XREF are compiled by it.
+    bool silentLeft = false;
     int32_t codeAddress = 0;
     /// The connection's default printer: a PDF file of that path, or the toolkit's default when empty.
     std::string printFile;
