@@ -201,6 +201,15 @@ TEST_F(Automation, AMakeIsRefusedOnlyWhileSeveralSourcesAreOpen)
     ASSERT_EQ(theSourceDocuments.size(), 1u);
     expectRestored(before);
 
+    // While a make of one block waits for its block, the source that it opened counts among those that the user sees;
+    // it becomes the request's when the make closes it.
+    ASSERT_EQ(make(other, resultFile(), 1), result::kDone);
+    EXPECT_EQ(theApp.GetVisibleDocumentCount(), 2);
+    EXPECT_EQ(client.SetObjectArray(identityOf(project.block("FC2"))), result::kMadeClean);
+    host::drainMessages();
+    ASSERT_EQ(theSourceDocuments.size(), 1u);
+    expectRestored(before);
+
     // A second one that is hidden still stops the make of the whole source, but not that of one block.
     CMrvQuelleDoc& second = open(addSource("second", function("FC3")));
     second.SetRequestDocument(true);
