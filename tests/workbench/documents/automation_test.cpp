@@ -428,6 +428,8 @@ TEST_F(Automation, ASilentCompileClosesItsSourceAndAnEditLeavesItOpen)
 
     EXPECT_EQ(client.SetParam(identityOf(source), "EDIT", 0, "XREF a 12 5 b c", "", 0), result::kDone);
     ASSERT_EQ(theSourceDocuments.size(), 1u);
+    EXPECT_TRUE(client.isRequestDone());
+    EXPECT_TRUE(theSourceDocuments.front()->IsRequestDone());
     EXPECT_TRUE(automation().userControl);
     EXPECT_EQ(theApp.state.automationState, AutomationState::EditPositioned);
     EXPECT_EQ(client.SetParam({}, "EDIT", 0, "", "", 0), result::kFailed);

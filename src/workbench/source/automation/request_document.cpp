@@ -91,6 +91,7 @@ int32_t RequestDocument::SetParam(const Identity& object, std::string_view verb,
     const WaitCursor wait;
     AutomationRecord& record = automation();
     automationResult_ = result::kDone;
+    requestDone_ = true;
     requestTraceBuffer.renew();
     // Whatever the request does, the members that it sets do not outlive it.
     const host::ScopeGuard endOfCall([&record] { theApp.state.quietAutomation = record.silentLeft = false; });
@@ -142,6 +143,7 @@ int32_t RequestDocument::SetManyParam(int32_t objectCount, std::string_view verb
                                       std::string_view parameter, int32_t flags)
 {
     AutomationRecord& record = automation();
+    requestDone_ = true;
     // Silent lasts for the objects that follow, until the next call changes it; the workbench is not silent between
     // the calls.
     const host::ScopeGuard endOfCall([] { theApp.state.quietAutomation = false; });
@@ -174,6 +176,7 @@ int32_t RequestDocument::SetManyParam(int32_t objectCount, std::string_view verb
 int32_t RequestDocument::SetObjectArray(const Identity& object)
 {
     AutomationRecord& record = automation();
+    requestDone_ = true;
     // A request that counted no objects goes on until the next one.
     const auto countDown = [&record] {
         if (--record.objectCount == 0)
