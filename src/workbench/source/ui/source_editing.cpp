@@ -1442,7 +1442,11 @@ void addSourceEditing(Extensions& extensions)
             command::kFileSave, [source] { OnFileSave(*source); }, [source] { return isWritable(*source); });
         commands.on(command::kFileSaveAs, [source] { OnFileSaveAs(*source); });
         commands.on(
-            command::kCompile, [source] { source->compiler().OnCompile(); },
+            command::kCompile,
+            [source] {
+                shell().SetErrorTitleFromCommand(command::kCompile);
+                source->compiler().OnCompile();
+            },
             [source] { return canCompile(*source) && theApp.GetCompileComponent(); });
         commands.on(command::kOptions, [source] { EditOptions(source); });
         commands.on(command::kPrintLayout, [source] { OnPrintLayout(*source); });
