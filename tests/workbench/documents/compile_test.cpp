@@ -95,8 +95,9 @@ TEST_F(Compile, ABlockWithoutANumberWhereTheProjectBarsNewSymbolsSaysSo)
     std::vector<std::string> texts;
     for (const auto& entry : document.GetErrorList().GetEntries())
         texts.push_back(entry->GetText());
-    EXPECT_THAT(texts, testing::Contains("Line 1, column 1: the program's symbol table cannot be opened, or the project "
-                                         "lets no symbols be made in it"));
+    EXPECT_THAT(texts,
+                testing::Contains("Line 1, column 1: the program's symbol table cannot be opened, or the project "
+                                  "lets no symbols be made in it"));
     EXPECT_EQ(storedBlocks(), "FC2");
     EXPECT_EQ(AUTSymToAbs(project.symbols, "Unknown"), 0u);
 }
