@@ -67,7 +67,7 @@ constexpr Message kMessages[] = {
                   "string is written in single quotes, as 'text'"),
     errorAt(4182, "a symbol has at most 24 characters"),
     errorAt(4185, "the program has no symbol table to look the name up in"),
-    errorAt(4186, "the program's symbol table cannot be opened"),
+    errorAt(4186, "the program's symbol table cannot be opened, or the project lets no symbols be made in it"),
     errorAt(4193, "the header must name a block of this kind, by number or by symbol"),
     errorAt(4199,
             "the value of a function must be used, a VOID function has none, and its type cannot be ANY or POINTER"),

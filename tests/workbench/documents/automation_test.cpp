@@ -201,6 +201,15 @@ TEST_F(Automation, AMakeIsRefusedOnlyWhileSeveralSourcesAreOpen)
     ASSERT_EQ(theSourceDocuments.size(), 1u);
     expectRestored(before);
 
+    // While a make of one block waits for its block, the source that it opened counts among those that the user sees;
+    // it becomes the request's when the make closes it.
+    ASSERT_EQ(make(other, resultFile(), 1), result::kDone);
+    EXPECT_EQ(theApp.GetVisibleDocumentCount(), 2);
+    EXPECT_EQ(client.SetObjectArray(identityOf(project.block("FC2"))), result::kMadeClean);
+    host::drainMessages();
+    ASSERT_EQ(theSourceDocuments.size(), 1u);
+    expectRestored(before);
+
     // A second one that is hidden still stops the make of the whole source, but not that of one block.
     CMrvQuelleDoc& second = open(addSource("second", function("FC3")));
     second.SetRequestDocument(true);
@@ -419,6 +428,8 @@ TEST_F(Automation, ASilentCompileClosesItsSourceAndAnEditLeavesItOpen)
 
     EXPECT_EQ(client.SetParam(identityOf(source), "EDIT", 0, "XREF a 12 5 b c", "", 0), result::kDone);
     ASSERT_EQ(theSourceDocuments.size(), 1u);
+    EXPECT_TRUE(client.isRequestDone());
+    EXPECT_TRUE(theSourceDocuments.front()->IsRequestDone());
     EXPECT_TRUE(automation().userControl);
     EXPECT_EQ(theApp.state.automationState, AutomationState::EditPositioned);
     EXPECT_EQ(client.SetParam({}, "EDIT", 0, "", "", 0), result::kFailed);
@@ -437,6 +448,30 @@ TEST_F(Automation, TheSourcesHandedOverAfterACompileAreCompiledUntilTheNextReque
     }
     host::drainMessages();
     EXPECT_EQ(storedBlocks(), "FC1 FC2 FC3");
+}
+
+// A source handed over is compiled silently as the last call left it: a list's silent flag lasts until a SetParam,
+// whose request is not silent, and after it the source stays open for the user as that request's did.
+TEST_F(Automation, TheSourcesHandedOverAreSilentAsTheLastCallLeftIt)
+{
+    const HObject first = addSource("first", function("FC1"));
+    const HObject second = addSource("second", function("FC2"));
+    const HObject third = addSource("third", function("FC3"));
+    EXPECT_EQ(client.SetManyParam(2, "COMPILE", 0, "", kSilent), result::kDone);
+    EXPECT_EQ(client.SetObjectArray(identityOf(first)), result::kDone);
+    host::drainMessages();
+    EXPECT_TRUE(theSourceDocuments.empty());
+
+    EXPECT_EQ(client.SetParam(identityOf(second), "COMPILE", 0, "", pathOf(second), 0), result::kDone);
+    EXPECT_EQ(client.SetObjectArray(identityOf(third)), result::kDone);
+    EXPECT_EQ(theApp.state.automationState, AutomationState::Idle);
+    host::drainMessages();
+    EXPECT_EQ(storedBlocks(), "FC1 FC2 FC3");
+    std::vector<std::string> open;
+    for (const CMrvQuelleDoc* document : theSourceDocuments)
+        open.push_back(document->GetObjectName());
+    EXPECT_THAT(open, testing::UnorderedElementsAre("second", "third"));
+    EXPECT_FALSE(theApp.state.quietAutomation);
 }
 
 TEST_F(Automation, AReferenceCompileAsksFirstAndPutsTheSettingBack)

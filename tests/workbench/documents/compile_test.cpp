@@ -12,6 +12,8 @@
 #include "workbench/source/online/test_session.h"
 #include "workbench_fixture.h"
 
+#include <gmock/gmock.h>
+
 using namespace workbench;
 using test::function;
 
@@ -79,6 +81,25 @@ TEST_F(Compile, WhatThePreParserOrTheSymbolTableRefusesIsAnError)
         EXPECT_EQ(document.messages().outcome().errors, 1) << text;
     }
     EXPECT_EQ(storedBlocks(), "");
+}
+
+// A project may bar new symbols: a block without a number then says so in words of its own, and the others compile.
+TEST_F(Compile, ABlockWithoutANumberWhereTheProjectBarsNewSymbolsSaysSo)
+{
+    constexpr objapi::Attribute kSymbolCreationBarred = 0xFFF008;
+    theSettings.SetAutoSymbol(true);
+    ASSERT_EQ(AUTSetLongAttribute(project.symbols, kSymbolCreationBarred, 1), objapi::kOk);
+    project.save();
+    CMrvQuelleDoc& document = openSource(function("Unknown") + function("FC2"));
+    EXPECT_EQ(compile(document), "Block Unknown | 4186@1 | Block FC2");
+    std::vector<std::string> texts;
+    for (const auto& entry : document.GetErrorList().GetEntries())
+        texts.push_back(entry->GetText());
+    EXPECT_THAT(texts,
+                testing::Contains("Line 1, column 1: the program's symbol table cannot be opened, or the project "
+                                  "lets no symbols be made in it"));
+    EXPECT_EQ(storedBlocks(), "FC2");
+    EXPECT_EQ(AUTSymToAbs(project.symbols, "Unknown"), 0u);
 }
 
 TEST_F(Compile, AMistakeAtTheFrameOfACodeBlockIsFoundBeforeTheBlockIsCompiled)

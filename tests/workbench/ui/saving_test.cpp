@@ -2914,8 +2914,8 @@ TEST_F(Saving, NewInAProgramWithoutACpuMakesTheSourceWithoutABox)
 }
 
 // The project refuses the save of the source's stamps, held by another connection or made read-only: the box says so
-// in the store's words under the command's name, the file holds the new text, and the window stays modified, since
-// the project does not yet know that its blocks are older than the text.
+// in the store's words, under the compile's name in a compile, the file holds the new text, and the window stays
+// modified, since the project does not yet know that its blocks are older than the text.
 TEST_F(Saving, AProjectThatRefusesTheStampsSaysWhyAndKeepsTheSourceModified)
 {
     struct Case {
@@ -2956,7 +2956,7 @@ TEST_F(Saving, AProjectThatRefusesTheStampsSaysWhyAndKeepsTheSourceModified)
         fs::permissions(database, fs::perms::owner_write, fs::perm_options::add);
 
         ASSERT_FALSE(dialogTitles.empty());
-        EXPECT_THAT(dialogTitles.back(), testing::HasSubstr(refused.command == command::kCompile ? "Compile" : "Save"));
+        EXPECT_EQ(dialogTitles.back(), refused.command == command::kCompile ? "File Compile" : "MRV");
         EXPECT_THAT(told.text, testing::StartsWith("The text of "));
         EXPECT_EQ(told.icon, QMessageBox::Critical);
         EXPECT_THAT(told.text, testing::HasSubstr(refused.refusal));

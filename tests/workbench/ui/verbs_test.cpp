@@ -30,6 +30,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 
 #include <unistd.h>
 
@@ -519,16 +520,20 @@ TEST_F(Verbs, ARenameAfterASaveAsGoesWithoutABoxAndEveryLaterQuestionNamesTheNew
     EXPECT_EQ(host::readFile(renamed), "// edited\n" + std::string(kFunction));
 }
 
-// The suite's boxes are captioned with the command that the user gave, and outside one with the application's name;
-// never with a command that ended before. A failure logged for the user stands in for one of the store.
-TEST_F(Verbs, TheSuitesBoxesNameTheCommandThatRunsNotTheDownloadBefore)
+// The suite's boxes are captioned with the compile or the download while one runs, and otherwise with the
+// application's name; never with a command that ended before. A failure logged for the user stands in for one of the
+// store.
+TEST_F(Verbs, TheSuitesBoxesNameTheCompileThatRunsNotTheDownloadBefore)
 {
     openSource(kFunction, "broken");
-    ASSERT_TRUE(run(command::kCompile));
-    ASSERT_TRUE(run(command::kDownload));
     const auto failInTheStore = [] {
         AUTLogError("MRV", catalogue::kInternalError, catalogue::kInternalError, 3, nullptr);
     };
+    QTimer::singleShot(0, failInTheStore);
+    ASSERT_TRUE(run(command::kCompile));
+    settle();
+    ASSERT_TRUE(run(command::kDownload));
+    EXPECT_THAT(dialogTitles, testing::ElementsAre("File Compile"));
     dialogTitles.clear();
     answerDialogs({[&](QDialog& dialog) {
                        failInTheStore();
@@ -537,7 +542,7 @@ TEST_F(Verbs, TheSuitesBoxesNameTheCommandThatRunsNotTheDownloadBefore)
                    [](QDialog& box) { shoot(box, "suite_box_in_properties"); }});
     ASSERT_TRUE(run(command::kObjectProperties));
     failInTheStore();
-    EXPECT_THAT(dialogTitles, testing::ElementsAre("Properties", "File Properties", "MRV"));
+    EXPECT_THAT(dialogTitles, testing::ElementsAre("Properties", "MRV", "MRV"));
 }
 
 // A verb of Edit CPU that the suite refuses leaves a line in the log, as the controller's other verbs do; so does a

@@ -364,11 +364,10 @@ bool CMrvMainFrame::runCommand(CommandId id)
         if (isOutermost)
             setErrorTitle({});
     });
-    // The suite's boxes name what the user is doing, never a command that ended before.
-    if (isOutermost) {
+    // The compile and the download caption the suite's boxes with their own command; the title goes with the command,
+    // so that a later box never names one that ended before.
+    if (isOutermost)
         setErrorTitle({});
-        SetErrorTitleFromCommand(id);
-    }
     // A command given by its key while the bar is marked, as a menu closed by Escape leaves it, gives the keys back to
     // the window in front, as the bar's second Escape would: the keys that follow are for the text.
     if (QMdiSubWindow* window = mdiArea().activeSubWindow();

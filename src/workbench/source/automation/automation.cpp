@@ -150,8 +150,11 @@ CMrvQuelleDoc* openRequestedObject(const Identity& object, std::string_view path
     path.SetAlreadyOpen(false);
     const host::ScopedValue opening(theApp.state.requestOpens, true);
     CMrvQuelleDoc* document = theApp.OpenCurrentObject();
-    if (document && document->IsOpenedHidden())
+    if (!document)
+        return nullptr;
+    if (document->IsOpenedHidden())
         document->SetHiddenOpen(false);
+    document->SetRequestDone();
     return document;
 }
 

@@ -55,6 +55,9 @@ struct AutomationRecord {
     int32_t itemCount = 0;
     std::string parameterText;
     int32_t flagsCopy = 0;
+    /// Silent as the last call left it: a SetParam clears it, a SetManyParam takes its flags' bit. The sources that
+    /// follow a COMPILE or XREF are compiled by it.
+    bool silentLeft = false;
     int32_t codeAddress = 0;
     /// The connection's default printer: a PDF file of that path, or the toolkit's default when empty.
     std::string printFile;
@@ -115,6 +118,8 @@ public:
 
     /// Ends the running request, and puts back the settings and the members that it changed.
     void endRequest();
+    /// One of the methods has run.
+    bool isRequestDone() const { return requestDone_; }
 
 private:
     int32_t compileWorker(const objapi::Identity& object, std::string_view parameter, std::string_view pathText,
@@ -144,6 +149,7 @@ private:
     int32_t resultOfMake(CMrvQuelleDoc& document, bool answersWithFile);
 
     int32_t automationResult_ = 0;
+    bool requestDone_ = false;
     /// AOPT_Overwrite, COPT_ObjectCode and AOPT_Xref while a request changes them.
     std::optional<bool> savedOverwrite_;
     std::optional<bool> savedObjectCode_;
@@ -152,7 +158,8 @@ private:
 };
 
 /// Opens the object as a request does: the current path takes identity and path text, and the document that is open
-/// already is found. A make's hidden document becomes a visible one. Null when it cannot be opened.
+/// already is found. A make's hidden document becomes a visible one, and the document is marked as one that a request
+/// touched. Null when it cannot be opened.
 CMrvQuelleDoc* openRequestedObject(const objapi::Identity& object, std::string_view pathText);
 
 /// The words of a text, separated by blanks.

@@ -79,6 +79,7 @@ void RequestDocument::endRequest()
     record.requestDocument = nullptr;
     record.objectCount = record.itemCount = 0;
     restoreMakeOptions();
+    record.silentLeft = false;
     theApp.state.quietAutomation = false;
     theApp.state.showProgress = true;
     setOwnership(false);
@@ -90,9 +91,10 @@ int32_t RequestDocument::SetParam(const Identity& object, std::string_view verb,
     const WaitCursor wait;
     AutomationRecord& record = automation();
     automationResult_ = result::kDone;
+    requestDone_ = true;
     requestTraceBuffer.renew();
     // Whatever the request does, the members that it sets do not outlive it.
-    const host::ScopeGuard endOfCall([] { theApp.state.quietAutomation = false; });
+    const host::ScopeGuard endOfCall([&record] { theApp.state.quietAutomation = record.silentLeft = false; });
     theApp.state.quietAutomation = flags & request_flag::kSilent;
     if (count != 0) {
         record.requestDocument = nullptr;
@@ -141,9 +143,11 @@ int32_t RequestDocument::SetManyParam(int32_t objectCount, std::string_view verb
                                       std::string_view parameter, int32_t flags)
 {
     AutomationRecord& record = automation();
-    // Each object of the list is served silently or not by the flags kept here, not by what this call leaves set.
+    requestDone_ = true;
+    // Silent lasts for the objects that follow, until the next call changes it; the workbench is not silent between
+    // the calls.
     const host::ScopeGuard endOfCall([] { theApp.state.quietAutomation = false; });
-    theApp.state.quietAutomation = flags & request_flag::kSilent;
+    theApp.state.quietAutomation = record.silentLeft = flags & request_flag::kSilent;
     window().ShowMainWindow();
     if (objectCount != 0 || itemCount != 0) {
         record.requestDocument = nullptr;
@@ -172,6 +176,7 @@ int32_t RequestDocument::SetManyParam(int32_t objectCount, std::string_view verb
 int32_t RequestDocument::SetObjectArray(const Identity& object)
 {
     AutomationRecord& record = automation();
+    requestDone_ = true;
     // A request that counted no objects goes on until the next one.
     const auto countDown = [&record] {
         if (--record.objectCount == 0)
@@ -181,7 +186,7 @@ int32_t RequestDocument::SetObjectArray(const Identity& object)
     case AutomationState::Compile:
         if (!isSource(object))
             return result::kDone;
-        theApp.state.quietAutomation = record.flagsCopy & request_flag::kSilent;
+        theApp.state.quietAutomation = record.silentLeft;
         compileWorker(object, record.parameterText, {}, record.flagsCopy);
         theApp.state.quietAutomation = false;
         countDown();
@@ -189,7 +194,7 @@ int32_t RequestDocument::SetObjectArray(const Identity& object)
     case AutomationState::Xref: {
         if (!isSource(object))
             return result::kDone;
-        theApp.state.quietAutomation = record.flagsCopy & request_flag::kSilent;
+        theApp.state.quietAutomation = record.silentLeft;
         const int32_t answer = xrefWorker(object, {}, record.flagsCopy);
         theApp.state.quietAutomation = false;
         countDown();

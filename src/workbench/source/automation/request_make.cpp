@@ -25,8 +25,8 @@ using namespace request_steps;
 constexpr int32_t kBlockNotInMake = 12813;
 constexpr ObjectType kBlockTypes[] = {1138945, 1138946, 1138947, 1138948, 1138950};
 
-/// A source that the make opened is the request's and not among those that the user sees; one that the user had
-/// open stays theirs.
+/// A source that the make of a whole source opened is the request's while it compiles, so that the user's sources
+/// that it compiles keep what it said of them; one that the user had open stays theirs.
 void markAsRequests(CMrvQuelleDoc& document)
 {
     if (!document.GetPath().IsAlreadyOpen())
@@ -95,7 +95,6 @@ int32_t RequestDocument::makeStartWorker(const Identity& object, std::string_vie
     document->compiler().RunPreParser(false);
     automation().requestDocument = document;
     automation().resultFile = resultFile;
-    markAsRequests(*document);
     return result::kDone;
 }
 

@@ -134,6 +134,9 @@ public:
     /// Opened to serve a print or automation request.
     bool IsRequestDocument() const { return requestDocument_; }
     void SetRequestDocument(bool forRequest) { requestDocument_ = forRequest; }
+    /// A request has opened or touched the document.
+    bool IsRequestDone() const { return requestDone_; }
+    void SetRequestDone() { requestDone_ = true; }
     /// The document gives the token back when it goes.
     void SetAccessToken(workbench::AccessToken token) { accessToken_ = token; }
     /// The block picked last for a call; none at first.
@@ -240,6 +243,7 @@ private:
     std::string toldRenamedTo_;
     bool openedHidden_ = false;
     bool requestDocument_ = false;
+    bool requestDone_ = false;
 
     std::unique_ptr<workbench::SourceFile> file_;
     std::unique_ptr<workbench::PrintLayout> printLayout_;

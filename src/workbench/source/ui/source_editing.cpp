@@ -1379,7 +1379,9 @@ bool OnFileSaveAs(CMrvQuelleDoc& document)
             return false;
         }
         // The window that shows the chosen source keeps its edits in its file until this text replaces them, and
-        // lets go of the file for it.
+        // lets go of the file for it. This window's path first takes a name that its source was given meanwhile.
+        if (other && isReadable(document.GetPath().GetHObject()))
+            document.GetPath().Rename();
         if (other && !yieldFile(*other))
             return false;
         if (!current.Refresh() || current.GetName().empty() || !document.DoSave(current.GetName())) {
@@ -1440,7 +1442,11 @@ void addSourceEditing(Extensions& extensions)
             command::kFileSave, [source] { OnFileSave(*source); }, [source] { return isWritable(*source); });
         commands.on(command::kFileSaveAs, [source] { OnFileSaveAs(*source); });
         commands.on(
-            command::kCompile, [source] { source->compiler().OnCompile(); },
+            command::kCompile,
+            [source] {
+                shell().SetErrorTitleFromCommand(command::kCompile);
+                source->compiler().OnCompile();
+            },
             [source] { return canCompile(*source) && theApp.GetCompileComponent(); });
         commands.on(command::kOptions, [source] { EditOptions(source); });
         commands.on(command::kPrintLayout, [source] { OnPrintLayout(*source); });
