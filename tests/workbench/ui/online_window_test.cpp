@@ -188,8 +188,9 @@ private:
 
 /// The refusal to close over a breakpoint test names the window whose test holds it and the way to end it, in words
 /// that hold for a source's close, Close All and the program's close alike.
-const std::string kBreakpointsHoldMain = "A test with breakpoints is running in the window of main. End the test first: "
-                                         "Debug > End Test there, then close again.";
+const std::string kBreakpointsHoldMain =
+    "A test with breakpoints is running in the window of main. End the test first: "
+    "Debug > End Test there, then close again.";
 
 class OnlineWindow : public test::OnlineTest {
 protected:

@@ -251,7 +251,8 @@ TEST_F(StartUp, PlacesTheWindowsByTheScreenUntilTheyHaveBeenMoved)
     EXPECT_EQ(edited, QRect(QPoint(30, -40), QSize(1000, 820))) << "read as the C run time reads decimals";
     QRect beyond;
     readRectangle("-99999999999,0,-2147483000,99999999999", beyond);
-    EXPECT_EQ(beyond, QRect(QPoint(INT32_MIN, 0), QSize(648, INT32_MAX))) << "beyond the range: its largest or smallest";
+    EXPECT_EQ(beyond, QRect(QPoint(INT32_MIN, 0), QSize(648, INT32_MAX)))
+        << "beyond the range: its largest or smallest";
     theApp.WriteProfileInt("Application", "DocMaximized", 2);
     first.load(QSize(1024, 768));
     EXPECT_FALSE(first.document.maximized);

@@ -626,8 +626,7 @@ bool CMrvMainFrame::LoadDebugger()
 bool CMrvMainFrame::queryClose()
 {
     // The program's close is held by the debug document's breakpoint test alone; Close All checks every source.
-    if (CMrvQuelleDoc* debugged = TestSession::debugDocument();
-        debugged && refusesToClose({debugged}, false))
+    if (CMrvQuelleDoc* debugged = TestSession::debugDocument(); debugged && refusesToClose({debugged}, false))
         return false;
     rememberPlacement();
     if (endPrintPreviews())
@@ -675,10 +674,9 @@ bool CMrvMainFrame::refusesToClose(const std::vector<CMrvQuelleDoc*>& documents,
         // is read beside it.
         if (const DocumentView* view = (*holding)->GetSourceView(); view && view->frame())
             view->frame()->activateFrame();
-        user_->alertExplainedBy(
-            kClosingDuringTestTopic, langres::text(kDebuggerCaption),
-            preface + langres::format(kBreakpointsHold, (*holding)->GetObjectName()),
-            Severity::Warning, false);
+        user_->alertExplainedBy(kClosingDuringTestTopic, langres::text(kDebuggerCaption),
+                                preface + langres::format(kBreakpointsHold, (*holding)->GetObjectName()),
+                                Severity::Warning, false);
         return true;
     }
     // Halted with no breakpoint left, the close would let the machine run on: it asks first, as End Test does, and

@@ -35,7 +35,7 @@ int32_t decimalOf(std::string_view field)
 int spanOf(int32_t from, int32_t to)
 {
     return static_cast<int>(std::clamp<int64_t>(int64_t{to} - from, std::numeric_limits<int32_t>::min(),
-                                                 std::numeric_limits<int32_t>::max()));
+                                                std::numeric_limits<int32_t>::max()));
 }
 
 bool readFlag(const char* entry)
