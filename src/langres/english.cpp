@@ -255,7 +255,7 @@ constexpr Text kTexts[] = {
     {40060,
      "The controller is halted at a breakpoint. End the test, delete the breakpoints and let the controller run?"},
     {40061, "A test with breakpoints is running in the window of {0}. End the test first: Debug > End Test there, "
-            "then close."},
+            "then close again."},
     {40062, "MRV"},
     {40063,
      "The connection to the controller was lost: it was switched off, or its program ended. The test of {0} "
@@ -1176,8 +1176,6 @@ constexpr Text kTexts[] = {
             "holds."},
     {47985, "{0} was downloaded since, from {1}: the station holds that {0} now."},
     {47986, "{0} were downloaded since, from {1}: the station holds those now."},
-    {47987, "A test with breakpoints is running in the window of {0}. End the test first: Debug > End Test there, "
-            "then File > Exit again."},
     {47991, "The controller cannot be reached: the settings folder {0} was removed while the workbench ran, and with "
             "it the socket through which the controller answers; its program (process {1}) still runs the blocks it "
             "holds. End that process, then choose the command again: a new controller starts, with the blocks of the "

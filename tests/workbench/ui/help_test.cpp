@@ -392,21 +392,15 @@ TEST_F(Help, HelpModeSwallowsTheRequestThatEntersItAndAClickShowsTheContextUnder
     EXPECT_EQ(HelpViewer::current()->context(), 0x20082u);
 }
 
-// In help mode a message line shows its message's help; the list below its last line has no help of its own, and
-// the window's is shown.
-TEST_F(Help, HelpModeOnTheOutputListShowsTheMessageOrBelowTheLinesTheWindowsHelp)
+// In help mode a message line shows its message's help and the list below its last line its own; a list without lines
+// has no help of its own, and the window's is shown.
+TEST_F(Help, HelpModeOnTheOutputListShowsTheMessageOrOutsideTheLinesTheListsHelp)
 {
     openSource(kUndeclared);
-    ASSERT_TRUE(run(command::kCompile));
+    frame->ShowOutputBar(true);
     frame->outputBar().resize(frame->outputBar().width(), 400);
     settle();
     CToolError& list = frame->outputBar().messageList();
-    const int errorRow = messageRowOfLine(3);
-    ASSERT_GE(errorRow, 0);
-    const QRect last = list.visualItemRect(list.item(list.count() - 1));
-    const QPoint below(last.left() + 10, last.bottom() + 10);
-    ASSERT_TRUE(list.viewport()->rect().contains(below));
-
     const auto clickInHelpMode = [this, &list](const QPoint& at) {
         QApplication::setActiveWindow(frame.get());
         QTest::keyClick(frame.get(), Qt::Key_F1, Qt::ShiftModifier);
@@ -416,12 +410,24 @@ TEST_F(Help, HelpModeOnTheOutputListShowsTheMessageOrBelowTheLinesTheWindowsHelp
         EXPECT_FALSE(QWhatsThis::inWhatsThisMode());
         return HelpViewer::current();
     };
-    HelpViewer* viewer = clickInHelpMode(list.visualItemRect(list.item(errorRow)).center());
+    ASSERT_EQ(list.count(), 0);
+    HelpViewer* viewer = clickInHelpMode(QPoint(10, 10));
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(viewer->context(), kProgramContext);
+
+    ASSERT_TRUE(run(command::kCompile));
+    settle();
+    const int errorRow = messageRowOfLine(3);
+    ASSERT_GE(errorRow, 0);
+    const QRect last = list.visualItemRect(list.item(list.count() - 1));
+    const QPoint below(last.left() + 10, last.bottom() + 10);
+    ASSERT_TRUE(list.viewport()->rect().contains(below));
+    viewer = clickInHelpMode(list.visualItemRect(list.item(errorRow)).center());
     ASSERT_NE(viewer, nullptr);
     EXPECT_EQ(viewer->page(), "4448");
     viewer = clickInHelpMode(below);
     ASSERT_NE(viewer, nullptr);
-    EXPECT_EQ(viewer->context(), kProgramContext);
+    EXPECT_EQ(viewer->context(), 0x20082u);
 }
 
 TEST_F(Help, FOneAsksForTheFinderOrForTheHelpOfTheMenuEntryUnderTheMouse)

@@ -18,6 +18,7 @@
 #include "workbench/app/service_key.h"
 #include "workbench/app/settings.h"
 #include "workbench/app/ui/browsers.h"
+#include "workbench/app/ui/child_frame.h"
 #include "workbench/app/ui/help_viewer.h"
 #include "workbench/app/ui/output_bar.h"
 #include "workbench/app/ui/placement.h"
@@ -1371,10 +1372,22 @@ TEST_F(MainWindow, GivesTheCaptionOfTheActiveSourceIntoTheAskersBuffer)
     const uint32_t captionText = host::registerMessage("AUT_CAPTIONTEXT");
     char* buffer = static_cast<char*>(std::malloc(4));
     EXPECT_EQ(host::sendMessage(frame->handle(), {captionText, 4, reinterpret_cast<LPARAM>(&buffer)}), 0);
-    openSource("", "pump");
+    CMrvQuelleDoc& behind = openSource("", "pump");
     const LRESULT length = host::sendMessage(frame->handle(), {captionText, 4, reinterpret_cast<LPARAM>(&buffer)});
     EXPECT_EQ(std::string(buffer), "pump;;Plant\\Program;");
     EXPECT_EQ(length, 20);
+
+    // Asked of a frame behind, the answers are still the active frame's.
+    auto* behindFrame = dynamic_cast<CMrvMdiWnd*>(behind.GetSourceView()->frame());
+    ASSERT_NE(behindFrame, nullptr);
+    openSource("", "valve");
+    ASSERT_NE(frame->activeDocument(), &behind);
+    host::sendMessage(behindFrame->handle(), {captionText, 4, reinterpret_cast<LPARAM>(&buffer)});
+    EXPECT_EQ(std::string(buffer), "valve;;Plant\\Program;");
+    const uint32_t online = host::registerMessage("AUT_ONLINE");
+    behind.testSession().SetTestState(TestState::Monitoring);
+    EXPECT_EQ(host::sendMessage(behindFrame->handle(), {online}), 0) << "the active source is offline";
+    behind.testSession().SetTestState(TestState::Off);
     std::free(buffer);
 }
 

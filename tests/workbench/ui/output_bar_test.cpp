@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScrollBar>
@@ -213,6 +214,60 @@ TEST_F(OutputBarTest, TextInTheColourOfTheBackgroundIsDrawnLightGrey)
     EXPECT_GT(lightGrey, 50);
 }
 
+// A warning takes the palette's grey text, as the other lines take its text colour.
+TEST_F(OutputBarTest, AWarningIsDrawnInThePalettesGreyText)
+{
+    theSettings.SetErrBeforeWarnings(false);
+    openSource(kWarnedAndWrong);
+    ASSERT_TRUE(run(command::kCompile));
+    QPalette palette = list().palette();
+    palette.setColor(QPalette::Disabled, QPalette::Text, QColor(0, 160, 0));
+    list().setPalette(palette);
+    list().clearSelection();
+    settle();
+    const int warningRow = messageRowOfLine(4);
+    ASSERT_GE(warningRow, 0);
+    const QRect line = list().visualItemRect(list().item(warningRow));
+    const QImage shown = list().viewport()->grab().toImage();
+    int green = 0;
+    for (int y = line.top(); y <= line.bottom(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            const QColor colour = shown.pixelColor(x, y);
+            green += colour.green() > colour.red() + 60 && colour.green() > colour.blue() + 60;
+        }
+    }
+    EXPECT_GT(green, 20);
+}
+
+// Enter goes to the message once, as it comes up again in the list: held, it does not go again with each repeat, and
+// one pressed elsewhere that comes up in the list does nothing.
+TEST_F(OutputBarTest, EnterGoesToTheMessageOnceAsItComesUp)
+{
+    addSource("faulty", "FUNCTION FC2 : INT\nBEGIN\n    FC2 := speed;\nEND_FUNCTION\n");
+    CMrvQuelleDoc& make = open(addMakeFile("faulty"));
+    ASSERT_TRUE(run(command::kCompile));
+    frame->activateWindow();
+    list().setFocus();
+    list().setCurrentRow(messageRowOfLine(3));
+    settle();
+    const auto send = [this](QEvent::Type type, bool repeated) {
+        QKeyEvent key(type, Qt::Key_Return, Qt::NoModifier, QString(), repeated);
+        QApplication::sendEvent(&list(), &key);
+        settle();
+    };
+    send(QEvent::KeyRelease, false);
+    EXPECT_EQ(frame->activeDocument(), &make) << "an Enter pressed elsewhere went";
+    send(QEvent::KeyPress, false);
+    for (int repeat = 0; repeat < 3; ++repeat) {
+        send(QEvent::KeyRelease, true);
+        send(QEvent::KeyPress, true);
+    }
+    EXPECT_EQ(frame->activeDocument(), &make) << "went before the key came up";
+    send(QEvent::KeyRelease, false);
+    ASSERT_NE(frame->activeDocument(), nullptr);
+    EXPECT_EQ(frame->activeDocument()->GetObjectName(), "faulty");
+}
+
 // A compiler message reads in the list as it does in the status bar once it is made current: with its line and column
 // written out in front, also one whose place is in its entry only, as the code generator's are.
 TEST_F(OutputBarTest, AMessageReadsInTheListAsInTheStatusBar)
@@ -282,6 +337,12 @@ TEST_F(OutputBarTest, NewParametersRedoTheFontAndSortTheListAgain)
     EXPECT_EQ(list().font().pointSize(), pointSizeOf(font));
     EXPECT_FALSE(list().font().italic());
     EXPECT_FALSE(list().font().underline());
+
+    // The weight is the editor font's own, also one between normal and bold.
+    font.lfWeight = 600;
+    theSettings.SetEditorFont(font);
+    frame->broadcastParametersChanged();
+    EXPECT_EQ(list().font().weight(), 600);
 }
 
 // Sorted again or filtered, the list keeps the message that was selected, wherever it now stands.
@@ -724,10 +785,9 @@ TEST_F(OutputBarTest, FSixWithTheOutputWindowHiddenSaysHowToShowIt)
     }
 }
 
-// Enter on a make's message shows its place and leaves the keys in the list. The selected line says where the keys
-// are: marked in the highlight while the list holds them, in grey once F6 has given them to the source, so that the
-// F6 a person presses to reach the list again is not the one that takes the keys away from it.
-TEST_F(OutputBarTest, TheSelectedLineShowsWhetherTheListHoldsTheKeys)
+// Enter on a make's message shows its place and leaves the keys in the list. The selected line keeps the highlight
+// colours whether the list holds the keys or F6 has given them to the source.
+TEST_F(OutputBarTest, TheSelectedLineKeepsTheHighlightWhereverTheKeysAre)
 {
     addSource("faulty", "FUNCTION FC2 : INT\nBEGIN\n    FC2 := speed;\nEND_FUNCTION\n");
     open(addMakeFile("faulty"));
@@ -763,7 +823,7 @@ TEST_F(OutputBarTest, TheSelectedLineShowsWhetherTheListHoldsTheKeys)
     press(Qt::Key_F6);
     CRaVizControl& editor = editorOf(*source);
     ASSERT_TRUE(editor.isAncestorOf(QApplication::focusWidget()) || editor.hasFocus());
-    EXPECT_FALSE(isHighlight(markOfSelectedLine())) << "the list looks as if it held the keys";
+    EXPECT_TRUE(isHighlight(markOfSelectedLine()));
 
     press(Qt::Key_F6);
     ASSERT_EQ(QApplication::focusWidget(), &list());

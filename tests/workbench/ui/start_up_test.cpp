@@ -19,6 +19,7 @@
 #include "workbench/source/document/document_template.h"
 #include "workbench/source/document/views.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -248,6 +249,10 @@ TEST_F(StartUp, PlacesTheWindowsByTheScreenUntilTheyHaveBeenMoved)
     QRect edited;
     readRectangle(",, +30,\t-40, 1030x,780,9", edited);
     EXPECT_EQ(edited, QRect(QPoint(30, -40), QSize(1000, 820))) << "read as the C run time reads decimals";
+    QRect beyond;
+    readRectangle("-99999999999,0,-2147483000,99999999999", beyond);
+    EXPECT_EQ(beyond, QRect(QPoint(INT32_MIN, 0), QSize(648, INT32_MAX)))
+        << "beyond the range: its largest or smallest";
     theApp.WriteProfileInt("Application", "DocMaximized", 2);
     first.load(QSize(1024, 768));
     EXPECT_FALSE(first.document.maximized);
@@ -464,6 +469,56 @@ TEST_F(StartUp, ASavedSizeWithoutRoomForTheTextGivesTheWindowOneOfItsOwn)
         theApp.GetDocTemplate()->CloseAllDocuments();
         settle();
     }
+    // No width, with room for the height: the window of a run's first source keeps the saved place, at a size of its
+    // own rather than none.
+    placements().document.rect = QRect(50, 20, 0, 400);
+    restart();
+    EXPECT_EQ(windowOf(openSource("", "narrow"))->geometry(), QRect(50, 20, 678, 348));
+}
+
+// A source that a make opened without a window was the run's first: the next window that a person opens is placed by
+// the area, not at the saved place.
+TEST_F(StartUp, ASourceOpenedWithoutAWindowLeavesTheSavedPlaceToNone)
+{
+    frame->setGeometry(QRect(40, 50, 900, 700));
+    settle();
+    const QRect saved(30, 20, 400, 266);
+    placements().document.rect = saved;
+    restart();
+    CMrvQuelleDoc* hidden = theApp.OpenObject(addSource("mixer", ""), false);
+    ASSERT_TRUE(hidden && hidden->IsOpenedHidden());
+    EXPECT_TRUE(hidden->GetPath().WasShown());
+
+    const QRect shown = windowOf(openSource("", "pump"))->geometry();
+    EXPECT_EQ(shown.size(), saved.size());
+    EXPECT_NE(shown.topLeft(), saved.topLeft());
+}
+
+// The size that a close leaves for the next window is taken before the save question, so a close cancelled there
+// leaves it as well.
+TEST_F(StartUp, ACloseCancelledAtTheSaveQuestionLeavesTheWindowsSize)
+{
+    frame->setGeometry(QRect(40, 50, 900, 700));
+    frame->show();
+    settle();
+    CMrvQuelleDoc& document = openSource("FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n", "motor");
+    QMdiSubWindow* window = windowOf(document);
+    const QRect resized(10, 20, 420, 250);
+    window->setGeometry(resized);
+    giveTheKeysTo(document);
+    test::typeInto(*frame, "x");
+    settle();
+
+    std::string asked;
+    answerDialogs({[&asked](QDialog& dialog) {
+        asked = dynamic_cast<QMessageBox&>(dialog).text().toStdString();
+        dynamic_cast<QMessageBox&>(dialog).button(QMessageBox::Cancel)->click();
+    }});
+    window->close();
+    settle();
+    ASSERT_FALSE(asked.empty());
+    ASSERT_TRUE(window->isVisible()) << "the close was cancelled";
+    EXPECT_EQ(windowOf(openSource("", "pump"))->size(), resized.size());
 }
 
 // A source window closed leaves its size for the next start; one left maximized when the program ends leaves the

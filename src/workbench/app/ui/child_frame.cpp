@@ -299,6 +299,13 @@ void CMrvMdiWnd::InitialUpdateFrame(bool makeVisible)
     activateFrame();
 }
 
+void CMrvMdiWnd::markShown()
+{
+    placements().firstDocumentShown = true;
+    if (document_)
+        document_->GetPath().SetShown(true);
+}
+
 void CMrvMdiWnd::showPlaced()
 {
     Placements& places = placements();
@@ -317,7 +324,7 @@ void CMrvMdiWnd::showPlaced()
         move(0, 0);
     else if (!places.firstDocumentShown)
         move(saved.topLeft());
-    places.firstDocumentShown = true;
+    markShown();
     if (places.document.maximized) {
         setGeometry(keptInside(geometry(), room));
         normalPlace_ = geometry();
@@ -507,6 +514,9 @@ void CMrvMdiWnd::closeEvent(QCloseEvent* event)
     if (theApp.GetOpenDocumentCount() == 1)
         for (const auto& closing : mainFrame_.extensions().lastSourceClosing)
             closing();
+    // The size left to the next window is this one's, also when the close then stops at the save question.
+    if (normalPlace_.isValid())
+        placements().document.rect = normalPlace_;
     // The last frame of a document takes it along, after asking about its changes.
     if (document_ && document_->GetViews().size() <= 1 + (testView_ != nullptr)) {
         const bool mayClose = document_->SaveModified();
@@ -602,7 +612,11 @@ LRESULT CMrvMdiWnd::onMessage(const host::Message& message)
 {
     static const uint32_t captionText = host::registerMessage("AUT_CAPTIONTEXT");
     static const uint32_t online = host::registerMessage("AUT_ONLINE");
-    if (message.number == captionText)
-        return OnCaptionText(message.wParam, message.lParam);
-    return message.number == online ? OnOnline() : 0;
+    if (message.number != captionText && message.number != online)
+        return 0;
+    // Asked of any frame, the answer is the active frame's, as when the main window is asked.
+    const CMrvMdiWnd* active = mainFrame_.activeFrame();
+    if (!active)
+        return 0;
+    return message.number == captionText ? active->OnCaptionText(message.wParam, message.lParam) : active->OnOnline();
 }

@@ -100,6 +100,8 @@ private:
     void trackNormalPlace();
     /// Shows the window for the first time, at the place that the saved one gives, inside the area.
     void showPlaced();
+    /// The run has shown a document window, and the document has had its own.
+    void markShown();
 
     workbench::ViewWindow* makeView(CMrvQuelleDoc& document, workbench::ViewClass viewClass);
     void leaveViews();

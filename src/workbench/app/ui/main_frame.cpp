@@ -103,7 +103,6 @@ constexpr langres::TextId kExitStoppedAt = 47722;
 constexpr langres::TextId kApplicationCaption = 130;
 constexpr langres::TextId kIdlePrompt = 0xE001;
 constexpr langres::TextId kBreakpointsHold = 40061;
-constexpr langres::TextId kBreakpointsHoldTheExit = 47987;
 constexpr langres::TextId kDebuggerCaption = 40057;
 constexpr langres::TextId kHaltedQuestion = 40060;
 constexpr langres::TextId kHaltedWithoutBreakpoints = 46951;
@@ -449,6 +448,13 @@ void CMrvMainFrame::frameDestroyed(CMrvMdiWnd* frame)
         next->OnBehindClosed();
 }
 
+// A source opened without a window counts as shown, as one in a window does: the next window is placed by the area.
+void CMrvMainFrame::openedWithoutFrame(CMrvQuelleDoc& document)
+{
+    placements().firstDocumentShown = true;
+    document.GetPath().SetShown(true);
+}
+
 DocumentFrame* CMrvMainFrame::createFrame()
 {
     auto* frame = new CMrvMdiWnd(*this);
@@ -620,8 +626,7 @@ bool CMrvMainFrame::LoadDebugger()
 bool CMrvMainFrame::queryClose()
 {
     // The program's close is held by the debug document's breakpoint test alone; Close All checks every source.
-    if (CMrvQuelleDoc* debugged = TestSession::debugDocument();
-        debugged && refusesToClose({debugged}, false, {}, Closing::Program))
+    if (CMrvQuelleDoc* debugged = TestSession::debugDocument(); debugged && refusesToClose({debugged}, false))
         return false;
     rememberPlacement();
     if (endPrintPreviews())
@@ -657,7 +662,7 @@ bool CMrvMainFrame::refusesToCloseAnySource()
 }
 
 bool CMrvMainFrame::refusesToClose(const std::vector<CMrvQuelleDoc*>& documents, bool windowAlone,
-                                   const std::string& preface, Closing closing)
+                                   const std::string& preface)
 {
     const auto& holds = extensions_.holdsBreakpoints;
     if (!holds)
@@ -669,11 +674,9 @@ bool CMrvMainFrame::refusesToClose(const std::vector<CMrvQuelleDoc*>& documents,
         // is read beside it.
         if (const DocumentView* view = (*holding)->GetSourceView(); view && view->frame())
             view->frame()->activateFrame();
-        user_->alertExplainedBy(
-            kClosingDuringTestTopic, langres::text(kDebuggerCaption),
-            preface + langres::format(closing == Closing::Program ? kBreakpointsHoldTheExit : kBreakpointsHold,
-                                      (*holding)->GetObjectName()),
-            Severity::Warning, false);
+        user_->alertExplainedBy(kClosingDuringTestTopic, langres::text(kDebuggerCaption),
+                                preface + langres::format(kBreakpointsHold, (*holding)->GetObjectName()),
+                                Severity::Warning, false);
         return true;
     }
     // Halted with no breakpoint left, the close would let the machine run on: it asks first, as End Test does, and

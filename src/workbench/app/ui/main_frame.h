@@ -123,6 +123,7 @@ public:
 
     // FrameFactory
     workbench::DocumentFrame* createFrame() override;
+    void openedWithoutFrame(CMrvQuelleDoc& document) override;
 
     HWND handle() const { return endpoint_.handle(); }
     /// The window of the area that holds the source windows.
@@ -142,11 +143,9 @@ private:
     /// The same for a source window's own menu, which belongs to no bar: its prompts are shown from here.
     void trackOwnMenu(QMenu& menu);
     void closeEvent(QCloseEvent* event) override;
-    /// What is closing: windows, or the program, whose refusal names Exit as the step after ending the test.
-    enum class Closing { Windows, Program };
     /// A test that holds breakpoints refuses, after saying so; a halt that a close would let run on asks first.
-    bool refusesToClose(const std::vector<CMrvQuelleDoc*>& documents, bool windowAlone, const std::string& preface = {},
-                        Closing closing = Closing::Windows);
+    bool refusesToClose(const std::vector<CMrvQuelleDoc*>& documents, bool windowAlone,
+                        const std::string& preface = {});
     void changeEvent(QEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

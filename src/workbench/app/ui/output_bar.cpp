@@ -35,26 +35,24 @@ constexpr int kEntryRole = Qt::UserRole;
 /// The help of the message list as a whole.
 constexpr uint32_t kListHelp = 0x20082;
 
-const QColor kGreyText(128, 128, 128);
 const QColor kRed(255, 0, 0);
 const QColor kBlue(0, 0, 255);
 /// Text that would vanish in the window's background.
 const QColor kOnBackground(192, 192, 192);
-/// How much darker than the window the selected line's mark is while the keys are elsewhere, in percent.
-constexpr int kUnfocusedMark = 115;
 
-/// The colour of a line, or an invalid one for the window's text colour.
-QColor colourOf(const CErrEntry& entry)
+/// The colour of a line: red and blue are fixed, grey and plain text are the palette's.
+QColor colourOf(const CErrEntry& entry, const QPalette& palette)
 {
+    const QColor grey = palette.color(QPalette::Disabled, QPalette::Text);
     if (const auto* line = dynamic_cast<const CErrSys*>(&entry)) {
         switch (line->GetSeverity()) {
         case LineSeverity::Failure: return kRed;
         case LineSeverity::MakeFile: return kBlue;
-        case LineSeverity::Plain: return {};
+        case LineSeverity::Plain: return palette.color(QPalette::Text);
         }
-        return kGreyText;
+        return grey;
     }
-    return entry.GetKind() == MessageKind::Warning ? kGreyText : QColor();
+    return entry.GetKind() == MessageKind::Warning ? grey : palette.color(QPalette::Text);
 }
 
 bool isItalic(const CErrEntry& entry)
@@ -84,19 +82,13 @@ protected:
             return;
         option->textElideMode = Qt::ElideNone;
         option->font.setItalic(isItalic(*entry));
-        QColor colour = colourOf(*entry);
-        if (!colour.isValid())
-            colour = option->palette.color(QPalette::Text);
+        QColor colour = colourOf(*entry, option->palette);
         if (colour == option->palette.color(QPalette::Base))
             colour = kOnBackground;
         option->palette.setColor(QPalette::Text, colour);
-        // The selected line is marked in the highlight only while the list holds the keys; without them it keeps a
-        // grey mark in the line's own colour, so that a person sees where the next key goes.
-        if (!list_.hasFocus()) {
-            option->palette.setColor(QPalette::Highlight,
-                                     option->palette.color(QPalette::Window).darker(kUnfocusedMark));
-            option->palette.setColor(QPalette::HighlightedText, colour);
-        }
+        // The selected line is drawn in the highlight colours whether or not the list holds the keys.
+        for (const QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
+            option->palette.setColor(QPalette::Inactive, role, option->palette.color(QPalette::Active, role));
     }
 
 private:
@@ -365,7 +357,12 @@ void CToolError::followIntoSource()
 void CToolError::OnParametersChanged()
 {
     // The editor font's face, size and weight; its slant and lines are the editor's own.
-    QFont lines = toQFont(theSettings.GetEditorFont());
+    const LOGFONT& editorFont = theSettings.GetEditorFont();
+    QFont lines = toQFont(editorFont);
+    // A weight of 0 leaves the face's own.
+    constexpr LONG kHeaviest = 1000;
+    if (editorFont.lfWeight > 0)
+        lines.setWeight(static_cast<QFont::Weight>(std::min(editorFont.lfWeight, kHeaviest)));
     lines.setStyleHint(QFont::SansSerif);
     lines.setItalic(false);
     lines.setUnderline(false);
@@ -388,7 +385,12 @@ void CToolError::showHelp()
 void CToolError::showHelpAt(const QPoint& point)
 {
     const QModelIndex line = indexAt(point);
-    // On no line the list has no help of its own: the window's is shown, as on any part of it without its own.
+    // Outside the lines, as below the last one, the list's own help; a list without lines has none, and the window's
+    // is shown, as on any part of it without its own.
+    if (!line.isValid() && count() > 0) {
+        user().showHelp(kListHelp);
+        return;
+    }
     if (!line.isValid()) {
         CMrvMainFrame* frame = mainFrame();
         user().showHelp(frame ? frame->OnHelpHitTest() : 0);
@@ -402,8 +404,8 @@ void CToolError::showHelpAt(const QPoint& point)
 
 bool CToolError::viewportEvent(QEvent* event)
 {
-    // In help mode every point of the list has help: a message's own, a line's without one the list's, else the
-    // window's.
+    // In help mode every point of the list has help: a message's own, else the list's, or the window's in a list
+    // without lines.
     if (answerHelpMode(event, [this](const QPoint& point) { showHelpAt(point); }))
         return true;
     return QListWidget::viewportEvent(event);
@@ -421,18 +423,6 @@ bool CToolError::event(QEvent* event)
         }
     }
     return QListWidget::event(event);
-}
-
-void CToolError::focusInEvent(QFocusEvent* event)
-{
-    QListWidget::focusInEvent(event);
-    viewport()->update();
-}
-
-void CToolError::focusOutEvent(QFocusEvent* event)
-{
-    QListWidget::focusOutEvent(event);
-    viewport()->update();
 }
 
 // With no line selected, as right after a compile, the list's current line is only where the focus put it, at the top,
@@ -460,8 +450,10 @@ void CToolError::keyPressEvent(QKeyEvent* event)
         showHelp();
         return;
     }
+    // Enter goes when it comes up again, once however long it is held; one pressed elsewhere does nothing here.
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        goToSelected();
+        if (!event->isAutoRepeat())
+            enterPressed_ = true;
         return;
     }
     if (pickFirstOrLastLine(*event))
@@ -474,6 +466,16 @@ void CToolError::keyPressEvent(QKeyEvent* event)
         return;
     }
     QListWidget::keyPressEvent(event);
+}
+
+void CToolError::keyReleaseEvent(QKeyEvent* event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !event->isAutoRepeat()) {
+        if (std::exchange(enterPressed_, false))
+            goToSelected();
+        return;
+    }
+    QListWidget::keyReleaseEvent(event);
 }
 
 // A right click only takes the focus: the line chosen before stays selected for the menu's Go To. So does a click below

@@ -42,17 +42,16 @@ public:
     void goToSelected();
     /// F1: the help of the selected message, or of the list itself.
     void showHelp();
-    /// A click in help mode: the help of the message under the point, of the list on a line without one, else the
-    /// window's own.
+    /// A click in help mode: the help of the message under the point, else of the list, or the window's own in a list
+    /// without lines.
     void showHelpAt(const QPoint& point);
 
 private:
     bool event(QEvent* event) override;
     bool viewportEvent(QEvent* event) override;
     void updateGeometries() override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
     /// A key that moves through the lines, while none is selected: false when it is left to the list.
     bool pickFirstOrLastLine(const QKeyEvent& event);
     void mousePressEvent(QMouseEvent* event) override;
@@ -73,6 +72,8 @@ private:
     CommandMap commands_;
     /// A top line beyond the lines laid out so far, taken up once they are.
     std::optional<int32_t> pendingTopLine_;
+    /// Enter went down in the list and has not come up yet.
+    bool enterPressed_ = false;
     int extent_ = 0;
     /// The width that the widest line shown since the box was last emptied needs.
     int linesWidth_ = 0;

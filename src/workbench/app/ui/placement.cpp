@@ -10,14 +10,15 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <limits>
 
 namespace workbench {
 namespace {
 
 constexpr const char* kSection = "Application";
 
-/// As the C run time reads a decimal: leading white space and a plus sign are skipped, and the number ends at the
-/// first character that is no digit.
+/// As the C run time reads a decimal: leading white space and a plus sign are skipped, the number ends at the first
+/// character that is no digit, and one beyond the range reads as its largest or smallest value.
 int32_t decimalOf(std::string_view field)
 {
     while (!field.empty() && std::isspace(static_cast<unsigned char>(field.front())))
@@ -25,8 +26,16 @@ int32_t decimalOf(std::string_view field)
     if (field.starts_with('+'))
         field.remove_prefix(1);
     int32_t value = 0;
-    std::from_chars(field.data(), field.data() + field.size(), value);
+    if (std::from_chars(field.data(), field.data() + field.size(), value).ec == std::errc::result_out_of_range)
+        value = field.starts_with('-') ? std::numeric_limits<int32_t>::min() : std::numeric_limits<int32_t>::max();
     return value;
+}
+
+/// The distance between two edges, kept within what a size holds.
+int spanOf(int32_t from, int32_t to)
+{
+    return static_cast<int>(std::clamp<int64_t>(int64_t{to} - from, std::numeric_limits<int32_t>::min(),
+                                                std::numeric_limits<int32_t>::max()));
 }
 
 bool readFlag(const char* entry)
@@ -74,7 +83,7 @@ void readRectangle(std::string_view text, QRect& rect)
             edges[field++] = decimalOf(part);
         text = comma == std::string_view::npos ? std::string_view() : text.substr(comma + 1);
     }
-    rect = QRect(QPoint(edges[0], edges[1]), QSize(edges[2] - edges[0], edges[3] - edges[1]));
+    rect = QRect(QPoint(edges[0], edges[1]), QSize(spanOf(edges[0], edges[2]), spanOf(edges[1], edges[3])));
 }
 
 QRect keptInside(const QRect& place, const QRect& room)

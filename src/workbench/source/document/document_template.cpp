@@ -55,6 +55,8 @@ CMrvQuelleDoc* CMrvMultiViewDocTemplate::OpenDocumentFile(const std::string& pat
     if (hasView) {
         frame->InitialUpdateFrame(makeVisible);
         document.UpdateFrameCounts();
+    } else if (factory_) {
+        factory_->openedWithoutFrame(document);
     }
     return &document;
 }

@@ -128,6 +128,8 @@ class FrameFactory {
 public:
     /// An empty frame that the main window owns, or null.
     virtual DocumentFrame* createFrame() = 0;
+    /// A document has been opened without a window, as a make opens its sources.
+    virtual void openedWithoutFrame(CMrvQuelleDoc& /*document*/) {}
 
 protected:
     ~FrameFactory() = default;
