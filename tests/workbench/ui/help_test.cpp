@@ -887,9 +887,11 @@ TEST_F(Help, FOneOnACancelledCompileSaysWhatTheCancelKeptAndWhatFinishesIt)
     HelpViewer* viewer = HelpViewer::current();
     ASSERT_TRUE(viewer && viewer->isVisible());
     const QString shown = viewer->browser().toPlainText();
-    for (const char* told : {"Error 8459", "You cancelled this compile", "counts the cancel as an error",
-                             "compiled before it keep what their compile stored", "Compile again to finish",
-                             "a compile that its user cancels"})
+    // The page tells of the cancel in general: the line names no block, and the question was about FC1, not another.
+    EXPECT_FALSE(shown.contains(QRegularExpression("\\b(FB|FC|DB|OB)[0-9]+\\b"))) << shown.toStdString();
+    for (const char* told : {"Error 8459", "You cancelled this compile at its question whether to overwrite a block",
+                             "counts the cancel as an error", "compiled before it keep what their compile stored",
+                             "Compile again to finish", "a compile that its user cancels"})
         EXPECT_TRUE(shown.contains(QString::fromLatin1(told))) << told << "\n" << shown.toStdString();
     shoot(*viewer, "help_on_a_cancelled_compile");
 }
