@@ -534,6 +534,66 @@ TEST_F(Saving, SaveAsIntoAnotherProjectGoesThroughWhenTheWindowsOwnProjectHasGon
     EXPECT_TRUE(objapi::findNamed(objapi::type::kSource, fresh.enter(tank.sources), "Foerderband"));
 }
 
+// After the project's folder was moved, Save As onto the window's source in the folder's new place, added as a project,
+// writes it: the window's own hold on that file, which moved with the folder, is no other program's. The window that
+// takes over holds the file and saves it again without a box.
+TEST_F(Saving, SaveAsOntoTheWindowsOwnSourceInItsMovedFolderWritesIt)
+{
+    CMrvQuelleDoc& document = openSource("FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n", "main");
+    editorOf(document).SetCaretPos({2, 6});
+    test::typeInto(*frame, " ;");
+    settle();
+    const fs::path moved = project.folder().string() + " moved";
+    fs::rename(project.folder(), moved);
+    const auto back = qScopeGuard([&] { fs::rename(moved, project.folder()); });
+    std::vector<std::string> boxes;
+    std::string asked;
+    answerDialogs({[&](QDialog& dialog) {
+                       auto& browser = dynamic_cast<ProjectBrowser&>(dialog);
+                       addProjectIn(dialog, moved);
+                       QTreeWidgetItem* sources = nullptr;
+                       for (QTreeWidgetItemIterator at(browser.tree().currentItem()); *at && !sources; ++at)
+                           if ((*at)->text(0) == "Sources")
+                               sources = *at;
+                       ASSERT_TRUE(sources);
+                       browser.tree().setCurrentItem(sources);
+                       browser.nameField().setText("main");
+                       QTimer::singleShot(0, [&asked] {
+                           auto* question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                           ASSERT_TRUE(question);
+                           asked = question->text().toStdString();
+                           question->button(QMessageBox::Yes)->click();
+                       });
+                       browser.accept();
+                   },
+                   [&](QDialog& box) {
+                       boxes.push_back(dynamic_cast<QMessageBox&>(box).text().toStdString());
+                       shoot(*box.parentWidget()->window(), "save_as_into_moved_folder");
+                       box.accept();
+                   }});
+    run(command::kFileSaveAs);
+    settle();
+    EXPECT_EQ(asked, "main exists already. Replace it?");
+    EXPECT_THAT(boxes, testing::IsEmpty());
+    EXPECT_EQ(host::readFile(moved / "sources" / "main.mrv"), "FUNCTION FC1 : VOID\nBEGIN ;\nEND_FUNCTION\n");
+    ASSERT_EQ(theSourceDocuments.size(), 1u);
+    CMrvQuelleDoc& copy = *theSourceDocuments.front();
+    EXPECT_FALSE(copy.IsModified());
+    EXPECT_FALSE(copy.file().isHeldByAnother());
+
+    editorOf(copy).SetCaretPos({2, 6});
+    test::typeInto(*frame, " ;");
+    settle();
+    answerDialogs({[&](QDialog& box) {
+        boxes.push_back(dynamic_cast<QMessageBox&>(box).text().toStdString());
+        box.accept();
+    }});
+    run(command::kFileSave);
+    settle();
+    EXPECT_THAT(boxes, testing::IsEmpty());
+    EXPECT_EQ(host::readFile(moved / "sources" / "main.mrv"), "FUNCTION FC1 : VOID\nBEGIN ; ;\nEND_FUNCTION\n");
+}
+
 TEST_F(Saving, AFailedSaveOrACancelledSaveAsKeepsTheTextAndClosingAsks)
 {
     const HObject source = addSource("main", "old");
