@@ -2536,6 +2536,40 @@ TEST_F(Saving, TheBrowserShowsTheMakeFileMarkWithoutScrollingBesideALongName)
     EXPECT_LE(markEnd, viewWidth) << "the mark is out of view";
 }
 
+// The row of a project that was moved away, with its long reason, neither widens the browser nor pushes the type column
+// out of sight: it is held to what fits, and its tip holds it whole.
+TEST_F(Saving, TheRowOfAMovedProjectLeavesTheMakeFileMarkInView)
+{
+    const fs::path other = scratchFolder() / "kleinanlage";
+    ASSERT_EQ(test::runProgram({"tarvo", "new", other.string()}).status, 0);
+    fs::rename(other, other.string() + " moved");
+    addMakeFile("main\n");
+    QString warning;
+    int markEnd = 0;
+    int viewWidth = 0;
+    int browserWidth = 0;
+    answerDialogs({[&](QDialog& dialog) {
+        auto& browser = dynamic_cast<ProjectBrowser&>(dialog);
+        QTreeWidget& tree = browser.tree();
+        for (QTreeWidgetItemIterator at(&tree); *at; ++at) {
+            if ((*at)->text(1) == "Make file")
+                markEnd = tree.header()->sectionViewportPosition(1) + tree.fontMetrics().horizontalAdvance("Make file");
+            if ((*at)->text(0).contains("has been moved or deleted"))
+                warning = (*at)->toolTip(0);
+        }
+        viewWidth = tree.viewport()->width();
+        browserWidth = dialog.width();
+        shoot(dialog, "browser_make_file_beside_a_moved_project");
+        browser.reject();
+    }});
+    ASSERT_TRUE(run(command::kFileOpen));
+    EXPECT_THAT(warning.toStdString(), testing::StartsWith((other / "project.db").string() + ": the project has been"));
+    EXPECT_THAT(warning.toStdString(), testing::EndsWith("entered from its new folder with Add Project."));
+    ASSERT_GT(markEnd, 0);
+    EXPECT_LE(markEnd, viewWidth) << "the mark is out of view";
+    EXPECT_LT(browserWidth, frame->fontMetrics().horizontalAdvance(warning) / 2) << "the reason sized the browser";
+}
+
 // A project that was read-only when a source of it opened is read afresh: once its folder is writable again, a save as
 // and a new source go into it, while that window is open and after it has closed, and the source opens editable.
 TEST_F(Saving, AProjectThatIsWritableAgainTakesNewSourcesAtOnce)
