@@ -539,10 +539,7 @@ TEST_F(Saving, SaveAsIntoAnotherProjectGoesThroughWhenTheWindowsOwnProjectHasGon
 // takes over holds the file and saves it again without a box.
 TEST_F(Saving, SaveAsOntoTheWindowsOwnSourceInItsMovedFolderWritesIt)
 {
-    CMrvQuelleDoc& document = openSource("FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n", "main");
-    editorOf(document).SetCaretPos({2, 6});
-    test::typeInto(*frame, " ;");
-    settle();
+    openTyped(addSource("main", "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n"), {2, 6}, " ;");
     const fs::path moved = project.folder().string() + " moved";
     fs::rename(project.folder(), moved);
     const auto back = qScopeGuard([&] { fs::rename(moved, project.folder()); });
@@ -2510,30 +2507,47 @@ TEST_F(Saving, TheBrowserTellsAMakeFileFromASourceOfTheSameName)
     EXPECT_EQ(theSourceDocuments.size(), 2u);
 }
 
+/// Where the Open browser shows the make file's mark at its first size, and the tip of a moved project's row.
+struct BrowserAtFirstSize {
+    int markEnd = 0;
+    int viewWidth = 0;
+    int width = 0;
+    QString movedProjectsTip;
+};
+
+BrowserAtFirstSize openBrowserAtFirstSize(WindowTest& test, const char* shot)
+{
+    BrowserAtFirstSize seen;
+    test.answerDialogs({[&](QDialog& dialog) {
+        auto& browser = dynamic_cast<ProjectBrowser&>(dialog);
+        QTreeWidget& tree = browser.tree();
+        for (QTreeWidgetItemIterator at(&tree); *at; ++at) {
+            if ((*at)->text(1) == "Make file") {
+                tree.scrollToItem(*at);
+                seen.markEnd =
+                    tree.header()->sectionViewportPosition(1) + tree.fontMetrics().horizontalAdvance("Make file");
+            }
+            if ((*at)->text(0).contains("has been moved or deleted"))
+                seen.movedProjectsTip = (*at)->toolTip(0);
+        }
+        seen.viewWidth = tree.viewport()->width();
+        seen.width = dialog.width();
+        WindowTest::shoot(dialog, shot);
+        browser.reject();
+    }});
+    EXPECT_TRUE(test.run(command::kFileOpen));
+    return seen;
+}
+
 // Beside a long name, the type column still shows at the browser's first size: the dialog widens to its columns.
 TEST_F(Saving, TheBrowserShowsTheMakeFileMarkWithoutScrollingBesideALongName)
 {
     const std::filesystem::path other = scratchFolder() / "a_project_whose_name_is_long_enough_to_widen_the_tree_a_lot";
     ASSERT_EQ(test::runProgram({"tarvo", "new", other.string()}).status, 0);
     addMakeFile("main\n");
-    int markEnd = 0;
-    int viewWidth = 0;
-    answerDialogs({[&](QDialog& dialog) {
-        auto& browser = dynamic_cast<ProjectBrowser&>(dialog);
-        QTreeWidget& tree = browser.tree();
-        for (QTreeWidgetItemIterator at(&tree); *at; ++at) {
-            if ((*at)->text(1) == "Make file") {
-                tree.scrollToItem(*at);
-                markEnd = tree.header()->sectionViewportPosition(1) + tree.fontMetrics().horizontalAdvance("Make file");
-            }
-        }
-        viewWidth = tree.viewport()->width();
-        shoot(dialog, "browser_make_file_beside_a_long_name");
-        browser.reject();
-    }});
-    ASSERT_TRUE(run(command::kFileOpen));
-    ASSERT_GT(markEnd, 0);
-    EXPECT_LE(markEnd, viewWidth) << "the mark is out of view";
+    const BrowserAtFirstSize seen = openBrowserAtFirstSize(*this, "browser_make_file_beside_a_long_name");
+    ASSERT_GT(seen.markEnd, 0);
+    EXPECT_LE(seen.markEnd, seen.viewWidth) << "the mark is out of view";
 }
 
 // The row of a project that was moved away, with its long reason, neither widens the browser nor pushes the type column
@@ -2544,30 +2558,14 @@ TEST_F(Saving, TheRowOfAMovedProjectLeavesTheMakeFileMarkInView)
     ASSERT_EQ(test::runProgram({"tarvo", "new", other.string()}).status, 0);
     fs::rename(other, other.string() + " moved");
     addMakeFile("main\n");
-    QString warning;
-    int markEnd = 0;
-    int viewWidth = 0;
-    int browserWidth = 0;
-    answerDialogs({[&](QDialog& dialog) {
-        auto& browser = dynamic_cast<ProjectBrowser&>(dialog);
-        QTreeWidget& tree = browser.tree();
-        for (QTreeWidgetItemIterator at(&tree); *at; ++at) {
-            if ((*at)->text(1) == "Make file")
-                markEnd = tree.header()->sectionViewportPosition(1) + tree.fontMetrics().horizontalAdvance("Make file");
-            if ((*at)->text(0).contains("has been moved or deleted"))
-                warning = (*at)->toolTip(0);
-        }
-        viewWidth = tree.viewport()->width();
-        browserWidth = dialog.width();
-        shoot(dialog, "browser_make_file_beside_a_moved_project");
-        browser.reject();
-    }});
-    ASSERT_TRUE(run(command::kFileOpen));
-    EXPECT_THAT(warning.toStdString(), testing::StartsWith((other / "project.db").string() + ": the project has been"));
-    EXPECT_THAT(warning.toStdString(), testing::EndsWith("entered from its new folder with Add Project."));
-    ASSERT_GT(markEnd, 0);
-    EXPECT_LE(markEnd, viewWidth) << "the mark is out of view";
-    EXPECT_LT(browserWidth, frame->fontMetrics().horizontalAdvance(warning) / 2) << "the reason sized the browser";
+    const BrowserAtFirstSize seen = openBrowserAtFirstSize(*this, "browser_make_file_beside_a_moved_project");
+    const std::string tip = seen.movedProjectsTip.toStdString();
+    EXPECT_THAT(tip, testing::StartsWith((other / "project.db").string() + ": the project has been"));
+    EXPECT_THAT(tip, testing::EndsWith("entered from its new folder with Add Project."));
+    ASSERT_GT(seen.markEnd, 0);
+    EXPECT_LE(seen.markEnd, seen.viewWidth) << "the mark is out of view";
+    EXPECT_LT(seen.width, frame->fontMetrics().horizontalAdvance(seen.movedProjectsTip) / 2)
+        << "the reason sized the browser";
 }
 
 // A project that was read-only when a source of it opened is read afresh: once its folder is writable again, a save as
