@@ -1129,7 +1129,7 @@ constexpr Text kTexts[] = {
             "was moved is entered from its new folder with Add Project."},
     {47743, "The list of projects in {0} was removed while the workbench ran, and is made again from the projects open "
             "here: Add Project enters any other project again."},
-    {47761, "You cancelled this compile at its question \"The block FB10 exists already. Overwrite it?\" (Cancel "
+    {47761, "You cancelled this compile at its question whether to overwrite a block that exists already (Cancel "
             "or Escape). The list counts the cancel as an error, as it counts the block that it stopped. The "
             "blocks compiled before it keep what their compile stored; the stopped block and those after it stay as "
             "the project held them, and a download leaves them out. Compile again to finish the compile."},

@@ -26,6 +26,7 @@
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextDocument>
+#include <QTimer>
 #include <QToolButton>
 #include <QWhatsThis>
 
@@ -498,6 +499,48 @@ TEST_F(Help, FOneInADialogShowsWhatItsHelpButtonShows)
     find->close();
 }
 
+// The preview stays open after File > Print Preview has ended, and its Print runs no command: F1 in it and in the print
+// dialog that its Ctrl+P opens shows the part on printing, at the top of the help, not the contents.
+TEST_F(Help, FOneInThePreviewAndInItsPrintDialogShowsThePartOnPrinting)
+{
+    openSource(kUndeclared);
+    ASSERT_TRUE(run(command::kPrintPreview));
+    settle();
+    auto* preview = frame->findChild<QDialog*>("PrintPreview");
+    ASSERT_NE(preview, nullptr);
+    QApplication::setActiveWindow(preview);
+    settle();
+    const auto topOfHelp = [] {
+        HelpViewer* viewer = HelpViewer::current();
+        if (!viewer || !viewer->isVisible())
+            return std::string("no help");
+        return viewer->browser().cursorForPosition(QPoint(4, 4)).block().text().toStdString();
+    };
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+    settle();
+    EXPECT_EQ(topOfHelp(), "Printing") << "F1 in the preview";
+
+    frame->ShowHelpTopic("testing online");
+    QApplication::setActiveWindow(preview);
+    settle();
+    std::string shownFromDialog = "no print dialog";
+    QTimer::singleShot(0, preview, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        QTest::keyClick(dialog->focusWidget() ? dialog->focusWidget() : dialog, Qt::Key_F1);
+        settle();
+        shownFromDialog = topOfHelp();
+        shoot(*HelpViewer::current(), "help_from_the_previews_print_dialog");
+        dialog->reject();
+    });
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_P, Qt::ControlModifier);
+    settle();
+    EXPECT_EQ(shownFromDialog, "Printing") << "F1 in the print dialog of the preview";
+    preview->close();
+}
+
 // A dialog without a Help button shows on F1 the part of a page that tells of it: its own, or that of the command that
 // opened it; a dialog that no command opened shows the contents.
 TEST_F(Help, FOneInADialogWithoutAHelpButtonShowsThePartThatTellsOfIt)
@@ -850,9 +893,11 @@ TEST_F(Help, FOneOnACancelledCompileSaysWhatTheCancelKeptAndWhatFinishesIt)
     HelpViewer* viewer = HelpViewer::current();
     ASSERT_TRUE(viewer && viewer->isVisible());
     const QString shown = viewer->browser().toPlainText();
-    for (const char* told : {"Error 8459", "You cancelled this compile", "counts the cancel as an error",
-                             "compiled before it keep what their compile stored", "Compile again to finish",
-                             "a compile that its user cancels"})
+    // The page tells of the cancel in general: the line names no block, and the question was about FC1, not another.
+    EXPECT_FALSE(shown.contains(QRegularExpression("\\b(FB|FC|DB|OB)[0-9]+\\b"))) << shown.toStdString();
+    for (const char* told : {"Error 8459", "You cancelled this compile at its question whether to overwrite a block",
+                             "counts the cancel as an error", "compiled before it keep what their compile stored",
+                             "Compile again to finish", "a compile that its user cancels"})
         EXPECT_TRUE(shown.contains(QString::fromLatin1(told))) << told << "\n" << shown.toStdString();
     shoot(*viewer, "help_on_a_cancelled_compile");
 }

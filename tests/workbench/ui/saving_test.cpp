@@ -534,6 +534,63 @@ TEST_F(Saving, SaveAsIntoAnotherProjectGoesThroughWhenTheWindowsOwnProjectHasGon
     EXPECT_TRUE(objapi::findNamed(objapi::type::kSource, fresh.enter(tank.sources), "Foerderband"));
 }
 
+// After the project's folder was moved, Save As onto the window's source in the folder's new place, added as a project,
+// writes it: the window's own hold on that file, which moved with the folder, is no other program's. The window that
+// takes over holds the file and saves it again without a box.
+TEST_F(Saving, SaveAsOntoTheWindowsOwnSourceInItsMovedFolderWritesIt)
+{
+    openTyped(addSource("main", "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n"), {2, 6}, " ;");
+    const fs::path moved = project.folder().string() + " moved";
+    fs::rename(project.folder(), moved);
+    const auto back = qScopeGuard([&] { fs::rename(moved, project.folder()); });
+    std::vector<std::string> boxes;
+    std::string asked;
+    answerDialogs({[&](QDialog& dialog) {
+                       auto& browser = dynamic_cast<ProjectBrowser&>(dialog);
+                       addProjectIn(dialog, moved);
+                       QTreeWidgetItem* sources = nullptr;
+                       for (QTreeWidgetItemIterator at(browser.tree().currentItem()); *at && !sources; ++at)
+                           if ((*at)->text(0) == "Sources")
+                               sources = *at;
+                       ASSERT_TRUE(sources);
+                       browser.tree().setCurrentItem(sources);
+                       browser.nameField().setText("main");
+                       QTimer::singleShot(0, [&asked] {
+                           auto* question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                           ASSERT_TRUE(question);
+                           asked = question->text().toStdString();
+                           question->button(QMessageBox::Yes)->click();
+                       });
+                       browser.accept();
+                   },
+                   [&](QDialog& box) {
+                       boxes.push_back(dynamic_cast<QMessageBox&>(box).text().toStdString());
+                       shoot(*box.parentWidget()->window(), "save_as_into_moved_folder");
+                       box.accept();
+                   }});
+    run(command::kFileSaveAs);
+    settle();
+    EXPECT_EQ(asked, "main exists already. Replace it?");
+    EXPECT_THAT(boxes, testing::IsEmpty());
+    EXPECT_EQ(host::readFile(moved / "sources" / "main.mrv"), "FUNCTION FC1 : VOID\nBEGIN ;\nEND_FUNCTION\n");
+    ASSERT_EQ(theSourceDocuments.size(), 1u);
+    CMrvQuelleDoc& copy = *theSourceDocuments.front();
+    EXPECT_FALSE(copy.IsModified());
+    EXPECT_FALSE(copy.file().isHeldByAnother());
+
+    editorOf(copy).SetCaretPos({2, 6});
+    test::typeInto(*frame, " ;");
+    settle();
+    answerDialogs({[&](QDialog& box) {
+        boxes.push_back(dynamic_cast<QMessageBox&>(box).text().toStdString());
+        box.accept();
+    }});
+    run(command::kFileSave);
+    settle();
+    EXPECT_THAT(boxes, testing::IsEmpty());
+    EXPECT_EQ(host::readFile(moved / "sources" / "main.mrv"), "FUNCTION FC1 : VOID\nBEGIN ; ;\nEND_FUNCTION\n");
+}
+
 TEST_F(Saving, AFailedSaveOrACancelledSaveAsKeepsTheTextAndClosingAsks)
 {
     const HObject source = addSource("main", "old");
@@ -2450,30 +2507,65 @@ TEST_F(Saving, TheBrowserTellsAMakeFileFromASourceOfTheSameName)
     EXPECT_EQ(theSourceDocuments.size(), 2u);
 }
 
+/// Where the Open browser shows the make file's mark at its first size, and the tip of a moved project's row.
+struct BrowserAtFirstSize {
+    int markEnd = 0;
+    int viewWidth = 0;
+    int width = 0;
+    QString movedProjectsTip;
+};
+
+BrowserAtFirstSize openBrowserAtFirstSize(WindowTest& test, const char* shot)
+{
+    BrowserAtFirstSize seen;
+    test.answerDialogs({[&](QDialog& dialog) {
+        auto& browser = dynamic_cast<ProjectBrowser&>(dialog);
+        QTreeWidget& tree = browser.tree();
+        for (QTreeWidgetItemIterator at(&tree); *at; ++at) {
+            if ((*at)->text(1) == "Make file") {
+                tree.scrollToItem(*at);
+                seen.markEnd =
+                    tree.header()->sectionViewportPosition(1) + tree.fontMetrics().horizontalAdvance("Make file");
+            }
+            if ((*at)->text(0).contains("has been moved or deleted"))
+                seen.movedProjectsTip = (*at)->toolTip(0);
+        }
+        seen.viewWidth = tree.viewport()->width();
+        seen.width = dialog.width();
+        WindowTest::shoot(dialog, shot);
+        browser.reject();
+    }});
+    EXPECT_TRUE(test.run(command::kFileOpen));
+    return seen;
+}
+
 // Beside a long name, the type column still shows at the browser's first size: the dialog widens to its columns.
 TEST_F(Saving, TheBrowserShowsTheMakeFileMarkWithoutScrollingBesideALongName)
 {
     const std::filesystem::path other = scratchFolder() / "a_project_whose_name_is_long_enough_to_widen_the_tree_a_lot";
     ASSERT_EQ(test::runProgram({"tarvo", "new", other.string()}).status, 0);
     addMakeFile("main\n");
-    int markEnd = 0;
-    int viewWidth = 0;
-    answerDialogs({[&](QDialog& dialog) {
-        auto& browser = dynamic_cast<ProjectBrowser&>(dialog);
-        QTreeWidget& tree = browser.tree();
-        for (QTreeWidgetItemIterator at(&tree); *at; ++at) {
-            if ((*at)->text(1) == "Make file") {
-                tree.scrollToItem(*at);
-                markEnd = tree.header()->sectionViewportPosition(1) + tree.fontMetrics().horizontalAdvance("Make file");
-            }
-        }
-        viewWidth = tree.viewport()->width();
-        shoot(dialog, "browser_make_file_beside_a_long_name");
-        browser.reject();
-    }});
-    ASSERT_TRUE(run(command::kFileOpen));
-    ASSERT_GT(markEnd, 0);
-    EXPECT_LE(markEnd, viewWidth) << "the mark is out of view";
+    const BrowserAtFirstSize seen = openBrowserAtFirstSize(*this, "browser_make_file_beside_a_long_name");
+    ASSERT_GT(seen.markEnd, 0);
+    EXPECT_LE(seen.markEnd, seen.viewWidth) << "the mark is out of view";
+}
+
+// The row of a project that was moved away, with its long reason, neither widens the browser nor pushes the type column
+// out of sight: it is held to what fits, and its tip holds it whole.
+TEST_F(Saving, TheRowOfAMovedProjectLeavesTheMakeFileMarkInView)
+{
+    const fs::path other = scratchFolder() / "kleinanlage";
+    ASSERT_EQ(test::runProgram({"tarvo", "new", other.string()}).status, 0);
+    fs::rename(other, other.string() + " moved");
+    addMakeFile("main\n");
+    const BrowserAtFirstSize seen = openBrowserAtFirstSize(*this, "browser_make_file_beside_a_moved_project");
+    const std::string tip = seen.movedProjectsTip.toStdString();
+    EXPECT_THAT(tip, testing::StartsWith((other / "project.db").string() + ": the project has been"));
+    EXPECT_THAT(tip, testing::EndsWith("entered from its new folder with Add Project."));
+    ASSERT_GT(seen.markEnd, 0);
+    EXPECT_LE(seen.markEnd, seen.viewWidth) << "the mark is out of view";
+    EXPECT_LT(seen.width, frame->fontMetrics().horizontalAdvance(seen.movedProjectsTip) / 2)
+        << "the reason sized the browser";
 }
 
 // A project that was read-only when a source of it opened is read afresh: once its folder is writable again, a save as

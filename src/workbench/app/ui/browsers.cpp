@@ -262,7 +262,7 @@ ProjectBrowser::ProjectBrowser(QWidget* parent, const browser::Question& questio
 void ProjectBrowser::fitToColumns()
 {
     // Wide enough for the names and the type beside them where the screen allows, so that a make file's row says so
-    // without scrolling; a long name, such as that of a damaged project with its reason, no longer pushes it out.
+    // without scrolling. The row of a damaged project spans the columns and so does not count.
     tree_->header()->resizeSections(QHeaderView::ResizeToContents);
     const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tree_) + 1);
     const int type = std::max(tree_->fontMetrics().horizontalAdvance(qtText(kMakeFileType)) + margin,
@@ -359,6 +359,9 @@ void ProjectBrowser::addDamagedProjects()
     for (const QString& message : messages) {
         auto* item = new QTreeWidgetItem;
         tree_->insertTopLevelItem(row++, item);
+        // Across both columns, and held to what fits, with the whole of it in the tip: a column as wide as the reason
+        // would push the type of a make file out of sight.
+        item->setFirstColumnSpanned(true);
         item->setText(0, message);
         item->setToolTip(0, message);
         item->setIcon(0, style()->standardIcon(QStyle::SP_MessageBoxWarning));

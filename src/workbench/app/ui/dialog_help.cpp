@@ -30,7 +30,7 @@ uint32_t helpContextOf(const QDialog& dialog)
     if (isSet)
         return own;
     if (const std::optional<CommandId> command = CommandRouter::running())
-        return kCommandHelpContexts + static_cast<uint32_t>(*command);
+        return helpContextOfCommand(*command);
     return kNoResourceContext;
 }
 

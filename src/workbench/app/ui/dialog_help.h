@@ -1,6 +1,8 @@
 // F1 in a dialog asks for the dialog's own help, as its Help button does.
 #pragma once
 
+#include "workbench/commands/command_ids.h"
+
 #include <cstdint>
 
 class QDialogButtonBox;
@@ -20,6 +22,11 @@ inline constexpr uint32_t kDialogContexts = 0x20000;
 
 /// The commands' help contexts: this number added to the command.
 inline constexpr uint32_t kCommandHelpContexts = 0x10000;
+
+constexpr uint32_t helpContextOfCommand(CommandId command)
+{
+    return kCommandHelpContexts + static_cast<uint32_t>(command);
+}
 
 /// The box that the link to the controller was lost, which a part of the help explains whatever command was running.
 /// It has no resource: its context is a dialog's, past those of every resource.

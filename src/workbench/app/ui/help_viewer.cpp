@@ -82,11 +82,9 @@ constexpr const char* kOnlinePage = "testing_online.md";
 constexpr const char* kControllerDialogs = "CPU Status, Operating Mode, Module Information and Time of Day";
 constexpr const char* kEnvironments = "Call Environment and Test Environment";
 constexpr const char* kClosing = "Closing and saving";
-constexpr uint32_t kCommandContexts = 0x10000;
-
 constexpr uint32_t ofCommand(CommandId id)
 {
-    return kCommandContexts + static_cast<uint32_t>(id);
+    return helpContextOfCommand(id);
 }
 
 /// The contexts of dialogs and commands, and the part of a page that tells of each.

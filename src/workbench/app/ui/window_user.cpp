@@ -205,7 +205,7 @@ Answer WindowUser::askWide(std::string_view caption, std::u16string_view text, B
                     buttonsOf(buttons), ownerOfBoxes());
     box.setObjectName(QStringLiteral("Question"));
     if (const std::optional<CommandId> command = questionExplainedBy())
-        setHelpContext(box, kCommandHelpContexts + static_cast<uint32_t>(*command));
+        setHelpContext(box, helpContextOfCommand(*command));
     else if (const std::optional<uint32_t> context = boxExplainedBy())
         setHelpContext(box, *context);
     QPushButton* reload = nullptr;

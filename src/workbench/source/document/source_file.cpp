@@ -33,6 +33,15 @@ bool isThere(const std::filesystem::path& file)
     return access(file.c_str(), F_OK) == 0;
 }
 
+/// The descriptor is open on the file that the name leads to now.
+bool isOpenOn(const host::FileDescriptor& descriptor, const std::filesystem::path& file)
+{
+    struct stat held {};
+    struct stat named {};
+    return descriptor && fstat(descriptor.get(), &held) == 0 && stat(file.c_str(), &named) == 0 &&
+           held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
 size_t digestOf(std::string_view bytes)
 {
     return std::hash<std::string_view>()(bytes);
@@ -80,23 +89,28 @@ std::error_code SourceFile::write(const std::filesystem::path& file, std::u16str
     if (isReadOnly(file) || readOnlyFolderOf(file))
         return std::make_error_code(std::errc::permission_denied);
 
-    // The lock is held until the new file has taken the old one's place, and taken again however the write ends.
-    const bool isOwnFile = file == path_.GetName();
+    // The lock is held until the new file has taken the old one's place, and taken again however the write ends. The
+    // document's own file may stand under another name, as after its folder was moved: its own lock is no other
+    // program's hold then, and is taken again only where the write failed, since the window that takes over the new
+    // file locks it itself.
+    const bool isOwnName = file == path_.GetName();
+    const bool isOwnFile = isOwnName || isOpenOn(lock_, file);
     const bool wasLocked = isOwnFile && lock_;
     if (isOwnFile)
         ReleaseFileLock();
+    std::error_code error;
     const host::ScopeGuard relock([&] {
-        if (wasLocked)
+        if (wasLocked && (isOwnName || error))
             lock_ = host::lockFile(file, host::LockWait::FailIfHeld);
     });
     host::FileDescriptor lock;
     if (isThere(file) && !(lock = host::lockFile(file, host::LockWait::FailIfHeld)))
-        return std::make_error_code(std::errc::device_or_resource_busy);
+        return error = std::make_error_code(std::errc::device_or_resource_busy);
 
     const std::string bytes = host::fromWide(text);
-    const std::error_code error = host::replaceFile(file, bytes);
+    error = host::replaceFile(file, bytes);
     lock = {};
-    if (isOwnFile && !error)
+    if (isOwnName && !error)
         rememberContent(digestOf(bytes));
     return error;
 }
@@ -110,10 +124,7 @@ bool SourceFile::LockFile()
 
 void SourceFile::LockReplacedFile()
 {
-    struct stat held {};
-    struct stat now {};
-    if (!lock_ || fstat(lock_.get(), &held) != 0 || stat(path_.GetName().c_str(), &now) != 0 ||
-        (held.st_dev == now.st_dev && held.st_ino == now.st_ino))
+    if (!lock_ || !isThere(path_.GetName()) || isOpenOn(lock_, path_.GetName()))
         return;
     ReleaseFileLock();
     LockFile();

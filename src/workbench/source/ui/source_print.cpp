@@ -7,6 +7,7 @@
 #include "suite/objapi/trace.h"
 #include "suite/printobj/printobj.h"
 #include "workbench/app/application.h"
+#include "workbench/app/ui/dialog_help.h"
 #include "workbench/app/ui/main_frame.h"
 #include "workbench/app/ui/qt_text.h"
 #include "workbench/app/ui/window_user.h"
@@ -128,12 +129,14 @@ void offerFileNamedAfter(QPrintDialog& dialog, const QPrinter& printer, const CM
 }
 
 /// The print dialog of a source, from its window and from its preview alike: on all the pages, whatever range the
-/// printer's last print had, and offering the file named after the source. True when the person prints.
+/// printer's last print had, and offering the file named after the source. True when the person prints. Its help is
+/// that of File > Print also from the preview, whose Print runs no command.
 bool askForPrinter(QPrinter& printer, const CMrvQuelleDoc& document, QWidget* parent,
                    const std::function<int(QDialog&)>& execute)
 {
     printer.setPrintRange(QPrinter::AllPages);
     QPrintDialog dialog(&printer, parent);
+    setHelpContext(dialog, helpContextOfCommand(command::kPrint));
     offerFileNamedAfter(dialog, printer, document);
     if (execute(dialog) != QDialog::Accepted)
         return false;
@@ -617,6 +620,8 @@ void OnPrintPreview(CMrvQuelleDoc& document)
     // after a print server's request has put back the settings, so it keeps the request's own.
     auto* preview = new PrintPreview(document, mainFrame());
     preview->setObjectName(QStringLiteral("PrintPreview"));
+    // It stays open after its command has ended, and keeps that command's help.
+    setHelpContext(*preview, helpContextOfCommand(command::kPrintPreview));
     // The name of the source whose pages the last paint printed; none when it printed nothing. The preview's Print
     // paints last before the window is accepted.
     auto printed = std::make_shared<bool>(false);
