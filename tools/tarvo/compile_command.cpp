@@ -1,4 +1,6 @@
 // tarvo compile. It takes the workbench's own road, through the source document and the compile component.
+#include <algorithm>
+
 #include "host/files.h"
 #include "host/message_port.h"
 #include "host/registry/registry_key.h"
@@ -21,21 +23,36 @@ namespace {
 /// The workbench holds the file of a source open in its window; that window compiled edits that it has not saved
 /// when a block of the source was compiled from a text that the file does not hold, and the file was not written since:
 /// a block compiled before the last save read an earlier text, which this compile replaces as any compile would.
-bool isWindowCompileOfUnsavedText(const Project& project, HObject source)
+/// The blocks that the window compiled so, with the stamps of their code.
+std::vector<std::pair<HObject, std::optional<host::TimeStamp>>> blocksOfWindowCompile(const Project& project,
+                                                                                      HObject source)
 {
     // Only a regular file is locked: a lock would make a missing one, which the compile is to refuse.
     const std::filesystem::path file = objapi::fileOf(source);
     std::error_code unknown;
     if (!std::filesystem::is_regular_file(file, unknown) || host::lockFile(file, host::LockWait::FailIfHeld))
-        return false;
+        return {};
+    std::vector<std::pair<HObject, std::optional<host::TimeStamp>>> blocks;
     const objapi::Identity identity = objapi::identityOf(source);
     for (HObject block : objapi::linkedObjects(project.blocks, objapi::relation::kBlocks)) {
         const HObject of = objapi::firstLinked(block, objapi::relation::kSourceOfBlock);
         if (of && objapi::identityOf(of) == identity && workbench::isCompiledFromUnsavedText(block, source) &&
             !workbench::isOlderThan(block, source))
-            return true;
+            blocks.emplace_back(block, objapi::stampAttribute(block, objapi::attribute::kCodeStamp));
     }
-    return false;
+    return blocks;
+}
+
+/// Whether this compile stored one of those blocks anew, or took it away: a saved file that holds none of them leaves
+/// what the window compiled as it is.
+bool hasReplacedAny(const Project& project,
+                    const std::vector<std::pair<HObject, std::optional<host::TimeStamp>>>& blocks)
+{
+    return std::ranges::any_of(blocks, [&project](const auto& block) {
+        const std::optional<objapi::BlockName> name = objapi::parseBlockName(objapi::nameOf(block.first));
+        const HObject now = name ? objapi::findBlock(project.blocks, *name) : 0;
+        return !now || objapi::stampAttribute(now, objapi::attribute::kCodeStamp) != block.second;
+    });
 }
 
 /// False when it failed, and the user has been told why.
@@ -43,13 +60,13 @@ bool compile(const Project& project, HObject source)
 {
     constexpr langres::TextId kReadTheSavedFile = 47204;
     const objapi::CurrentSetGuard projectSet;
-    const bool isBesideUnsavedCompile = isWindowCompileOfUnsavedText(project, source);
+    const auto windowCompiled = blocksOfWindowCompile(project, source);
     CMrvQuelleDoc* document = theApp.OpenObject(source, true);
     if (!document)
         return false;
     document->compiler().OnCompile();
     printMessages(project, *document);
-    if (isBesideUnsavedCompile)
+    if (!windowCompiled.empty() && hasReplacedAny(project, windowCompiled))
         printSummary(objapi::fileOf(source), langres::format(kReadTheSavedFile, objapi::nameOf(source)));
     const bool hasFailed = document->messages().outcome().failed;
     document->OnCloseDocument();

@@ -334,6 +334,26 @@ TEST_F(Download, TarvoCompileBesideAWindowThatCompiledUnsavedEditsSaysItReadTheS
     EXPECT_THAT(savedSince.err, testing::Not(testing::HasSubstr("saved file")));
 }
 
+// A saved file that stores no block, or none of the window's, replaces nothing that the window compiled: tarvo says
+// nothing of the window, alike on each run.
+TEST_F(Download, TarvoCompileThatStoresNoneOfTheWindowsBlocksSaysNothingOfTheWindow)
+{
+    theSettings.SetOverwrite(true);
+    CMrvQuelleDoc& document = open(addSource("belt", ""));
+    editorOf(document).InsertText(u"FUNCTION FC1 : VOID\nBEGIN\n    MW0 := 16#0001;\nEND_FUNCTION\n");
+    settle();
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_EQ(document.messages().outcome().errors, 0);
+    ASSERT_TRUE(document.IsModified());
+    for (int time = 0; time < 2; ++time) {
+        const test::ProgramResult result = runProgram({"tarvo", "compile", project.folder().string(), "belt"});
+        EXPECT_EQ(result.status, 0);
+        EXPECT_THAT(result.err, testing::HasSubstr("belt holds no block, so nothing was compiled"));
+        EXPECT_THAT(result.err, testing::Not(testing::HasSubstr("saved file"))) << "run " << time;
+    }
+    EXPECT_THAT(runProgram({"tarvo", "list", project.folder().string()}).out, testing::HasSubstr("FC1"));
+}
+
 // With Create object code off a compile stores no block: the greyed Download says so, not that the source was never
 // compiled here.
 TEST_F(Download, IsGreyedWithTheReasonThatACompileWithoutObjectCodeStoresNoBlock)
@@ -1082,9 +1102,9 @@ TEST_F(Download, AfterOverwriteAllEachFailedBlockIsSaidToStayAsStored)
                                          "FUNCTION FC3 : VOID\nBEGIN\n    MW4 := 16#0003;\nEND_FUNCTION\n");
     ASSERT_TRUE(run(command::kCompile));
     // FC3 is new: nothing of it was stored, so nothing of it stays.
-    editorOf(document).SetText(u"FUNCTION FC1 : VOID\nBEGIN\n    MW0 := one;\nEND_FUNCTION\n"
-                               u"FUNCTION FC2 : VOID\nBEGIN\n    MW2 := two;\nEND_FUNCTION\n"
-                               u"FUNCTION FC4 : VOID\nBEGIN\n    MW4 := four;\nEND_FUNCTION\n");
+    editorOf(document).InsertText(u"FUNCTION FC1 : VOID\nBEGIN\n    MW0 := one;\nEND_FUNCTION\n"
+                                  u"FUNCTION FC2 : VOID\nBEGIN\n    MW2 := two;\nEND_FUNCTION\n"
+                                  u"FUNCTION FC4 : VOID\nBEGIN\n    MW4 := four;\nEND_FUNCTION\n");
     settle();
     int questions = 0;
     answerDialogs({[&questions](QDialog& dialog) {
