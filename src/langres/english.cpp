@@ -1202,6 +1202,14 @@ constexpr Text kTexts[] = {
     {48033, "Save the changes to {0}? {1} were compiled from these changes, which differ from the file only in "
             "comments and spacing: after No, the file holds their code, with other comments."},
     {48091, "Print Preview of {0}: older than the text; click here to lay it out again"},
+    {48166, "What you type now goes into the text once the compile has ended: the compile takes the text as it was "
+            "before. Escape stops the compile."},
+    {48167, "What you type now goes into the text once the make has ended: the make takes the texts as they were "
+            "before. Escape stops the make."},
+    {48168, "The keys typed during the compile are in the text now, after it: the blocks hold the text as it was "
+            "before them. Compile again to take them in."},
+    {48169, "The keys typed during the make are in the text now, after it: the blocks hold the texts as they were "
+            "before them. Compile the make file again to take them in."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

@@ -37,6 +37,9 @@ public:
     int32_t PhaseShare = 0;
     bool Cancelled = false;
     bool AbortLogged = false;
+    /// Keys meant for the text were typed while the display was up: they reach the text after the run, which took the
+    /// text as it was before them. Set by the display; cleared by whoever starts a run that tells of it.
+    bool TypedOn = false;
 
 protected:
     Progress(int32_t thirdLabel, bool hideEndsPhase) : thirdLabel_(thirdLabel), hideEndsPhase_(hideEndsPhase) {}

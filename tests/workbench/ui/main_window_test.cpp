@@ -4321,7 +4321,7 @@ QStringList linesShownBy(const QDialog& dialog)
 
 // A person who types on while a compile runs: the Space, or Return, went to the dialog's focused Cancel and stopped
 // the compile, and a letter vanished without a word. Only Escape, Alt+C, or Cancel reached by Tab stops it now; a key
-// meant for the text is answered in the dialog. A make's dialog answers the same.
+// meant for the text waits for the compile's end, and the dialog says so. A make's dialog answers the same.
 TEST_F(MainWindow, AKeyMeantForTheTextLeavesTheCompileRunningAndSaysWhatStopsIt)
 {
     theSettings.SetOverwrite(true);
@@ -4349,6 +4349,7 @@ TEST_F(MainWindow, AKeyMeantForTheTextLeavesTheCompileRunningAndSaysWhatStopsIt)
         ASSERT_NE(dialog, nullptr);
         bool typed = false;
         QStringList shown;
+        std::string textWhileTyped;
         // The dialog's own: the other windows' timers wait for the compile's end.
         QTimer typist(dialog);
         QObject::connect(&typist, &QTimer::timeout, dialog, [&] {
@@ -4359,6 +4360,7 @@ TEST_F(MainWindow, AKeyMeantForTheTextLeavesTheCompileRunningAndSaysWhatStopsIt)
                 QTest::keyClick(QApplication::focusWidget(), key, modifiers);
             typed = true;
             shown = linesShownBy(*dialog);
+            textWhileTyped = host::fromWide(editorOf(document).GetText());
             if (!item.stops)
                 shoot(*dialog, item.isMake ? "make_progress_typed_into" : "progress_typed_into");
         });
@@ -4367,13 +4369,77 @@ TEST_F(MainWindow, AKeyMeantForTheTextLeavesTheCompileRunningAndSaysWhatStopsIt)
         settle();
         ASSERT_TRUE(typed) << "the dialog never had the keys";
         EXPECT_EQ(document.messages().outcome().failed, item.stops);
-        EXPECT_EQ(host::fromWide(editorOf(document).GetText()), text) << "nothing typed lands in the text";
+        EXPECT_EQ(textWhileTyped, text) << "nothing typed lands in the text while it compiles";
         if (!item.stops) {
             EXPECT_THAT(shown.join('\n').toStdString(),
-                        HasSubstr(item.isMake ? "The sources cannot be changed while the make compiles them: wait "
-                                                "for its end, or press Escape to stop it."
-                                              : "The source cannot be changed while it compiles: wait for the "
-                                                "compile's end, or press Escape to stop it."));
+                        HasSubstr(item.isMake ? "What you type now goes into the text once the make has ended: the "
+                                                "make takes the texts as they were before. Escape stops the make."
+                                              : "What you type now goes into the text once the compile has ended: "
+                                                "the compile takes the text as it was before. Escape stops the "
+                                                "compile."));
+        }
+    }
+}
+
+/// Posts the keys of the word to the widget, as the display delivers keys typed while the program is busy.
+void postWord(QWidget& widget, const QString& word)
+{
+    for (const QChar letter : word) {
+        const int key = Qt::Key_A + (letter.toLower().unicode() - 'a');
+        QCoreApplication::postEvent(&widget, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, letter));
+        QCoreApplication::postEvent(&widget, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, letter));
+    }
+}
+
+// A word typed at once after Ctrl+B was cut: the keys that came before the progress dialog had the keys landed after
+// the compile, and those that came to the dialog went nowhere. Every key typed during the run now lands after it, in
+// the order typed, and the status line says that the compile took the text as it was before them. The compile shows
+// it: "hello" after the last block would be an error.
+TEST_F(MainWindow, AWordTypedDuringACompileLandsWholeAfterItAndTheStatusLineSaysSo)
+{
+    theSettings.SetOverwrite(true);
+    const struct {
+        const char* source;
+        int blocks;
+        /// Typed before the dialog is up; the rest goes to the dialog once it has the keys.
+        QString early;
+    } cases[] = {{"short", 7, "hello"}, {"long", 300, "he"}};
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.source);
+        CMrvQuelleDoc& document = openSource(manyBlocks(item.blocks), item.source);
+        QWidget* text = giveTheKeysTo(document);
+        ASSERT_NE(text, nullptr);
+        editorOf(document).SetCaretPos({4 * item.blocks + 1, 1});
+        const QString late = QStringLiteral("hello").mid(item.early.size());
+        auto* dialog = frame->findChild<ProgressDialog*>("CompileProgress");
+        ASSERT_NE(dialog, nullptr);
+        QStringList shown;
+        // The dialog's own: the other windows' timers wait for the compile's end.
+        QTimer typist(dialog);
+        QObject::connect(&typist, &QTimer::timeout, dialog, [&] {
+            if (QApplication::activeWindow() != dialog || !QApplication::focusWidget())
+                return;
+            typist.stop();
+            QTest::keyClicks(QApplication::focusWidget(), late);
+            shown = linesShownBy(*dialog);
+        });
+        if (!late.isEmpty())
+            typist.start(5);
+        postWord(*text, item.early);
+        ASSERT_TRUE(run(command::kCompile));
+        settle();
+        EXPECT_FALSE(typist.isActive()) << "the dialog never had the keys";
+        const std::string after = host::fromWide(editorOf(document).GetText());
+        EXPECT_EQ(after.substr(after.rfind("END_FUNCTION")), "END_FUNCTION\nhello");
+        EXPECT_EQ(document.messages().outcome().errors, 0) << "the compile took the text as it was before the keys";
+        EXPECT_TRUE(document.IsModified());
+        const QLabel* modified = static_cast<CMRVStatusBar*>(frame->statusBar())->pane(command::kModifiedPane);
+        EXPECT_EQ(modified->text().toStdString(), langres::text(33013));
+        EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
+                  "The keys typed during the compile are in the text now, after it: the blocks hold the text as it "
+                  "was before them. Compile again to take them in.");
+        if (!late.isEmpty()) {
+            EXPECT_THAT(shown.join('\n').toStdString(), HasSubstr("What you type now goes into the text once"));
         }
     }
 }

@@ -60,7 +60,7 @@ void hold(QWidget& target, QEvent& event)
     case QEvent::Close: event.ignore(); break;
     default: break;
     }
-    holding().events.push_back({&target, std::unique_ptr<QEvent>(event.clone())});
+    HeldInput::holdFor(target, event);
 }
 
 void holdPaint(QWidget& window)
@@ -103,7 +103,7 @@ bool isFocusEvent(QEvent::Type type)
 
 } // namespace
 
-HeldInput::HeldInput()
+HeldInput::HeldInput() : first_(holding().events.size())
 {
     ++holding().depth;
 }
@@ -112,6 +112,18 @@ HeldInput::~HeldInput()
 {
     if (--holding().depth == 0)
         deliverHeld();
+}
+
+void HeldInput::holdFor(QWidget& target, const QEvent& event)
+{
+    holding().events.push_back({&target, std::unique_ptr<QEvent>(event.clone())});
+}
+
+bool HeldInput::holdsFor(const QWidget& target, const std::function<bool(const QEvent&)>& which) const
+{
+    const std::vector<HeldEvent>& events = holding().events;
+    return std::any_of(events.begin() + static_cast<std::ptrdiff_t>(std::min(first_, events.size())), events.end(),
+                       [&](const HeldEvent& held) { return held.target == &target && which(*held.event); });
 }
 
 OwnEventsOnly::OwnEventsOnly(QWidget& dialog, OtherWindows others) : dialog_(dialog), others_(others)

@@ -3,6 +3,9 @@
 
 #include <QObject>
 
+#include <cstddef>
+#include <functional>
+
 class QEvent;
 class QWidget;
 
@@ -17,6 +20,14 @@ public:
     ~HeldInput();
     HeldInput(const HeldInput&) = delete;
     HeldInput& operator=(const HeldInput&) = delete;
+
+    /// Holds a copy of `event` for `target` after the input held so far, as if it had been held on its way there.
+    static void holdFor(QWidget& target, const QEvent& event);
+    /// Whether input held since this span began waits for `target` and is such as `which` names.
+    bool holdsFor(const QWidget& target, const std::function<bool(const QEvent&)>& which) const;
+
+private:
+    std::size_t first_;
 };
 
 enum class OtherWindows {

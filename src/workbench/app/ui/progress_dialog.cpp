@@ -23,6 +23,8 @@ namespace {
 constexpr langres::TextId kCancel = 32040;
 constexpr langres::TextId kSourceKeptWhileCompiling = 47821;
 constexpr langres::TextId kSourcesKeptWhileMaking = 47822;
+constexpr langres::TextId kTypedIntoSourceAfterCompile = 48166;
+constexpr langres::TextId kTypedIntoSourcesAfterMake = 48167;
 /// How long the screen may take to move its focus from a dialog that has gone.
 constexpr int kFocusChangeWait = 100;
 
@@ -50,12 +52,16 @@ bool isMeantForTheText(const QKeyEvent& key)
     return !key.text().isEmpty() || key.key() == Qt::Key_Delete;
 }
 
+bool isKeyForTheText(const QEvent& event)
+{
+    return event.type() == QEvent::KeyPress && isMeantForTheText(static_cast<const QKeyEvent&>(event));
+}
+
 } // namespace
 
 ProgressDialog::ProgressDialog(QWidget* parent, Progress& progress, bool withTotal)
     : QDialog(parent), progress_(progress), isMake_(withTotal), source_(new QProgressBar), total_(new QProgressBar),
-      cancel_(new QPushButton(qtText(kCancel))),
-      keysNote_(new QLabel(qtText(withTotal ? kSourcesKeptWhileMaking : kSourceKeptWhileCompiling)))
+      cancel_(new QPushButton(qtText(kCancel))), keysNote_(new QLabel)
 {
     setObjectName(withTotal ? QStringLiteral("MakeProgress") : QStringLiteral("CompileProgress"));
     setModal(false);
@@ -166,6 +172,8 @@ void ProgressDialog::hide()
     QDialog::hide();
     dropTheFocusLeftBehind();
     QWidget* before = keysBefore_.data();
+    if (before && heldInput_ && heldInput_->holdsFor(*before, isKeyForTheText))
+        progress_.TypedOn = true;
     keysBefore_ = nullptr;
     keysAfter_ = nullptr;
     if (wasShown && (hadTheKeys || before) && parentWidget()) {
@@ -203,14 +211,26 @@ void ProgressDialog::giveBackAFocusLeftBehind()
         keysAfter_->activateWindow();
 }
 
-// The text does not change while it compiles: the run reads it, and its blocks are stored as it read them.
+// The text does not change while it compiles: the run reads it, and its blocks are stored as it read them. What is
+// typed on goes to the widget that had the keys, once the run has ended, in the order typed, with what was typed
+// there before this dialog had the keys: a word typed on is not cut by the moment at which the dialog came up.
 void ProgressDialog::keyPressEvent(QKeyEvent* event)
 {
-    if (!isMeantForTheText(*event)) {
+    QWidget* before = keysBefore_.data();
+    const bool isForTheText = isMeantForTheText(*event);
+    if (event->matches(QKeySequence::Cancel) || (!before && !isForTheText)) {
         QDialog::keyPressEvent(event);
         return;
     }
-    if (keysNote_->isHidden()) {
+    if (before)
+        HeldInput::holdFor(*before, *event);
+    if (!isForTheText)
+        return;
+    // Without a widget of this program that had the keys, they were meant for another program, and are not taken.
+    const langres::TextId note = before ? (isMake_ ? kTypedIntoSourcesAfterMake : kTypedIntoSourceAfterCompile)
+                                        : (isMake_ ? kSourcesKeptWhileMaking : kSourceKeptWhileCompiling);
+    if (keysNote_->isHidden() || keysNote_->text() != qtText(note)) {
+        keysNote_->setText(qtText(note));
         keysNote_->show();
         adjustSize();
     }

@@ -17,6 +17,7 @@
 #include "workbench/app/settings.h"
 #include "workbench/app/user_interface.h"
 #include "workbench/compile/logging.h"
+#include "workbench/compile/progress.h"
 #include "workbench/source/compile/compile_messages.h"
 #include "workbench/source/document/document.h"
 #include "workbench/source/document/source_file.h"
@@ -50,6 +51,8 @@ constexpr langres::TextId kSelectionErrorTitle = 41000;
 constexpr langres::TextId kNothingTickedNotCompiled = 47441;
 constexpr langres::TextId kSavesLostNotAllStored = 47551;
 constexpr langres::TextId kNoProjectNotCompiled = 47552;
+constexpr langres::TextId kTypedOnDuringCompile = 48168;
+constexpr langres::TextId kTypedOnDuringMake = 48169;
 constexpr std::string_view kSelectionCancelled = "Abbruch durch den Benutzer Abbruch";
 
 std::string stoppedText()
@@ -330,6 +333,8 @@ void SourceCompiler::runAndReport(const std::function<bool()>& run, const std::f
     const std::vector<std::string> testable = storedBlocksCompiledWithout(kDebugInformation);
     const std::vector<std::string> callers = storedBlocksCompiledWithout(kCalls);
     compileStart_ = host::makeTimeStamp();
+    theProgress.TypedOn = false;
+    theMakeProgress.TypedOn = false;
     const bool completed = runCatchingNoMemory(run);
     messages.collectRemaining();
     if (!completed) {
@@ -360,6 +365,9 @@ void SourceCompiler::runAndReport(const std::function<bool()>& run, const std::f
         tellNothingCompiled();
     tellTakenOut(kDebugInformation, testable);
     tellTakenOut(kCalls, callers);
+    // Last, so that the status line keeps it: the text now differs from the one that was compiled.
+    if (theProgress.TypedOn || theMakeProgress.TypedOn)
+        messages.addNoteLine(langres::text(document_.IsMrvSource() ? kTypedOnDuringCompile : kTypedOnDuringMake));
 }
 
 // An error outside every block fails no block: the count alone would pass for a compile that stored nothing.
