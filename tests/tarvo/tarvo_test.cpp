@@ -794,6 +794,18 @@ TEST_P(TarvoFailure, EndsWithOneLineAndItsStatus)
 INSTANTIATE_TEST_SUITE_P(, TarvoFailure, testing::ValuesIn(kFailures),
                          [](const auto& info) { return info.param.name; });
 
+// A project as `tarvo new` makes it has no source to open yet: the refusal says how one comes.
+TEST_F(Tarvo, OpenOfAProjectWithoutASourceSaysHowToAddOne)
+{
+    ASSERT_EQ(tarvo({"new", project}).status, 0);
+    // The refusal comes before any workbench is reached; only a display must seem to be there.
+    const test::ProgramResult result = test::runProgram(
+        {"/usr/bin/env", "DISPLAY=:0", (host::productFolder() / "tarvo").string(), "open", project});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_THAT(result.err, HasSubstr("tarvo: the project has no source: 'tarvo import " + project +
+                                      " FILE.mrv' imports one, or File > New in the workbench makes one"));
+}
+
 // A letter that no name can hold would turn into a '?' on the way in, and so find the source whose name has a '?' in
 // its place: two names would reach one source.
 TEST_F(Tarvo, ASourceNamedWithALetterThatNoNameHoldsIsNotFound)
