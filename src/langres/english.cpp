@@ -1202,6 +1202,9 @@ constexpr Text kTexts[] = {
     {48033, "Save the changes to {0}? {1} were compiled from these changes, which differ from the file only in "
             "comments and spacing: after No, the file holds their code, with other comments."},
     {48091, "Print Preview of {0}: older than the text; click here to lay it out again"},
+    {48176,
+     "The controller is in STOP, so Monitor of {0} reads no values from it: PLC > Operating Mode, Run, runs it, and "
+     "the values come then."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},
