@@ -24,8 +24,10 @@ void tellNotCompiled(workbench::CompileMessages& messages, const CMrvQuellenList
 {
     if (entry.InvalidName)
         return messages.AddMakeFileMessage(langres::format(kInvalidName, entry.SourceName));
-    const std::string reason = entry.Line > 0 ? langres::format(kNamedOnLine, std::to_string(entry.Line)) : "";
-    messages.AddMakeFileMessage(langres::format(kSourceNotFound, entry.SourceName), reason);
+    if (entry.Line <= 0)
+        return messages.AddMakeFileMessage(langres::format(kSourceNotFound, entry.SourceName));
+    messages.AddMakeFileMessage(langres::format(kSourceNotFound, entry.SourceName),
+                                langres::format(kNamedOnLine, std::to_string(entry.Line)), entry.Line);
 }
 
 } // namespace

@@ -424,6 +424,28 @@ TEST_F(MainWindow, AMakeNamesTheLineOfASourceThatTheProjectDoesNotHold)
 
     make.GetErrorList().Resort();
     EXPECT_PRED1(followsItsError, shownLines());
+
+    // The error leads to the make file's line that names the source, by a double click and by F4.
+    CToolError& list = frame->outputBar().messageList();
+    const auto errorRow = [&] {
+        const std::vector<std::string> lines = shownLines();
+        return static_cast<int>(std::ranges::find(lines, "MRV source: the source 'mixer' was not found") -
+                                lines.begin());
+    };
+    editorOf(make).SetCaretPos({1, 1});
+    const QPoint at = list.visualItemRect(list.item(errorRow())).center();
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, at);
+    settle();
+    EXPECT_EQ(editorOf(make).GetCaretPos().line, 2);
+    EXPECT_EQ(viewOf(make).markedLine(), 2);
+    EXPECT_EQ(list.currentRow(), errorRow());
+
+    make.GetErrorList().SetCurrentEntry(make.GetErrorList().GetEntries().front().get(), false);
+    editorOf(make).SetCaretPos({1, 1});
+    ASSERT_TRUE(run(command::kNextError));
+    settle();
+    EXPECT_EQ(editorOf(make).GetCaretPos().line, 2);
 }
 
 // The question about a stored block names it as the store does. While it is open, the status line names the block
@@ -916,27 +938,27 @@ TEST_F(MainWindow, F4AfterAnEditSaysThatThePlacesAreThoseOfTheCompiledText)
     EXPECT_EQ(shown(), selected());
 }
 
-// A make whose only error is a source it cannot find, a line without any position: F4 goes past it, so that the line
-// picked before stays the selected one, the status bar keeps the outcome and no error is left after it.
-TEST_F(MainWindow, F4GoesPastAMakesErrorAboutAMissingSourceWithoutSelectingIt)
+// A make whose only error is a source it cannot find: F4 goes to it, selects it and puts the caret on the make file's
+// line that names the source; the status bar shows it, and no error is left after it.
+TEST_F(MainWindow, F4GoesToAMakesErrorAboutAMissingSourceOnTheLineThatNamesIt)
 {
-    const HObject makeFile = addMakeFile("nosuch");
+    const HObject makeFile = addMakeFile("// the plant\nnosuch");
     CMrvQuelleDoc& make = open(makeFile);
     ASSERT_TRUE(run(command::kCompile));
     ASSERT_EQ(make.messages().outcome().errors, 1);
     const CToolError& list = frame->outputBar().messageList();
     doubleClickMessage();
     ASSERT_EQ(list.selectedItems().size(), 1);
-    const QListWidgetItem* picked = list.selectedItems().front();
     ASSERT_TRUE(frame->router().stateOf(command::kNextError).enabled);
-    const std::string outcome = frame->statusBar()->currentMessage().toStdString();
+    editorOf(make).SetCaretPos({1, 1});
 
     QApplication::setActiveWindow(frame.get());
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : frame.get(), Qt::Key_F4);
     settle();
     ASSERT_EQ(list.selectedItems().size(), 1);
-    EXPECT_EQ(list.selectedItems().front(), picked);
-    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), outcome);
+    EXPECT_EQ(list.selectedItems().front()->text().toStdString(), "MRV source: the source 'nosuch' was not found");
+    EXPECT_THAT(frame->statusBar()->currentMessage().toStdString(), testing::HasSubstr("'nosuch' was not found"));
+    EXPECT_EQ(editorOf(make).GetCaretPos().line, 2);
     EXPECT_FALSE(frame->router().stateOf(command::kNextError).enabled);
     EXPECT_EQ(frame->activeDocument(), &make);
     shoot(*frame, "make_error_without_a_source");
