@@ -448,6 +448,31 @@ TEST_F(MainWindow, AMakeNamesTheLineOfASourceThatTheProjectDoesNotHold)
     EXPECT_EQ(editorOf(make).GetCaretPos().line, 2);
 }
 
+// A make opens its closed sources without a window: File > Open and File > New start where they did before it, not
+// on the last source that the make compiled.
+TEST_F(MainWindow, AMakesClosedSourcesLeaveTheBrowsersWhereTheyWere)
+{
+    addSource("motor", "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
+    addSource("mixer", "FUNCTION FC2 : VOID\nBEGIN\nEND_FUNCTION\n");
+    open(addMakeFile("motor\nmixer"));
+    const auto browserStart = [this](CommandId command) {
+        QString start;
+        answerDialogs({[&start](QDialog& dialog) {
+            const QTreeWidgetItem* current = dynamic_cast<ProjectBrowser&>(dialog).tree().currentItem();
+            start = current ? current->text(0) : QString();
+            dialog.reject();
+        }});
+        EXPECT_TRUE(run(command));
+        return start.toStdString();
+    };
+    const std::string beforeOpen = browserStart(command::kFileOpen);
+    const std::string beforeNew = browserStart(command::kFileNew);
+    ASSERT_TRUE(run(command::kCompile));
+    settle();
+    EXPECT_EQ(browserStart(command::kFileOpen), beforeOpen);
+    EXPECT_EQ(browserStart(command::kFileNew), beforeNew);
+}
+
 // The question about a stored block names it as the store does. While it is open, the status line names the block
 // by its symbol too, as the output's heading does, and the source that compiled the stored one when that is another:
 // the answer replaces that source's block, so the question names that source too. A data block, which links to no
