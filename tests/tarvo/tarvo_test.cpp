@@ -799,8 +799,8 @@ TEST_F(Tarvo, OpenOfAProjectWithoutASourceSaysHowToAddOne)
 {
     ASSERT_EQ(tarvo({"new", project}).status, 0);
     // The refusal comes before any workbench is reached; only a display must seem to be there.
-    const test::ProgramResult result = test::runProgram(
-        {"/usr/bin/env", "DISPLAY=:0", (host::productFolder() / "tarvo").string(), "open", project});
+    const test::ProgramResult result =
+        test::runProgram({"/usr/bin/env", "DISPLAY=:0", (host::productFolder() / "tarvo").string(), "open", project});
     EXPECT_EQ(result.status, 2);
     EXPECT_THAT(result.err, HasSubstr("tarvo: the project has no source: 'tarvo import " + project +
                                       " FILE.mrv' imports one, or File > New in the workbench makes one"));

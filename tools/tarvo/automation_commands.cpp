@@ -207,7 +207,8 @@ class OpenCommand final : public Command {
         if (!workbench::hasDisplay())
             throw Failure(ExitStatus::Failed, "there is no display to open the workbench on");
         const Project project(projectFolder);
-        const RequestedObject object = requestedObject(name_.empty() ? firstSource(project, projectFolder) : project.source(name_));
+        const RequestedObject object =
+            requestedObject(name_.empty() ? firstSource(project, projectFolder) : project.source(name_));
         std::string why;
         const int32_t answer = withWorkbench([&](AutomationClient& client) {
             patience_.applyTo(client, "opens " + object.name, "open " + object.name);

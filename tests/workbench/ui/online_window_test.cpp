@@ -4703,7 +4703,7 @@ TEST_F(OnlineWithKxcpu, AStopWhileAnotherWindowIsInFrontNamesTheSourceThatMonito
     const auto status = [&] { return frame->statusBar()->currentMessage().toStdString(); };
     EXPECT_TRUE(waitFor([&] {
         return status() == "The controller is in STOP, so Monitor of motor reads no values from it: PLC > Operating "
-                            "Mode, Run, runs it, and the values come then.";
+                           "Mode, Run, runs it, and the values come then.";
     })) << status();
 }
 

@@ -181,8 +181,7 @@ struct ShellDebugger final : TestHost, DebuggerHost {
                    const std::optional<objapi::BlockName> parsed = objapi::parseBlockName(name);
                    const HObject block = parsed ? objapi::findBlock(folder, *parsed) : 0;
                    // Without debug information a test refuses the block: the way back goes through a compile.
-                   return block && isCompiledFromText(block, source, text) &&
-                          srcmap::hasDebugInformation(block);
+                   return block && isCompiledFromText(block, source, text) && srcmap::hasDebugInformation(block);
                });
     }
     bool isKeptWithDebugInformationOn(HWND testView, const std::string& blockName) override
