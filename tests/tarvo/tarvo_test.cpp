@@ -398,7 +398,8 @@ TEST_F(Tarvo, AMakeFileReportsTheSourceThatItNamesInVainAsItsOwn)
     EXPECT_EQ(compiled.status, 1);
     EXPECT_THAT(compiled.err, HasSubstr("sources/faulty.mrv:3:9: error 4448: "));
     EXPECT_THAT(compiled.err,
-                HasSubstr("sources/all.inp: error: MRV source: the source 'missing' was not found\n"
+                HasSubstr("sources/all.inp:2:1: error: MRV source: the source 'missing' was not found\n"
+                          "missing\n^\n"
                           "sources/all.inp: line 2 of the make file names it. Import the source into the project, "
                           "or change that line.\n"));
     EXPECT_THAT(compiled.err, testing::EndsWith("sources/all.inp: 5 error(s), 0 warning(s)\n"));
