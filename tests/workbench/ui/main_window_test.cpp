@@ -196,7 +196,7 @@ TEST_F(MainWindow, CompilesTheSourceAndLeadsFromAnErrorToItsPlace)
     EXPECT_EQ(HelpViewer::current()->page(), "4448");
     list.clearSelection();
     QTest::keyClick(&list, Qt::Key_F1);
-    EXPECT_TRUE(HelpViewer::current()->page().isEmpty());
+    EXPECT_EQ(HelpViewer::current()->section(), "Compiling");
 
     // Mended and compiled, the error is gone, and so is its arrow in the margin.
     editorOf(document).SetSelection({{8, 9}, {8, 23}});
@@ -358,11 +358,11 @@ TEST_F(MainWindow, InHelpModeAClickOnAMessageShowsItsHelp)
     ASSERT_NE(HelpViewer::current(), nullptr);
     EXPECT_EQ(HelpViewer::current()->page(), "4448");
     shoot(*HelpViewer::current(), "help_mode_message");
-    // Below the lines the list's own help, which is the contents; so elsewhere in the window.
+    // Below the lines the list's own help, the part that tells of the messages; elsewhere in the window the contents.
     const QPoint belowTheLines(5, list.viewport()->height() - 2);
     ASSERT_FALSE(list.indexAt(belowTheLines).isValid());
     clickInHelpMode(*list.viewport(), belowTheLines);
-    EXPECT_TRUE(HelpViewer::current()->page().isEmpty());
+    EXPECT_EQ(HelpViewer::current()->section(), "Compiling");
     HelpViewer::current()->showMessage(4448);
     clickInHelpMode(*frame->statusBar(), QPoint(5, 5));
     EXPECT_TRUE(HelpViewer::current()->page().isEmpty());

@@ -5208,6 +5208,11 @@ TEST_F(OnlineWithKxcpu, AMakeThatReplacesTheBlockOfAWaitingBreakpointTestEndsItW
                            "FB10 in this window has ended.");
 }
 
+/// The window, without edits, takes up the file's text that the other program compiled: a test takes it up as it is.
+constexpr const char* kTestsAgainAsTheFileHoldsIt =
+    " That download sent what the saved text of this window compiles to: Monitor or Debug > Breakpoints Active tests "
+    "it again here, with no compile and no download.";
+
 /// A breakpoint test without a breakpoint has nothing on the controller that hears of a replacement: it ends with the
 /// box all the same, whether another program replaces its block, a breakpoint is set just after that, or a make's
 /// download replaces it after Yes to All.
@@ -5241,10 +5246,9 @@ protected:
     {
         EXPECT_TRUE(waitFor([&] { return cycle->testSession().testView() == nullptr; }));
         const bool isByOtherProgram = by.starts_with("another program's");
-        EXPECT_THAT(told,
-                    Contains("FB10 on the controller was replaced by " + by +
-                             ". The test of FB10 in this window has ended." +
-                             (isByOtherProgram ? " To test again, compile here and download from this window." : "")));
+        EXPECT_THAT(told, Contains("FB10 on the controller was replaced by " + by +
+                                   ". The test of FB10 in this window has ended." +
+                                   (isByOtherProgram ? kTestsAgainAsTheFileHoldsIt : "")));
         cycle->GetSourceView()->frame()->activateFrame();
         settle();
         EXPECT_FALSE(frame->action(command::kBreakpointTest)->isChecked());
@@ -5368,7 +5372,7 @@ TEST_P(ReplacedAfterStepsIntoTwoFunctionsTest, EndsWithOneBoxNamingEachBlock)
         byMake ? "a download from the make file all" : "another program's download of the source conv";
     const std::string ended = "FB10, FC10 and FC11 on the controller were replaced by " + by +
                               ". The test of FB10, FC10 and FC11 in this window has ended." +
-                              (byMake ? "" : " To test again, compile here and download from this window.");
+                              (byMake ? "" : kTestsAgainAsTheFileHoldsIt);
     std::erase_if(told, [](const std::string& box) { return box.find("has ended") == std::string::npos; });
     EXPECT_EQ(told, std::vector<std::string>{ended});
     if (!byMake) {
