@@ -90,7 +90,8 @@ bool CErrList::SelectEntry(CErrEntry* entry)
 std::string CErrList::statusTextOf(const CErrEntry& entry) const
 {
     constexpr langres::TextId kPlaceOfCompiledText = 47872;
-    const std::string source = document_ && !document_->IsMrvSource() ? FindSourceName(entry) : std::string();
+    const bool isOfSource = document_ && !document_->IsMrvSource() && !isOfMakeFileItself(entry);
+    const std::string source = isOfSource ? FindSourceName(entry) : std::string();
     std::string text = source.empty() ? shownText(entry) : source + ": " + shownText(entry);
     if (isPlaceOfAnEarlierText(entry))
         return langres::format(kPlaceOfCompiledText, text);

@@ -440,6 +440,8 @@ TEST_F(MainWindow, AMakeNamesTheLineOfASourceThatTheProjectDoesNotHold)
     EXPECT_EQ(editorOf(make).GetCaretPos().line, 2);
     EXPECT_EQ(viewOf(make).markedLine(), 2);
     EXPECT_EQ(list.currentRow(), errorRow());
+    // The make file's own message, though it stands below motor's lines, is no message of motor.
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), "MRV source: the source 'mixer' was not found");
 
     make.GetErrorList().SetCurrentEntry(make.GetErrorList().GetEntries().front().get(), false);
     editorOf(make).SetCaretPos({1, 1});
