@@ -1210,6 +1210,9 @@ constexpr Text kTexts[] = {
             "before them. Compile again to take them in."},
     {48169, "The keys typed during the make are in the text now, after it: the blocks hold the texts as they were "
             "before them. Compile the make file again to take them in."},
+    {48176,
+     "The controller is in STOP, so Monitor of {0} reads no values from it: PLC > Operating Mode, Run, runs it, and "
+     "the values come then."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

@@ -398,7 +398,8 @@ TEST_F(Tarvo, AMakeFileReportsTheSourceThatItNamesInVainAsItsOwn)
     EXPECT_EQ(compiled.status, 1);
     EXPECT_THAT(compiled.err, HasSubstr("sources/faulty.mrv:3:9: error 4448: "));
     EXPECT_THAT(compiled.err,
-                HasSubstr("sources/all.inp: error: MRV source: the source 'missing' was not found\n"
+                HasSubstr("sources/all.inp:2:1: error: MRV source: the source 'missing' was not found\n"
+                          "missing\n^\n"
                           "sources/all.inp: line 2 of the make file names it. Import the source into the project, "
                           "or change that line.\n"));
     EXPECT_THAT(compiled.err, testing::EndsWith("sources/all.inp: 5 error(s), 0 warning(s)\n"));
@@ -793,6 +794,18 @@ TEST_P(TarvoFailure, EndsWithOneLineAndItsStatus)
 
 INSTANTIATE_TEST_SUITE_P(, TarvoFailure, testing::ValuesIn(kFailures),
                          [](const auto& info) { return info.param.name; });
+
+// A project as `tarvo new` makes it has no source to open yet: the refusal says how one comes.
+TEST_F(Tarvo, OpenOfAProjectWithoutASourceSaysHowToAddOne)
+{
+    ASSERT_EQ(tarvo({"new", project}).status, 0);
+    // The refusal comes before any workbench is reached; only a display must seem to be there.
+    const test::ProgramResult result =
+        test::runProgram({"/usr/bin/env", "DISPLAY=:0", (host::productFolder() / "tarvo").string(), "open", project});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_THAT(result.err, HasSubstr("tarvo: the project has no source: 'tarvo import " + project +
+                                      " FILE.mrv' imports one, or File > New in the workbench makes one"));
+}
 
 // A letter that no name can hold would turn into a '?' on the way in, and so find the source whose name has a '?' in
 // its place: two names would reach one source.

@@ -207,7 +207,8 @@ class OpenCommand final : public Command {
         if (!workbench::hasDisplay())
             throw Failure(ExitStatus::Failed, "there is no display to open the workbench on");
         const Project project(projectFolder);
-        const RequestedObject object = requestedObject(name_.empty() ? firstSource(project) : project.source(name_));
+        const RequestedObject object =
+            requestedObject(name_.empty() ? firstSource(project, projectFolder) : project.source(name_));
         std::string why;
         const int32_t answer = withWorkbench([&](AutomationClient& client) {
             patience_.applyTo(client, "opens " + object.name, "open " + object.name);
@@ -226,12 +227,15 @@ class OpenCommand final : public Command {
         return ExitStatus::Done;
     }
 
-    static HObject firstSource(const Project& project)
+    static HObject firstSource(const Project& project, const std::string& folder)
     {
         const std::vector<HObject> sources =
             objapi::linkedObjects(project.sources, objapi::relation::kAny, objapi::type::kSource);
         if (sources.empty())
-            throw Failure(ExitStatus::WrongUsage, "the project has no source");
+            throw Failure(ExitStatus::WrongUsage,
+                          fmt::format("the project has no source: 'tarvo import {} FILE.mrv' imports one, or File > "
+                                      "New in the workbench makes one",
+                                      shellWord(folder)));
         return sources.front();
     }
 

@@ -16,6 +16,7 @@
 #include "suite/compif/status.h"
 #include "suite/objapi/project.h"
 #include "workbench/app/application.h"
+#include "workbench/app/browsing_place.h"
 #include "workbench/app/reference_lists.h"
 #include "workbench/compile/block_list.h"
 #include "workbench/compile/make_list.h"
@@ -47,31 +48,6 @@ Names blockNamesOf(const CMrvQuelleDoc& document)
     }
     return names;
 }
-
-/// Opening a document leads the application's current and last opened paths to its source, and File > Open starts
-/// from them. A document that the user never sees leaves them as they were: the current path gets its sets back, and
-/// the last opened path shares the sets of documents, which it does not close.
-class BrowsingPlaceGuard {
-public:
-    BrowsingPlaceGuard()
-    {
-        current_.CopyFrom(*theApp.GetCurrentPath());
-        theApp.GetLastOpenedPath()->CopyTo(lastOpened_);
-    }
-    BrowsingPlaceGuard(const BrowsingPlaceGuard&) = delete;
-    BrowsingPlaceGuard& operator=(const BrowsingPlaceGuard&) = delete;
-    ~BrowsingPlaceGuard()
-    {
-        CPath().CopyFrom(*theApp.GetCurrentPath());
-        theApp.GetCurrentPath()->CopyFrom(current_);
-        lastOpened_.CopyTo(*theApp.GetLastOpenedPath());
-        lastOpened_.ForgetHandles();
-    }
-
-private:
-    CPath current_;
-    CPath lastOpened_;
-};
 
 /// Pre-parsed in a document of its own, as a compile finds its blocks; none when it cannot be opened, as without the
 /// application's core.

@@ -5,6 +5,7 @@
 #include "host/scope_guard.h"
 #include "langres/langres.h"
 #include "workbench/app/application.h"
+#include "workbench/app/browsing_place.h"
 #include "workbench/compile/compile_session.h"
 #include "workbench/compile/progress.h"
 #include "workbench/source/compile/compile_messages.h"
@@ -24,8 +25,10 @@ void tellNotCompiled(workbench::CompileMessages& messages, const CMrvQuellenList
 {
     if (entry.InvalidName)
         return messages.AddMakeFileMessage(langres::format(kInvalidName, entry.SourceName));
-    const std::string reason = entry.Line > 0 ? langres::format(kNamedOnLine, std::to_string(entry.Line)) : "";
-    messages.AddMakeFileMessage(langres::format(kSourceNotFound, entry.SourceName), reason);
+    if (entry.Line <= 0)
+        return messages.AddMakeFileMessage(langres::format(kSourceNotFound, entry.SourceName));
+    messages.AddMakeFileMessage(langres::format(kSourceNotFound, entry.SourceName),
+                                langres::format(kNamedOnLine, std::to_string(entry.Line)), entry.Line);
 }
 
 } // namespace
@@ -86,6 +89,8 @@ bool CMrvQuellenListe::CompileAll()
 bool CMrvQuellenListe::CompileEntry(const CMrvMakeQuelle& entry)
 {
     const CMrvCompileOptions* options = entry.Options ? &*entry.Options : nullptr;
+    // The sources that the make opens without a window are none that the user chose.
+    const workbench::BrowsingPlaceGuard browsingPlace;
     // A source whose file cannot be read is one more line of the make's list; no box holds the make up.
     std::string whyNotRead;
     CMrvQuelleDoc* source = nullptr;

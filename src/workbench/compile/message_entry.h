@@ -95,24 +95,27 @@ private:
 
 class CErrSys final : public CErrEntry {
 public:
-    /// A help context other than 0 is the topic that F1 on the line opens.
+    /// A help context other than 0 is the topic that F1 on the line opens. A make file's own message may have the
+    /// line of the make file that it tells of.
     CErrSys(std::string text, workbench::MessageKind kind, int32_t group, workbench::LineSeverity severity,
-            uint32_t helpContext = 0)
-        : CErrEntry(std::move(text), 0, kind, group), severity_(severity), helpContext_(helpContext)
+            uint32_t helpContext = 0, int32_t line = workbench::kNoPosition)
+        : CErrEntry(std::move(text), 0, kind, group), severity_(severity), helpContext_(helpContext), line_(line)
     {
     }
 
     workbench::EntryClass GetEntryClass() const override { return workbench::EntryClass::SystemLine; }
     workbench::LineSeverity GetSeverity() const { return severity_; }
+    int32_t GetLine() const override { return line_; }
     bool ShowHelp() const override;
     std::unique_ptr<CErrEntry> clone() const override
     {
-        return std::make_unique<CErrSys>(GetText(), GetKind(), GetGroup(), severity_, helpContext_);
+        return std::make_unique<CErrSys>(GetText(), GetKind(), GetGroup(), severity_, helpContext_, line_);
     }
 
 private:
     workbench::LineSeverity severity_;
     uint32_t helpContext_;
+    int32_t line_;
 };
 
 namespace workbench {

@@ -54,9 +54,9 @@ void CErrList::AddMessage(std::string text, int32_t messageNo, MessageKind kind,
 }
 
 void CErrList::AddSysMessage(std::string text, MessageKind kind, LineSeverity severity, int32_t group,
-                             uint32_t helpContext)
+                             uint32_t helpContext, int32_t line)
 {
-    Add(std::make_unique<CErrSys>(std::move(text), kind, group, severity, helpContext));
+    Add(std::make_unique<CErrSys>(std::move(text), kind, group, severity, helpContext, line));
 }
 
 void CErrList::Add(std::unique_ptr<CErrEntry> entry)

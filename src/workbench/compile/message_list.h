@@ -24,7 +24,7 @@ public:
     void AddMessage(std::string text, int32_t messageNo, workbench::MessageKind kind, int32_t group, int32_t line,
                     int32_t column);
     void AddSysMessage(std::string text, workbench::MessageKind kind, workbench::LineSeverity severity,
-                       int32_t group = 0, uint32_t helpContext = 0);
+                       int32_t group = 0, uint32_t helpContext = 0, int32_t line = workbench::kNoPosition);
     /// The compile header goes first, a summary last, any other entry where Compare puts it.
     void Add(std::unique_ptr<CErrEntry> entry);
     /// Also takes the list box over.

@@ -23,6 +23,12 @@ CErrEntry* firstOfKind(Iterator first, Iterator last, MessageKind kind)
     return found == last ? nullptr : found->get();
 }
 
+bool isOfMakeFileItself(const CErrEntry& entry)
+{
+    const auto* line = dynamic_cast<const CErrSys*>(&entry);
+    return line && line->GetSeverity() == LineSeverity::MakeFile;
+}
+
 } // namespace
 
 CErrList::Entries::const_reverse_iterator CErrList::find(const CErrEntry* entry) const
@@ -84,7 +90,8 @@ bool CErrList::SelectEntry(CErrEntry* entry)
 std::string CErrList::statusTextOf(const CErrEntry& entry) const
 {
     constexpr langres::TextId kPlaceOfCompiledText = 47872;
-    const std::string source = document_ && !document_->IsMrvSource() ? FindSourceName(entry) : std::string();
+    const bool isOfSource = document_ && !document_->IsMrvSource() && !isOfMakeFileItself(entry);
+    const std::string source = isOfSource ? FindSourceName(entry) : std::string();
     std::string text = source.empty() ? shownText(entry) : source + ": " + shownText(entry);
     if (isPlaceOfAnEarlierText(entry))
         return langres::format(kPlaceOfCompiledText, text);
@@ -100,9 +107,11 @@ bool CErrList::GoToSource(CErrEntry* entry)
 {
     if (!document_ || !entry || !entry->HasPosition())
         return false;
-    // A source's message lies in its own text. A make's leads into the source under whose header it stands, also one
-    // without a line, which then leaves the caret there as it was; the make file's own messages lead nowhere.
-    CMrvQuelleDoc* source = document_->IsMrvSource() ? document_ : openSourceOfMake(FindSourceName(*entry));
+    // A source's message lies in its own text, and so does a make file's own message with a line, such as the line
+    // that names a missing source. A make's other messages lead into the source under whose header they stand, also
+    // one without a line, which then leaves the caret there as it was.
+    CMrvQuelleDoc* source =
+        document_->IsMrvSource() || isOfMakeFileItself(*entry) ? document_ : openSourceOfMake(FindSourceName(*entry));
     // Activating the source has refilled the list box, which forgets the current entry.
     current_ = entry;
     if (ownsListBox())

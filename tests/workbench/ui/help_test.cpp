@@ -382,6 +382,8 @@ TEST_F(Help, HelpModeSwallowsTheRequestThatEntersItAndAClickShowsTheContextUnder
     QTest::keyClick(frame.get(), Qt::Key_F1, Qt::ShiftModifier);
     QTest::mouseClick(&editor, Qt::LeftButton, {}, editor.rect().center());
     EXPECT_EQ(HelpViewer::current()->context(), kSourceWindowContext);
+    EXPECT_EQ(HelpViewer::current()->page(), "using_the_workbench.md");
+    EXPECT_EQ(HelpViewer::current()->section(), "Sources");
 
     // A set flag swallows whatever comes next, once; the idle command is never asked about.
     frame->setSkipNextHelp(1);
@@ -426,9 +428,19 @@ TEST_F(Help, HelpModeOnTheOutputListShowsTheMessageOrOutsideTheLinesTheListsHelp
     viewer = clickInHelpMode(list.visualItemRect(list.item(errorRow)).center());
     ASSERT_NE(viewer, nullptr);
     EXPECT_EQ(viewer->page(), "4448");
+    // Below the lines, and F1 with no line chosen, the part of the guide that tells of the messages.
     viewer = clickInHelpMode(below);
     ASSERT_NE(viewer, nullptr);
     EXPECT_EQ(viewer->context(), 0x20082u);
+    EXPECT_EQ(viewer->page(), "using_the_workbench.md");
+    EXPECT_EQ(viewer->section(), "Compiling");
+    viewer->showContext("", 0, false);
+    list.clearSelection();
+    list.setFocus();
+    QTest::keyClick(&list, Qt::Key_F1);
+    settle();
+    EXPECT_EQ(viewer->context(), 0x20082u);
+    EXPECT_EQ(viewer->section(), "Compiling");
 }
 
 TEST_F(Help, FOneAsksForTheFinderOrForTheHelpOfTheMenuEntryUnderTheMouse)

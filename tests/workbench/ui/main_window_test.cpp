@@ -196,7 +196,7 @@ TEST_F(MainWindow, CompilesTheSourceAndLeadsFromAnErrorToItsPlace)
     EXPECT_EQ(HelpViewer::current()->page(), "4448");
     list.clearSelection();
     QTest::keyClick(&list, Qt::Key_F1);
-    EXPECT_TRUE(HelpViewer::current()->page().isEmpty());
+    EXPECT_EQ(HelpViewer::current()->section(), "Compiling");
 
     // Mended and compiled, the error is gone, and so is its arrow in the margin.
     editorOf(document).SetSelection({{8, 9}, {8, 23}});
@@ -358,11 +358,11 @@ TEST_F(MainWindow, InHelpModeAClickOnAMessageShowsItsHelp)
     ASSERT_NE(HelpViewer::current(), nullptr);
     EXPECT_EQ(HelpViewer::current()->page(), "4448");
     shoot(*HelpViewer::current(), "help_mode_message");
-    // Below the lines the list's own help, which is the contents; so elsewhere in the window.
+    // Below the lines the list's own help, the part that tells of the messages; elsewhere in the window the contents.
     const QPoint belowTheLines(5, list.viewport()->height() - 2);
     ASSERT_FALSE(list.indexAt(belowTheLines).isValid());
     clickInHelpMode(*list.viewport(), belowTheLines);
-    EXPECT_TRUE(HelpViewer::current()->page().isEmpty());
+    EXPECT_EQ(HelpViewer::current()->section(), "Compiling");
     HelpViewer::current()->showMessage(4448);
     clickInHelpMode(*frame->statusBar(), QPoint(5, 5));
     EXPECT_TRUE(HelpViewer::current()->page().isEmpty());
@@ -424,6 +424,55 @@ TEST_F(MainWindow, AMakeNamesTheLineOfASourceThatTheProjectDoesNotHold)
 
     make.GetErrorList().Resort();
     EXPECT_PRED1(followsItsError, shownLines());
+
+    // The error leads to the make file's line that names the source, by a double click and by F4.
+    CToolError& list = frame->outputBar().messageList();
+    const auto errorRow = [&] {
+        const std::vector<std::string> lines = shownLines();
+        return static_cast<int>(std::ranges::find(lines, "MRV source: the source 'mixer' was not found") -
+                                lines.begin());
+    };
+    editorOf(make).SetCaretPos({1, 1});
+    const QPoint at = list.visualItemRect(list.item(errorRow())).center();
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, at);
+    settle();
+    EXPECT_EQ(editorOf(make).GetCaretPos().line, 2);
+    EXPECT_EQ(viewOf(make).markedLine(), 2);
+    EXPECT_EQ(list.currentRow(), errorRow());
+    // The make file's own message, though it stands below motor's lines, is no message of motor.
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), "MRV source: the source 'mixer' was not found");
+
+    make.GetErrorList().SetCurrentEntry(make.GetErrorList().GetEntries().front().get(), false);
+    editorOf(make).SetCaretPos({1, 1});
+    ASSERT_TRUE(run(command::kNextError));
+    settle();
+    EXPECT_EQ(editorOf(make).GetCaretPos().line, 2);
+}
+
+// A make opens its closed sources without a window: File > Open and File > New start where they did before it, not
+// on the last source that the make compiled.
+TEST_F(MainWindow, AMakesClosedSourcesLeaveTheBrowsersWhereTheyWere)
+{
+    addSource("motor", "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
+    addSource("mixer", "FUNCTION FC2 : VOID\nBEGIN\nEND_FUNCTION\n");
+    open(addMakeFile("motor\nmixer"));
+    const auto browserStart = [this](CommandId command) {
+        QString start;
+        answerDialogs({[&start](QDialog& dialog) {
+            const QTreeWidgetItem* current = dynamic_cast<ProjectBrowser&>(dialog).tree().currentItem();
+            start = current ? current->text(0) : QString();
+            dialog.reject();
+        }});
+        EXPECT_TRUE(run(command));
+        return start.toStdString();
+    };
+    const std::string beforeOpen = browserStart(command::kFileOpen);
+    const std::string beforeNew = browserStart(command::kFileNew);
+    ASSERT_TRUE(run(command::kCompile));
+    settle();
+    EXPECT_EQ(browserStart(command::kFileOpen), beforeOpen);
+    EXPECT_EQ(browserStart(command::kFileNew), beforeNew);
 }
 
 // The question about a stored block names it as the store does. While it is open, the status line names the block
@@ -916,27 +965,27 @@ TEST_F(MainWindow, F4AfterAnEditSaysThatThePlacesAreThoseOfTheCompiledText)
     EXPECT_EQ(shown(), selected());
 }
 
-// A make whose only error is a source it cannot find, a line without any position: F4 goes past it, so that the line
-// picked before stays the selected one, the status bar keeps the outcome and no error is left after it.
-TEST_F(MainWindow, F4GoesPastAMakesErrorAboutAMissingSourceWithoutSelectingIt)
+// A make whose only error is a source it cannot find: F4 goes to it, selects it and puts the caret on the make file's
+// line that names the source; the status bar shows it, and no error is left after it.
+TEST_F(MainWindow, F4GoesToAMakesErrorAboutAMissingSourceOnTheLineThatNamesIt)
 {
-    const HObject makeFile = addMakeFile("nosuch");
+    const HObject makeFile = addMakeFile("// the plant\nnosuch");
     CMrvQuelleDoc& make = open(makeFile);
     ASSERT_TRUE(run(command::kCompile));
     ASSERT_EQ(make.messages().outcome().errors, 1);
     const CToolError& list = frame->outputBar().messageList();
     doubleClickMessage();
     ASSERT_EQ(list.selectedItems().size(), 1);
-    const QListWidgetItem* picked = list.selectedItems().front();
     ASSERT_TRUE(frame->router().stateOf(command::kNextError).enabled);
-    const std::string outcome = frame->statusBar()->currentMessage().toStdString();
+    editorOf(make).SetCaretPos({1, 1});
 
     QApplication::setActiveWindow(frame.get());
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : frame.get(), Qt::Key_F4);
     settle();
     ASSERT_EQ(list.selectedItems().size(), 1);
-    EXPECT_EQ(list.selectedItems().front(), picked);
-    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), outcome);
+    EXPECT_EQ(list.selectedItems().front()->text().toStdString(), "MRV source: the source 'nosuch' was not found");
+    EXPECT_THAT(frame->statusBar()->currentMessage().toStdString(), testing::HasSubstr("'nosuch' was not found"));
+    EXPECT_EQ(editorOf(make).GetCaretPos().line, 2);
     EXPECT_FALSE(frame->router().stateOf(command::kNextError).enabled);
     EXPECT_EQ(frame->activeDocument(), &make);
     shoot(*frame, "make_error_without_a_source");

@@ -4686,6 +4686,27 @@ TEST_F(OnlineWithKxcpu, MonitorOfAControllerInStopSaysThatTheValuesComeOnceItRun
     EXPECT_NE(status(), inStop);
 }
 
+// The stop met while another source's window is in front: the words stand on that window's bar, so they name the
+// source that monitors, not the one in front, which has no test.
+TEST_F(OnlineWithKxcpu, AStopWhileAnotherWindowIsInFrontNamesTheSourceThatMonitors)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& motor = openSource(kMotor, "motor");
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    editorOf(motor).SetCaretPos({4, 1});
+    ASSERT_TRUE(run(command::kMonitor));
+    ASSERT_TRUE(waitFor([&] { return valuesAt(motor, 4).find("16#") != std::string::npos; }));
+    CMrvQuelleDoc& other = openSource("FUNCTION FC5 : INT\nBEGIN\n  FC5 := 1;\nEND_FUNCTION\n", "other");
+    ASSERT_EQ(other.testSession().GetTestState(), TestState::Off);
+    settle();
+    ASSERT_EQ(tarvo({"stop"}).status, 0);
+    const auto status = [&] { return frame->statusBar()->currentMessage().toStdString(); };
+    EXPECT_TRUE(waitFor([&] {
+        return status() == "The controller is in STOP, so Monitor of motor reads no values from it: PLC > Operating "
+                           "Mode, Run, runs it, and the values come then.";
+    })) << status();
+}
+
 // FB1 runs with DB1 and then with DB2 in each cycle; its breakpoint keeps to DB1. Run to Cursor from that halt to an
 // earlier line of FB1 halts in the next call that reaches it, DB2's: the status bar says so, and that the values are
 // DB2's; a step on in the same call takes those words back, and shows DB2's values.
@@ -5187,6 +5208,11 @@ TEST_F(OnlineWithKxcpu, AMakeThatReplacesTheBlockOfAWaitingBreakpointTestEndsItW
                            "FB10 in this window has ended.");
 }
 
+/// The window, without edits, takes up the file's text that the other program compiled: a test takes it up as it is.
+constexpr const char* kTestsAgainAsTheFileHoldsIt =
+    " That download sent what the saved text of this window compiles to: Monitor or Debug > Breakpoints Active tests "
+    "it again here, with no compile and no download.";
+
 /// A breakpoint test without a breakpoint has nothing on the controller that hears of a replacement: it ends with the
 /// box all the same, whether another program replaces its block, a breakpoint is set just after that, or a make's
 /// download replaces it after Yes to All.
@@ -5220,10 +5246,9 @@ protected:
     {
         EXPECT_TRUE(waitFor([&] { return cycle->testSession().testView() == nullptr; }));
         const bool isByOtherProgram = by.starts_with("another program's");
-        EXPECT_THAT(told,
-                    Contains("FB10 on the controller was replaced by " + by +
-                             ". The test of FB10 in this window has ended." +
-                             (isByOtherProgram ? " To test again, compile here and download from this window." : "")));
+        EXPECT_THAT(told, Contains("FB10 on the controller was replaced by " + by +
+                                   ". The test of FB10 in this window has ended." +
+                                   (isByOtherProgram ? kTestsAgainAsTheFileHoldsIt : "")));
         cycle->GetSourceView()->frame()->activateFrame();
         settle();
         EXPECT_FALSE(frame->action(command::kBreakpointTest)->isChecked());
@@ -5347,7 +5372,7 @@ TEST_P(ReplacedAfterStepsIntoTwoFunctionsTest, EndsWithOneBoxNamingEachBlock)
         byMake ? "a download from the make file all" : "another program's download of the source conv";
     const std::string ended = "FB10, FC10 and FC11 on the controller were replaced by " + by +
                               ". The test of FB10, FC10 and FC11 in this window has ended." +
-                              (byMake ? "" : " To test again, compile here and download from this window.");
+                              (byMake ? "" : kTestsAgainAsTheFileHoldsIt);
     std::erase_if(told, [](const std::string& box) { return box.find("has ended") == std::string::npos; });
     EXPECT_EQ(told, std::vector<std::string>{ended});
     if (!byMake) {
@@ -5551,6 +5576,40 @@ TEST_F(OnlineWithKxcpu, AnotherProgramsDownloadOfTheTextShownSaysThatMonitorTest
                                    "workbench's window of valve; it was compiled from the saved text of valve, so "
                                    "where that window shows that text, Monitor there tests it again with no compile "
                                    "and no download; else compile it there and download it from that window\n"));
+}
+
+// Another program writes a new text into the file of the monitored window, compiles and downloads it: the window,
+// without edits of its own, takes that text up as the test ends, so the box says that Monitor tests it again, and it
+// does, with no compile and no download here.
+TEST_F(OnlineWithKxcpu, AnotherProgramsDownloadOfTheFilesNewTextSaysThatMonitorTestsItAgain)
+{
+    CMrvQuelleDoc* caller = nullptr;
+    CMrvQuelleDoc* valve = nullptr;
+    ASSERT_NO_FATAL_FAILURE(monitorValveBesideItsCaller(caller, valve));
+    const std::string file = valve->GetPath().GetName();
+    const std::string written = host::fromWide(editorOf(*valve).GetText());
+    const size_t plusOne = written.find("x + 1");
+    ASSERT_NE(plusOne, std::string::npos);
+    valve->file().ReleaseFileLock();
+    ASSERT_FALSE(host::replaceFile(file, std::string(written).replace(plusOne, 5, "x + 2")));
+    std::vector<std::string> told;
+    answerDialogs(std::vector(4, yesNoting(told)));
+    ASSERT_EQ(test::runProgram({"tarvo", "compile", "--debug-info", project.folder().string(), "valve"}).status, 0);
+    ASSERT_EQ(tarvo({"download"}).status, 0);
+    ASSERT_TRUE(waitFor([&] { return valve->testSession().testView() == nullptr; }));
+    for (int tick = 0; tick < 30; ++tick)
+        settle();
+    EXPECT_EQ(told, std::vector<std::string>{"FB10 on the controller was replaced by another program's download of the "
+                                             "source valve. The test of FB10 in this window has ended. That download "
+                                             "sent what the saved text of this window compiles to: Monitor or Debug > "
+                                             "Breakpoints Active tests it again here, with no compile and no "
+                                             "download."});
+    viewOf(*valve).frame()->activateFrame();
+    settle();
+    ASSERT_THAT(host::fromWide(editorOf(*valve).GetText()), testing::HasSubstr("x + 2"));
+    editorOf(*valve).SetCaretPos({5, 1});
+    EXPECT_TRUE(run(command::kMonitor));
+    EXPECT_TRUE(waitFor([&] { return !valuesAt(*valve, 5).empty(); }));
 }
 
 // The same text compiled by the other program without debug information is no block that Monitor takes up: box and

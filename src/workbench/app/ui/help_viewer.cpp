@@ -104,6 +104,8 @@ constexpr Topic kTopics[] = {
     {131208, kWorkbenchPage, "Compiling"},                      // the compiler options
     {131212, kWorkbenchPage, "Editor and Colours options"},     // the editor options
     {131213, kWorkbenchPage, "Editor and Colours options"},     // the colours
+    {0x20081, kWorkbenchPage, "Sources"},                       // the source window
+    {0x20082, kWorkbenchPage, "Compiling"},                     // the output window's messages
     {131229, kWorkbenchPage, "Printing"},                       // the print options
     {ofCommand(command::kObjectProperties), kWorkbenchPage, "Sources"},
     {ofCommand(command::kPrintSetup), kWorkbenchPage, "Printing"},

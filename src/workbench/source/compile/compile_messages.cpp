@@ -356,11 +356,11 @@ void CompileMessages::addHeldSourceHeader()
         AddObjectMessage(*std::exchange(heldSourceHeader_, std::nullopt));
 }
 
-void CompileMessages::AddMakeFileMessage(std::string_view text, std::string_view reason)
+void CompileMessages::AddMakeFileMessage(std::string_view text, std::string_view reason, int32_t line)
 {
     const int32_t group = nextMakeGroup();
     std::string counted = aboutSource(text);
-    list_.AddSysMessage(counted, MessageKind::Error, LineSeverity::MakeFile, group);
+    list_.AddSysMessage(counted, MessageKind::Error, LineSeverity::MakeFile, group, 0, line);
     if (!reason.empty()) {
         // A plain line of the same group, which stays below its error; a result file's line holds both.
         list_.AddSysMessage(std::string(reason), MessageKind::BlockHeader, LineSeverity::Plain, group);

@@ -129,7 +129,7 @@ public:
     void addHeldSourceHeader();
     void dropHeldSourceHeader() { heldSourceHeader_.reset(); }
     /// An error about a line of the make file, with the line that gives its reason below it when there is one.
-    void AddMakeFileMessage(std::string_view text, std::string_view reason = {});
+    void AddMakeFileMessage(std::string_view text, std::string_view reason = {}, int32_t line = kNoPosition);
 
     /// The list that the output bar shows with this document; the moves from error to error go through it.
     CErrList& shownList();

@@ -16,6 +16,7 @@
 #include "workbench/source/document/document.h"
 #include "workbench/source/document/source_file.h"
 #include "workbench/source/online/block_infos.h"
+#include "workbench/source/online/test_process.h"
 #include "workbench/source/online/test_session.h"
 
 #include <algorithm>
@@ -52,6 +53,7 @@ constexpr langres::TextId kHaltStoppedElsewhere = 46821;
 constexpr langres::TextId kPassShowsLater = 47132;
 constexpr langres::TextId kChosenCallNotRun = 47194;
 constexpr langres::TextId kMonitorInStop = 47261;
+constexpr langres::TextId kMonitorOfSourceInStop = 48176;
 constexpr langres::TextId kHaltInAnotherCall = 47262;
 constexpr langres::TextId kChosenCallNeverRuns = 47352;
 constexpr langres::TextId kCaretInNoBlock = 47426;
@@ -879,8 +881,12 @@ void CMrvTestView::tellWhetherMonitorWaitsForRun(WPARAM state)
     const bool isOwnReset =
         resetHere != theApp.state.livesResetHere.end() && controllerLife_ && resetHere->second == *controllerLife_;
     const bool isToldOtherwise = !faultWord_.empty() || !resetWord_.empty() || !stopWord_.empty() || isOwnReset;
-    if (session_.GetTestState() == TestState::Monitoring && !isToldOtherwise && stoppedWord_.empty())
-        tell(stoppedWord_, langres::text(kMonitorInStop));
+    if (session_.GetTestState() != TestState::Monitoring || isToldOtherwise || !stoppedWord_.empty())
+        return;
+    // The words stand on the bar of whichever window is in front: there they name the source that monitors.
+    const bool isInFront = workbench::testProcess().activeDocument == &document_;
+    tell(stoppedWord_, isInFront ? langres::text(kMonitorInStop)
+                                 : langres::format(kMonitorOfSourceInStop, document_.GetObjectName()));
 }
 
 void CMrvTestView::tellCallOfHalt()

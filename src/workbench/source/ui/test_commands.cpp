@@ -21,6 +21,7 @@
 #include "workbench/source/compile/source_compiler.h"
 #include "workbench/source/document/document.h"
 #include "workbench/source/document/document_template.h"
+#include "workbench/source/document/source_file.h"
 #include "workbench/source/document/views.h"
 #include "workbench/source/online/block_infos.h"
 #include "workbench/source/online/test_session.h"
@@ -164,6 +165,15 @@ struct ShellDebugger final : TestHost, DebuggerHost {
         const CMrvQuelleDoc* document = documentOf(testView);
         if (!document || document->IsModified() || blockNames.empty())
             return false;
+        // A window without edits takes up the text that another program wrote into its file once the test has
+        // ended, and then shows what that program compiled.
+        std::u16string text = document->shownText();
+        if (!document->IsOpenedHidden() && document->file().hasChangedOnDisk()) {
+            std::string whyNot;
+            if (const auto content = workbench::SourceFile::read(document->GetPath().GetName(), whyNot);
+                content && !content->holdsZeroByte)
+                text = content->text;
+        }
         const objapi::ScopedSet fresh(objapi::set_mode::kRead);
         const HObject folder = objapi::objectOf(document->GetPath().GetProgramLinkIdentity());
         const HObject source = objapi::objectOf(document->GetPath().GetIdentity());
@@ -171,8 +181,7 @@ struct ShellDebugger final : TestHost, DebuggerHost {
                    const std::optional<objapi::BlockName> parsed = objapi::parseBlockName(name);
                    const HObject block = parsed ? objapi::findBlock(folder, *parsed) : 0;
                    // Without debug information a test refuses the block: the way back goes through a compile.
-                   return block && isCompiledFromText(block, source, document->shownText()) &&
-                          srcmap::hasDebugInformation(block);
+                   return block && isCompiledFromText(block, source, text) && srcmap::hasDebugInformation(block);
                });
     }
     bool isKeptWithDebugInformationOn(HWND testView, const std::string& blockName) override
