@@ -21,6 +21,8 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -352,6 +354,56 @@ TEST_F(Download, TarvoCompileThatStoresNoneOfTheWindowsBlocksSaysNothingOfTheWin
         EXPECT_THAT(result.err, testing::Not(testing::HasSubstr("saved file"))) << "run " << time;
     }
     EXPECT_THAT(runProgram({"tarvo", "list", project.folder().string()}).out, testing::HasSubstr("FC1"));
+}
+
+// A compile of the saved file that stores none of the window's blocks, as one of a file that holds no block or other
+// blocks, leaves the record of the window's compile: the block that the window compiled from edits that no file holds
+// is still named so at the close, and tarvo's download still leaves it out.
+TEST_F(Download, TarvoCompileOfNoneOfTheWindowsBlocksKeepsTheRecordOfItsUnsavedCompile)
+{
+    const struct {
+        const char* source;
+        const char* saved;
+        const char* block;
+    } cases[] = {
+        {"belt", "", "FC1"},
+        {"drum", "FUNCTION FC2 : VOID\nBEGIN\n    MW2 := 16#0002;\nEND_FUNCTION\n", "FC3"},
+    };
+    theSettings.SetOverwrite(true);
+    std::vector<CMrvQuelleDoc*> windows;
+    for (const auto& each : cases) {
+        CMrvQuelleDoc& document = open(addSource(each.source, each.saved));
+        ASSERT_TRUE(run(command::kSelectAll));
+        editorOf(document).InsertText(
+            host::toWide(fmt::format("FUNCTION {} : VOID\nBEGIN\n    MW0 := 16#0001;\nEND_FUNCTION\n", each.block)));
+        settle();
+        ASSERT_TRUE(run(command::kCompile));
+        ASSERT_EQ(document.messages().outcome().errors, 0);
+        ASSERT_TRUE(document.IsModified());
+        windows.push_back(&document);
+    }
+    const test::ProgramResult compiled = runProgram({"tarvo", "compile", project.folder().string(), "belt", "drum"});
+    ASSERT_EQ(compiled.status, 0) << compiled.err;
+    ASSERT_THAT(runProgram({"tarvo", "list", project.folder().string()}).out, testing::HasSubstr("FC2"));
+
+    const test::ProgramResult downloaded = runProgram({"tarvo", "cpu", project.folder().string(), "download"});
+    for (size_t index = 0; index < std::size(cases); ++index) {
+        const std::string block = cases[index].block;
+        SCOPED_TRACE(cases[index].source);
+        EXPECT_THAT(downloaded.err, testing::HasSubstr(fmt::format("{} was not downloaded: its compile read the "
+                                                                   "unsaved text of the window of {} in the workbench",
+                                                                   block, cases[index].source)));
+        EXPECT_THAT(downloaded.out, testing::Not(testing::HasSubstr(block)));
+        windows[index]->GetSourceView()->frame()->activateFrame();
+        settle();
+        std::string asked;
+        answerDialogs({cancelNoting(asked)});
+        frame->mdiArea().activeSubWindow()->close();
+        settle();
+        EXPECT_EQ(asked, fmt::format("Save the changes to {}? {} was compiled from these changes, and no file holds "
+                                     "them: after No, no text of its code is left, though a controller may run it.",
+                                     cases[index].source, block));
+    }
 }
 
 // With Create object code off a compile stores no block: the greyed Download says so, not that the source was never

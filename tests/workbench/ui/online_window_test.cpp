@@ -9164,6 +9164,130 @@ TEST_F(OnlineWithKxcpu, AnotherWorkbenchsDataBlockStaysOutOfAStationWhoseBlocksI
               "compiled already: the download changed nothing.");
 }
 
+// A download puts into the station the user data types that its blocks use, from the window as from tarvo, whose
+// download offers every block of the project: the station lays its copy of a data block out with them. So the same
+// steps end alike in both: a start value changed and changed back sends nothing and keeps the machine's value, while a
+// field of another type is refused as another interface until it is compiled back.
+enum class Downloader { Window, Tarvo };
+
+void PrintTo(Downloader downloader, std::ostream* out)
+{
+    *out << (downloader == Downloader::Window ? "the window" : "tarvo");
+}
+
+struct TypeStep {
+    const char* name;
+    /// The texts of the source types, compiled in turn before the download.
+    std::vector<std::string> compiled;
+    /// What the download says when it refuses; empty where it goes on.
+    std::string refusal;
+};
+
+class TheTypesOfADownload : public OnlineWithKxcpu, public testing::WithParamInterface<Downloader> {
+protected:
+    /// UDT5 with its field x of that kind, and DB10, which holds one, with the start value of its limit.
+    static std::string types(int limit, std::string_view kind = "INT")
+    {
+        return fmt::format("TYPE UDT5\nSTRUCT\n    x : {} := 3;\n    y : REAL;\nEND_STRUCT\nEND_TYPE\n"
+                           "DATA_BLOCK DB10\nSTRUCT\n    v : UDT5;\n    total : DINT;\n    limit : DINT := {};\n"
+                           "END_STRUCT\nBEGIN\nEND_DATA_BLOCK\n",
+                           kind, limit);
+    }
+
+    bool isWindow() const { return GetParam() == Downloader::Window; }
+
+    void compile(const std::string& text)
+    {
+        if (isWindow()) {
+            editorOf(*types_).SetText(host::toWide(text));
+            ASSERT_TRUE(run(command::kCompile));
+            ASSERT_EQ(types_->messages().outcome().errors, 0);
+            return;
+        }
+        ASSERT_FALSE(host::replaceFile(objapi::fileOf(typesSource_), text));
+        const test::ProgramResult compiled = test::runProgram({"tarvo", "compile", project.folder().string(), "types"});
+        ASSERT_EQ(compiled.status, 0) << compiled.err;
+    }
+
+    /// What the window's boxes or tarvo say of a download that sends nothing; empty when it went on.
+    std::string download()
+    {
+        if (!isWindow()) {
+            const test::ProgramResult downloaded = tarvo({"download"});
+            return downloaded.status == 0 ? std::string() : downloaded.err;
+        }
+        std::string refusal;
+        answerDialogs({[&refusal](QDialog& dialog) {
+            if (const std::string text = boxText(dialog); text.starts_with("Nothing was downloaded"))
+                refusal = text;
+            dialog.done(QMessageBox::Ok);
+        }});
+        run(command::kDownload);
+        settle();
+        return refusal;
+    }
+
+    /// The names of the blocks that the station holds.
+    std::vector<std::string> stationBlocks() const
+    {
+        const objapi::ScopedSet fresh(objapi::set_mode::kRead);
+        std::vector<std::string> names;
+        for (HObject block : objapi::linkedObjects(fresh.enter(project.station), objapi::relation::kBlocks))
+            names.push_back(objapi::nameOf(block));
+        std::ranges::sort(names);
+        return names;
+    }
+
+    HObject typesSource_ = 0;
+    CMrvQuelleDoc* types_ = nullptr;
+};
+
+TEST_P(TheTypesOfADownload, GoToTheStationWithItsBlocksAndTheSameStepsEndAlike)
+{
+    theSettings.SetOverwrite(true);
+    typesSource_ = addSource("types", types(100));
+    addSource("main", "ORGANIZATION_BLOCK OB1\nBEGIN\n    DB10.total := DB10.total + DB10.limit;\n"
+                      "END_ORGANIZATION_BLOCK\n");
+    pid = controllerOf(project.folder().string());
+    if (isWindow()) {
+        open(addMakeFile("types\nmain\n"));
+        ASSERT_TRUE(run(command::kCompile));
+        ASSERT_EQ(download(), "");
+        types_ = &open(typesSource_);
+    } else {
+        ASSERT_EQ(test::runProgram({"tarvo", "compile", project.folder().string(), "types", "main"}).status, 0);
+        ASSERT_EQ(download(), "");
+    }
+    EXPECT_EQ(stationBlocks(), (std::vector<std::string>{"DB10", "OB1", "UDT5"}));
+    // The controller stays in STOP: the machine's total is what was set.
+    ASSERT_EQ(tarvo({"set", "DB10.DBD6=1234"}).status, 0);
+
+    constexpr std::string_view kOtherInterface = "DB10 was not downloaded: OB1, which the controller holds and this "
+                                                 "download does not send, was compiled against another interface of it";
+    const TypeStep steps[] = {
+        {.name = "a start value changed and back", .compiled = {types(50), types(100)}},
+        {.name = "a field of another type", .compiled = {types(100, "DINT")}, .refusal = std::string(kOtherInterface)},
+        {.name = "that field compiled back", .compiled = {types(100)}},
+    };
+    for (const TypeStep& step : steps) {
+        SCOPED_TRACE(step.name);
+        for (const std::string& text : step.compiled)
+            ASSERT_NO_FATAL_FAILURE(compile(text));
+        const std::string refusal = download();
+        if (step.refusal.empty())
+            EXPECT_EQ(refusal, "");
+        else
+            EXPECT_THAT(refusal, testing::HasSubstr(step.refusal));
+        EXPECT_EQ(tarvo({"get", "DB10.DBD6"}).out, "DB10.DBD6 = 16#000004D2\n");
+        EXPECT_EQ(stationBlocks(), (std::vector<std::string>{"DB10", "OB1", "UDT5"}));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(OnlineWithKxcpu, TheTypesOfADownload, testing::Values(Downloader::Window, Downloader::Tarvo),
+                         [](const testing::TestParamInfo<Downloader>& info) {
+                             return std::string(info.param == Downloader::Window ? "FromTheWindow" : "FromTarvo");
+                         });
+
 // Behind the box the values are greyed as old ones are, and the status line no longer says that the controller which
 // has gone loaded the block.
 TEST_F(OnlineWithKxcpu, ALostControllerIsNamedAndItsStateIsUnknownAtOnce)

@@ -257,9 +257,14 @@ bool isAnsweredAlready(HObject existingBlock)
     return theApp.state.replacesAllInStation && !losesItsValues && !underTest;
 }
 
-/// A copy onto the controller asks before it replaces a block there.
+/// A copy onto the controller asks before it replaces a block there. A user data type is never asked about: it holds
+/// no values, the controller loads nothing of it, and the download sends it only where every block that reaches it
+/// fits it.
 bool askBeforeReplacingBlock(HObject existingBlock, HObject newBlock)
 {
+    const std::optional<objapi::BlockName> kind = objapi::blockNameOf(existingBlock);
+    if (kind && kind->kind == objapi::BlockKind::Udt)
+        return true;
     const std::string name = objapi::nameOf(existingBlock);
     bool replaces = isAnsweredAlready(existingBlock);
     if (!replaces) {
