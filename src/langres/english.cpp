@@ -1202,6 +1202,8 @@ constexpr Text kTexts[] = {
     {48033, "Save the changes to {0}? {1} were compiled from these changes, which differ from the file only in "
             "comments and spacing: after No, the file holds their code, with other comments."},
     {48091, "Print Preview of {0}: older than the text; click here to lay it out again"},
+    {48151, "{0} was not sent either: a download sends all of its blocks or none."},
+    {48152, "{0} were not sent either: a download sends all of its blocks or none."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

@@ -205,6 +205,7 @@ bool CMrvApp::CopyBlockObjects(HObject blockFolder, HObject target, const BlockI
     const host::ScopedValue asksAnew(theApp.state.replacesAllInStation, false);
     const host::ScopedValue asksAnewForData(theApp.state.replacesAllDataInStation, false);
     theApp.state.keptInStation.clear();
+    theApp.state.notSentWithKept.clear();
     const host::ScopedValue counted(theApp.state.blocksInDownload, copied.objects().size());
     if (!copied.objects().empty() && AUTCopyManyObjects(copied.handle(), 0, &mode, target) == kOk)
         return true;
@@ -213,15 +214,13 @@ bool CMrvApp::CopyBlockObjects(HObject blockFolder, HObject target, const BlockI
         showError(catalogue::kDownloadFailed);
         return false;
     }
-    // The blocks go together or not at all: a No to one of them keeps every block of the download that the station
-    // holds, and the line names them all, not only the one asked about.
-    std::vector<std::string> kept;
-    for (HObject block : seen) {
-        if (const std::optional<BlockName> name = blockNameOf(block); name && findBlock(target, *name))
-            kept.push_back(nameOf(block));
+    // The blocks go together or not at all: the line names the one kept by the No, and apart from it those that were
+    // not sent with it, those answered Yes before among them. Those that the station holds as compiled had nothing to
+    // send.
+    for (HObject block : copied.objects()) {
+        if (std::string name = nameOf(block); !host::equalsIgnoringCase(name, theApp.state.keptInStation))
+            theApp.state.notSentWithKept.push_back(std::move(name));
     }
-    if (!kept.empty())
-        theApp.state.keptInStation = listOfBlocks(kept);
     return false;
 }
 

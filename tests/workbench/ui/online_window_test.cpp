@@ -3503,8 +3503,11 @@ TEST_F(OnlineWithKxcpu, DownloadLoadsTheBlocksIntoTheControllerThatRuns)
     ASSERT_EQ(document.messages().outcome().errors, 0);
     ASSERT_TRUE(run(command::kDownload));
     // DB10's form did not change with the edit: the station holds it as the compile left it, so nobody is asked.
-    const std::vector<std::string> replaced = {"The controller holds FB10 already. Replace it?",
-                                               "The controller holds OB1 already. Replace it?"};
+    const std::vector<std::string> replaced = {
+        "The controller holds FB10 already. Replace it? No: nothing is downloaded. To keep FB10 and download the "
+        "others, use PLC > Download Selection.",
+        "The controller holds OB1 already. Replace it? No: nothing is downloaded. To keep OB1 and download the "
+        "others, use PLC > Download Selection."};
     EXPECT_EQ(questions, replaced);
     EXPECT_TRUE(waitFor([&] { return y() == "DB10.DBW2 = 16#000C\n"; })) << y();
     ASSERT_TRUE(run(command::kMonitor));
@@ -3576,7 +3579,8 @@ TEST_F(OnlineWithKxcpu, ADownloadKeepsTheValuesOfTheDataBlocksThatItDoesNotRepla
               "DB20 and DB40 were loaded again: their values are the start values.");
     EXPECT_LT(count(), before);
     ASSERT_FALSE(asked.empty());
-    EXPECT_EQ(asked.front(), "The controller holds FB20 already. Replace it?");
+    EXPECT_EQ(asked.front(), "The controller holds FB20 already. Replace it? No: nothing is downloaded. To keep FB20 "
+                             "and download the others, use PLC > Download Selection.");
     EXPECT_THAT(asked, testing::Contains("The controller holds DB20 already. Replaced, DB20 takes its start values "
                                          "again. Replace it? No: nothing is downloaded. To keep DB20 and "
                                          "download the others, use PLC > Download Selection."));
@@ -3695,7 +3699,7 @@ TEST_F(OnlineWithKxcpu, ADownloadAsksOnlyAboutTheDataBlocksWhoseStartValuesOrLay
         EXPECT_EQ(asked, std::vector<std::string>{"The controller holds OB1 already. Replace it?"});
         EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
                   answer == QMessageBox::No
-                      ? "Nothing was downloaded: the controller keeps its FB1 and OB1, as chosen."
+                      ? "Nothing was downloaded: the controller keeps its OB1, as chosen."
                       : "Downloaded OB1 to CPU 'CPU' in 'Station'; its controller has loaded it. FB1 is in the "
                         "station and on the controller as compiled already.");
         EXPECT_GE(count("DB1.DBW0"), before) << "DB1 keeps its values";
@@ -5063,7 +5067,8 @@ TEST_P(AMakeThatReplacesTheBlockUnderTest, EndsItsTestWithTheBoxThatNamesTheMake
     ASSERT_FALSE(told.empty());
     if (!withoutAsking)
         EXPECT_EQ(told.front(), "The controller holds FB10 already, and FB10 is under test in the window of cycle: "
-                                "that test ends when it is replaced. Replace it?");
+                                "that test ends when it is replaced. Replace it? No: nothing is downloaded. To keep "
+                                "FB10 and download the others, use PLC > Download Selection.");
     else
         EXPECT_EQ(told.size(), 1u);
     EXPECT_EQ(told.back(), "FB10 on the controller was replaced by a download from the make file all. The test of "
@@ -5851,8 +5856,11 @@ TEST_F(OnlineWithKxcpu, AKeptBlockThatTheControllerHoldsAsStoredIsNamedAsHeldAlr
     answerDialogs({yes, yes, yes, yes});
     ASSERT_TRUE(run(command::kDownload));
     settle();
-    EXPECT_EQ(questions, (std::vector<std::string>{"The controller holds FC30 already. Replace it?",
-                                                   "The controller holds OB1 already. Replace it?"}));
+    EXPECT_EQ(questions, (std::vector<std::string>{
+                             "The controller holds FC30 already. Replace it? No: nothing is downloaded. To keep FC30 "
+                             "and download the others, use PLC > Download Selection.",
+                             "The controller holds OB1 already. Replace it? No: nothing is downloaded. To keep OB1 and "
+                             "download the others, use PLC > Download Selection."}));
     // No reset of DB30 is named: the controller runs on with its values.
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
               "Downloaded FC30 and OB1 to CPU 'CPU' in 'Station'; its controller has loaded them. DB30 is in the "
@@ -6392,7 +6400,8 @@ TEST_F(OnlineWithKxcpu, ABlockReplacedByTheSameCodeOfAnotherSourceEndsItsTestAtT
     ASSERT_FALSE(told.empty());
     EXPECT_EQ(told.front(), "The controller holds FB10 already, and FB10 is under test in the window of cycle: that "
                             "test ends when it is replaced. Replace it?\nThe controller's FB10 was compiled from the "
-                            "source cycle, not from copy.");
+                            "source cycle, not from copy. No: nothing is downloaded. To keep FB10 and download the "
+                            "others, use PLC > Download Selection.");
     EXPECT_EQ(told.back(), "FB10 on the controller was replaced by a download from the source copy. The test of FB10 "
                            "in this window has ended.");
 
@@ -6434,11 +6443,68 @@ TEST_F(OnlineWithKxcpu, DecliningToReplaceABlockUnderTestSaysNothingWasDownloade
     ASSERT_EQ(told.size(), 1u) << told.back();
     EXPECT_EQ(told.front(), "The controller holds FB10 already, and FB10 is under test in the window of cycle: that "
                             "test ends when it is replaced. Replace it?\nThe controller's FB10 was compiled from the "
-                            "source cycle, not from copy.");
+                            "source cycle, not from copy. No: nothing is downloaded. To keep FB10 and download the "
+                            "others, use PLC > Download Selection.");
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
-              "Nothing was downloaded: the controller keeps its FB10, DB10 and OB1, as chosen.");
+              "Nothing was downloaded: the controller keeps its FB10, as chosen. OB1 was not sent either: a download "
+              "sends all of its blocks or none.");
     EXPECT_NE(cycle.testSession().testView(), nullptr) << "the test goes on";
     shoot(*frame, "declined_replacement");
+}
+
+// A No, or Escape, to one block's question sends none of the download's blocks, also not a data block whose own
+// question was answered Yes: every question of a download of several blocks says so, a code block's too, and the line
+// names as kept by choice the block answered No, and apart from it the others that were not sent. DB10, which the
+// controller holds as compiled, had nothing to send and is not named.
+TEST_F(OnlineWithKxcpu, ANoToOneBlockSaysBeforeAndAfterThatNoneOfTheOthersWasSent)
+{
+    constexpr std::string_view kConveyor =
+        "DATA_BLOCK DB5\nSTRUCT\n  setpoint : INT;\nEND_STRUCT\nBEGIN\n  setpoint := 10;\nEND_DATA_BLOCK\n"
+        "FUNCTION_BLOCK FB10\nVAR count : INT; END_VAR\nBEGIN\n  count := count + 1;\nEND_FUNCTION_BLOCK\n"
+        "DATA_BLOCK DB10 FB10\nBEGIN\nEND_DATA_BLOCK\n"
+        "ORGANIZATION_BLOCK OB1\nBEGIN\n  FB10.DB10();\n  MW0 := INT_TO_WORD(DB5.setpoint);\nEND_ORGANIZATION_BLOCK\n";
+    CMrvQuelleDoc& document = openSource(kConveyor);
+    pid = controllerOf(project.folder().string());
+    ASSERT_EQ(tarvo({"run"}).status, 0);
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_TRUE(run(command::kDownload));
+    std::string changed(kConveyor);
+    changed.replace(changed.find("setpoint := 10"), 14, "setpoint := 15");
+    editorOf(document).SetText(host::toWide(changed));
+    answerDialogs({answerYesToAll});
+    ASSERT_TRUE(run(command::kCompile));
+
+    for (const auto no : {QMessageBox::No, QMessageBox::Escape}) {
+        SCOPED_TRACE(no == QMessageBox::No ? "No" : "Escape");
+        std::vector<std::string> asked;
+        const auto answer = [&asked, no](QDialog& dialog) {
+            auto& box = dynamic_cast<QMessageBox&>(dialog);
+            asked.push_back(box.text().toStdString());
+            if (!box.text().contains("FB10"))
+                box.done(QMessageBox::Yes);
+            else if (no == QMessageBox::No)
+                QTest::keyClick(&box, Qt::Key_N, Qt::AltModifier);
+            else
+                QTest::keyClick(&box, Qt::Key_Escape);
+        };
+        answerDialogs({answer, answer, answer});
+        run(command::kDownload);
+        settle();
+        EXPECT_EQ(asked, (std::vector<std::string>{
+                             "The controller holds DB5 already. Replaced, DB5 takes its start values again. Replace "
+                             "it? No: nothing is downloaded. To keep DB5 and download the others, use PLC > Download "
+                             "Selection.",
+                             "The controller holds FB10 already. Replace it? No: nothing is downloaded. To keep FB10 "
+                             "and download the others, use PLC > Download Selection."}));
+        const std::string kept = "Nothing was downloaded: the controller keeps its FB10, as chosen. DB5 and OB1 were "
+                                 "not sent either: a download sends all of its blocks or none.";
+        EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), kept);
+        const CToolError& list = frame->outputBar().messageList();
+        ASSERT_GT(list.count(), 0);
+        EXPECT_EQ(list.item(list.count() - 1)->text().toStdString(), kept);
+        EXPECT_EQ(tarvo({"get", "DB5.DBW0"}).out, "DB5.DBW0 = 16#000A\n") << "DB5 was not sent";
+    }
+    shoot(*frame, "no_to_one_block");
 }
 
 // Another project's controller has a block of the same name: replacing it there is no business of the test here, which
@@ -8683,27 +8749,34 @@ TEST_F(OnlineWithKxcpu, TheDownloadsQuestionsNameTheStationWhileNoControllerRuns
         {"running",
          {"The controller holds DB20 already. Replaced, DB20 takes its start values again. Replace it? No: nothing is "
           "downloaded. To keep DB20 and download the others, use PLC > Download Selection.",
-          "The controller holds FC2 already. Replace it?"},
-         "Nothing was downloaded: the controller keeps its FC2, DB20 and OB1, as chosen."},
+          "The controller holds FC2 already. Replace it? No: nothing is downloaded. To keep FC2 and download the "
+          "others, use PLC > Download Selection."},
+         "Nothing was downloaded: the controller keeps its FC2, as chosen. DB20 and OB1 were not sent either: a "
+         "download sends all of its blocks or none."},
         {"switched off",
          {"The station holds DB20 already; no controller that this workbench reaches runs it now. Replaced, DB20 takes "
           "its start values again "
           "when a controller loads it. Replace it? No: nothing is downloaded. To keep DB20 and download the "
           "others, use PLC > Download Selection.",
-          "The station holds FC2 already; no controller that this workbench reaches runs it now. Replace it?"},
-         "Nothing was downloaded: the station keeps its FC2, DB20 and OB1, as chosen."},
+          "The station holds FC2 already; no controller that this workbench reaches runs it now. Replace it? No: "
+          "nothing is downloaded. To keep FC2 and download the others, use PLC > Download Selection."},
+         "Nothing was downloaded: the station keeps its FC2, as chosen. DB20 and OB1 were not sent either: a "
+         "download sends all of its blocks or none."},
         {"killed",
          {"The station holds DB20 already; no controller that this workbench reaches runs it now. Replaced, DB20 takes "
           "its start values again "
           "when a controller loads it. Replace it? No: nothing is downloaded. To keep DB20 and download the "
           "others, use PLC > Download Selection.",
-          "The station holds FC2 already; no controller that this workbench reaches runs it now. Replace it?"},
-         "Nothing was downloaded: the station keeps its FC2, DB20 and OB1, as chosen."},
+          "The station holds FC2 already; no controller that this workbench reaches runs it now. Replace it? No: "
+          "nothing is downloaded. To keep FC2 and download the others, use PLC > Download Selection."},
+         "Nothing was downloaded: the station keeps its FC2, as chosen. DB20 and OB1 were not sent either: a "
+         "download sends all of its blocks or none."},
         // Switched off while the first question is open, which was asked of the controller, and answered No.
         {"switched off at the question",
          {"The controller holds DB20 already. Replaced, DB20 takes its start values again. Replace it? No: nothing is "
           "downloaded. To keep DB20 and download the others, use PLC > Download Selection."},
-         "Nothing was downloaded: the station keeps its FC2, DB20 and OB1, as chosen."},
+         "Nothing was downloaded: the station keeps its DB20, as chosen. FC2 and OB1 were not sent either: a "
+         "download sends all of its blocks or none."},
     };
     for (const Case& each : cases) {
         SCOPED_TRACE(each.how);
@@ -8741,7 +8814,7 @@ TEST_F(OnlineWithKxcpu, TheDownloadsQuestionsNameTheStationWhileNoControllerRuns
 // A running machine keeps a count in DB10, which the program only reads, and all three blocks are compiled anew.
 // Yes to All at the question about FB10 answers
 // for the code blocks after it, but DB10 is still asked about, with its start values named, and a No there keeps the
-// count; so does a No at the first question. Either No names every block that the controller keeps.
+// count; so does a No at the first question. Either No names the block kept by it, and apart from it those not sent.
 TEST_F(OnlineWithKxcpu, YesToAllStillAsksAboutEachDataBlockThatWouldTakeItsStartValues)
 {
     constexpr std::string_view kSource =
@@ -8758,11 +8831,16 @@ TEST_F(OnlineWithKxcpu, YesToAllStillAsksAboutEachDataBlockThatWouldTakeItsStart
     answerDialogs({answerYesToAll});
     ASSERT_TRUE(run(command::kCompile));
 
-    const std::string aboutFB10 = "The controller holds FB10 already. Replace it?";
+    const std::string aboutFB10 = "The controller holds FB10 already. Replace it? No: nothing is downloaded. To keep "
+                                  "FB10 and download the others, use PLC > Download Selection.";
     const std::string aboutDB10 = "The controller holds DB10 already. Replaced, DB10 takes its start values again. "
                                   "Replace it? No: nothing is downloaded. To keep DB10 and download the others, "
                                   "use PLC > Download Selection.";
-    const std::string kept = "Nothing was downloaded: the controller keeps its FB10, DB10 and OB1, as chosen.";
+    const std::string notSent = " were not sent either: a download sends all of its blocks or none.";
+    const std::string keptFB10 =
+        "Nothing was downloaded: the controller keeps its FB10, as chosen. DB10 and OB1" + notSent;
+    const std::string keptDB10 =
+        "Nothing was downloaded: the controller keeps its DB10, as chosen. FB10 and OB1" + notSent;
     struct Case {
         const char* how;
         std::vector<QMessageBox::StandardButton> answers;
@@ -8771,11 +8849,11 @@ TEST_F(OnlineWithKxcpu, YesToAllStillAsksAboutEachDataBlockThatWouldTakeItsStart
         std::string count;
     };
     const Case cases[] = {
-        {"No to FB10", {QMessageBox::No}, {aboutFB10}, kept, "DB10.DBW2 = 16#1234\n"},
+        {"No to FB10", {QMessageBox::No}, {aboutFB10}, keptFB10, "DB10.DBW2 = 16#1234\n"},
         {"Yes to All, then No to DB10",
          {QMessageBox::YesToAll, QMessageBox::No},
          {aboutFB10, aboutDB10},
-         kept,
+         keptDB10,
          "DB10.DBW2 = 16#1234\n"},
         {"Yes to All, then Yes to DB10",
          {QMessageBox::YesToAll, QMessageBox::Yes},
@@ -8895,11 +8973,15 @@ TEST_F(OnlineWithKxcpu, YesToAllStillAsksAboutEachBlockWhoseReplacementEndsATest
     answerDialogs({noting(QMessageBox::YesToAll), noting(QMessageBox::No)});
     run(command::kDownload);
     settle();
-    EXPECT_EQ(asked, (std::vector<std::string>{"The controller holds FC2 already. Replace it?",
-                                               "The controller holds FB10 already, and FB10 is under test in the "
-                                               "window of valve: that test ends when it is replaced. Replace it?"}));
+    EXPECT_EQ(asked, (std::vector<std::string>{
+                         "The controller holds FC2 already. Replace it? No: nothing is downloaded. To keep FC2 and "
+                         "download the others, use PLC > Download Selection.",
+                         "The controller holds FB10 already, and FB10 is under test in the window of valve: that test "
+                         "ends when it is replaced. Replace it? No: nothing is downloaded. To keep FB10 and download "
+                         "the others, use PLC > Download Selection."}));
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
-              "Nothing was downloaded: the controller keeps its FB10, FC2, DB10 and OB1, as chosen.");
+              "Nothing was downloaded: the controller keeps its FB10, as chosen. FC2 and OB1 were not sent either: a "
+              "download sends all of its blocks or none.");
     EXPECT_NE(valve.testSession().testView(), nullptr) << "the test goes on";
     shoot(*frame, "yes_to_all_asked_about_the_block_under_test");
 }
