@@ -27,7 +27,6 @@ using namespace workbench;
 
 namespace {
 
-constexpr langres::TextId kTextSourceIsNewer = 40050;
 constexpr langres::TextId kTextNotFromMrv = 40056;
 constexpr langres::TextId kDebuggerCaption = 40057;
 
@@ -61,7 +60,7 @@ bool isUpToDate(HObject block, HObject sourceObject, const CMrvQuelleDoc& source
         return true;
     if (compiled && isCompiledFromText(block, sourceObject, source.shownText()))
         return true;
-    user().tell(langres::text(kDebuggerCaption), nameOf(block) + ": " + langres::text(kTextSourceIsNewer));
+    user().tell(langres::text(kDebuggerCaption), whyOlderThanSource(source, nameOf(block), sourceObject));
     return false;
 }
 

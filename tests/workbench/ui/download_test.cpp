@@ -1615,7 +1615,8 @@ TEST_F(Download, AMakesSourceWhoseSaveWasCancelledIsNamedInTheListAndItsBlocksIn
 
     answerDialogs({[](QDialog& dialog) { dialog.done(QMessageBox::Yes); }});
     ASSERT_TRUE(run(command::kDownload));
-    expectSaid(*frame, "FC7 was not downloaded: its source has changed since its last compile. Compile here again to "
+    expectSaid(*frame, "FC7 is in the station as its last compile made it, which came before the last save of its "
+                       "source: to test FC7, or to download a change of it made since, compile the whole source and "
                        "download it. Downloaded FC1 to CPU 'CPU' in 'Station'; its controller loads it when it "
                        "starts.");
 }

@@ -3759,8 +3759,10 @@ TEST_F(OnlineWithKxcpu, TheWindowAndTarvoLeaveOutTheSameBlocksAndSayWhy)
     ASSERT_TRUE(run(command::kDownload));
     // The window downloads what its compile made or needs, DB3 that OB1 reads among them.
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
-              "FC5 was not downloaded: its last compile failed. DB3 was not downloaded: its source has changed since "
-              "its last compile. FC6 was not downloaded: its source no longer declares it. Downloaded OB1 to CPU 'CPU' "
+              "FC5 was not downloaded: its last compile failed. DB3 is in the station as its last compile made it, "
+              "which came before the last save of its source: to test DB3, or to download a change of it made since, "
+              "compile the whole source and download it. FC6 was not downloaded: its source no longer declares it. "
+              "Downloaded OB1 to CPU 'CPU' "
               "in 'Station'; its controller has loaded it.");
     EXPECT_EQ(theSourceDocuments.size(), 1u) << "the source read for FC6 is closed again";
     EXPECT_EQ(frame->mdiArea().subWindowList().size(), 1);
@@ -3773,7 +3775,9 @@ TEST_F(OnlineWithKxcpu, TheWindowAndTarvoLeaveOutTheSameBlocksAndSayWhy)
     const test::ProgramResult downloaded = tarvo({"download"});
     EXPECT_EQ(downloaded.status, 1);
     EXPECT_EQ(downloaded.err, "tarvo: FC5 was not downloaded: its last compile failed.\n"
-                              "tarvo: DB3 was not downloaded: its source has changed since its last compile.\n"
+                              "tarvo: DB3 is in the station as its last compile made it, which came before the last "
+                              "save of its source: to test DB3, or to download a change of it made since, compile "
+                              "the whole source and download it.\n"
                               "tarvo: FC6 was not downloaded: its source no longer declares it.\n"
                               "tarvo: nothing was downloaded\n");
     EXPECT_EQ(tarvo({"get", "MW0,MW2,MW4,MW6"}).out, values);
@@ -6452,6 +6456,87 @@ TEST_F(OnlineWithKxcpu, DecliningToReplaceABlockUnderTestSaysNothingWasDownloade
     shoot(*frame, "declined_replacement");
 }
 
+/// FB10 with its instance DB10 and FC20 above OB1, which calls them; OB1 ends on line 18.
+constexpr std::string_view kAboveOB1 = "FUNCTION_BLOCK FB10\nVAR count : INT; END_VAR\nBEGIN\n  count := count + 1;\n"
+                                       "END_FUNCTION_BLOCK\nDATA_BLOCK DB10 FB10\nBEGIN\nEND_DATA_BLOCK\n"
+                                       "FUNCTION FC20 : INT\nVAR_INPUT a : INT; END_VAR\nBEGIN\n  FC20 := a + 1;\n"
+                                       "END_FUNCTION\nORGANIZATION_BLOCK OB1\nBEGIN\n  FB10.DB10();\n"
+                                       "  MW0 := INT_TO_WORD(FC20(a := 1));\nEND_ORGANIZATION_BLOCK\n";
+
+// After a save and a compile of OB1 alone, the blocks above it are on the controller as their last compile made them:
+// the window's download and tarvo say so, and that their test, or a change of them made since, needs a compile of the
+// whole source, not that they were missing. Monitor of FB10 refuses it in the same words, naming it.
+TEST_F(OnlineWithKxcpu, AfterACompileOfOneBlockTheOthersAreNamedAsHeldAndTheirTestAsksForAWholeCompile)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& document = openSource(kAboveOB1);
+    pid = controllerOf(project.folder().string());
+    ASSERT_EQ(tarvo({"run"}).status, 0);
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_TRUE(run(command::kDownload));
+    // A line typed at the end of OB1, which leaves the lines above it where they were.
+    CRaVizControl& editor = editorOf(document);
+    editor.SetCaretPos({18, 1});
+    test::typeInto(*frame, "MW2 := 16#0002;");
+    QTest::keyClick(editor.focusProxy(), Qt::Key_Return);
+    ASSERT_TRUE(run(command::kFileSave));
+    std::vector<std::string> told;
+    answerDialogs({[](QDialog& dialog) {
+                       auto& delta = dynamic_cast<CMrvDlgDelta&>(dialog);
+                       delta.list().setCurrentRow(3);
+                       QTest::keyClick(&delta.list(), Qt::Key_Space);
+                       QTest::mouseClick(&delta.okButton(), Qt::LeftButton);
+                   },
+                   yesNoting(told)});
+    ASSERT_TRUE(run(command::kCompileSelection));
+    answerDialogs({yesNoting(told)});
+    ASSERT_TRUE(run(command::kDownload));
+    const std::string held = "FB10, FC20 and DB10 are in the station as their last compile made them, which came "
+                             "before the last save of their source: to test them, or to download a change of them "
+                             "made since, compile the whole source and download it.";
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
+              held + " Downloaded OB1 to CPU 'CPU' in 'Station'; its controller has loaded it.");
+    EXPECT_TRUE(waitFor([&] { return tarvo({"get", "MW2"}).out == "MW2 = 16#0002\n"; }));
+    const test::ProgramResult downloaded = tarvo({"download"});
+    EXPECT_EQ(downloaded.err, "tarvo: " + held + "\ntarvo: nothing was downloaded\n");
+
+    EXPECT_EQ(boxesOfMonitorAt(document, 4, "monitor_of_a_block_compiled_before_the_save"),
+              std::vector<std::string>{"FB10 cannot be tested: it was compiled before the last save of its source, "
+                                       "and no compile has made it since, as when Compile Selection compiles other "
+                                       "blocks. Compile the whole source and download it, then test it."});
+}
+
+// A compile that fails in FB10 leaves the project's FB10 older than the source: Monitor of it names that compile as the
+// reason, and the way on, not a change of the source that the person did not make.
+TEST_F(OnlineWithKxcpu, MonitorOfABlockWhoseLastCompileFailedSaysSo)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& document = openSource(kAboveOB1);
+    pid = controllerOf(project.folder().string());
+    ASSERT_EQ(tarvo({"run"}).status, 0);
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_TRUE(run(command::kDownload));
+    // The 1 of "count := count + 1;" deleted.
+    CRaVizControl& editor = editorOf(document);
+    editor.SetSelection({{4, 20}, {4, 21}});
+    QTest::keyClick(editor.focusProxy(), Qt::Key_Delete);
+    ASSERT_NE(host::fromWide(editor.GetText()).find("  count := count + ;\n"), std::string::npos);
+    ASSERT_TRUE(run(command::kFileSave));
+    std::vector<std::string> told;
+    answerDialogs(std::vector(4, yesNoting(told)));
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_GT(document.messages().outcome().errors, 0);
+    run(command::kDownload);
+    settle();
+    EXPECT_THAT(frame->statusBar()->currentMessage().toStdString(),
+                testing::StartsWith("FB10 was not downloaded: its last compile failed."));
+
+    EXPECT_EQ(boxesOfMonitorAt(document, 4, "monitor_of_a_block_whose_compile_failed"),
+              std::vector<std::string>{"FB10 cannot be tested: its last compile failed, so the project holds the FB10 "
+                                       "of an earlier compile. Mend the errors that the output window lists, compile "
+                                       "and download, then test it."});
+}
+
 // A No, or Escape, to one block's question sends none of the download's blocks, also not a data block whose own
 // question was answered Yes: every question of a download of several blocks says so, a code block's too, and the line
 // names as kept by choice the block answered No, and apart from it the others that were not sent. DB10, which the
@@ -6839,7 +6924,9 @@ TEST_F(OnlineWithKxcpu, AReloadOfAnotherProgramsTextRefusesMonitoringUntilTheNex
     ASSERT_TRUE(run(command::kMonitor));
     settle();
     ASSERT_EQ(told.size(), 1u);
-    EXPECT_NE(told[0].find("The source has changed since the block was compiled"), std::string::npos) << told[0];
+    EXPECT_NE(told[0].find("FB10 cannot be tested: it was compiled before the last save of its source"),
+              std::string::npos)
+        << told[0];
 }
 
 // Another program puts a line in front of the compiled text while the workbench is closed, which leaves the project's
@@ -6858,7 +6945,9 @@ TEST_F(OnlineWithKxcpu, ATextEditedOnDiskWhileClosedRefusesTheTestUntilTheNextCo
     const test::ProgramResult downloaded = tarvo({"download"});
     EXPECT_EQ(downloaded.status, 1) << "the instance data block stays with its function block";
     EXPECT_EQ(downloaded.err,
-              "tarvo: FB10 and OB1 were not downloaded: their source has changed since their last compile.\n"
+              "tarvo: FB10 and OB1 are in the station as their last compile made them, which came before the last "
+              "save of their source: to test them, or to download a change of them made since, compile the whole "
+              "source and download it.\n"
               "tarvo: DB10 was not downloaded: it is the instance data block of a function block that was not "
               "downloaded.\ntarvo: nothing was downloaded\n");
 
@@ -6882,7 +6971,9 @@ TEST_F(OnlineWithKxcpu, ATextEditedOnDiskWhileClosedRefusesTheTestUntilTheNextCo
     EXPECT_FALSE(isBreakpointTest(cycle.testSession().GetTestState()));
     ASSERT_EQ(told.size(), 2u);
     for (const std::string& refusal : told)
-        EXPECT_EQ(refusal, "The source has changed since the block was compiled. Compile and download it again.");
+        EXPECT_EQ(refusal, "FB10 cannot be tested: it was compiled before the last save of its source, and no compile "
+                           "has made it since, as when Compile Selection compiles other blocks. Compile the whole "
+                           "source and download it, then test it.");
     EXPECT_EQ(host::fromWide(editor.GetDebugView().GetLineText(5)), "");
     shoot(*frame, "monitor_refused_after_an_edit_on_disk");
 
@@ -7017,7 +7108,9 @@ TEST_P(ARefusedTestStart, LeavesUnknownInTheRunStatePaneOnceTheControllerAnswere
         run(command::kCompile);
         settle();
         ASSERT_EQ(host::fromWide(editorOf(cycle).GetText()), text);
-        expected = "The source has changed since the block was compiled. Compile and download it again.";
+        expected = "FB10 cannot be tested: it was compiled before the last save of its source, and no compile has made "
+                   "it since, as when Compile Selection compiles other blocks. Compile the whole source and download "
+                   "it, then test it.";
     } else if (isCompiledElsewhere) {
         // This window's option is on; the block that the controller runs came from a compile without it.
         ASSERT_EQ(test::runProgram({"tarvo", "compile", project.folder().string(), "cycle"}).status, 0);
@@ -7158,7 +7251,9 @@ TEST_P(TakingBackACompiledEdit, RefusesMonitoringUntilTheNextCompile)
         ASSERT_TRUE(run(command));
         settle();
         ASSERT_EQ(told.size(), 1u) << "tested with the blocks of the other text, command " << command;
-        EXPECT_NE(told[0].find("The source has changed since the block was compiled"), std::string::npos) << told[0];
+        EXPECT_NE(told[0].find("FB10 cannot be tested: it was compiled before the last save of its source"),
+                  std::string::npos)
+            << told[0];
         EXPECT_FALSE(frame->action(command)->isChecked());
     }
     shoot(*frame, (std::string("test_refused_after_") + GetParam()).c_str());
@@ -7819,7 +7914,9 @@ TEST_F(OnlineWithKxcpu, AStepIntoASourceEditedSinceItsCompileHaltsNotInItsWindow
     settle();
     shoot(*frame, "step_into_an_edited_source");
     ASSERT_EQ(told.size(), 1u);
-    EXPECT_NE(told[0].find("FB10: The source has changed since the block was compiled"), std::string::npos) << told[0];
+    EXPECT_NE(told[0].find("The source has changed since FB10 was compiled. Compile and download it again."),
+              std::string::npos)
+        << told[0];
     EXPECT_EQ(valve.testSession().testView(), nullptr) << "no halt shown over the edited lines";
     EXPECT_FALSE(editorOf(valve).GetReadOnly());
     EXPECT_EQ(editorOf(valve).GetText(), edited);
@@ -7848,8 +7945,12 @@ TEST_P(StepIntoAFileChangedOnDisk, TellsWhyTheStepGoesOnInTheCaller)
         << "the step goes on in the caller";
     settle();
     shoot(*frame, "step_into_a_file_changed_on_disk");
-    EXPECT_EQ(told, std::vector<std::string>{
-                        "FB10: The source has changed since the block was compiled. Compile and download it again."});
+    EXPECT_EQ(
+        told,
+        std::vector<std::string>{
+            "FB10 cannot be tested: it was compiled before the last save of its source, and no compile has made it "
+            "since, as when Compile Selection compiles other blocks. Compile the whole source and "
+            "download it, then test it."});
     EXPECT_EQ(frame->activeDocument(), caller);
     ASSERT_EQ(theSourceDocuments.size(), 2u);
     EXPECT_EQ(host::fromWide(theSourceDocuments.back()->GetText()), text);
@@ -9287,8 +9388,10 @@ TEST_F(OnlineWithKxcpu, AMonitorRefusedForAChangedSourceAfterALossStartsNoContro
     ASSERT_TRUE(run(command::kMonitor));
     for (int tick = 0; tick < 30; ++tick)
         settle();
-    EXPECT_EQ(said, std::vector<std::string>{"The source has changed since the block was compiled. Compile and "
-                                             "download it again."});
+    EXPECT_EQ(said, std::vector<std::string>{"FB10 cannot be tested: it was compiled before the last save of its "
+                                             "source, and no compile has made it since, as when Compile Selection "
+                                             "compiles other blocks. Compile the whole source and download it, then "
+                                             "test it."});
     EXPECT_EQ(document.testSession().testView(), nullptr);
     EXPECT_EQ(
         saidByCpuStatus(),
