@@ -2114,6 +2114,16 @@ protected:
         return document;
     }
 
+    /// The active window's source compiled with debug information and downloaded to its controller, which runs.
+    void compileWithDebugInformationAndRun()
+    {
+        theSettings.SetDebugInfo(true);
+        pid = controllerOf(project.folder().string());
+        ASSERT_EQ(tarvo({"run"}).status, 0);
+        ASSERT_TRUE(run(command::kCompile));
+        ASSERT_TRUE(run(command::kDownload));
+    }
+
     void TearDown() override
     {
         for (const pid_t controller : {pid, otherPid}) {
@@ -6468,12 +6478,8 @@ constexpr std::string_view kAboveOB1 = "FUNCTION_BLOCK FB10\nVAR count : INT; EN
 // whole source, not that they were missing. Monitor of FB10 refuses it in the same words, naming it.
 TEST_F(OnlineWithKxcpu, AfterACompileOfOneBlockTheOthersAreNamedAsHeldAndTheirTestAsksForAWholeCompile)
 {
-    theSettings.SetDebugInfo(true);
     CMrvQuelleDoc& document = openSource(kAboveOB1);
-    pid = controllerOf(project.folder().string());
-    ASSERT_EQ(tarvo({"run"}).status, 0);
-    ASSERT_TRUE(run(command::kCompile));
-    ASSERT_TRUE(run(command::kDownload));
+    ASSERT_NO_FATAL_FAILURE(compileWithDebugInformationAndRun());
     // A line typed at the end of OB1, which leaves the lines above it where they were.
     CRaVizControl& editor = editorOf(document);
     editor.SetCaretPos({18, 1});
@@ -6510,12 +6516,8 @@ TEST_F(OnlineWithKxcpu, AfterACompileOfOneBlockTheOthersAreNamedAsHeldAndTheirTe
 // reason, and the way on, not a change of the source that the person did not make.
 TEST_F(OnlineWithKxcpu, MonitorOfABlockWhoseLastCompileFailedSaysSo)
 {
-    theSettings.SetDebugInfo(true);
     CMrvQuelleDoc& document = openSource(kAboveOB1);
-    pid = controllerOf(project.folder().string());
-    ASSERT_EQ(tarvo({"run"}).status, 0);
-    ASSERT_TRUE(run(command::kCompile));
-    ASSERT_TRUE(run(command::kDownload));
+    ASSERT_NO_FATAL_FAILURE(compileWithDebugInformationAndRun());
     // The 1 of "count := count + 1;" deleted.
     CRaVizControl& editor = editorOf(document);
     editor.SetSelection({{4, 20}, {4, 21}});
