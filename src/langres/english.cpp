@@ -244,7 +244,7 @@ constexpr Text kTexts[] = {
     {40040, "Breakpoints released"},
     {40041, "There is not enough memory for the values."},
     {40049, "Test of {0}"},
-    {40050, "The source has changed since the block was compiled. Compile and download it again."},
+    {40050, "The source has changed since {0} was compiled. Compile and download it again."},
     {40052, "'{0}' is no instance data block number. Enter a number from 1 to 65535, or nothing."},
     {40053, "'{0}' is no global data block number. Enter a number from 1 to 65535, or nothing."},
     {40054, "Call environment"},
@@ -1202,6 +1202,17 @@ constexpr Text kTexts[] = {
     {48033, "Save the changes to {0}? {1} were compiled from these changes, which differ from the file only in "
             "comments and spacing: after No, the file holds their code, with other comments."},
     {48091, "Print Preview of {0}: older than the text; click here to lay it out again"},
+    {48151, "{0} was not sent either: a download sends all of its blocks or none."},
+    {48152, "{0} were not sent either: a download sends all of its blocks or none."},
+    {48153, "{0} cannot be tested: its last compile failed, so the project holds the {0} of an earlier compile. Mend "
+            "the errors that the output window lists, compile and download, then test it."},
+    {48154, "{0} cannot be tested: it was compiled before the last save of its source, and no compile has made it "
+            "since, as when Compile Selection compiles other blocks. Compile the whole source and download it, then "
+            "test it."},
+    {48155, "{0} is in the station as its last compile made it, which came before the last save of its source: to test "
+            "{0}, or to download a change of it made since, compile the whole source and download it."},
+    {48156, "{0} are in the station as their last compile made them, which came before the last save of their source: "
+            "to test them, or to download a change of them made since, compile the whole source and download it."},
     {48166, "What you type now goes into the text once the compile has ended: the compile takes the text as it was "
             "before. Escape stops the compile."},
     {48167, "What you type now goes into the text once the make has ended: the make takes the texts as they were "

@@ -262,6 +262,8 @@ public:
         std::string waitingWord;
         /// The block of the station that the user would not have replaced, which stopped this download.
         std::string keptInStation;
+        /// The other blocks that the download would have copied with it, which that No kept from the station too.
+        std::vector<std::string> notSentWithKept;
         /// How many blocks the download copies into the station at once: a No to one of them sends none.
         size_t blocksInDownload = 0;
         /// The window whose download runs now.

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <map>
+#include <span>
 #include <vector>
 
 using namespace objapi;
@@ -27,7 +28,6 @@ using namespace workbench;
 
 namespace {
 
-constexpr langres::TextId kTextSourceIsNewer = 40050;
 constexpr langres::TextId kTextNotFromMrv = 40056;
 constexpr langres::TextId kDebuggerCaption = 40057;
 
@@ -61,7 +61,7 @@ bool isUpToDate(HObject block, HObject sourceObject, const CMrvQuelleDoc& source
         return true;
     if (compiled && isCompiledFromText(block, sourceObject, source.shownText()))
         return true;
-    user().tell(langres::text(kDebuggerCaption), nameOf(block) + ": " + langres::text(kTextSourceIsNewer));
+    user().tell(langres::text(kDebuggerCaption), whyOlderThanSource(source, nameOf(block), sourceObject));
     return false;
 }
 
@@ -259,6 +259,7 @@ bool CMrvApp::CopyBlockObjects(HObject blockFolder, HObject target, const BlockI
     const host::ScopedValue asksAnew(theApp.state.replacesAllInStation, false);
     const host::ScopedValue asksAnewForData(theApp.state.replacesAllDataInStation, false);
     theApp.state.keptInStation.clear();
+    theApp.state.notSentWithKept.clear();
     const host::ScopedValue counted(theApp.state.blocksInDownload, blocksCopied);
     if (!copied.objects().empty() && AUTCopyManyObjects(copied.handle(), 0, &mode, target) == kOk)
         return true;
@@ -267,15 +268,15 @@ bool CMrvApp::CopyBlockObjects(HObject blockFolder, HObject target, const BlockI
         showError(catalogue::kDownloadFailed);
         return false;
     }
-    // The blocks go together or not at all: a No to one of them keeps every block of the download that the station
-    // holds, and the line names them all, not only the one asked about.
-    std::vector<std::string> kept;
-    for (HObject block : seen) {
-        if (const std::optional<BlockName> name = blockNameOf(block); name && findBlock(target, *name))
-            kept.push_back(nameOf(block));
+    // The blocks go together or not at all: the line names the one kept by the No, and apart from it those that were
+    // not sent with it, those answered Yes before among them. Those that the station holds as compiled had nothing to
+    // send.
+    // The types behind the blocks are not named: none of them was asked about.
+    const std::vector<HObject> offered = copied.objects();
+    for (HObject block : std::span(offered).first(blocksCopied)) {
+        if (std::string name = nameOf(block); !host::equalsIgnoringCase(name, theApp.state.keptInStation))
+            theApp.state.notSentWithKept.push_back(std::move(name));
     }
-    if (!kept.empty())
-        theApp.state.keptInStation = listOfBlocks(kept);
     return false;
 }
 

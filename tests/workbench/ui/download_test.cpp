@@ -674,7 +674,8 @@ TEST_F(Download, YesToAllReplacesTheRestOfTheCodeBlocksAndStillAsksAboutTheDataB
     // No controller runs the station's blocks here: the question names the station.
     EXPECT_EQ(asked, (std::vector<QString>{
                          "The station holds FB10 already; no controller that this workbench reaches runs it now. "
-                         "Replace it?",
+                         "Replace it? No: nothing is downloaded. To keep FB10 and download the others, use PLC > "
+                         "Download Selection.",
                          "The station holds DB10 already; no controller that this workbench reaches runs it now. "
                          "Replaced, DB10 takes its start values again when a controller loads it. Replace it? No: "
                          "nothing is downloaded. To keep DB10 and download the others, use PLC > Download "
@@ -713,15 +714,14 @@ TEST_F(Download, TheQuestionAboutAHeldBlockNamesTheOtherSourceThatCompiledIt)
     ASSERT_TRUE(run(command::kDownload));
     constexpr std::string_view kHeld = "The station holds {0} already; no controller that this workbench reaches runs "
                                        "it now. {1}Replace it?\nThe station's {0} was compiled from the source two, "
-                                       "not from one.{2}";
-    EXPECT_EQ(asked, (std::vector<std::string>{
-                         fmt::format(kHeld, "FB10", "", ""),
-                         fmt::format(kHeld, "DB10",
-                                     "Replaced, DB10 takes its start values again when a controller "
-                                     "loads it. ",
-                                     " No: nothing is downloaded. To keep DB10 and download the others, use PLC "
-                                     "> Download Selection."),
-                         fmt::format(kHeld, "OB1", "", "")}));
+                                       "not from one. No: nothing is downloaded. To keep {0} and download the "
+                                       "others, use PLC > Download Selection.";
+    EXPECT_EQ(asked,
+              (std::vector<std::string>{fmt::format(kHeld, "FB10", ""),
+                                        fmt::format(kHeld, "DB10",
+                                                    "Replaced, DB10 takes its start values again when a controller "
+                                                    "loads it. "),
+                                        fmt::format(kHeld, "OB1", "")}));
 
     editorOf(one).SetText(host::toWide(withStartValue(3)));
     answerDialogs({[](QDialog& dialog) { dialog.findChild<QPushButton*>("choice22")->click(); }});
@@ -767,11 +767,13 @@ TEST_F(Download, ADownloadThatTheProjectDoesNotTakeLeavesTheStationAsItWasAndAsk
         dialog.done(QMessageBox::Yes);
     };
     const std::vector<std::string> questions{
-        "The station holds FB10 already; no controller that this workbench reaches runs it now. Replace it?",
+        "The station holds FB10 already; no controller that this workbench reaches runs it now. Replace it? No: "
+        "nothing is downloaded. To keep FB10 and download the others, use PLC > Download Selection.",
         "The station holds DB10 already; no controller that this workbench reaches runs it now. Replaced, DB10 takes "
         "its start values again when a controller loads it. Replace it? No: nothing is downloaded. To keep DB10 "
         "and download the others, use PLC > Download Selection.",
-        "The station holds OB1 already; no controller that this workbench reaches runs it now. Replace it?"};
+        "The station holds OB1 already; no controller that this workbench reaches runs it now. Replace it? No: "
+        "nothing is downloaded. To keep OB1 and download the others, use PLC > Download Selection."};
     {
         const FileSizeLimit full(1000);
         answerDialogs({yes, yes, yes, yes});
@@ -1685,7 +1687,8 @@ TEST_F(Download, AMakesSourceWhoseSaveWasCancelledIsNamedInTheListAndItsBlocksIn
 
     answerDialogs({[](QDialog& dialog) { dialog.done(QMessageBox::Yes); }});
     ASSERT_TRUE(run(command::kDownload));
-    expectSaid(*frame, "FC7 was not downloaded: its source has changed since its last compile. Compile here again to "
+    expectSaid(*frame, "FC7 is in the station as its last compile made it, which came before the last save of its "
+                       "source: to test FC7, or to download a change of it made since, compile the whole source and "
                        "download it. Downloaded FC1 to CPU 'CPU' in 'Station'; its controller loads it when it "
                        "starts.");
 }

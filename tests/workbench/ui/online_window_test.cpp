@@ -2114,6 +2114,16 @@ protected:
         return document;
     }
 
+    /// The active window's source compiled with debug information and downloaded to its controller, which runs.
+    void compileWithDebugInformationAndRun()
+    {
+        theSettings.SetDebugInfo(true);
+        pid = controllerOf(project.folder().string());
+        ASSERT_EQ(tarvo({"run"}).status, 0);
+        ASSERT_TRUE(run(command::kCompile));
+        ASSERT_TRUE(run(command::kDownload));
+    }
+
     void TearDown() override
     {
         for (const pid_t controller : {pid, otherPid}) {
@@ -3503,8 +3513,11 @@ TEST_F(OnlineWithKxcpu, DownloadLoadsTheBlocksIntoTheControllerThatRuns)
     ASSERT_EQ(document.messages().outcome().errors, 0);
     ASSERT_TRUE(run(command::kDownload));
     // DB10's form did not change with the edit: the station holds it as the compile left it, so nobody is asked.
-    const std::vector<std::string> replaced = {"The controller holds FB10 already. Replace it?",
-                                               "The controller holds OB1 already. Replace it?"};
+    const std::vector<std::string> replaced = {
+        "The controller holds FB10 already. Replace it? No: nothing is downloaded. To keep FB10 and download the "
+        "others, use PLC > Download Selection.",
+        "The controller holds OB1 already. Replace it? No: nothing is downloaded. To keep OB1 and download the "
+        "others, use PLC > Download Selection."};
     EXPECT_EQ(questions, replaced);
     EXPECT_TRUE(waitFor([&] { return y() == "DB10.DBW2 = 16#000C\n"; })) << y();
     ASSERT_TRUE(run(command::kMonitor));
@@ -3576,7 +3589,8 @@ TEST_F(OnlineWithKxcpu, ADownloadKeepsTheValuesOfTheDataBlocksThatItDoesNotRepla
               "DB20 and DB40 were loaded again: their values are the start values.");
     EXPECT_LT(count(), before);
     ASSERT_FALSE(asked.empty());
-    EXPECT_EQ(asked.front(), "The controller holds FB20 already. Replace it?");
+    EXPECT_EQ(asked.front(), "The controller holds FB20 already. Replace it? No: nothing is downloaded. To keep FB20 "
+                             "and download the others, use PLC > Download Selection.");
     EXPECT_THAT(asked, testing::Contains("The controller holds DB20 already. Replaced, DB20 takes its start values "
                                          "again. Replace it? No: nothing is downloaded. To keep DB20 and "
                                          "download the others, use PLC > Download Selection."));
@@ -3695,7 +3709,7 @@ TEST_F(OnlineWithKxcpu, ADownloadAsksOnlyAboutTheDataBlocksWhoseStartValuesOrLay
         EXPECT_EQ(asked, std::vector<std::string>{"The controller holds OB1 already. Replace it?"});
         EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
                   answer == QMessageBox::No
-                      ? "Nothing was downloaded: the controller keeps its FB1 and OB1, as chosen."
+                      ? "Nothing was downloaded: the controller keeps its OB1, as chosen."
                       : "Downloaded OB1 to CPU 'CPU' in 'Station'; its controller has loaded it. FB1 is in the "
                         "station and on the controller as compiled already.");
         EXPECT_GE(count("DB1.DBW0"), before) << "DB1 keeps its values";
@@ -3755,8 +3769,10 @@ TEST_F(OnlineWithKxcpu, TheWindowAndTarvoLeaveOutTheSameBlocksAndSayWhy)
     ASSERT_TRUE(run(command::kDownload));
     // The window downloads what its compile made or needs, DB3 that OB1 reads among them.
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
-              "FC5 was not downloaded: its last compile failed. DB3 was not downloaded: its source has changed since "
-              "its last compile. FC6 was not downloaded: its source no longer declares it. Downloaded OB1 to CPU 'CPU' "
+              "FC5 was not downloaded: its last compile failed. DB3 is in the station as its last compile made it, "
+              "which came before the last save of its source: to test DB3, or to download a change of it made since, "
+              "compile the whole source and download it. FC6 was not downloaded: its source no longer declares it. "
+              "Downloaded OB1 to CPU 'CPU' "
               "in 'Station'; its controller has loaded it.");
     EXPECT_EQ(theSourceDocuments.size(), 1u) << "the source read for FC6 is closed again";
     EXPECT_EQ(frame->mdiArea().subWindowList().size(), 1);
@@ -3769,7 +3785,9 @@ TEST_F(OnlineWithKxcpu, TheWindowAndTarvoLeaveOutTheSameBlocksAndSayWhy)
     const test::ProgramResult downloaded = tarvo({"download"});
     EXPECT_EQ(downloaded.status, 1);
     EXPECT_EQ(downloaded.err, "tarvo: FC5 was not downloaded: its last compile failed.\n"
-                              "tarvo: DB3 was not downloaded: its source has changed since its last compile.\n"
+                              "tarvo: DB3 is in the station as its last compile made it, which came before the last "
+                              "save of its source: to test DB3, or to download a change of it made since, compile "
+                              "the whole source and download it.\n"
                               "tarvo: FC6 was not downloaded: its source no longer declares it.\n"
                               "tarvo: nothing was downloaded\n");
     EXPECT_EQ(tarvo({"get", "MW0,MW2,MW4,MW6"}).out, values);
@@ -5084,7 +5102,8 @@ TEST_P(AMakeThatReplacesTheBlockUnderTest, EndsItsTestWithTheBoxThatNamesTheMake
     ASSERT_FALSE(told.empty());
     if (!withoutAsking)
         EXPECT_EQ(told.front(), "The controller holds FB10 already, and FB10 is under test in the window of cycle: "
-                                "that test ends when it is replaced. Replace it?");
+                                "that test ends when it is replaced. Replace it? No: nothing is downloaded. To keep "
+                                "FB10 and download the others, use PLC > Download Selection.");
     else
         EXPECT_EQ(told.size(), 1u);
     EXPECT_EQ(told.back(), "FB10 on the controller was replaced by a download from the make file all. The test of "
@@ -5910,8 +5929,11 @@ TEST_F(OnlineWithKxcpu, AKeptBlockThatTheControllerHoldsAsStoredIsNamedAsHeldAlr
     answerDialogs({yes, yes, yes, yes});
     ASSERT_TRUE(run(command::kDownload));
     settle();
-    EXPECT_EQ(questions, (std::vector<std::string>{"The controller holds FC30 already. Replace it?",
-                                                   "The controller holds OB1 already. Replace it?"}));
+    EXPECT_EQ(questions, (std::vector<std::string>{
+                             "The controller holds FC30 already. Replace it? No: nothing is downloaded. To keep FC30 "
+                             "and download the others, use PLC > Download Selection.",
+                             "The controller holds OB1 already. Replace it? No: nothing is downloaded. To keep OB1 and "
+                             "download the others, use PLC > Download Selection."}));
     // No reset of DB30 is named: the controller runs on with its values.
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
               "Downloaded FC30 and OB1 to CPU 'CPU' in 'Station'; its controller has loaded them. DB30 is in the "
@@ -6451,7 +6473,8 @@ TEST_F(OnlineWithKxcpu, ABlockReplacedByTheSameCodeOfAnotherSourceEndsItsTestAtT
     ASSERT_FALSE(told.empty());
     EXPECT_EQ(told.front(), "The controller holds FB10 already, and FB10 is under test in the window of cycle: that "
                             "test ends when it is replaced. Replace it?\nThe controller's FB10 was compiled from the "
-                            "source cycle, not from copy.");
+                            "source cycle, not from copy. No: nothing is downloaded. To keep FB10 and download the "
+                            "others, use PLC > Download Selection.");
     EXPECT_EQ(told.back(), "FB10 on the controller was replaced by a download from the source copy. The test of FB10 "
                            "in this window has ended.");
 
@@ -6493,11 +6516,141 @@ TEST_F(OnlineWithKxcpu, DecliningToReplaceABlockUnderTestSaysNothingWasDownloade
     ASSERT_EQ(told.size(), 1u) << told.back();
     EXPECT_EQ(told.front(), "The controller holds FB10 already, and FB10 is under test in the window of cycle: that "
                             "test ends when it is replaced. Replace it?\nThe controller's FB10 was compiled from the "
-                            "source cycle, not from copy.");
+                            "source cycle, not from copy. No: nothing is downloaded. To keep FB10 and download the "
+                            "others, use PLC > Download Selection.");
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
-              "Nothing was downloaded: the controller keeps its FB10, DB10 and OB1, as chosen.");
+              "Nothing was downloaded: the controller keeps its FB10, as chosen. OB1 was not sent either: a download "
+              "sends all of its blocks or none.");
     EXPECT_NE(cycle.testSession().testView(), nullptr) << "the test goes on";
     shoot(*frame, "declined_replacement");
+}
+
+/// FB10 with its instance DB10 and FC20 above OB1, which calls them; OB1 ends on line 18.
+constexpr std::string_view kAboveOB1 = "FUNCTION_BLOCK FB10\nVAR count : INT; END_VAR\nBEGIN\n  count := count + 1;\n"
+                                       "END_FUNCTION_BLOCK\nDATA_BLOCK DB10 FB10\nBEGIN\nEND_DATA_BLOCK\n"
+                                       "FUNCTION FC20 : INT\nVAR_INPUT a : INT; END_VAR\nBEGIN\n  FC20 := a + 1;\n"
+                                       "END_FUNCTION\nORGANIZATION_BLOCK OB1\nBEGIN\n  FB10.DB10();\n"
+                                       "  MW0 := INT_TO_WORD(FC20(a := 1));\nEND_ORGANIZATION_BLOCK\n";
+
+// After a save and a compile of OB1 alone, the blocks above it are on the controller as their last compile made them:
+// the window's download and tarvo say so, and that their test, or a change of them made since, needs a compile of the
+// whole source, not that they were missing. Monitor of FB10 refuses it in the same words, naming it.
+TEST_F(OnlineWithKxcpu, AfterACompileOfOneBlockTheOthersAreNamedAsHeldAndTheirTestAsksForAWholeCompile)
+{
+    CMrvQuelleDoc& document = openSource(kAboveOB1);
+    ASSERT_NO_FATAL_FAILURE(compileWithDebugInformationAndRun());
+    // A line typed at the end of OB1, which leaves the lines above it where they were.
+    CRaVizControl& editor = editorOf(document);
+    editor.SetCaretPos({18, 1});
+    test::typeInto(*frame, "MW2 := 16#0002;");
+    QTest::keyClick(editor.focusProxy(), Qt::Key_Return);
+    ASSERT_TRUE(run(command::kFileSave));
+    std::vector<std::string> told;
+    answerDialogs({[](QDialog& dialog) {
+                       auto& delta = dynamic_cast<CMrvDlgDelta&>(dialog);
+                       delta.list().setCurrentRow(3);
+                       QTest::keyClick(&delta.list(), Qt::Key_Space);
+                       QTest::mouseClick(&delta.okButton(), Qt::LeftButton);
+                   },
+                   yesNoting(told)});
+    ASSERT_TRUE(run(command::kCompileSelection));
+    answerDialogs({yesNoting(told)});
+    ASSERT_TRUE(run(command::kDownload));
+    const std::string held = "FB10, FC20 and DB10 are in the station as their last compile made them, which came "
+                             "before the last save of their source: to test them, or to download a change of them "
+                             "made since, compile the whole source and download it.";
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
+              held + " Downloaded OB1 to CPU 'CPU' in 'Station'; its controller has loaded it.");
+    EXPECT_TRUE(waitFor([&] { return tarvo({"get", "MW2"}).out == "MW2 = 16#0002\n"; }));
+    const test::ProgramResult downloaded = tarvo({"download"});
+    EXPECT_EQ(downloaded.err, "tarvo: " + held + "\ntarvo: nothing was downloaded\n");
+
+    EXPECT_EQ(boxesOfMonitorAt(document, 4, "monitor_of_a_block_compiled_before_the_save"),
+              std::vector<std::string>{"FB10 cannot be tested: it was compiled before the last save of its source, "
+                                       "and no compile has made it since, as when Compile Selection compiles other "
+                                       "blocks. Compile the whole source and download it, then test it."});
+}
+
+// A compile that fails in FB10 leaves the project's FB10 older than the source: Monitor of it names that compile as the
+// reason, and the way on, not a change of the source that the person did not make.
+TEST_F(OnlineWithKxcpu, MonitorOfABlockWhoseLastCompileFailedSaysSo)
+{
+    CMrvQuelleDoc& document = openSource(kAboveOB1);
+    ASSERT_NO_FATAL_FAILURE(compileWithDebugInformationAndRun());
+    // The 1 of "count := count + 1;" deleted.
+    CRaVizControl& editor = editorOf(document);
+    editor.SetSelection({{4, 20}, {4, 21}});
+    QTest::keyClick(editor.focusProxy(), Qt::Key_Delete);
+    ASSERT_NE(host::fromWide(editor.GetText()).find("  count := count + ;\n"), std::string::npos);
+    ASSERT_TRUE(run(command::kFileSave));
+    std::vector<std::string> told;
+    answerDialogs(std::vector(4, yesNoting(told)));
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_GT(document.messages().outcome().errors, 0);
+    run(command::kDownload);
+    settle();
+    EXPECT_THAT(frame->statusBar()->currentMessage().toStdString(),
+                testing::StartsWith("FB10 was not downloaded: its last compile failed."));
+
+    EXPECT_EQ(boxesOfMonitorAt(document, 4, "monitor_of_a_block_whose_compile_failed"),
+              std::vector<std::string>{"FB10 cannot be tested: its last compile failed, so the project holds the FB10 "
+                                       "of an earlier compile. Mend the errors that the output window lists, compile "
+                                       "and download, then test it."});
+}
+
+// A No, or Escape, to one block's question sends none of the download's blocks, also not a data block whose own
+// question was answered Yes: every question of a download of several blocks says so, a code block's too, and the line
+// names as kept by choice the block answered No, and apart from it the others that were not sent. DB10, which the
+// controller holds as compiled, had nothing to send and is not named.
+TEST_F(OnlineWithKxcpu, ANoToOneBlockSaysBeforeAndAfterThatNoneOfTheOthersWasSent)
+{
+    constexpr std::string_view kConveyor =
+        "DATA_BLOCK DB5\nSTRUCT\n  setpoint : INT;\nEND_STRUCT\nBEGIN\n  setpoint := 10;\nEND_DATA_BLOCK\n"
+        "FUNCTION_BLOCK FB10\nVAR count : INT; END_VAR\nBEGIN\n  count := count + 1;\nEND_FUNCTION_BLOCK\n"
+        "DATA_BLOCK DB10 FB10\nBEGIN\nEND_DATA_BLOCK\n"
+        "ORGANIZATION_BLOCK OB1\nBEGIN\n  FB10.DB10();\n  MW0 := INT_TO_WORD(DB5.setpoint);\nEND_ORGANIZATION_BLOCK\n";
+    CMrvQuelleDoc& document = openSource(kConveyor);
+    pid = controllerOf(project.folder().string());
+    ASSERT_EQ(tarvo({"run"}).status, 0);
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_TRUE(run(command::kDownload));
+    std::string changed(kConveyor);
+    changed.replace(changed.find("setpoint := 10"), 14, "setpoint := 15");
+    editorOf(document).SetText(host::toWide(changed));
+    answerDialogs({answerYesToAll});
+    ASSERT_TRUE(run(command::kCompile));
+
+    for (const auto no : {QMessageBox::No, QMessageBox::Escape}) {
+        SCOPED_TRACE(no == QMessageBox::No ? "No" : "Escape");
+        std::vector<std::string> asked;
+        const auto answer = [&asked, no](QDialog& dialog) {
+            auto& box = dynamic_cast<QMessageBox&>(dialog);
+            asked.push_back(box.text().toStdString());
+            if (!box.text().contains("FB10"))
+                box.done(QMessageBox::Yes);
+            else if (no == QMessageBox::No)
+                QTest::keyClick(&box, Qt::Key_N, Qt::AltModifier);
+            else
+                QTest::keyClick(&box, Qt::Key_Escape);
+        };
+        answerDialogs({answer, answer, answer});
+        run(command::kDownload);
+        settle();
+        EXPECT_EQ(asked, (std::vector<std::string>{
+                             "The controller holds DB5 already. Replaced, DB5 takes its start values again. Replace "
+                             "it? No: nothing is downloaded. To keep DB5 and download the others, use PLC > Download "
+                             "Selection.",
+                             "The controller holds FB10 already. Replace it? No: nothing is downloaded. To keep FB10 "
+                             "and download the others, use PLC > Download Selection."}));
+        const std::string kept = "Nothing was downloaded: the controller keeps its FB10, as chosen. DB5 and OB1 were "
+                                 "not sent either: a download sends all of its blocks or none.";
+        EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), kept);
+        const CToolError& list = frame->outputBar().messageList();
+        ASSERT_GT(list.count(), 0);
+        EXPECT_EQ(list.item(list.count() - 1)->text().toStdString(), kept);
+        EXPECT_EQ(tarvo({"get", "DB5.DBW0"}).out, "DB5.DBW0 = 16#000A\n") << "DB5 was not sent";
+    }
+    shoot(*frame, "no_to_one_block");
 }
 
 // Another project's controller has a block of the same name: replacing it there is no business of the test here, which
@@ -6832,7 +6985,9 @@ TEST_F(OnlineWithKxcpu, AReloadOfAnotherProgramsTextRefusesMonitoringUntilTheNex
     ASSERT_TRUE(run(command::kMonitor));
     settle();
     ASSERT_EQ(told.size(), 1u);
-    EXPECT_NE(told[0].find("The source has changed since the block was compiled"), std::string::npos) << told[0];
+    EXPECT_NE(told[0].find("FB10 cannot be tested: it was compiled before the last save of its source"),
+              std::string::npos)
+        << told[0];
 }
 
 // Another program puts a line in front of the compiled text while the workbench is closed, which leaves the project's
@@ -6851,7 +7006,9 @@ TEST_F(OnlineWithKxcpu, ATextEditedOnDiskWhileClosedRefusesTheTestUntilTheNextCo
     const test::ProgramResult downloaded = tarvo({"download"});
     EXPECT_EQ(downloaded.status, 1) << "the instance data block stays with its function block";
     EXPECT_EQ(downloaded.err,
-              "tarvo: FB10 and OB1 were not downloaded: their source has changed since their last compile.\n"
+              "tarvo: FB10 and OB1 are in the station as their last compile made them, which came before the last "
+              "save of their source: to test them, or to download a change of them made since, compile the whole "
+              "source and download it.\n"
               "tarvo: DB10 was not downloaded: it is the instance data block of a function block that was not "
               "downloaded.\ntarvo: nothing was downloaded\n");
 
@@ -6875,7 +7032,9 @@ TEST_F(OnlineWithKxcpu, ATextEditedOnDiskWhileClosedRefusesTheTestUntilTheNextCo
     EXPECT_FALSE(isBreakpointTest(cycle.testSession().GetTestState()));
     ASSERT_EQ(told.size(), 2u);
     for (const std::string& refusal : told)
-        EXPECT_EQ(refusal, "The source has changed since the block was compiled. Compile and download it again.");
+        EXPECT_EQ(refusal, "FB10 cannot be tested: it was compiled before the last save of its source, and no compile "
+                           "has made it since, as when Compile Selection compiles other blocks. Compile the whole "
+                           "source and download it, then test it.");
     EXPECT_EQ(host::fromWide(editor.GetDebugView().GetLineText(5)), "");
     shoot(*frame, "monitor_refused_after_an_edit_on_disk");
 
@@ -7010,7 +7169,9 @@ TEST_P(ARefusedTestStart, LeavesUnknownInTheRunStatePaneOnceTheControllerAnswere
         run(command::kCompile);
         settle();
         ASSERT_EQ(host::fromWide(editorOf(cycle).GetText()), text);
-        expected = "The source has changed since the block was compiled. Compile and download it again.";
+        expected = "FB10 cannot be tested: it was compiled before the last save of its source, and no compile has made "
+                   "it since, as when Compile Selection compiles other blocks. Compile the whole source and download "
+                   "it, then test it.";
     } else if (isCompiledElsewhere) {
         // This window's option is on; the block that the controller runs came from a compile without it.
         ASSERT_EQ(test::runProgram({"tarvo", "compile", project.folder().string(), "cycle"}).status, 0);
@@ -7151,7 +7312,9 @@ TEST_P(TakingBackACompiledEdit, RefusesMonitoringUntilTheNextCompile)
         ASSERT_TRUE(run(command));
         settle();
         ASSERT_EQ(told.size(), 1u) << "tested with the blocks of the other text, command " << command;
-        EXPECT_NE(told[0].find("The source has changed since the block was compiled"), std::string::npos) << told[0];
+        EXPECT_NE(told[0].find("FB10 cannot be tested: it was compiled before the last save of its source"),
+                  std::string::npos)
+            << told[0];
         EXPECT_FALSE(frame->action(command)->isChecked());
     }
     shoot(*frame, (std::string("test_refused_after_") + GetParam()).c_str());
@@ -7812,7 +7975,9 @@ TEST_F(OnlineWithKxcpu, AStepIntoASourceEditedSinceItsCompileHaltsNotInItsWindow
     settle();
     shoot(*frame, "step_into_an_edited_source");
     ASSERT_EQ(told.size(), 1u);
-    EXPECT_NE(told[0].find("FB10: The source has changed since the block was compiled"), std::string::npos) << told[0];
+    EXPECT_NE(told[0].find("The source has changed since FB10 was compiled. Compile and download it again."),
+              std::string::npos)
+        << told[0];
     EXPECT_EQ(valve.testSession().testView(), nullptr) << "no halt shown over the edited lines";
     EXPECT_FALSE(editorOf(valve).GetReadOnly());
     EXPECT_EQ(editorOf(valve).GetText(), edited);
@@ -7841,8 +8006,12 @@ TEST_P(StepIntoAFileChangedOnDisk, TellsWhyTheStepGoesOnInTheCaller)
         << "the step goes on in the caller";
     settle();
     shoot(*frame, "step_into_a_file_changed_on_disk");
-    EXPECT_EQ(told, std::vector<std::string>{
-                        "FB10: The source has changed since the block was compiled. Compile and download it again."});
+    EXPECT_EQ(
+        told,
+        std::vector<std::string>{
+            "FB10 cannot be tested: it was compiled before the last save of its source, and no compile has made it "
+            "since, as when Compile Selection compiles other blocks. Compile the whole source and "
+            "download it, then test it."});
     EXPECT_EQ(frame->activeDocument(), caller);
     ASSERT_EQ(theSourceDocuments.size(), 2u);
     EXPECT_EQ(host::fromWide(theSourceDocuments.back()->GetText()), text);
@@ -8742,27 +8911,34 @@ TEST_F(OnlineWithKxcpu, TheDownloadsQuestionsNameTheStationWhileNoControllerRuns
         {"running",
          {"The controller holds DB20 already. Replaced, DB20 takes its start values again. Replace it? No: nothing is "
           "downloaded. To keep DB20 and download the others, use PLC > Download Selection.",
-          "The controller holds FC2 already. Replace it?"},
-         "Nothing was downloaded: the controller keeps its FC2, DB20 and OB1, as chosen."},
+          "The controller holds FC2 already. Replace it? No: nothing is downloaded. To keep FC2 and download the "
+          "others, use PLC > Download Selection."},
+         "Nothing was downloaded: the controller keeps its FC2, as chosen. DB20 and OB1 were not sent either: a "
+         "download sends all of its blocks or none."},
         {"switched off",
          {"The station holds DB20 already; no controller that this workbench reaches runs it now. Replaced, DB20 takes "
           "its start values again "
           "when a controller loads it. Replace it? No: nothing is downloaded. To keep DB20 and download the "
           "others, use PLC > Download Selection.",
-          "The station holds FC2 already; no controller that this workbench reaches runs it now. Replace it?"},
-         "Nothing was downloaded: the station keeps its FC2, DB20 and OB1, as chosen."},
+          "The station holds FC2 already; no controller that this workbench reaches runs it now. Replace it? No: "
+          "nothing is downloaded. To keep FC2 and download the others, use PLC > Download Selection."},
+         "Nothing was downloaded: the station keeps its FC2, as chosen. DB20 and OB1 were not sent either: a "
+         "download sends all of its blocks or none."},
         {"killed",
          {"The station holds DB20 already; no controller that this workbench reaches runs it now. Replaced, DB20 takes "
           "its start values again "
           "when a controller loads it. Replace it? No: nothing is downloaded. To keep DB20 and download the "
           "others, use PLC > Download Selection.",
-          "The station holds FC2 already; no controller that this workbench reaches runs it now. Replace it?"},
-         "Nothing was downloaded: the station keeps its FC2, DB20 and OB1, as chosen."},
+          "The station holds FC2 already; no controller that this workbench reaches runs it now. Replace it? No: "
+          "nothing is downloaded. To keep FC2 and download the others, use PLC > Download Selection."},
+         "Nothing was downloaded: the station keeps its FC2, as chosen. DB20 and OB1 were not sent either: a "
+         "download sends all of its blocks or none."},
         // Switched off while the first question is open, which was asked of the controller, and answered No.
         {"switched off at the question",
          {"The controller holds DB20 already. Replaced, DB20 takes its start values again. Replace it? No: nothing is "
           "downloaded. To keep DB20 and download the others, use PLC > Download Selection."},
-         "Nothing was downloaded: the station keeps its FC2, DB20 and OB1, as chosen."},
+         "Nothing was downloaded: the station keeps its DB20, as chosen. FC2 and OB1 were not sent either: a "
+         "download sends all of its blocks or none."},
     };
     for (const Case& each : cases) {
         SCOPED_TRACE(each.how);
@@ -8800,7 +8976,7 @@ TEST_F(OnlineWithKxcpu, TheDownloadsQuestionsNameTheStationWhileNoControllerRuns
 // A running machine keeps a count in DB10, which the program only reads, and all three blocks are compiled anew.
 // Yes to All at the question about FB10 answers
 // for the code blocks after it, but DB10 is still asked about, with its start values named, and a No there keeps the
-// count; so does a No at the first question. Either No names every block that the controller keeps.
+// count; so does a No at the first question. Either No names the block kept by it, and apart from it those not sent.
 TEST_F(OnlineWithKxcpu, YesToAllStillAsksAboutEachDataBlockThatWouldTakeItsStartValues)
 {
     constexpr std::string_view kSource =
@@ -8817,11 +8993,16 @@ TEST_F(OnlineWithKxcpu, YesToAllStillAsksAboutEachDataBlockThatWouldTakeItsStart
     answerDialogs({answerYesToAll});
     ASSERT_TRUE(run(command::kCompile));
 
-    const std::string aboutFB10 = "The controller holds FB10 already. Replace it?";
+    const std::string aboutFB10 = "The controller holds FB10 already. Replace it? No: nothing is downloaded. To keep "
+                                  "FB10 and download the others, use PLC > Download Selection.";
     const std::string aboutDB10 = "The controller holds DB10 already. Replaced, DB10 takes its start values again. "
                                   "Replace it? No: nothing is downloaded. To keep DB10 and download the others, "
                                   "use PLC > Download Selection.";
-    const std::string kept = "Nothing was downloaded: the controller keeps its FB10, DB10 and OB1, as chosen.";
+    const std::string notSent = " were not sent either: a download sends all of its blocks or none.";
+    const std::string keptFB10 =
+        "Nothing was downloaded: the controller keeps its FB10, as chosen. DB10 and OB1" + notSent;
+    const std::string keptDB10 =
+        "Nothing was downloaded: the controller keeps its DB10, as chosen. FB10 and OB1" + notSent;
     struct Case {
         const char* how;
         std::vector<QMessageBox::StandardButton> answers;
@@ -8830,11 +9011,11 @@ TEST_F(OnlineWithKxcpu, YesToAllStillAsksAboutEachDataBlockThatWouldTakeItsStart
         std::string count;
     };
     const Case cases[] = {
-        {"No to FB10", {QMessageBox::No}, {aboutFB10}, kept, "DB10.DBW2 = 16#1234\n"},
+        {"No to FB10", {QMessageBox::No}, {aboutFB10}, keptFB10, "DB10.DBW2 = 16#1234\n"},
         {"Yes to All, then No to DB10",
          {QMessageBox::YesToAll, QMessageBox::No},
          {aboutFB10, aboutDB10},
-         kept,
+         keptDB10,
          "DB10.DBW2 = 16#1234\n"},
         {"Yes to All, then Yes to DB10",
          {QMessageBox::YesToAll, QMessageBox::Yes},
@@ -8954,11 +9135,15 @@ TEST_F(OnlineWithKxcpu, YesToAllStillAsksAboutEachBlockWhoseReplacementEndsATest
     answerDialogs({noting(QMessageBox::YesToAll), noting(QMessageBox::No)});
     run(command::kDownload);
     settle();
-    EXPECT_EQ(asked, (std::vector<std::string>{"The controller holds FC2 already. Replace it?",
-                                               "The controller holds FB10 already, and FB10 is under test in the "
-                                               "window of valve: that test ends when it is replaced. Replace it?"}));
+    EXPECT_EQ(asked, (std::vector<std::string>{
+                         "The controller holds FC2 already. Replace it? No: nothing is downloaded. To keep FC2 and "
+                         "download the others, use PLC > Download Selection.",
+                         "The controller holds FB10 already, and FB10 is under test in the window of valve: that test "
+                         "ends when it is replaced. Replace it? No: nothing is downloaded. To keep FB10 and download "
+                         "the others, use PLC > Download Selection."}));
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
-              "Nothing was downloaded: the controller keeps its FB10, FC2, DB10 and OB1, as chosen.");
+              "Nothing was downloaded: the controller keeps its FB10, as chosen. FC2 and OB1 were not sent either: a "
+              "download sends all of its blocks or none.");
     EXPECT_NE(valve.testSession().testView(), nullptr) << "the test goes on";
     shoot(*frame, "yes_to_all_asked_about_the_block_under_test");
 }
@@ -9388,8 +9573,10 @@ TEST_F(OnlineWithKxcpu, AMonitorRefusedForAChangedSourceAfterALossStartsNoContro
     ASSERT_TRUE(run(command::kMonitor));
     for (int tick = 0; tick < 30; ++tick)
         settle();
-    EXPECT_EQ(said, std::vector<std::string>{"The source has changed since the block was compiled. Compile and "
-                                             "download it again."});
+    EXPECT_EQ(said, std::vector<std::string>{"FB10 cannot be tested: it was compiled before the last save of its "
+                                             "source, and no compile has made it since, as when Compile Selection "
+                                             "compiles other blocks. Compile the whole source and download it, then "
+                                             "test it."});
     EXPECT_EQ(document.testSession().testView(), nullptr);
     EXPECT_EQ(
         saidByCpuStatus(),

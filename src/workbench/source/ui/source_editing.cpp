@@ -1083,10 +1083,16 @@ void tellKeptInStation(CMrvQuelleDoc& document, HObject cpu, const std::string& 
 {
     constexpr langres::TextId kKeptByController = 43283;
     constexpr langres::TextId kKeptInStation = 44575;
+    // Texts for one block, then for several.
+    constexpr langres::TextId kNotSentEither[] = {48151, 48152};
     const bool isUnserved = theApp.state.stationUnserved || !isControllerServed(cpu);
-    if (!theApp.state.keptInStation.empty())
-        document.messages().addDownloadLine(
-            leftOut + langres::format(isUnserved ? kKeptInStation : kKeptByController, theApp.state.keptInStation));
+    if (theApp.state.keptInStation.empty())
+        return;
+    std::string line =
+        leftOut + langres::format(isUnserved ? kKeptInStation : kKeptByController, theApp.state.keptInStation);
+    if (const std::vector<std::string>& others = theApp.state.notSentWithKept; !others.empty())
+        line += " " + langres::format(kNotSentEither[others.size() == 1 ? 0 : 1], listOfBlocks(others));
+    document.messages().addDownloadLine(line);
 }
 
 /// Why the project does not take what the current set changed, as on a full disk; nothing once it has stored it.
@@ -1297,6 +1303,7 @@ bool CopyCompiledBlocks(CMrvQuelleDoc& document)
     const host::ScopedValue askedAgain(theApp.state.askedAgainBecause, went);
     const host::ScopedValue intoHalted(theApp.state.intoHaltedStation, asksAboutHalt);
     std::vector<std::string> waited;
+    theApp.state.notSentWithKept.clear();
     if (!mayLoadWaitingBlocks(document, folder, station, cpu, waited) ||
         !theApp.CopyBlockObjects(folder, station, document.blockInfos(), types)) {
         tellKeptInStation(document, cpu, leftOutText(leftOut));
