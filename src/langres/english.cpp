@@ -1202,6 +1202,10 @@ constexpr Text kTexts[] = {
     {48033, "Save the changes to {0}? {1} were compiled from these changes, which differ from the file only in "
             "comments and spacing: after No, the file holds their code, with other comments."},
     {48091, "Print Preview of {0}: older than the text; click here to lay it out again"},
+    {48196, "{0} was not saved, and the project is left as it was: {1}.\n\nThe window keeps its text. Make room on the "
+            "disk, then choose File > Save As again, or save it into a project on another disk."},
+    {48197, "{0} was not saved, and the project is left as it was: {1}.\n\nThe window keeps its text. Once the project "
+            "takes changes again, choose File > Save As again, or save it into another project."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

@@ -102,6 +102,21 @@ void tellNotMade(const std::string& name, const std::string& whyNot)
                  Severity::Error, false);
 }
 
+/// Why Save As saved nothing, and what to do next; the internal error when the store gave no reason.
+void tellNotSaved(const std::string& name, const std::string& whyNot)
+{
+    constexpr langres::TextId kSaveAsTitle = 43142;
+    constexpr langres::TextId kNotSavedOnFullDisk = 48196;
+    constexpr langres::TextId kNotSaved = 48197;
+    if (whyNot.empty()) {
+        showError(catalogue::kInternalError);
+        return;
+    }
+    user().alert(langres::text(kSaveAsTitle),
+                 langres::format(isFullDisk(whyNot) ? kNotSavedOnFullDisk : kNotSaved, name, host::fromUtf8(whyNot)),
+                 Severity::Error, false);
+}
+
 } // namespace
 
 HObject CPath::browserStart() const
@@ -238,8 +253,11 @@ bool CPath::Refresh()
 {
     if (!EnterObjectSet())
         return false;
-    if (!SaveObjectSetLogged()) {
+    if (std::string whyNot; !SaveObjectSetQuietly(whyNot)) {
+        // As for New: taken back before the word about it, so that no file of it is seen while the box is up.
+        const std::string name = nameOf(record_.object);
         takeBackRefused(record_.object);
+        tellNotSaved(name, whyNot);
         return false;
     }
     return FinishNew();
