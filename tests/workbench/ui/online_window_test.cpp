@@ -466,7 +466,8 @@ TEST_F(OnlineWindow, TheTestMenuMonitorsHaltsAndEndsWithTheControllerRunning)
     EXPECT_EQ(controller->machine().read(controller::parseAddress("DB10.DBW2")).value(), 8U) << "the controller runs";
 }
 
-// Each halt of a step says where it is on the status line; the controller let run takes the words back.
+// Each halt of a step says where it is on the status line, also when its window comes to the front again after
+// another, or after Exit's refusal; the controller let run takes the words back.
 TEST_F(OnlineWindow, EachHaltSaysItsLineAndTheKeysThatGoOnUntilTheControllerRuns)
 {
     const auto haltedAt = [](int line) {
@@ -482,6 +483,22 @@ TEST_F(OnlineWindow, EachHaltSaysItsLineAndTheKeysThatGoOnUntilTheControllerRuns
     advance(100);
     ASSERT_EQ(document.testSession().onlinePosition().firstLine, 4);
     EXPECT_EQ(status(), haltedAt(4));
+
+    CMrvQuelleDoc& other = openSource("FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n", "other");
+    settle();
+    EXPECT_NE(status(), haltedAt(4)) << "the other window says nothing of the halt";
+    viewOf(document).frame()->activateFrame();
+    settle();
+    EXPECT_EQ(status(), haltedAt(4)) << "back in front";
+    viewOf(other).frame()->activateFrame();
+    settle();
+    answerDialogs({[](QDialog& box) { box.done(QMessageBox::Ok); }});
+    dialogTitles.clear();
+    EXPECT_FALSE(run(command::kExit) && !frame->isVisible());
+    settle();
+    EXPECT_THAT(dialogTitles, testing::SizeIs(1)) << "Exit is refused over the breakpoint";
+    EXPECT_EQ(frame->activeDocument(), &document);
+    EXPECT_EQ(status(), haltedAt(4)) << "after Exit's refusal";
 
     editorOf(document).SetCaretPos({3, 1});
     ASSERT_TRUE(run(command::kToggleBreakpoint));
