@@ -1206,6 +1206,11 @@ constexpr Text kTexts[] = {
             "disk, then choose File > Save As again, or save it into a project on another disk."},
     {48197, "{0} was not saved, and the project is left as it was: {1}.\n\nThe window keeps its text. Once the project "
             "takes changes again, choose File > Save As again, or save it into another project."},
+    {48198, "The project did not store the block, for the reason that follows the words: the project is not damaged, "
+            "and the blocks that it held stay as they were. On a full disk, make room on that disk, then compile "
+            "again; File > Save As saves the source into a project on another disk. A project that is read-only, or "
+            "that another program holds, takes the block once it may be written or that program has let it go: then "
+            "compile again."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

@@ -130,7 +130,8 @@ TEST_F(Help, ShowsAPageAMessageOrTheContents)
           std::pair{4378, "a lone '=' compares two values"},
           std::pair{4381, "The condition of an IF or ELSIF ends with THEN"},
           std::pair{4491, "declares no parameter of that name"}, std::pair{4450, "but the call does not give it"},
-          std::pair{8197, "ORGANIZATION_BLOCK is written with a Z"}}) {
+          std::pair{8197, "ORGANIZATION_BLOCK is written with a Z"},
+          std::pair{8455, "On a full disk, make room on that disk, then compile again"}}) {
         ASSERT_TRUE(frame->windowUser().SelectHelpFile(kOwnMessage));
         frame->windowUser().showHelp(message);
         const QString shown = viewer->browser().toPlainText();
