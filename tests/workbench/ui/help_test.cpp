@@ -901,6 +901,20 @@ TEST_F(Help, FOneOnACancelledCompileSaysWhatTheCancelKeptAndWhatFinishesIt)
                              "Compile again to finish", "a compile that its user cancels"})
         EXPECT_TRUE(shown.contains(QString::fromLatin1(told))) << told << "\n" << shown.toStdString();
     shoot(*viewer, "help_on_a_cancelled_compile");
+    viewer->close();
+
+    // The line below it, of the blocks that the stop left out, leads to the guide's words on a stopped compile.
+    QListWidgetItem* leftOut = nullptr;
+    for (int i = 0; i < list.count(); ++i)
+        if (list.item(i)->text().contains("the compile stopped before"))
+            leftOut = list.item(i);
+    ASSERT_NE(leftOut, nullptr);
+    pressFOneOn(list, *leftOut);
+    settle();
+    viewer = HelpViewer::current();
+    ASSERT_TRUE(viewer && viewer->isVisible());
+    EXPECT_EQ(viewer->page(), "using_the_workbench.md");
+    EXPECT_EQ(viewer->section(), "Compiling");
 }
 
 } // namespace
