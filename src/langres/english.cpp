@@ -756,7 +756,6 @@ constexpr Text kTexts[] = {
             "sources {3}, sends them together: open it, compile it (Ctrl+B) and download it (Ctrl+L)."},
     {46577, "{0} can go to the controller only in one download with {1}: a make file that lists their sources {2} "
             "sends them together: make one, compile it (Ctrl+B) and download it (Ctrl+L)."},
-    {46578, "Reset the controller? Its memory is cleared, its inputs too, and it stops."},
     {46579, "The memory of CPU '{0}' was reset, its inputs too, which left its controller in STOP: PLC > Operating "
             "Mode, Run, runs it."},
     {46580, "The controller had been switched off, so nothing was reset. A new one has started, with the blocks of the "
@@ -1211,6 +1210,8 @@ constexpr Text kTexts[] = {
             "again; File > Save As saves the source into a project on another disk. A project that is read-only, or "
             "that another program holds, takes the block once it may be written or that program has let it go: then "
             "compile again."},
+    {48199, "Reset the controller of CPU '{0}'? Its memory is cleared, its inputs too, and it stops."},
+    {48200, "Reset the controller of CPU '{0}' of {1}? Its memory is cleared, its inputs too, and it stops."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

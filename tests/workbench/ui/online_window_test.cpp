@@ -6157,8 +6157,8 @@ TEST_F(WaitingInStation, AResetAfterNoLoadsNoneOfThemAndTheNextDownloadAsksAgain
     ASSERT_TRUE(run(command::kCpuReset));
     settle();
     shoot(*frame, "reset_leaves_the_station_waiting");
-    EXPECT_EQ(told,
-              std::vector<std::string>{"Reset the controller? Its memory is cleared, its inputs too, and it stops."});
+    EXPECT_EQ(told, std::vector<std::string>{
+                        "Reset the controller of CPU 'CPU'? Its memory is cleared, its inputs too, and it stops."});
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
               "The memory of CPU 'CPU' was reset, its inputs too, which left its controller in STOP: PLC > Operating "
               "Mode, Run, runs it.");
@@ -6499,8 +6499,9 @@ TEST_F(OnlineWithKxcpu, ReplacingTheSameNamedBlockOnAnotherControllerLeavesTheTe
     EXPECT_TRUE(editorOf(cycle).GetReadOnly());
 }
 
-// Two projects whose CPUs have the same names: the words of a download and of a reset name the project of the one they
-// reached, while a source of the other is open; with one project's sources alone they stay as they were.
+// Two projects whose CPUs have the same names: the words of a download and of a reset, its question too, name the
+// project of the one they reached, while a source of the other is open; with one project's sources alone they stay as
+// they were.
 TEST_F(OnlineWithKxcpu, DownloadAndResetNameTheProjectBesideANamesakeCpuOfAnother)
 {
     const auto status = [&] { return frame->statusBar()->currentMessage().toStdString(); };
@@ -6512,9 +6513,15 @@ TEST_F(OnlineWithKxcpu, DownloadAndResetNameTheProjectBesideANamesakeCpuOfAnothe
     settle();
     shoot(*frame, "download_names_the_project");
 
-    answerDialogs({[](QDialog& dialog) { dialog.done(QMessageBox::Yes); }});
+    std::string asked;
+    answerDialogs({[&asked](QDialog& dialog) {
+        asked = dynamic_cast<QMessageBox&>(dialog).text().toStdString();
+        dialog.done(QMessageBox::Yes);
+    }});
     ASSERT_TRUE(run(command::kCpuReset));
     settle();
+    EXPECT_EQ(asked,
+              "Reset the controller of CPU 'CPU' of Mixer? Its memory is cleared, its inputs too, and it stops.");
     EXPECT_EQ(status(), "The memory of CPU 'CPU' of Mixer was reset, its inputs too, which left its controller in "
                         "STOP: PLC > Operating Mode, Run, runs it.");
 
