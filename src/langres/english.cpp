@@ -1212,6 +1212,9 @@ constexpr Text kTexts[] = {
             "compile again."},
     {48199, "Reset the controller of CPU '{0}'? Its memory is cleared, its inputs too, and it stops."},
     {48200, "Reset the controller of CPU '{0}' of {1}? Its memory is cleared, its inputs too, and it stops."},
+    {48201, "The project's folder {0} is missing: it was moved or deleted, or its disk is not mounted now. The list "
+            "keeps this row until the project is back in that folder; a project that was moved is entered from its "
+            "new folder with Add Project."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

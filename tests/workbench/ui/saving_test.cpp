@@ -2543,7 +2543,7 @@ BrowserAtFirstSize openBrowserAtFirstSize(WindowTest& test, const char* shot)
                 seen.markEnd =
                     tree.header()->sectionViewportPosition(1) + tree.fontMetrics().horizontalAdvance("Make file");
             }
-            if ((*at)->text(0).contains("has been moved or deleted"))
+            if ((*at)->text(0).contains("is missing: it was moved or deleted"))
                 seen.movedProjectsTip = (*at)->toolTip(0);
         }
         seen.viewWidth = tree.viewport()->width();
@@ -2576,8 +2576,11 @@ TEST_F(Saving, TheRowOfAMovedProjectLeavesTheMakeFileMarkInView)
     addMakeFile("main\n");
     const BrowserAtFirstSize seen = openBrowserAtFirstSize(*this, "browser_make_file_beside_a_moved_project");
     const std::string tip = seen.movedProjectsTip.toStdString();
-    EXPECT_THAT(tip, testing::StartsWith((other / "project.db").string() + ": the project has been"));
-    EXPECT_THAT(tip, testing::EndsWith("entered from its new folder with Add Project."));
+    // A moved folder and one on a disk that is not mounted look the same: the words name both, and the way on.
+    EXPECT_EQ(tip, "The project's folder " + other.string() +
+                       " is missing: it was moved or deleted, or its disk is not mounted now. The list keeps this row "
+                       "until the project is back in that folder; a project that was moved is entered from its new "
+                       "folder with Add Project.");
     ASSERT_GT(seen.markEnd, 0);
     EXPECT_LE(seen.markEnd, seen.viewWidth) << "the mark is out of view";
     EXPECT_LT(seen.width, frame->fontMetrics().horizontalAdvance(seen.movedProjectsTip) / 2)
