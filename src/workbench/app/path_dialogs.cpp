@@ -87,33 +87,24 @@ bool isFullDisk(std::string_view why)
     return why.find(host::kFullDiskWords) != std::string_view::npos;
 }
 
-/// Why New made no source, and what to do next; the internal error when the store gave no reason.
-void tellNotMade(const std::string& name, const std::string& whyNot)
-{
-    constexpr langres::TextId kNewTitle = 43141;
-    constexpr langres::TextId kNotMadeOnFullDisk = 46145;
-    constexpr langres::TextId kNotMade = 46146;
-    if (whyNot.empty()) {
-        showError(catalogue::kInternalError);
-        return;
-    }
-    user().alert(langres::text(kNewTitle),
-                 langres::format(isFullDisk(whyNot) ? kNotMadeOnFullDisk : kNotMade, name, host::fromUtf8(whyNot)),
-                 Severity::Error, false);
-}
+/// The words of a command whose new source the project refused: its title, and why with what to do next.
+struct RefusalWords {
+    langres::TextId title;
+    langres::TextId onFullDisk;
+    langres::TextId otherwise;
+};
+constexpr RefusalWords kNotMade{43141, 46145, 46146};
+constexpr RefusalWords kNotSaved{43142, 48196, 48197};
 
-/// Why Save As saved nothing, and what to do next; the internal error when the store gave no reason.
-void tellNotSaved(const std::string& name, const std::string& whyNot)
+/// Why New or Save As saved no source, and what to do next; the internal error when the store gave no reason.
+void tellRefused(const RefusalWords& words, const std::string& name, const std::string& whyNot)
 {
-    constexpr langres::TextId kSaveAsTitle = 43142;
-    constexpr langres::TextId kNotSavedOnFullDisk = 48196;
-    constexpr langres::TextId kNotSaved = 48197;
     if (whyNot.empty()) {
         showError(catalogue::kInternalError);
         return;
     }
-    user().alert(langres::text(kSaveAsTitle),
-                 langres::format(isFullDisk(whyNot) ? kNotSavedOnFullDisk : kNotSaved, name, host::fromUtf8(whyNot)),
+    user().alert(langres::text(words.title),
+                 langres::format(isFullDisk(whyNot) ? words.onFullDisk : words.otherwise, name, host::fromUtf8(whyNot)),
                  Severity::Error, false);
 }
 
@@ -194,7 +185,7 @@ bool CPath::BrowseForNew()
         const std::string name = nameOf(made);
         takeBackRefused(made);
         if (record_.readSet)
-            tellNotMade(name, whyNot);
+            tellRefused(kNotMade, name, whyNot);
         return false;
     }
 
@@ -257,7 +248,7 @@ bool CPath::Refresh()
         // As for New: taken back before the word about it, so that no file of it is seen while the box is up.
         const std::string name = nameOf(record_.object);
         takeBackRefused(record_.object);
-        tellNotSaved(name, whyNot);
+        tellRefused(kNotSaved, name, whyNot);
         return false;
     }
     return FinishNew();

@@ -884,10 +884,15 @@ TEST_F(Help, FOneOnACancelledCompileSaysWhatTheCancelKeptAndWhatFinishesIt)
     run(command::kCompile);
     settle();
     CToolError& list = frame->outputBar().messageList();
-    QListWidgetItem* cancelled = nullptr;
-    for (int i = 0; i < list.count(); ++i)
-        if (list.item(i)->text().contains("You cancelled the compile at the question"))
-            cancelled = list.item(i);
+    // The last line of the list that holds the words.
+    const auto lineHolding = [&list](const char* words) {
+        QListWidgetItem* found = nullptr;
+        for (int i = 0; i < list.count(); ++i)
+            if (list.item(i)->text().contains(words))
+                found = list.item(i);
+        return found;
+    };
+    QListWidgetItem* cancelled = lineHolding("You cancelled the compile at the question");
     ASSERT_NE(cancelled, nullptr);
     pressFOneOn(list, *cancelled);
     settle();
@@ -904,10 +909,7 @@ TEST_F(Help, FOneOnACancelledCompileSaysWhatTheCancelKeptAndWhatFinishesIt)
     viewer->close();
 
     // The line below it, of the blocks that the stop left out, leads to the guide's words on a stopped compile.
-    QListWidgetItem* leftOut = nullptr;
-    for (int i = 0; i < list.count(); ++i)
-        if (list.item(i)->text().contains("the compile stopped before"))
-            leftOut = list.item(i);
+    QListWidgetItem* leftOut = lineHolding("the compile stopped before");
     ASSERT_NE(leftOut, nullptr);
     pressFOneOn(list, *leftOut);
     settle();
