@@ -756,7 +756,6 @@ constexpr Text kTexts[] = {
             "sources {3}, sends them together: open it, compile it (Ctrl+B) and download it (Ctrl+L)."},
     {46577, "{0} can go to the controller only in one download with {1}: a make file that lists their sources {2} "
             "sends them together: make one, compile it (Ctrl+B) and download it (Ctrl+L)."},
-    {46578, "Reset the controller? Its memory is cleared, its inputs too, and it stops."},
     {46579, "The memory of CPU '{0}' was reset, its inputs too, which left its controller in STOP: PLC > Operating "
             "Mode, Run, runs it."},
     {46580, "The controller had been switched off, so nothing was reset. A new one has started, with the blocks of the "
@@ -1224,6 +1223,20 @@ constexpr Text kTexts[] = {
     {48176,
      "The controller is in STOP, so Monitor of {0} reads no values from it: PLC > Operating Mode, Run, runs it, and "
      "the values come then."},
+    {48196, "{0} was not saved, and the project is left as it was: {1}.\n\nThe window keeps its text. Make room on the "
+            "disk, then choose File > Save As again, or save it into a project on another disk."},
+    {48197, "{0} was not saved, and the project is left as it was: {1}.\n\nThe window keeps its text. Once the project "
+            "takes changes again, choose File > Save As again, or save it into another project."},
+    {48198, "The project did not store the block, for the reason that follows the words: the project is not damaged, "
+            "and the blocks that it held stay as they were. On a full disk, make room on that disk, then compile "
+            "again; File > Save As saves the source into a project on another disk. A project that is read-only, or "
+            "that another program holds, takes the block once it may be written or that program has let it go: then "
+            "compile again."},
+    {48199, "Reset the controller of CPU '{0}'? Its memory is cleared, its inputs too, and it stops."},
+    {48200, "Reset the controller of CPU '{0}' of {1}? Its memory is cleared, its inputs too, and it stops."},
+    {48201, "The project's folder {0} is missing: it was moved or deleted, or its disk is not mounted now. The list "
+            "keeps this row until the project is back in that folder; a project that was moved is entered from its "
+            "new folder with Add Project."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

@@ -466,7 +466,8 @@ TEST_F(OnlineWindow, TheTestMenuMonitorsHaltsAndEndsWithTheControllerRunning)
     EXPECT_EQ(controller->machine().read(controller::parseAddress("DB10.DBW2")).value(), 8U) << "the controller runs";
 }
 
-// Each halt of a step says where it is on the status line; the controller let run takes the words back.
+// Each halt of a step says where it is on the status line, also when its window comes to the front again after
+// another, or after Exit's refusal; the controller let run takes the words back.
 TEST_F(OnlineWindow, EachHaltSaysItsLineAndTheKeysThatGoOnUntilTheControllerRuns)
 {
     const auto haltedAt = [](int line) {
@@ -482,6 +483,22 @@ TEST_F(OnlineWindow, EachHaltSaysItsLineAndTheKeysThatGoOnUntilTheControllerRuns
     advance(100);
     ASSERT_EQ(document.testSession().onlinePosition().firstLine, 4);
     EXPECT_EQ(status(), haltedAt(4));
+
+    CMrvQuelleDoc& other = openSource("FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n", "other");
+    settle();
+    EXPECT_NE(status(), haltedAt(4)) << "the other window says nothing of the halt";
+    viewOf(document).frame()->activateFrame();
+    settle();
+    EXPECT_EQ(status(), haltedAt(4)) << "back in front";
+    viewOf(other).frame()->activateFrame();
+    settle();
+    answerDialogs({[](QDialog& box) { box.done(QMessageBox::Ok); }});
+    dialogTitles.clear();
+    EXPECT_FALSE(run(command::kExit) && !frame->isVisible());
+    settle();
+    EXPECT_THAT(dialogTitles, testing::SizeIs(1)) << "Exit is refused over the breakpoint";
+    EXPECT_EQ(frame->activeDocument(), &document);
+    EXPECT_EQ(status(), haltedAt(4)) << "after Exit's refusal";
 
     editorOf(document).SetCaretPos({3, 1});
     ASSERT_TRUE(run(command::kToggleBreakpoint));
@@ -6221,8 +6238,8 @@ TEST_F(WaitingInStation, AResetAfterNoLoadsNoneOfThemAndTheNextDownloadAsksAgain
     ASSERT_TRUE(run(command::kCpuReset));
     settle();
     shoot(*frame, "reset_leaves_the_station_waiting");
-    EXPECT_EQ(told,
-              std::vector<std::string>{"Reset the controller? Its memory is cleared, its inputs too, and it stops."});
+    EXPECT_EQ(told, std::vector<std::string>{
+                        "Reset the controller of CPU 'CPU'? Its memory is cleared, its inputs too, and it stops."});
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
               "The memory of CPU 'CPU' was reset, its inputs too, which left its controller in STOP: PLC > Operating "
               "Mode, Run, runs it.");
@@ -6694,8 +6711,9 @@ TEST_F(OnlineWithKxcpu, ReplacingTheSameNamedBlockOnAnotherControllerLeavesTheTe
     EXPECT_TRUE(editorOf(cycle).GetReadOnly());
 }
 
-// Two projects whose CPUs have the same names: the words of a download and of a reset name the project of the one they
-// reached, while a source of the other is open; with one project's sources alone they stay as they were.
+// Two projects whose CPUs have the same names: the words of a download and of a reset, its question too, name the
+// project of the one they reached, while a source of the other is open; with one project's sources alone they stay as
+// they were.
 TEST_F(OnlineWithKxcpu, DownloadAndResetNameTheProjectBesideANamesakeCpuOfAnother)
 {
     const auto status = [&] { return frame->statusBar()->currentMessage().toStdString(); };
@@ -6707,9 +6725,15 @@ TEST_F(OnlineWithKxcpu, DownloadAndResetNameTheProjectBesideANamesakeCpuOfAnothe
     settle();
     shoot(*frame, "download_names_the_project");
 
-    answerDialogs({[](QDialog& dialog) { dialog.done(QMessageBox::Yes); }});
+    std::string asked;
+    answerDialogs({[&asked](QDialog& dialog) {
+        asked = dynamic_cast<QMessageBox&>(dialog).text().toStdString();
+        dialog.done(QMessageBox::Yes);
+    }});
     ASSERT_TRUE(run(command::kCpuReset));
     settle();
+    EXPECT_EQ(asked,
+              "Reset the controller of CPU 'CPU' of Mixer? Its memory is cleared, its inputs too, and it stops.");
     EXPECT_EQ(status(), "The memory of CPU 'CPU' of Mixer was reset, its inputs too, which left its controller in "
                         "STOP: PLC > Operating Mode, Run, runs it.");
 
