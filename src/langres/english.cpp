@@ -1213,6 +1213,12 @@ constexpr Text kTexts[] = {
     {48176,
      "The controller is in STOP, so Monitor of {0} reads no values from it: PLC > Operating Mode, Run, runs it, and "
      "the values come then."},
+    {48221, "Page &size:"},
+    {48222, "&Width:"},
+    {48223, "H&eight:"},
+    {48224, "&Portrait"},
+    {48225, "&Landscape"},
+    {48226, "&Margins"},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},
