@@ -1219,6 +1219,10 @@ constexpr Text kTexts[] = {
     {48224, "&Portrait"},
     {48225, "&Landscape"},
     {48226, "&Margins"},
+    {48227, "Replace and Replace All put in \"{0}\", the text of Replace with, in the scope \"{1}\": More >> shows "
+            "both to change them."},
+    {48228, "Replace and Replace All delete what they find, as Replace with is empty, in the scope \"{0}\": More >> "
+            "shows both to change them."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},
