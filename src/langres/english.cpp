@@ -1237,6 +1237,16 @@ constexpr Text kTexts[] = {
     {48201, "The project's folder {0} is missing: it was moved or deleted, or its disk is not mounted now. The list "
             "keeps this row until the project is back in that folder; a project that was moved is entered from its "
             "new folder with Add Project."},
+    {48221, "Page &size:"},
+    {48222, "&Width:"},
+    {48223, "H&eight:"},
+    {48224, "&Portrait"},
+    {48225, "&Landscape"},
+    {48226, "&Margins"},
+    {48227, "Replace and Replace All put in \"{0}\", the text of Replace with, in the scope \"{1}\": More >> shows "
+            "both to change them."},
+    {48228, "Replace and Replace All delete what they find, as Replace with is empty, in the scope \"{0}\": More >> "
+            "shows both to change them."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

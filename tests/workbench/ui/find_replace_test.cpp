@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -931,6 +932,49 @@ TEST_F(FindReplace, ALabelsLetterPutsTheKeysIntoItsField)
     QTest::keyClicks(QApplication::focusWidget(), "Q");
     EXPECT_EQ(find.text(), "aQ");
     EXPECT_EQ(replace.text(), "b");
+}
+
+// Folded, the dialog keeps Replace and Replace All, which put in the hidden Replace with text in the hidden scope: it
+// says what that text is, or that they delete, and where, and the words go when the replace part is shown again.
+TEST_F(FindReplace, TheFoldedDialogSaysWhatItsReplaceAllPutsInAndWhere)
+{
+    const struct {
+        const char* replacement;
+        SearchScope scope;
+        const char* shown;
+        const char* replaced;
+        const char* source;
+    } cases[] = {
+        {"cnt", SearchScope::Wrapping,
+         "Replace and Replace All put in \"cnt\", the text of Replace with, in the scope \"The whole text, wrapping\": "
+         "More >> shows both to change them.",
+         "cnt", "wrapping"},
+        {"", SearchScope::ToEnd,
+         "Replace and Replace All delete what they find, as Replace with is empty, in the scope \"From the selection "
+         "to "
+         "the end\": More >> shows both to change them.",
+         "", "to_the_end"},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.replacement);
+        CMrvQuelleDoc& document = openSource("a := pump;\nb := pump;\n", each.source);
+        CMrvDlgSuchenErsetzen& dialog = openDialog("pump", each.scope);
+        dialog.replaceField().setEditText(each.replacement);
+        auto* note = dialog.findChild<QLabel*>("FoldedReplace");
+        ASSERT_NE(note, nullptr);
+        EXPECT_FALSE(note->isVisible()) << "beside the replace part";
+        click(dialog.showReplaceButton());
+        EXPECT_TRUE(note->isVisible());
+        EXPECT_EQ(note->text().toStdString(), each.shown);
+        shoot(dialog, "find_replace_folded_says_what_it_puts_in");
+        click(dialog, "&Find Next");
+        click(dialog, "Replace &All");
+        EXPECT_EQ(textOf(document), std::string("a := ") + each.replaced + ";\nb := " + each.replaced + ";\n");
+        click(dialog.showReplaceButton());
+        EXPECT_FALSE(note->isVisible()) << "the replace part is in sight again";
+        click(dialog, "Close");
+        settle();
+    }
 }
 
 TEST_F(FindReplace, TheHistoryKeepsSevenTextsOnceEachAndOutlivesTheDialog)

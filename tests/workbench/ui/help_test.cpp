@@ -570,6 +570,7 @@ TEST_F(Help, FOneInADialogWithoutAHelpButtonShowsThePartThatTellsOfIt)
         {command::kGoToLine, 0, "Find, Replace and Go To Line"},
         {command::kFileNew, 0, "Sources"},
         {command::kObjectProperties, 0, "Sources"},
+        {command::kInsertCall, 0, "Inserting templates and block calls", "Insert Block Call"},
         {command::kCpuStatus, 0, "CPU Status, Operating Mode, Module Information and Time of Day",
          "CPU Status - Controller CPU"},
         {command::kModuleState, 0, "CPU Status, Operating Mode, Module Information and Time of Day",
@@ -744,7 +745,7 @@ TEST_F(Help, ACommandShowsItsTopicFromItsMenuEntryAndFromItsToolButtonInHelpMode
         QString page;
         QString section;
     } others[] = {
-        {"&Insert", "Block C&all...", "using_the_workbench.md", "Sources"},
+        {"&Insert", "Block C&all...", "using_the_workbench.md", "Inserting templates and block calls"},
         {"&PLC", "Module &Information...", "using_the_workbench.md",
          "CPU Status, Operating Mode, Module Information and Time of Day"},
         {"&PLC", "&Time of Day...", "using_the_workbench.md",
@@ -752,8 +753,8 @@ TEST_F(Help, ACommandShowsItsTopicFromItsMenuEntryAndFromItsToolButtonInHelpMode
         {"&Debug", "S&ymbolic Operands", "testing_online.md", "Monitoring"},
         // An entry that opens a submenu, as its first command.
         {"&Edit", "&Bookmarks", "using_the_workbench.md", "Find, Replace and Go To Line"},
-        {"&Insert", "Block &Template", "using_the_workbench.md", "Sources"},
-        {"&Insert", "C&ontrol Statement", "using_the_workbench.md", "Sources"},
+        {"&Insert", "Block &Template", "using_the_workbench.md", "Inserting templates and block calls"},
+        {"&Insert", "C&ontrol Statement", "using_the_workbench.md", "Inserting templates and block calls"},
         {"&Debug", "&Test Environment", "testing_online.md", "Call Environment and Test Environment"},
         {"&Debug", "Call En&vironment...", "testing_online.md", "Call Environment and Test Environment"},
     };

@@ -27,6 +27,7 @@
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QFontInfo>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -274,22 +275,27 @@ TEST_F(Options, OkKeepsTheOptionsForAWorkbenchThatDoesNotShutDown)
     EXPECT_EQ(theSettings.GetDebugInfo(), debugInfo);
 }
 
-// The sheet is a window of its own, and holds the whole workbench until it is answered.
+// The sheet is a window of its own, and holds the whole workbench until it is answered. Its title bar shows the
+// program's icon, as every other window of the workbench does.
 TEST_F(Options, TheSheetIsAWindowOfItsOwnThatHoldsTheWorkbench)
 {
     const QWidget* parent = nullptr;
     bool isWindow = false;
     bool isModal = false;
+    QImage icon;
     answerWith(*this, [&](CMrvPropertySheet& sheet) {
         parent = sheet.parentWidget();
         isWindow = sheet.isWindow() && sheet.isVisible();
         isModal = QApplication::activeModalWidget() == &sheet;
+        icon = sheet.windowIcon().pixmap(16).toImage();
         sheet.reject();
     });
     ASSERT_TRUE(run(command::kOptions));
     EXPECT_EQ(parent, nullptr);
     EXPECT_TRUE(isWindow);
     EXPECT_TRUE(isModal);
+    EXPECT_FALSE(icon.isNull()) << "the sheet shows no icon";
+    EXPECT_EQ(icon, frame->windowIcon().pixmap(16).toImage());
 }
 
 // The string length has arrows that stop at its limits; OK stands beside Cancel, at the right, as the sheet has no

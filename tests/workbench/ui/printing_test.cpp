@@ -634,6 +634,44 @@ TEST_F(Printing, ThePrintSetUpShowsTheTurnThatTheActiveSourcePrintsWith)
     EXPECT_FALSE(printsInLandscape(other, scratchFolder() / "other.pdf"));
 }
 
+// Each field of the print set-up that takes keys has a letter: Alt with it puts the keys there, or sets the turn,
+// without a round of Tab through the dialog.
+TEST_F(Printing, EachFieldOfThePrintSetUpIsReachedByItsLetter)
+{
+    openSource("x := 1;\n", "lettered");
+    const struct {
+        Qt::Key letter;
+        const char* reached;
+    } cases[] = {
+        {Qt::Key_S, "pageSizeCombo"},
+        {Qt::Key_L, "landscape"},
+        {Qt::Key_M, "topMargin"},
+        {Qt::Key_P, "portrait"},
+    };
+    std::vector<std::string> reached;
+    std::string landscapeAfterL;
+    answerDialogs({[&](QDialog& dialog) {
+        QApplication::setActiveWindow(&dialog);
+        for (const auto& each : cases) {
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &dialog, each.letter,
+                            Qt::AltModifier);
+            QWidget* focus = QApplication::focusWidget();
+            // A spin box has the keys in its own line.
+            if (focus && focus->objectName() == "qt_spinbox_lineedit")
+                focus = focus->parentWidget();
+            reached.push_back(focus ? focus->objectName().toStdString() : "nothing");
+            if (each.letter == Qt::Key_L)
+                landscapeAfterL = dialog.findChild<QRadioButton*>("landscape")->isChecked() ? "checked" : "not checked";
+        }
+        dialog.setResult(QDialog::Rejected);
+    }});
+    ASSERT_TRUE(run(command::kPrintSetup));
+    ASSERT_EQ(reached.size(), std::size(cases));
+    for (size_t index = 0; index < std::size(cases); ++index)
+        EXPECT_EQ(reached[index], cases[index].reached) << "Alt+" << char(cases[index].letter);
+    EXPECT_EQ(landscapeAfterL, "checked");
+}
+
 // The print dialog offers a PDF file named after the source: in the project's folder at first, not among its
 // sources, then in the folder of the file printed last; the source printed last keeps the file chosen for it.
 TEST_F(Printing, ThePrintDialogOffersAFileNamedAfterTheSource)

@@ -83,6 +83,7 @@ constexpr const char* kOnlinePage = "testing_online.md";
 constexpr const char* kControllerDialogs = "CPU Status, Operating Mode, Module Information and Time of Day";
 constexpr const char* kEnvironments = "Call Environment and Test Environment";
 constexpr const char* kClosing = "Closing and saving";
+constexpr const char* kInserting = "Inserting templates and block calls";
 constexpr uint32_t ofCommand(CommandId id)
 {
     return helpContextOfCommand(id);
@@ -143,22 +144,22 @@ constexpr Topic kTopics[] = {
     {ofCommand(command::kStepOver), kOnlinePage, "Breakpoints"},
     {ofCommand(command::kStepInto), kOnlinePage, "Breakpoints"},
     {ofCommand(command::kRunToCaret), kOnlinePage, "Breakpoints"},
-    {ofCommand(command::kInsertCall), kWorkbenchPage, "Sources"},
-    {ofCommand(command::kInsertOb), kWorkbenchPage, "Sources"},
-    {ofCommand(command::kInsertFb), kWorkbenchPage, "Sources"},
-    {ofCommand(command::kInsertFc), kWorkbenchPage, "Sources"},
-    {ofCommand(command::kInsertDb), kWorkbenchPage, "Sources"},
-    {ofCommand(command::kInsertInstanceDb), kWorkbenchPage, "Sources"},
-    {ofCommand(command::kInsertUdt), kWorkbenchPage, "Sources"},
-    {ofCommand(command::kInsertConstants), kWorkbenchPage, "Sources"},
-    {ofCommand(command::kInsertSourceComment), kWorkbenchPage, "Sources"},
-    {ofCommand(command::kInsertBlockComment), kWorkbenchPage, "Sources"},
-    {ofCommand(command::kInsertParameters), kWorkbenchPage, "Sources"},
-    {ofCommand(command::kInsertIf), kWorkbenchPage, "Sources"},
-    {ofCommand(command::kInsertCase), kWorkbenchPage, "Sources"},
-    {ofCommand(command::kInsertFor), kWorkbenchPage, "Sources"},
-    {ofCommand(command::kInsertWhile), kWorkbenchPage, "Sources"},
-    {ofCommand(command::kInsertRepeat), kWorkbenchPage, "Sources"},
+    {ofCommand(command::kInsertCall), kWorkbenchPage, kInserting},
+    {ofCommand(command::kInsertOb), kWorkbenchPage, kInserting},
+    {ofCommand(command::kInsertFb), kWorkbenchPage, kInserting},
+    {ofCommand(command::kInsertFc), kWorkbenchPage, kInserting},
+    {ofCommand(command::kInsertDb), kWorkbenchPage, kInserting},
+    {ofCommand(command::kInsertInstanceDb), kWorkbenchPage, kInserting},
+    {ofCommand(command::kInsertUdt), kWorkbenchPage, kInserting},
+    {ofCommand(command::kInsertConstants), kWorkbenchPage, kInserting},
+    {ofCommand(command::kInsertSourceComment), kWorkbenchPage, kInserting},
+    {ofCommand(command::kInsertBlockComment), kWorkbenchPage, kInserting},
+    {ofCommand(command::kInsertParameters), kWorkbenchPage, kInserting},
+    {ofCommand(command::kInsertIf), kWorkbenchPage, kInserting},
+    {ofCommand(command::kInsertCase), kWorkbenchPage, kInserting},
+    {ofCommand(command::kInsertFor), kWorkbenchPage, kInserting},
+    {ofCommand(command::kInsertWhile), kWorkbenchPage, kInserting},
+    {ofCommand(command::kInsertRepeat), kWorkbenchPage, kInserting},
     {ofCommand(command::kOptions), kWorkbenchPage, "Sources"},
     {ofCommand(command::kToggleBookmark), kWorkbenchPage, "Find, Replace and Go To Line"},
     {ofCommand(command::kNextBookmark), kWorkbenchPage, "Find, Replace and Go To Line"},

@@ -315,6 +315,8 @@ CMrvMainFrame::CMrvMainFrame(Extensions& extensions)
     theMainFrame = this;
     setObjectName(QStringLiteral("MainFrame"));
     setWindowTitle(qtText(kApplicationName));
+    // Every window of the program shows it, also one that no window of ours owns, such as the options sheet.
+    QApplication::setWindowIcon(icons::application());
     setWindowIcon(icons::application());
     mdiArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     mdiArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);

@@ -22,6 +22,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -50,6 +51,9 @@ constexpr langres::TextId kScopeTexts[] = {43175, 43176, 43177, 43178};
 constexpr langres::TextId kButtons[] = {43179, 43180, 43181, 43182, 43183};
 constexpr langres::TextId kShowReplacePart = 5185;
 constexpr langres::TextId kHideReplacePart = 5186;
+// What the folded dialog's Replace and Replace All put in, out of sight: a text, or nothing.
+constexpr langres::TextId kFoldedReplacesWith = 48227;
+constexpr langres::TextId kFoldedDeletes = 48228;
 constexpr langres::TextId kFindNextFirst = 46995;
 constexpr langres::TextId kReadOnlyReplace = 46996;
 constexpr uint32_t kHelpContext = 131214;
@@ -145,6 +149,11 @@ CMrvDlgSuchenErsetzen::CMrvDlgSuchenErsetzen(CMrvSourceView& view, const QString
     const int32_t stored = options.scopeIndex == 3 ? 0 : options.scopeIndex;
     scopes_[inSelection ? 3 : stored]->setChecked(true);
     auto* optionsBox = new QVBoxLayout;
+    foldedReplace_ = new QLabel;
+    foldedReplace_->setObjectName(QStringLiteral("FoldedReplace"));
+    foldedReplace_->setWordWrap(true);
+    foldedReplace_->hide();
+    optionsBox->addWidget(foldedReplace_);
     optionsBox->addWidget(matchCase_);
     optionsBox->addWidget(wholeWord_);
     optionsBox->addWidget(scopeBox_);
@@ -646,6 +655,14 @@ void CMrvDlgSuchenErsetzen::showReplacePart(bool shown)
         part->setVisible(shown);
         part->setEnabled(shown);
     }
+    // Replace and Replace All stay, and put in what the hidden part holds: the folded dialog says what that is.
+    if (!shown) {
+        const std::string replacement = fromQt(replace_->currentText().left(kMaxTextLength));
+        const std::string where = fromQt(scopes_[static_cast<int>(scope()) - 1]->text().remove(u'&'));
+        foldedReplace_->setText(toQt(replacement.empty() ? langres::format(kFoldedDeletes, where)
+                                                         : langres::format(kFoldedReplacesWith, replacement, where)));
+    }
+    foldedReplace_->setVisible(!shown);
 }
 
 bool CMrvDlgSuchenErsetzen::stopQuery()

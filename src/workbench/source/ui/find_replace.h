@@ -15,6 +15,7 @@ class QCheckBox;
 class QComboBox;
 class QFormLayout;
 class QGroupBox;
+class QLabel;
 class QPushButton;
 class QRadioButton;
 
@@ -113,6 +114,8 @@ private:
     QCheckBox* wholeWord_;
     QFormLayout* fields_;
     QGroupBox* scopeBox_;
+    /// In the folded dialog, in place of the replace part: what Replace and Replace All put in, and where.
+    QLabel* foldedReplace_;
     QRadioButton* scopes_[4];
     QPushButton* findNext_;
     QPushButton* replaceButton_;

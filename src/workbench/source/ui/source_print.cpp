@@ -23,10 +23,12 @@
 #include "host/scope_guard.h"
 #include "langres/langres.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QGraphicsView>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -681,6 +683,32 @@ void OnPrintPreview(CMrvQuelleDoc& document)
     preview->show();
 }
 
+namespace {
+
+/// The page set-up's own fields have no letters: each that takes keys gets one, as the program's dialogs have, by the
+/// name that the dialog gives it.
+void letterPageSetup(QPageSetupDialog& dialog)
+{
+    constexpr struct {
+        const char* name;
+        langres::TextId text;
+    } kLettered[] = {
+        {"pageSizeLabel", 48221}, {"widthLabel", 48222}, {"heightLabel", 48223},
+        {"portrait", 48224},      {"landscape", 48225},  {"groupBox", 48226},
+    };
+    for (const auto& [name, text] : kLettered) {
+        QWidget* field = dialog.findChild<QWidget*>(QString::fromLatin1(name));
+        if (auto* label = qobject_cast<QLabel*>(field))
+            label->setText(qtText(text));
+        else if (auto* button = qobject_cast<QAbstractButton*>(field))
+            button->setText(qtText(text));
+        else if (auto* box = qobject_cast<QGroupBox*>(field))
+            box->setTitle(qtText(text));
+    }
+}
+
+} // namespace
+
 void OnPrintSetup()
 {
     QPrinter& printer = applicationPrinter();
@@ -692,6 +720,7 @@ void OnPrintSetup()
                                                                             : QPageLayout::Portrait);
     const QPageLayout::Orientation before = printer.pageLayout().orientation();
     QPageSetupDialog dialog(&printer, mainFrame());
+    letterPageSetup(dialog);
     if (mainFrame()->windowUser().executeBesideIdleWork(dialog) != QDialog::Accepted)
         return;
     const QPageLayout::Orientation chosen = printer.pageLayout().orientation();
