@@ -2,15 +2,20 @@
 
 #include "host/home.h"
 
+#include <fmt/core.h>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
+#include <fstream>
+#include <sstream>
 #include <thread>
 
 namespace host {
@@ -235,6 +240,45 @@ std::vector<std::string> listenerNames(std::string_view prefix)
             names.push_back(name);
     }
     return names;
+}
+
+namespace {
+
+/// The process that holds the lock of the file, as the system's table of locks tells it; 0 when none does.
+int64_t lockHolderOf(const fs::path& file)
+{
+    struct stat status;
+    if (stat(file.c_str(), &status) != 0)
+        return 0;
+    const std::string device =
+        fmt::format("{:02x}:{:02x}:{}", major(status.st_dev), minor(status.st_dev), status.st_ino);
+    std::ifstream locks("/proc/locks");
+    for (std::string line; std::getline(locks, line);) {
+        std::istringstream fields(line);
+        std::string number, kind, advice, access, file;
+        int64_t process = 0;
+        if (fields >> number >> kind >> advice >> access >> process >> file && kind == "FLOCK" && file == device)
+            return process;
+    }
+    return 0;
+}
+
+} // namespace
+
+int64_t holderWithoutSocket(std::string_view name)
+{
+    const fs::path socket = socketFolder() / name;
+    const fs::path lock = socket.native() + ".lock";
+    const auto holder = [&] {
+        struct stat status;
+        return lstat(socket.c_str(), &status) == 0 ? 0 : lockHolderOf(lock);
+    };
+    // A listener holds the lock a moment before it binds its socket, and a moment after it has removed it.
+    const int64_t first = holder();
+    if (first == 0)
+        return 0;
+    std::this_thread::sleep_for(milliseconds(50));
+    return holder() == first ? first : 0;
 }
 
 LineListener::LineListener(std::string_view name) : file_(socketFolder() / name)

@@ -97,6 +97,9 @@ enum class Listener {
 Listener findListener(std::string_view name);
 /// The names, beginning so, under which one of this user listens now.
 std::vector<std::string> listenerNames(std::string_view prefix);
+/// The process that still holds a name whose socket was removed: the lock beside the socket stays while it runs, so
+/// nobody reaches it and nobody else can listen under the name. 0 when the socket is there or nobody holds the lock.
+int64_t holderWithoutSocket(std::string_view name);
 
 /// At most one listens under a name; it holds a lock beside the socket, so a killed one leaves nothing in the way.
 class LineListener {

@@ -1247,6 +1247,10 @@ constexpr Text kTexts[] = {
             "both to change them."},
     {48228, "Replace and Replace All delete what they find, as Replace with is empty, in the scope \"{0}\": More >> "
             "shows both to change them."},
+    {48266, "The controller cannot be reached: its socket in {0} was removed, while its program (process {1}) still "
+            "runs the blocks it holds, so no second controller is started beside it. End that process (kill {1}), "
+            "then choose the command again: a new controller starts, with the blocks of the station, its data blocks "
+            "at their start values and the rest of the memory zero."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

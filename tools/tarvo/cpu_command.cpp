@@ -2,6 +2,7 @@
 #include "controller/address_text.h"
 #include "debugger/srcmap/source_position.h"
 #include "host/code_page.h"
+#include "host/home.h"
 #include "host/registry/registry_key.h"
 #include "host/scope_guard.h"
 #include "suite/compif/block_loader.h"
@@ -191,7 +192,8 @@ class CpuCommand final : public Command {
                          "zero; state starts none and answers off, and get starts none and fails.\n"
                          "get reads its addresses at one moment: one that is not there fails the whole read.\n"
                          "info prints the process number of the project's controller, the program kxcpu, and\n"
-                         "starts none either.");
+                         "starts none either. A controller whose socket was removed while its process runs\n"
+                         "cannot be reached: every action fails, naming its process, and none starts beside it.");
     }
 
     ExitStatus run(const std::string& projectFolder) override
@@ -218,6 +220,11 @@ class CpuCommand final : public Command {
         const bool wasLost = presence == compif::ControllerPresence::Lost;
         if (wasLost && isQuestion())
             throw Failure(ExitStatus::Failed, lostState(projectFolder));
+        // Nobody reaches a controller whose socket went while its process runs on, and none is started beside it:
+        // every action, off too, is refused with its process and the way on.
+        if (const int64_t process =
+                presence == compif::ControllerPresence::None ? compif::controllerOutOfReach(path) : 0)
+            throw Failure(ExitStatus::Failed, outOfReach(projectFolder, process));
         if (presence == compif::ControllerPresence::None)
             tellStrayControllers(path);
         if (presence == compif::ControllerPresence::None && isQuestion()) {
@@ -312,6 +319,17 @@ class CpuCommand final : public Command {
                            "'download' starts one, with the blocks of the station, its data blocks at their start "
                            "values and the rest of the memory zero",
                            shellWord(projectFolder));
+    }
+
+    static std::string outOfReach(const std::string& projectFolder, int64_t process)
+    {
+        return fmt::format(
+            "the controller cannot be reached: its socket in {0} was removed, while its program "
+            "(process {1}) still runs the blocks it holds, so no second controller is started beside "
+            "it and its state is unknown here; 'kill {1}' ends it, and then 'tarvo cpu {2} run' or "
+            "'download' starts a new one, with the blocks of the station, its data blocks at their start "
+            "values and the rest of the memory zero",
+            (host::homeFolder() / "sockets").string(), process, shellWord(projectFolder));
     }
 
     static std::string lostState(const std::string& projectFolder)

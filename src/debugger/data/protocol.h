@@ -212,7 +212,8 @@ public:
     /// the controller is halted by a test that has ended. Empty when a download loads its blocks.
     virtual std::string whyDownloadLoadsNothing(HWND /*testView*/) { return {}; }
     /// Why the controller of the test view's CPU is not reached, in the host's words, where the host knows more than
-    /// that it is not: the controller under the CPU's number serves another project. Empty otherwise.
+    /// that it is not: the controller under the CPU's number serves another project, or it runs on out of reach, its
+    /// socket gone. Empty otherwise.
     virtual std::string whyControllerIsNotReached(HWND /*testView*/) { return {}; }
     /// The source of the test view compiled the block last with other code than that of `codeStamp`: a compile
     /// elsewhere, by another program or window, stored it since.

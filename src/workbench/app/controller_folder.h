@@ -10,4 +10,9 @@ namespace workbench {
 /// when it was not refused so.
 std::string describeOtherFolder(const std::string& onlinePath);
 
+/// The words for a controller whose process runs on while its socket has gone, with the settings folder or alone:
+/// nobody reaches it, and no second one is started beside it. They name the process and the way on; empty when the
+/// path's controller is not out of reach.
+std::string describeOutOfReach(const std::string& onlinePath);
+
 } // namespace workbench

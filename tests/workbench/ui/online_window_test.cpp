@@ -3488,6 +3488,67 @@ TEST_F(OnlineWithKxcpu, AControllerOutOfReachOfARemovedSettingsFolderIsNotToldAs
                                               "state stop"}));
 }
 
+// The controller's socket alone is removed while a monitored block runs; the lock beside it stays with the program,
+// which runs on, out of reach. Monitor, CPU Status and tarvo name the socket, the process and the way on, and nothing
+// starts a second controller beside it.
+TEST_F(OnlineWithKxcpu, AControllerWhoseSocketWasRemovedIsNamedOutOfReachByTheWindowAndByTarvo)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& document = downloadThePlantToARunningController();
+    ASSERT_FALSE(HasFailure());
+    editorOf(document).SetCaretPos({5, 1});
+    ASSERT_TRUE(run(command::kMonitor));
+    ASSERT_TRUE(waitFor([&] { return !valuesAt(document, 5).empty(); }));
+    answerDialogs({[](QDialog& dialog) { dialog.accept(); }});
+    ASSERT_TRUE(run(command::kEndTest));
+    settle();
+    ASSERT_EQ(document.testSession().testView(), nullptr);
+
+    const std::filesystem::path sockets = host::homeFolder() / "sockets";
+    for (const auto& entry : std::filesystem::directory_iterator(sockets)) {
+        if (entry.path().extension() != ".lock")
+            std::filesystem::remove(entry.path());
+    }
+    const std::string outOfReach =
+        fmt::format("The controller cannot be reached: its socket in {0} was removed, while its program (process {1}) "
+                    "still runs the blocks it holds, so no second controller is started beside it. End that process "
+                    "(kill {1}), then choose the command again: a new controller starts, with the blocks of the "
+                    "station, its data blocks at their start values and the rest of the memory zero.",
+                    sockets.string(), pid);
+    std::vector<std::string> told;
+    const auto note = [&told](QDialog& dialog) {
+        told.push_back(boxText(dialog));
+        dialog.reject();
+    };
+    answerDialogs({note, note});
+    ASSERT_TRUE(run(command::kMonitor));
+    settle();
+    shoot(*frame, "monitor_of_a_controller_without_its_socket");
+    EXPECT_EQ(told, std::vector<std::string>{outOfReach});
+    told.clear();
+    answerDialogs({note, note});
+    ASSERT_TRUE(run(command::kCpuStatus));
+    EXPECT_EQ(told, std::vector<std::string>{outOfReach});
+
+    const std::string fromTarvo =
+        fmt::format("tarvo: the controller cannot be reached: its socket in {0} was removed, while its program "
+                    "(process {1}) still runs the blocks it holds, so no second controller is started beside it and "
+                    "its state is unknown here; 'kill {1}' ends it, and then 'tarvo cpu {2} run' or 'download' starts "
+                    "a new one, with the blocks of the station, its data blocks at their start values and the rest of "
+                    "the memory zero\n",
+                    sockets.string(), pid, project.folder().string());
+    for (const char* action : {"state", "info", "set", "off"}) {
+        SCOPED_TRACE(action);
+        const test::ProgramResult refused =
+            std::string_view(action) == "set" ? tarvo({action, "I0.1=FALSE"}) : tarvo({action});
+        EXPECT_EQ(refused.status, 1);
+        EXPECT_EQ(refused.out, "");
+        EXPECT_EQ(refused.err, fromTarvo);
+    }
+    EXPECT_EQ(test::controllersOfHome(host::homeFolder().string()), std::vector<int>{pid})
+        << "no second controller was started";
+}
+
 // A controller that runs already takes what the workbench downloads at once: the first blocks, and the blocks that
 // replace them after an edit.
 TEST_F(OnlineWithKxcpu, DownloadLoadsTheBlocksIntoTheControllerThatRuns)

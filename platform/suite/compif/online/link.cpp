@@ -363,16 +363,21 @@ bool servesPathStill(int64_t process, const std::string& path)
     return words.find(std::string("--path\0", 7) + path + '\0') != std::string::npos;
 }
 
-/// The process of the controller that a link here reached for the path, when it still runs although its socket has
-/// gone, as with the settings folder that held it; 0 otherwise. Nobody can reach that controller, and a second one
-/// must not be started beside it.
+/// The process of the path's controller when it still runs although its socket has gone: the one that a link here
+/// reached, as when the settings folder that held the socket was removed, or the one that still holds the lock beside
+/// the removed socket; 0 otherwise. Nobody can reach that controller, and a second one must not be started beside it.
 int64_t processOutOfReach(const std::string& path)
 {
     const auto cpu = cpuOfOnlinePath(path);
-    const int64_t process = reachedPaths().processOf(path);
-    if (!cpu || process <= 0 || host::findListener(socketNameOf(*cpu)) != host::Listener::None)
+    if (!cpu)
         return 0;
-    return servesPathStill(process, path) ? process : 0;
+    const std::string name = socketNameOf(*cpu);
+    if (host::findListener(name) != host::Listener::None)
+        return 0;
+    if (const int64_t reached = reachedPaths().processOf(path); reached > 0 && servesPathStill(reached, path))
+        return reached;
+    const int64_t holder = host::holderWithoutSocket(name);
+    return holder > 0 && servesPathStill(holder, path) ? holder : 0;
 }
 
 host::LineConnection connectOrStart(const std::string& path, const std::filesystem::path& meant, Status& failure)

@@ -64,7 +64,6 @@ constexpr langres::TextId kRunButton = 43224;
 constexpr langres::TextId kStopButton = 43225;
 constexpr langres::TextId kUnreachable = 43226;
 constexpr langres::TextId kUnreachableWithoutHome = 47741;
-constexpr langres::TextId kOutOfReachWithoutHome = 47991;
 constexpr langres::TextId kStartedAfterLoss = 43254;
 constexpr langres::TextId kStartedAfterOff = 44356;
 constexpr langres::TextId kRunsAfterLoss = 47151;
@@ -309,15 +308,14 @@ std::string faultWithItsWay(HObject cpu, const std::string& fault)
 
 /// Tells that no controller can be reached; a plain word unless the settings folder was removed while the workbench
 /// ran, since the controller then cannot find its CPU until the workbench sets the folder up again: that failure
-/// carries the error icon and the way on. A controller whose socket went with that folder runs on out of reach.
+/// carries the error icon and the way on. A controller whose socket went, with that folder or alone, runs on out of
+/// reach.
 void tellUnreachable(WindowUser& user, bool asFailure, const std::string& onlinePath)
 {
     if (const std::string otherFolder = describeOtherFolder(onlinePath); !otherFolder.empty()) {
         user.alert(langres::text(kControllerTitle), otherFolder, Severity::Error, false);
-    } else if (const int64_t process = compif::controllerOutOfReach(onlinePath); process != 0) {
-        const std::string folder = host::fromUtf8(host::homeFolder().string());
-        user.alert(langres::text(kControllerTitle), langres::format(kOutOfReachWithoutHome, folder, process),
-                   Severity::Error, false);
+    } else if (const std::string outOfReach = describeOutOfReach(onlinePath); !outOfReach.empty()) {
+        user.alert(langres::text(kControllerTitle), outOfReach, Severity::Error, false);
     } else if (host::homeRemovedSinceOpened()) {
         const std::string folder = host::fromUtf8(host::homeFolder().string());
         user.alert(langres::text(kControllerTitle), langres::format(kUnreachableWithoutHome, folder), Severity::Error,

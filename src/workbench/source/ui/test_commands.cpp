@@ -157,7 +157,10 @@ struct ShellDebugger final : TestHost, DebuggerHost {
             if (!view || !testView || view->handle() != testView)
                 continue;
             const std::optional<std::string> online = onlinePathOfTestedCpu(document->GetPath());
-            return online ? workbench::describeOtherFolder(*online) : std::string();
+            if (!online)
+                return {};
+            const std::string otherFolder = workbench::describeOtherFolder(*online);
+            return otherFolder.empty() ? workbench::describeOutOfReach(*online) : otherFolder;
         }
         return {};
     }
