@@ -1251,6 +1251,10 @@ constexpr Text kTexts[] = {
             "runs the blocks it holds, so no second controller is started beside it. End that process (kill {1}), "
             "then choose the command again: a new controller starts, with the blocks of the station, its data blocks "
             "at their start values and the rest of the memory zero."},
+    {48267, "No controller ran for this project in the home {0} (TARVO_HOME), so the test of {1} started one there, "
+            "in STOP: it is this home's controller, not that of another home, such as one that runs the machine for a "
+            "workbench with another TARVO_HOME. To test that one, open the project in a workbench of its home; PLC > "
+            "Operating Mode, Run, runs this one."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

@@ -4782,6 +4782,48 @@ TEST_F(OnlineWithKxcpu, MonitorOfAControllerInStopSaysThatTheValuesComeOnceItRun
     EXPECT_NE(status(), inStop);
 }
 
+// Where no controller runs in this home, the first Monitor starts one, in STOP: the status bar names the home and says
+// that it is not the controller of another home, which may run the machine, until it runs. A Monitor of the
+// controller that this workbench has reached since says only that it is in STOP.
+TEST_F(OnlineWithKxcpu, AMonitorThatStartsTheFirstControllerOfTheHomeSaysWhoseItIs)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& motor = openSource(kMotor, "motor");
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_TRUE(run(command::kDownload));
+    const std::string home = host::homeFolder().string();
+    ASSERT_TRUE(test::controllersOfHome(home).empty());
+    const auto status = [&] { return frame->statusBar()->currentMessage().toStdString(); };
+    const std::string started = fmt::format(
+        "No controller ran for this project in the home {} (TARVO_HOME), so the test of motor started one there, in "
+        "STOP: it is this home's controller, not that of another home, such as one that runs the machine for a "
+        "workbench with another TARVO_HOME. To test that one, open the project in a workbench of its home; PLC > "
+        "Operating Mode, Run, runs this one.",
+        home);
+    std::vector<std::string> told;
+    answerDialogs({[&told](QDialog& dialog) {
+        told.push_back(boxText(dialog));
+        dialog.reject();
+    }});
+    EXPECT_TRUE(monitorSays(motor, 4, started, "monitor_that_starts_the_first_controller")) << status();
+    EXPECT_EQ(told, std::vector<std::string>{}) << "the status bar tells it, no box";
+    pid = controllerOf(project.folder().string());
+    EXPECT_EQ(test::controllersOfHome(home), std::vector<int>{pid});
+
+    ASSERT_EQ(tarvo({"run"}).status, 0);
+    EXPECT_TRUE(waitFor([&] { return status() != started; })) << status();
+    ASSERT_EQ(tarvo({"stop"}).status, 0);
+    const std::string inStop = "The controller is in STOP, so Monitor reads no values from it: PLC > Operating Mode, "
+                               "Run, runs it, and the values come then.";
+    EXPECT_TRUE(waitFor([&] { return status() == inStop; })) << status();
+    answerDialogs({[](QDialog& dialog) { dialog.accept(); }});
+    ASSERT_TRUE(run(command::kEndTest));
+    settle();
+    editorOf(motor).SetCaretPos({4, 1});
+    ASSERT_TRUE(run(command::kMonitor));
+    EXPECT_TRUE(waitFor([&] { return status().starts_with("The controller is in STOP, so Monitor"); })) << status();
+}
+
 // The stop met while another source's window is in front: the words stand on that window's bar, so they name the
 // source that monitors, not the one in front, which has no test.
 TEST_F(OnlineWithKxcpu, AStopWhileAnotherWindowIsInFrontNamesTheSourceThatMonitors)

@@ -4,6 +4,7 @@
 #include "debugger/data/block_info.h"
 #include "host/ascii.h"
 #include "host/code_page.h"
+#include "host/home.h"
 #include "langres/langres.h"
 #include "suite/compif/online.h"
 #include "suite/compif/online_link.h"
@@ -54,6 +55,7 @@ constexpr langres::TextId kPassShowsLater = 47132;
 constexpr langres::TextId kChosenCallNotRun = 47194;
 constexpr langres::TextId kMonitorInStop = 47261;
 constexpr langres::TextId kMonitorOfSourceInStop = 48176;
+constexpr langres::TextId kStartedInThisHome = 48267;
 constexpr langres::TextId kHaltInAnotherCall = 47262;
 constexpr langres::TextId kChosenCallNeverRuns = 47352;
 constexpr langres::TextId kCaretInNoBlock = 47426;
@@ -153,6 +155,15 @@ std::optional<langres::TextId> replacementNote(CPath& path)
     if (presence == compif::ControllerPresence::None && compif::controllerWasReached(*online))
         return kStartedAfterOff;
     return std::nullopt;
+}
+
+/// Whether a link to the path's CPU starts the first controller that this workbench reaches where none runs in its
+/// home: not one in place of a lost or switched-off one, nor one beside a controller out of reach.
+bool startsFirstController(CPath& path)
+{
+    const std::optional<std::string> online = workbench::onlinePathOfTestedCpu(path);
+    return online && compif::controllerPresence(*online) == compif::ControllerPresence::None &&
+           !compif::controllerWasReached(*online) && compif::controllerOutOfReach(*online) == 0;
 }
 
 /// The instance data block of a call as the status line names it: with its symbol where the program's symbol table
@@ -521,6 +532,9 @@ bool CMrvTestView::EnsureBlockLoaded(const int32_t* position, int code, CBlkInfo
         // The debugger's link starts a new controller in place of one that was lost or switched off; the user must know
         // that the controller under test is a new one, also when its block then fails to load.
         const std::optional<langres::TextId> replaced = replacementNote(document_.GetPath());
+        // Each home has a controller of its own: one that this test starts is not that of another home, which may run
+        // the machine for a workbench beside this one.
+        const bool startsFirst = startsFirstController(document_.GetPath());
         const std::optional<objapi::BlockKind> kind = onlineKindOf(block->kind);
         if (const std::string other = kind ? otherSourceOf(document_, *kind, block->number) : std::string();
             !other.empty()) {
@@ -541,6 +555,9 @@ bool CMrvTestView::EnsureBlockLoaded(const int32_t* position, int code, CBlkInfo
         const bool isLoaded = LoadBlockIntoDebugger(request, *kind, block);
         if (replaced && presenceOf(path) == compif::ControllerPresence::Served)
             workbench::user().tell(langres::text(kDebuggerCaption), langres::text(*replaced));
+        if (startsFirst && presenceOf(path) == compif::ControllerPresence::Served)
+            tell(startedWord_, langres::format(kStartedInThisHome, host::fromUtf8(host::homeFolder().string()),
+                                               document_.GetObjectName()));
         if (!isLoaded) {
             send(block->blockWindow, WM_DBG_CLOSE);
             block->blockWindow = 0;
@@ -872,6 +889,7 @@ void CMrvTestView::tellWhetherMonitorWaitsForRun(WPARAM state)
 {
     if (static_cast<TisState>(state) != TisState::Stop) {
         takeBack(stoppedWord_);
+        takeBack(startedWord_);
         return;
     }
     // A fault, a reset or a stop that ended a halt is told in words of its own, which name the way on too; so is the
@@ -880,7 +898,8 @@ void CMrvTestView::tellWhetherMonitorWaitsForRun(WPARAM state)
     const auto resetHere = online ? theApp.state.livesResetHere.find(*online) : theApp.state.livesResetHere.end();
     const bool isOwnReset =
         resetHere != theApp.state.livesResetHere.end() && controllerLife_ && resetHere->second == *controllerLife_;
-    const bool isToldOtherwise = !faultWord_.empty() || !resetWord_.empty() || !stopWord_.empty() || isOwnReset;
+    const bool isToldOtherwise =
+        !faultWord_.empty() || !resetWord_.empty() || !stopWord_.empty() || !startedWord_.empty() || isOwnReset;
     if (session_.GetTestState() != TestState::Monitoring || isToldOtherwise || !stoppedWord_.empty())
         return;
     // The words stand on the bar of whichever window is in front: there they name the source that monitors.
@@ -958,7 +977,7 @@ void CMrvTestView::takeBackTestWords()
 {
     for (std::string* word :
          {&haltWord_, &refusalWord_, &foreignHaltWord_, &resetWord_, &notCalledWord_, &chosenCallWord_, &stopWord_,
-          &passWord_, &stoppedWord_, &callWord_, &noBlockWord_, &runToWord_, &haltPlaceWord_})
+          &passWord_, &stoppedWord_, &startedWord_, &callWord_, &noBlockWord_, &runToWord_, &haltPlaceWord_})
         takeBack(*word);
     takeBackDownloadWordOfHalt();
 }

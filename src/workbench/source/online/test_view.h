@@ -300,6 +300,8 @@ private:
     std::string passWord_;
     /// What it said of a Monitor of a controller in STOP, which reads no values until it runs.
     std::string stoppedWord_;
+    /// What it said of the controller that its test started where none ran in this workbench's home, until it runs.
+    std::string startedWord_;
     /// What it said of a caret that stands in no block, or below its statements, where Monitor shows no values.
     std::string noBlockWord_;
     /// The block of the last halt, and the instance data block of its call for a function block; what it said when a
