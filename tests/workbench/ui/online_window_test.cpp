@@ -2131,6 +2131,18 @@ protected:
         return document;
     }
 
+    /// The plant, compiled with debug information and downloaded to its controller, which runs, monitored from line 5
+    /// until its values come.
+    CMrvQuelleDoc& monitorThePlantOnARunningController()
+    {
+        theSettings.SetDebugInfo(true);
+        CMrvQuelleDoc& document = downloadThePlantToARunningController();
+        editorOf(document).SetCaretPos({5, 1});
+        EXPECT_TRUE(run(command::kMonitor));
+        EXPECT_TRUE(waitFor([&] { return !valuesAt(document, 5).empty(); }));
+        return document;
+    }
+
     /// The active window's source compiled with debug information and downloaded to its controller, which runs.
     void compileWithDebugInformationAndRun()
     {
@@ -3444,12 +3456,8 @@ TEST_F(OnlineWithKxcpu, AControllerThatAnotherProgramStartedAgainIsNamedByTheLos
 // controller beside it, and names the way on, which leads to a new controller.
 TEST_F(OnlineWithKxcpu, AControllerOutOfReachOfARemovedSettingsFolderIsNotToldAsSwitchedOff)
 {
-    theSettings.SetDebugInfo(true);
-    CMrvQuelleDoc& document = downloadThePlantToARunningController();
+    CMrvQuelleDoc& document = monitorThePlantOnARunningController();
     ASSERT_FALSE(HasFailure());
-    editorOf(document).SetCaretPos({5, 1});
-    ASSERT_TRUE(run(command::kMonitor));
-    ASSERT_TRUE(waitFor([&] { return !valuesAt(document, 5).empty(); }));
 
     const std::string home = host::homeFolder().string();
     std::filesystem::remove_all(home);
@@ -3493,12 +3501,8 @@ TEST_F(OnlineWithKxcpu, AControllerOutOfReachOfARemovedSettingsFolderIsNotToldAs
 // starts a second controller beside it.
 TEST_F(OnlineWithKxcpu, AControllerWhoseSocketWasRemovedIsNamedOutOfReachByTheWindowAndByTarvo)
 {
-    theSettings.SetDebugInfo(true);
-    CMrvQuelleDoc& document = downloadThePlantToARunningController();
+    CMrvQuelleDoc& document = monitorThePlantOnARunningController();
     ASSERT_FALSE(HasFailure());
-    editorOf(document).SetCaretPos({5, 1});
-    ASSERT_TRUE(run(command::kMonitor));
-    ASSERT_TRUE(waitFor([&] { return !valuesAt(document, 5).empty(); }));
     answerDialogs({[](QDialog& dialog) { dialog.accept(); }});
     ASSERT_TRUE(run(command::kEndTest));
     settle();
@@ -3529,6 +3533,13 @@ TEST_F(OnlineWithKxcpu, AControllerWhoseSocketWasRemovedIsNamedOutOfReachByTheWi
     answerDialogs({note, note});
     ASSERT_TRUE(run(command::kCpuStatus));
     EXPECT_EQ(told, std::vector<std::string>{outOfReach});
+    // A download does not say that a controller loads the blocks when it starts: none starts while this one runs.
+    told.clear();
+    answerDialogs({note, note});
+    run(command::kDownload);
+    EXPECT_EQ(told, std::vector<std::string>{"The blocks are in the station, but the controller cannot be reached and "
+                                             "may still run the old ones. " +
+                                             outOfReach});
 
     const std::string fromTarvo =
         fmt::format("tarvo: the controller cannot be reached: its socket in {0} was removed, while its program "

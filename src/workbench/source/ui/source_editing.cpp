@@ -531,6 +531,15 @@ LoadOutcome loadIntoRunningController(HObject cpu, bool isHaltTold)
     if (!online)
         return outcome;
     const compif::ControllerPresence presence = compif::controllerPresence(*online);
+    // A controller out of reach runs on with the blocks it had, and none starts beside it to load the new ones.
+    if (const std::string outOfReach =
+            presence == compif::ControllerPresence::None ? describeOutOfReach(*online) : std::string();
+        !outOfReach.empty()) {
+        outcome.refusal = langres::text(kNotReached) + ' ' + outOfReach;
+        user().alert(langres::text(kCaption), outcome.refusal, Severity::Error, false);
+        outcome.loading = Loading::Refused;
+        return outcome;
+    }
     if (presence == compif::ControllerPresence::None)
         return outcome;
     // A lost controller is replaced, as by the other commands that reach it, and the user told so: the new one starts
