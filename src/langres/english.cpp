@@ -1213,6 +1213,8 @@ constexpr Text kTexts[] = {
     {48176,
      "The controller is in STOP, so Monitor of {0} reads no values from it: PLC > Operating Mode, Run, runs it, and "
      "the values come then."},
+    {48236, "The controller is in STOP, so there is no halt to step from, and the test has no breakpoint to halt it: "
+            "set one with F9 on the line where it is to halt, and PLC > Operating Mode, Run, starts the controller."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

@@ -4056,6 +4056,32 @@ TEST_F(OnlineWithKxcpu, StopOrOffAtAHaltEndsItAndBothSidesSayWhoseHaltItWas)
     EXPECT_THAT(told, testing::HasSubstr("The test of OB1 has ended"));
 }
 
+// In STOP a step or Run to Cursor has no halt to go on from; where the test has no breakpoint, Run alone would never
+// halt it either, so the words name the breakpoint to set first.
+TEST_F(OnlineWithKxcpu, AStepInStopWithoutABreakpointNamesTheBreakpointToSet)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& motor = openSource(kMotor, "motor");
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    ASSERT_EQ(tarvo({"stop"}).status, 0);
+    ASSERT_TRUE(run(command::kBreakpointTest));
+    ASSERT_TRUE(waitFor([&] { return motor.testSession().GetTestValue() == TestSession::kStopText; }));
+    const auto status = [this] { return frame->statusBar()->currentMessage().toStdString(); };
+    const std::string noBreakpoint = "The controller is in STOP, so there is no halt to step from, and the test has no "
+                                     "breakpoint to halt it: set one with F9 on the line where it is to halt, and PLC "
+                                     "> Operating Mode, Run, starts the controller.";
+    for (const auto& [key, modifiers] :
+         {std::pair(Qt::Key_F10, Qt::ControlModifier), std::pair(Qt::Key_F10, Qt::NoModifier)}) {
+        frame->statusBar()->clearMessage();
+        QTest::keyClick(giveTheKeysTo(motor), key, modifiers);
+        settle();
+        EXPECT_EQ(status(), noBreakpoint) << QKeySequence(key | modifiers).toString().toStdString();
+    }
+    frame->show();
+    settle();
+    shoot(*frame, "step_in_stop_without_breakpoint");
+}
+
 // Operating Mode, Stop, at a halt ends the halt, not the breakpoint test: Run alone would halt the controller at the
 // same breakpoint in its first cycle. The words say what stays and the way to let the machine run, and that way runs
 // it, the breakpoint test turned off or the test ended.
