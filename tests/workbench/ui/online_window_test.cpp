@@ -4056,6 +4056,26 @@ TEST_F(OnlineWithKxcpu, StopOrOffAtAHaltEndsItAndBothSidesSayWhoseHaltItWas)
     EXPECT_THAT(told, testing::HasSubstr("The test of OB1 has ended"));
 }
 
+// A greyed key's reason covers the halt's words only until the person works on: once the caret moves, the words that
+// name the halt and its keys are back, for the halt lasts.
+TEST_F(OnlineWithKxcpu, TheHaltsWordsComeBackFromUnderAGreyedKeysReasonAsTheCaretMoves)
+{
+    ASSERT_NO_FATAL_FAILURE(haltMotorAtItsBreakpoint());
+    CMrvQuelleDoc& motor = *motor_;
+    const auto status = [this] { return frame->statusBar()->currentMessage().toStdString(); };
+    ASSERT_TRUE(waitFor([&] { return status().starts_with("Halted at line 4 of OB1"); })) << status();
+    const std::string halt = status();
+    QTest::keyClick(giveTheKeysTo(motor), Qt::Key_B, Qt::ControlModifier);
+    settle();
+    EXPECT_EQ(status(), "The source is under test: end the test first with Debug > End Test.");
+    QTest::keyClick(giveTheKeysTo(motor), Qt::Key_Up);
+    settle();
+    EXPECT_EQ(status(), halt);
+    frame->show();
+    settle();
+    shoot(*frame, "halt_words_after_a_greyed_key");
+}
+
 // In STOP a step or Run to Cursor has no halt to go on from; where the test has no breakpoint, Run alone would never
 // halt it either, so the words name the breakpoint to set first.
 TEST_F(OnlineWithKxcpu, AStepInStopWithoutABreakpointNamesTheBreakpointToSet)

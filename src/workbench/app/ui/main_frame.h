@@ -261,6 +261,8 @@ private:
     struct GreyedKeyWords {
         workbench::CommandId command = 0;
         QString text;
+        /// Where the caret stood as the key was pressed, as its pane says.
+        QString caret;
     };
     std::optional<GreyedKeyWords> greyedKeyWords_;
     std::unique_ptr<QObject> stateWatch_;
