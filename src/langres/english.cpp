@@ -1215,6 +1215,8 @@ constexpr Text kTexts[] = {
      "the values come then."},
     {48236, "The controller is in STOP, so there is no halt to step from, and the test has no breakpoint to halt it: "
             "set one with F9 on the line where it is to halt, and PLC > Operating Mode, Run, starts the controller."},
+    {48237, "{0} is a data type: it has no statements to monitor, so Monitor watches {1} beside it; put the caret "
+            "into another code block (OB, FB or FC) to watch that one."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

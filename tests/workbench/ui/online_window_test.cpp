@@ -7744,13 +7744,15 @@ TEST_F(OnlineWithKxcpu, MonitorOfASourceNeverCompiledSaysToCompileIt)
     EXPECT_NE(document.testSession().GetTestState(), TestState::Monitoring);
 }
 
-// Monitor with the caret in a data block, before the code blocks, between them or after them: the data block's lines
-// stay empty, since it has no statements. Above a code block Monitor watches that block, and the status line says so;
-// below one nothing is watched, and the status line says where to put the caret. On a code block's line the word goes.
+// Monitor with the caret in a data type or a data block, before the code blocks, between them or after them: their
+// lines stay empty, since they have no statements. Above a code block Monitor watches that block, and the status line
+// says so; below one nothing is watched, and the status line says where to put the caret. On a code block's line the
+// word goes.
 TEST_F(OnlineWithKxcpu, MonitorInADataBlockSaysToPutTheCaretIntoACodeBlock)
 {
     theSettings.SetDebugInfo(true);
-    CMrvQuelleDoc& document = openSource("DATA_BLOCK DB20\nSTRUCT n : INT; END_STRUCT\nBEGIN\nEND_DATA_BLOCK\n" +
+    CMrvQuelleDoc& document = openSource("TYPE UDT1\nSTRUCT\n  a : INT;\nEND_STRUCT\nEND_TYPE\n"
+                                         "DATA_BLOCK DB20\nSTRUCT n : INT; END_STRUCT\nBEGIN\nEND_DATA_BLOCK\n" +
                                          std::string(kValve) + "DATA_BLOCK DB10 FB10\nBEGIN\nEND_DATA_BLOCK\n" +
                                          "ORGANIZATION_BLOCK OB1\nBEGIN\n  MW2 := MW4;\n  FB10.DB10(x := 1);\n"
                                          "END_ORGANIZATION_BLOCK\n"
@@ -7758,16 +7760,18 @@ TEST_F(OnlineWithKxcpu, MonitorInADataBlockSaysToPutTheCaretIntoACodeBlock)
     ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
     CRaVizControl& editor = editorOf(document);
     const auto status = [&] { return frame->statusBar()->currentMessage().toStdString(); };
-    editor.SetCaretPos({2, 1});
+    editor.SetCaretPos({7, 1});
     ASSERT_TRUE(run(command::kMonitor));
-    const std::string watchesFB10 = " is a data block: it has no statements to monitor, so Monitor watches FB10 beside "
-                                    "it; put the caret into another code block (OB, FB or FC) to watch that one.";
+    const std::string watchesFB10 = ": it has no statements to monitor, so Monitor watches FB10 beside it; put the caret "
+                                    "into another code block (OB, FB or FC) to watch that one.";
+    const std::string dataBlockWatchesFB10 = " is a data block" + watchesFB10;
     const std::string watchesNothing = " is a data block: it has no statements to monitor. Put the caret into a code "
                                        "block (OB, FB or FC) to watch its values.";
-    constexpr int kLineOfFB10 = 9;
+    constexpr int kLineOfFB10 = 14;
     for (const auto& [line, block, word, watchedLine] :
-         {std::tuple{20, "DB30", watchesNothing, 0}, std::tuple{2, "DB20", watchesFB10, kLineOfFB10},
-          std::tuple{12, "DB10", watchesNothing, 0}}) {
+         {std::tuple{25, "DB30", watchesNothing, 0}, std::tuple{7, "DB20", dataBlockWatchesFB10, kLineOfFB10},
+          std::tuple{17, "DB10", watchesNothing, 0}, std::tuple{3, "UDT1", " is a data type" + watchesFB10, 0},
+          std::tuple{7, "DB20", dataBlockWatchesFB10, kLineOfFB10}}) {
         SCOPED_TRACE(block);
         editor.SetCaretPos({line, 1});
         EXPECT_TRUE(waitFor([&] { return status().starts_with(block); })) << status();
@@ -7778,8 +7782,8 @@ TEST_F(OnlineWithKxcpu, MonitorInADataBlockSaysToPutTheCaretIntoACodeBlock)
         }
     }
     shoot(*frame, "monitor_in_a_data_block");
-    editor.SetCaretPos({16, 1});
-    ASSERT_TRUE(waitFor([&] { return !valuesAt(document, 16).empty(); }));
+    editor.SetCaretPos({21, 1});
+    ASSERT_TRUE(waitFor([&] { return !valuesAt(document, 21).empty(); }));
     EXPECT_THAT(status(), Not(testing::HasSubstr("is a data block")));
 }
 
