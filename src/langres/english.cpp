@@ -1217,6 +1217,9 @@ constexpr Text kTexts[] = {
             "set one with F9 on the line where it is to halt, and PLC > Operating Mode, Run, starts the controller."},
     {48237, "{0} is a data type: it has no statements to monitor, so Monitor watches {1} beside it; put the caret "
             "into another code block (OB, FB or FC) to watch that one."},
+    {48238, "{0} stays as it was stored: the compile was stopped in it and did not store it."},
+    {48239, "{0} is not compiled: compile again to compile it."},
+    {48240, "{0} blocks are not compiled: compile again to compile them."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

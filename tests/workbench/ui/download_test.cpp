@@ -480,11 +480,12 @@ TEST_F(Download, AfterACompileStoppedInItsProgressBoxTheBlocksItDidNotReachAreNa
                             number);
     const HObject source = addSource("bulk", text);
     ASSERT_EQ(runProgram({"tarvo", "compile", project.folder().string(), "bulk"}).status, 0);
-    theSettings.SetOverwrite(true);
     CMrvQuelleDoc& document = open(source);
     settle();
 
-    // The person clicks Cancel while the box names the fourth block; the rest were not compiled.
+    // The person answers Overwrite All, then clicks Cancel while the box names the fourth block; the rest were not
+    // compiled.
+    answerDialogs({[](QDialog& dialog) { dialog.findChild<QPushButton*>("choice22")->click(); }});
     const auto [lines, cancelled] = compileStoppedAtTheFourth();
     ASSERT_TRUE(document.messages().outcome().failed);
     ASSERT_NE(cancelled, 0);
@@ -502,10 +503,19 @@ TEST_F(Download, AfterACompileStoppedInItsProgressBoxTheBlocksItDidNotReachAreNa
                           notReachedList)
             : fmt::format("{} blocks are not compiled: the compile stopped before {}. Compile again to compile them.",
                           notReached.size(), notReachedList);
-    ASSERT_GE(lines.size(), 3u);
-    EXPECT_EQ(std::vector<std::string>(lines.end() - 3, lines.end()),
-              (std::vector<std::string>{"The compile was stopped.", notCompiledLine, "0 error(s), 0 warning(s)"}));
-    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), "The compile was stopped. 0 error(s), 0 warning(s)");
+    // The block stopped in was not failed by the compile, and the status bar's count comes with what was left out.
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(
+        std::vector<std::string>(lines.end() - 4, lines.end()),
+        (std::vector<std::string>{
+            fmt::format("FC{} stays as it was stored: the compile was stopped in it and did not store it.", cancelled),
+            "The compile was stopped.", notCompiledLine, "0 error(s), 0 warning(s)"}));
+    const std::string leftByTheStop =
+        notReached.size() == 1
+            ? notReachedList + " is not compiled: compile again to compile it."
+            : fmt::format("{} blocks are not compiled: compile again to compile them.", notReached.size());
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
+              "The compile was stopped. " + leftByTheStop + " 0 error(s), 0 warning(s)");
     shoot(*frame, "compile_stopped_in_progress");
 
     // The download sends what the compile made, and names the cancelled block with those that it never reached.
