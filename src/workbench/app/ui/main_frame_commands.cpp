@@ -432,6 +432,7 @@ void CMrvMainFrame::refreshCommandStates()
     }
     statusBar_->update(router_, route);
     takeBackUntrueGreyedKeyWords();
+    takeBackUntrueExitWord();
 }
 
 // The reason why a key did nothing holds only while its command stays greyed for it: once the command works, as Undo
