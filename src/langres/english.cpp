@@ -1170,12 +1170,12 @@ constexpr Text kTexts[] = {
     {47981, "{0} is a data type: it has no statements to monitor. Put the caret into a code block (OB, FB or FC) to "
             "watch its values."},
     {47982, "To see that line, go to line {1} of {0} (Edit > Go To Line, Ctrl+G)."},
-    {47983, "{0} was downloaded since, from {1}: the station holds that {0} now, and the download line above no longer "
-            "holds."},
-    {47984, "{0} were downloaded since, from {1}: the station holds those now, and the download line above no longer "
-            "holds."},
-    {47985, "{0} was downloaded since, from {1}: the station holds that {0} now."},
-    {47986, "{0} were downloaded since, from {1}: the station holds those now."},
+    {47983, "{0} was downloaded since, as compiled from {1}: the station holds that {0} now, and the download line "
+            "above no longer holds."},
+    {47984, "{0} were downloaded since, as compiled from {1}: the station holds those now, and the download line above "
+            "no longer holds."},
+    {47985, "{0} was downloaded since, as compiled from {1}: the station holds that {0} now."},
+    {47986, "{0} were downloaded since, as compiled from {1}: the station holds those now."},
     {47991, "The controller cannot be reached: the settings folder {0} was removed while the workbench ran, and with "
             "it the socket through which the controller answers; its program (process {1}) still runs the blocks it "
             "holds. End that process, then choose the command again: a new controller starts, with the blocks of the "

@@ -5754,7 +5754,8 @@ TEST_F(OnlineWithKxcpu, MonitorAfterAnotherProgramsCompileSaysThatTheProjectHold
 
 // The same refusal in conv's status bar goes once main, compiled again, has downloaded FB10 with DB20: the
 // controller runs the very FB10 that the line says was not downloaded. Conv's output keeps the line, with a note
-// below it that it no longer holds, as after another program's download.
+// below it that it no longer holds, as after another program's download; the note names conv as the source that FB10
+// was compiled from, not as the window that downloaded it.
 TEST_F(OnlineWithKxcpu, ALaterDownloadOfTheBlockTakesBackTheLineThatItWasNotDownloaded)
 {
     CMrvQuelleDoc* conv = nullptr;
@@ -5775,7 +5776,7 @@ TEST_F(OnlineWithKxcpu, ALaterDownloadOfTheBlockTakesBackTheLineThatItWasNotDown
     settle();
     EXPECT_THAT(frame->statusBar()->currentMessage().toStdString(),
                 testing::Not(testing::HasSubstr("was not downloaded")));
-    const std::string changed = "FB10 was downloaded since, from conv: the station holds that FB10 now";
+    const std::string changed = "FB10 was downloaded since, as compiled from conv: the station holds that FB10 now";
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), changed + ".");
     const CToolError& output = frame->outputBar().messageList();
     ASSERT_GE(output.count(), 2);
@@ -5813,7 +5814,7 @@ TEST_F(OnlineWithKxcpu, AnotherProgramsDownloadTakesBackTheWordsThatItMadeUntrue
     ASSERT_EQ(compiled.status, 0) << compiled.err;
     const test::ProgramResult downloaded = tarvo({"download"});
     ASSERT_EQ(downloaded.status, 0) << downloaded.err;
-    const std::string changed = "FB10 was downloaded since, from conv: the station holds that FB10 now";
+    const std::string changed = "FB10 was downloaded since, as compiled from conv: the station holds that FB10 now";
     conv->GetSourceView()->frame()->activateFrame();
     settle();
     shoot(*frame, "refusal_taken_back_after_another_programs_download");
@@ -7762,8 +7763,9 @@ TEST_F(OnlineWithKxcpu, MonitorInADataBlockSaysToPutTheCaretIntoACodeBlock)
     const auto status = [&] { return frame->statusBar()->currentMessage().toStdString(); };
     editor.SetCaretPos({7, 1});
     ASSERT_TRUE(run(command::kMonitor));
-    const std::string watchesFB10 = ": it has no statements to monitor, so Monitor watches FB10 beside it; put the caret "
-                                    "into another code block (OB, FB or FC) to watch that one.";
+    const std::string watchesFB10 =
+        ": it has no statements to monitor, so Monitor watches FB10 beside it; put the caret "
+        "into another code block (OB, FB or FC) to watch that one.";
     const std::string dataBlockWatchesFB10 = " is a data block" + watchesFB10;
     const std::string watchesNothing = " is a data block: it has no statements to monitor. Put the caret into a code "
                                        "block (OB, FB or FC) to watch its values.";
