@@ -244,7 +244,7 @@ constexpr Text kTexts[] = {
     {40040, "Breakpoints released"},
     {40041, "There is not enough memory for the values."},
     {40049, "Test of {0}"},
-    {40050, "The source has changed since the block was compiled. Compile and download it again."},
+    {40050, "The source has changed since {0} was compiled. Compile and download it again."},
     {40052, "'{0}' is no instance data block number. Enter a number from 1 to 65535, or nothing."},
     {40053, "'{0}' is no global data block number. Enter a number from 1 to 65535, or nothing."},
     {40054, "Call environment"},
@@ -756,7 +756,6 @@ constexpr Text kTexts[] = {
             "sources {3}, sends them together: open it, compile it (Ctrl+B) and download it (Ctrl+L)."},
     {46577, "{0} can go to the controller only in one download with {1}: a make file that lists their sources {2} "
             "sends them together: make one, compile it (Ctrl+B) and download it (Ctrl+L)."},
-    {46578, "Reset the controller? Its memory is cleared, its inputs too, and it stops."},
     {46579, "The memory of CPU '{0}' was reset, its inputs too, which left its controller in STOP: PLC > Operating "
             "Mode, Run, runs it."},
     {46580, "The controller had been switched off, so nothing was reset. A new one has started, with the blocks of the "
@@ -1202,6 +1201,17 @@ constexpr Text kTexts[] = {
     {48033, "Save the changes to {0}? {1} were compiled from these changes, which differ from the file only in "
             "comments and spacing: after No, the file holds their code, with other comments."},
     {48091, "Print Preview of {0}: older than the text; click here to lay it out again"},
+    {48151, "{0} was not sent either: a download sends all of its blocks or none."},
+    {48152, "{0} were not sent either: a download sends all of its blocks or none."},
+    {48153, "{0} cannot be tested: its last compile failed, so the project holds the {0} of an earlier compile. Mend "
+            "the errors that the output window lists, compile and download, then test it."},
+    {48154, "{0} cannot be tested: it was compiled before the last save of its source, and no compile has made it "
+            "since, as when Compile Selection compiles other blocks. Compile the whole source and download it, then "
+            "test it."},
+    {48155, "{0} is in the station as its last compile made it, which came before the last save of its source: to test "
+            "{0}, or to download a change of it made since, compile the whole source and download it."},
+    {48156, "{0} are in the station as their last compile made them, which came before the last save of their source: "
+            "to test them, or to download a change of them made since, compile the whole source and download it."},
     {48166, "What you type now goes into the text once the compile has ended: the compile takes the text as it was "
             "before. Escape stops the compile."},
     {48167, "What you type now goes into the text once the make has ended: the make takes the texts as they were "
@@ -1213,6 +1223,20 @@ constexpr Text kTexts[] = {
     {48176,
      "The controller is in STOP, so Monitor of {0} reads no values from it: PLC > Operating Mode, Run, runs it, and "
      "the values come then."},
+    {48196, "{0} was not saved, and the project is left as it was: {1}.\n\nThe window keeps its text. Make room on the "
+            "disk, then choose File > Save As again, or save it into a project on another disk."},
+    {48197, "{0} was not saved, and the project is left as it was: {1}.\n\nThe window keeps its text. Once the project "
+            "takes changes again, choose File > Save As again, or save it into another project."},
+    {48198, "The project did not store the block, for the reason that follows the words: the project is not damaged, "
+            "and the blocks that it held stay as they were. On a full disk, make room on that disk, then compile "
+            "again; File > Save As saves the source into a project on another disk. A project that is read-only, or "
+            "that another program holds, takes the block once it may be written or that program has let it go: then "
+            "compile again."},
+    {48199, "Reset the controller of CPU '{0}'? Its memory is cleared, its inputs too, and it stops."},
+    {48200, "Reset the controller of CPU '{0}' of {1}? Its memory is cleared, its inputs too, and it stops."},
+    {48201, "The project's folder {0} is missing: it was moved or deleted, or its disk is not mounted now. The list "
+            "keeps this row until the project is back in that folder; a project that was moved is entered from its "
+            "new folder with Add Project."},
     {48236, "The controller is in STOP, so there is no halt to step from, and the test has no breakpoint to halt it: "
             "set one with F9 on the line where it is to halt, and PLC > Operating Mode, Run, starts the controller."},
     {48237, "{0} is a data type: it has no statements to monitor, so Monitor watches {1} beside it; put the caret "

@@ -477,7 +477,9 @@ TEST_F(Monitoring, LoadRefusalsCloseTheWindow)
     };
     host::TimeStamp future;
     future.bytes = {0, 0, 0, 0, 0xFF, 0xFF};
-    refuses(debugger::text::kSourceNewer, future);
+    // The box names the block.
+    refuses(debugger::text::kSourceNewer, future,
+            "The source has changed since FB10 was compiled. Compile and download it again.");
 
     compiler.build(std::string(kValues).replace(kValues.find("x + 1"), 5, "x + 2"));
     refuses(debugger::text::kNotDownloaded, {},

@@ -1348,8 +1348,9 @@ TEST_F(Tarvo, ADataBlockIsJudgedByTheSourceThatCompiledItNotByACopy)
     ASSERT_EQ(tarvo({"import", project, write("main.mrv", main + "// later edit\n")}).status, 0);
     const test::ProgramResult stale = tarvo({"cpu", project, "download"});
     EXPECT_EQ(stale.status, 1);
-    EXPECT_THAT(stale.err, HasSubstr("tarvo: DB20 and OB1 were not downloaded: their source has changed since their "
-                                     "last compile."));
+    EXPECT_THAT(stale.err, HasSubstr("tarvo: DB20 and OB1 are in the station as their last compile made them, which "
+                                     "came before the last save of their source: to test them, or to download a "
+                                     "change of them made since, compile the whole source and download it."));
 }
 
 TEST_F(Tarvo, EachCommandExplainsItself)

@@ -205,6 +205,9 @@ public:
     /// Why the host's download, from the source of the test view, leaves out the block, in its words; empty when it
     /// sends it.
     virtual std::string whyDownloadLeavesOut(HWND /*testView*/, const std::string& /*blockName*/) { return {}; }
+    /// Why the block, compiled before the source of the test view last changed, cannot be tested, with the way on, in
+    /// the host's words; empty when the host knows no more than that.
+    virtual std::string whyOlderThanSource(HWND /*testView*/, const std::string& /*blockName*/) { return {}; }
     /// Why a download from the source of the test view would load nothing now, with the way on, in the host's words:
     /// the controller is halted by a test that has ended. Empty when a download loads its blocks.
     virtual std::string whyDownloadLoadsNothing(HWND /*testView*/) { return {}; }

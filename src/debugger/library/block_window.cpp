@@ -276,9 +276,20 @@ LRESULT CMrvFBDebugWindow::loadBlock(BlockKind kind, uint16_t number)
         resetAndClose(langres::fill(CMRVDebugWindow::textOf(read.refusal), inserts), DebuggerHost::Icon::Warning);
         return 0;
     }
+    if (read.refusal == debugger::text::kSourceNewer) {
+        // The host knows why the block is older than its source, and so what helps: the box names both.
+        const std::string name = objapi::toText(block);
+        DebuggerHost* host = DebuggerHost::current();
+        std::string why = host ? host->whyOlderThanSource(testView_, name) : std::string();
+        if (why.empty()) {
+            const std::string inserts[] = {name};
+            why = langres::fill(CMRVDebugWindow::textOf(read.refusal), inserts);
+        }
+        resetAndClose(why, DebuggerHost::Icon::Warning);
+        return 0;
+    }
     if (read.refusal) {
-        const bool isWarning = read.refusal == debugger::text::kSourceNewer;
-        resetAndClose(read.refusal, isWarning ? DebuggerHost::Icon::Warning : DebuggerHost::Icon::Error);
+        resetAndClose(read.refusal);
         return 0;
     }
     if (!frame_.connect(request->ProgramObject, request->CpuObject, *this)) {

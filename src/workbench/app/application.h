@@ -145,8 +145,10 @@ public:
 
     // Compiled blocks
 
-    /// Copies the listed blocks in the target's set, unsaved. One that the folder lacks is logged and left out.
-    bool CopyBlockObjects(HObject blockFolder, HObject target, const workbench::BlockInfos& blocks) const;
+    /// Copies the listed blocks in the target's set, unsaved. One that the folder lacks is logged and left out. The
+    /// user data types go with them, unasked, where the target does not hold them as they are.
+    bool CopyBlockObjects(HObject blockFolder, HObject target, const workbench::BlockInfos& blocks,
+                          const std::vector<HObject>& types = {}) const;
     /// Whether the target holds each of the listed blocks, at least one, as its compile made it: a copy would change
     /// nothing.
     bool HoldsBlocksUnchanged(HObject blockFolder, HObject target, const workbench::BlockInfos& blocks) const;
@@ -260,6 +262,8 @@ public:
         std::string waitingWord;
         /// The block of the station that the user would not have replaced, which stopped this download.
         std::string keptInStation;
+        /// The other blocks that the download would have copied with it, which that No kept from the station too.
+        std::vector<std::string> notSentWithKept;
         /// How many blocks the download copies into the station at once: a No to one of them sends none.
         size_t blocksInDownload = 0;
         /// The window whose download runs now.

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <map>
+#include <span>
 #include <vector>
 
 using namespace objapi;
@@ -27,7 +28,6 @@ using namespace workbench;
 
 namespace {
 
-constexpr langres::TextId kTextSourceIsNewer = 40050;
 constexpr langres::TextId kTextNotFromMrv = 40056;
 constexpr langres::TextId kDebuggerCaption = 40057;
 
@@ -61,7 +61,7 @@ bool isUpToDate(HObject block, HObject sourceObject, const CMrvQuelleDoc& source
         return true;
     if (compiled && isCompiledFromText(block, sourceObject, source.shownText()))
         return true;
-    user().tell(langres::text(kDebuggerCaption), nameOf(block) + ": " + langres::text(kTextSourceIsNewer));
+    user().tell(langres::text(kDebuggerCaption), whyOlderThanSource(source, nameOf(block), sourceObject));
     return false;
 }
 
@@ -163,6 +163,53 @@ bool workbench::isSameInterface(HObject held, HObject sent)
     return startValues && startValues == startValuesOf(held);
 }
 
+namespace {
+
+/// The user data types and the function blocks whose instances the declarations name, nested ones within.
+void addTypesNamed(const compif::Declarations& declarations, std::vector<compif::BlockType>& named)
+{
+    for (const compif::Declaration& declared : declarations) {
+        const bool isType = declared.type == VarsType::UserDataType || declared.type == VarsType::FbInstance;
+        if (isType && std::ranges::find(named, declared.blockType()) == named.end())
+            named.push_back(declared.blockType());
+        addTypesNamed(declared.members, named);
+    }
+}
+
+} // namespace
+
+std::vector<HObject> workbench::typesUsedBy(const std::vector<HObject>& blocks)
+{
+    std::vector<HObject> types;
+    std::vector<compif::BlockType> named;
+    // Read once each: the blocks given, then the types and function blocks that their interfaces name.
+    std::vector<HObject> pending = blocks;
+    std::vector<HObject> read;
+    while (!pending.empty()) {
+        const HObject block = pending.back();
+        pending.pop_back();
+        if (std::ranges::find(read, block) != read.end())
+            continue;
+        read.push_back(block);
+        const std::optional<std::string> text = compif::readArea(block, compif::area::kInterfaceText);
+        const std::optional<compif::Declarations> interface = text ? compif::parseInterface(*text) : std::nullopt;
+        if (!interface)
+            continue;
+        const size_t known = named.size();
+        addTypesNamed(*interface, named);
+        for (size_t index = known; index < named.size(); ++index) {
+            const BlockName name = compif::blockNameOf(named[index]);
+            const HObject found = findBlock(parentOf(block), name);
+            if (!found)
+                continue;
+            pending.push_back(found);
+            if (name.kind == BlockKind::Udt && std::ranges::find(blocks, found) == blocks.end())
+                types.push_back(found);
+        }
+    }
+    return types;
+}
+
 HObject FindObjectByNumber(HObject parent, ObjectType type, int32_t number)
 {
     if (!parent || number < 0 || number > UINT16_MAX)
@@ -170,7 +217,8 @@ HObject FindObjectByNumber(HObject parent, ObjectType type, int32_t number)
     return findBlock(parent, {blockKindOf(type), static_cast<uint16_t>(number)});
 }
 
-bool CMrvApp::CopyBlockObjects(HObject blockFolder, HObject target, const BlockInfos& blocks) const
+bool CMrvApp::CopyBlockObjects(HObject blockFolder, HObject target, const BlockInfos& blocks,
+                               const std::vector<HObject>& types) const
 {
     ObjectArray copied;
     if (AUTGetLinkedObjects(blockFolder, relation::kBlocks, type::kAny, ObjectArray().handle()) < 0) {
@@ -196,6 +244,12 @@ bool CMrvApp::CopyBlockObjects(HObject blockFolder, HObject target, const BlockI
             logMessage(objapi::kServiceMrv, catalogue::kBlockNotWritten, objapi::kSeverityShow,
                        "the compiled block is missing from the block folder");
     }
+    // Only the blocks are asked about: a type holds no values, and the controller loads nothing of it.
+    const size_t blocksCopied = copied.objects().size();
+    for (HObject type : types) {
+        if (!isHeldUnchanged(type, target))
+            copied.add(type);
+    }
     if (copied.objects().empty() && isAnyHeld)
         return true;
 
@@ -205,7 +259,8 @@ bool CMrvApp::CopyBlockObjects(HObject blockFolder, HObject target, const BlockI
     const host::ScopedValue asksAnew(theApp.state.replacesAllInStation, false);
     const host::ScopedValue asksAnewForData(theApp.state.replacesAllDataInStation, false);
     theApp.state.keptInStation.clear();
-    const host::ScopedValue counted(theApp.state.blocksInDownload, copied.objects().size());
+    theApp.state.notSentWithKept.clear();
+    const host::ScopedValue counted(theApp.state.blocksInDownload, blocksCopied);
     if (!copied.objects().empty() && AUTCopyManyObjects(copied.handle(), 0, &mode, target) == kOk)
         return true;
     // A block that the user chose to keep is no failure; the caller says what was not sent.
@@ -213,15 +268,15 @@ bool CMrvApp::CopyBlockObjects(HObject blockFolder, HObject target, const BlockI
         showError(catalogue::kDownloadFailed);
         return false;
     }
-    // The blocks go together or not at all: a No to one of them keeps every block of the download that the station
-    // holds, and the line names them all, not only the one asked about.
-    std::vector<std::string> kept;
-    for (HObject block : seen) {
-        if (const std::optional<BlockName> name = blockNameOf(block); name && findBlock(target, *name))
-            kept.push_back(nameOf(block));
+    // The blocks go together or not at all: the line names the one kept by the No, and apart from it those that were
+    // not sent with it, those answered Yes before among them. Those that the station holds as compiled had nothing to
+    // send.
+    // The types behind the blocks are not named: none of them was asked about.
+    const std::vector<HObject> offered = copied.objects();
+    for (HObject block : std::span(offered).first(blocksCopied)) {
+        if (std::string name = nameOf(block); !host::equalsIgnoringCase(name, theApp.state.keptInStation))
+            theApp.state.notSentWithKept.push_back(std::move(name));
     }
-    if (!kept.empty())
-        theApp.state.keptInStation = listOfBlocks(kept);
     return false;
 }
 

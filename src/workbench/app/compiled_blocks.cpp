@@ -11,6 +11,7 @@
 #include "suite/reflist/reflist.h"
 #include "workbench/source/document/document.h"
 #include "workbench/source/document/source_file.h"
+#include "workbench/source/online/block_infos.h"
 
 #include <fmt/format.h>
 
@@ -582,6 +583,7 @@ LeftOut leftOutOfBlock(const LeftOut& leftOut, std::string_view name)
     if (!of.passedOver.empty())
         of.sourcesOfPassedOver = leftOut.sourcesOfPassedOver;
     of.isPassedOverCompiledHere = leftOut.isPassedOverCompiledHere;
+    of.passedOverHeld = only(leftOut.passedOverHeld);
     of.undeclared = only(leftOut.undeclared);
     of.neverCompiled = only(leftOut.neverCompiled);
     std::ranges::copy_if(leftOut.damaged, std::back_inserter(of.damaged),
@@ -624,8 +626,9 @@ LeftOut leftOutBut(LeftOut leftOut, const std::vector<std::string>& loaded)
 {
     const auto isLoaded = [&loaded](const std::string& name) { return holdsName(loaded, name); };
     for (std::vector<std::string>* names :
-         {&leftOut.failed, &leftOut.cancelled, &leftOut.passedOver, &leftOut.undeclared, &leftOut.neverCompiled,
-          &leftOut.compiledSince, &leftOut.kept, &leftOut.ofLeftOutFunctionBlock, &leftOut.notDeclaredHere})
+         {&leftOut.failed, &leftOut.cancelled, &leftOut.passedOver, &leftOut.passedOverHeld, &leftOut.undeclared,
+          &leftOut.neverCompiled, &leftOut.compiledSince, &leftOut.kept, &leftOut.ofLeftOutFunctionBlock,
+          &leftOut.notDeclaredHere})
         std::erase_if(*names, isLoaded);
     for (std::vector<LeftOut::OfOtherSource>* bySource :
          {&leftOut.compiledElsewhere, &leftOut.unsavedText, &leftOut.calledCompiledSince}) {
@@ -720,10 +723,18 @@ std::vector<std::string> describeLeftOut(const LeftOut& leftOut)
     constexpr Reason kPassedOverHere{&LeftOut::passedOver, 46437, 46438};
     constexpr langres::TextId kSomeOfSourcesPassedOverHere = 46439;
     const Reason& passedOver = leftOut.isPassedOverCompiledHere ? kPassedOverHere : kPassedOver;
-    tell(leftOut.passedOver, passedOver.one,
+    std::vector<std::string> notHeld;
+    std::ranges::copy_if(leftOut.passedOver, std::back_inserter(notHeld),
+                         [&leftOut](const std::string& name) { return !holdsName(leftOut.passedOverHeld, name); });
+    tell(notHeld, passedOver.one,
          leftOut.sourcesOfPassedOver.size() <= 1 ? passedOver.some
          : leftOut.isPassedOverCompiledHere      ? kSomeOfSourcesPassedOverHere
                                                  : kSomeOfSourcesPassedOver);
+    // Those that the station holds as compiled are not missing from the controller, as a compile of chosen blocks
+    // leaves the others: only their test, and a change of their text since, wait for a compile of the whole source.
+    // They are named in the station's order, so that the window and tarvo say the same.
+    constexpr langres::TextId kPassedOverHeld[] = {48155, 48156};
+    tell(inBlockOrder(leftOut.passedOverHeld), kPassedOverHeld[0], kPassedOverHeld[1]);
     for (const Reason& reason : kLaterReasons)
         tellReason(reason);
     // A compile in the window makes again only what its text declares; for the others the words name the one way.
@@ -826,6 +837,22 @@ std::vector<std::string> describeLeftOut(const LeftOut& leftOut)
     }
     tellReason(kOfLeftOutFunctionBlock);
     return sentences;
+}
+
+std::string whyOlderThanSource(const CMrvQuelleDoc& document, const std::string& block, HObject source)
+{
+    constexpr langres::TextId kSourceChanged = 40050;
+    constexpr langres::TextId kLastCompileFailed = 48153;
+    constexpr langres::TextId kSavedSinceCompile = 48154;
+    const BlockInfos& infos = document.blockInfos();
+    const auto isNamed = [&block, source](const std::vector<std::string>& last,
+                                          std::vector<std::string> (*recorded)(HObject)) {
+        return holdsName(last, block) || (source && holdsName(recorded(source), block));
+    };
+    // A cancelled compile failed for that alone; it left the block as stored, older than the text it did not reach.
+    if (isNamed(infos.failedLast(), failedBlocksOf) && !isNamed(infos.cancelledLast(), cancelledBlocksOf))
+        return langres::format(kLastCompileFailed, block);
+    return langres::format(document.IsModified() ? kSourceChanged : kSavedSinceCompile, block);
 }
 
 namespace {

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+class CMrvQuelleDoc;
+
 namespace workbench {
 
 /// The source has changed since the block was compiled: its last compile failed, or it was not compiled again.
@@ -77,6 +79,11 @@ std::vector<std::string> failedBlocksOf(HObject source);
 /// Those of them that failed only because the user cancelled their compile, as `cancelled` named them.
 std::vector<std::string> cancelledBlocksOf(HObject source);
 
+/// Why a test refuses the block, whose compile is older than the source that the window of `document` shows, in words
+/// that name the block and the way on: its last compile failed, the source was saved after its compile, or an edit in
+/// the window is newer than it. `source` is the source's object, whose record of failed blocks counts too.
+std::string whyOlderThanSource(const CMrvQuelleDoc& document, const std::string& block, HObject source);
+
 /// The blocks that a download leaves out, by why.
 struct LeftOut {
     /// Their last compile failed.
@@ -89,6 +96,9 @@ struct LeftOut {
     std::vector<HObject> sourcesOfPassedOver;
     /// Whether those are sources that the downloading window compiles: a compile there sends the blocks.
     bool isPassedOverCompiledHere = false;
+    /// Those of `passedOver` that the station holds as their last compile made them: the controller has them, but
+    /// neither a change of their text since nor their test.
+    std::vector<std::string> passedOverHeld;
     /// Their source no longer declares them.
     std::vector<std::string> undeclared;
     /// Blocks that a compiled block needs, which no compile has made.

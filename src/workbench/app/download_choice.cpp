@@ -1035,10 +1035,13 @@ DownloadChoice chooseBlocksToDownload(const std::vector<HObject>& blocks, HObjec
             }
             break;
         case Verdict::PassedOver:
-            if (own.isKept(name))
+            if (own.isKept(name)) {
                 choice.leftOut.kept.push_back(name);
-            else
-                choice.leftOut.addPassedOver(name, cause);
+                break;
+            }
+            choice.leftOut.addPassedOver(name, cause);
+            if (isHeldUnchanged(block, objapi::programObjectsOf(block).station))
+                choice.leftOut.passedOverHeld.push_back(name);
             break;
         case Verdict::Undeclared: choice.leftOut.undeclared.push_back(name); break;
         case Verdict::CompiledElsewhere:

@@ -45,6 +45,11 @@ bool isLaidOutAlike(HObject held, HObject sent);
 /// stamps.
 bool isSameInterface(HObject held, HObject sent);
 
+/// The user data types of the blocks' folder that their interfaces name, also through the types and the instances of
+/// function blocks within, that `blocks` does not hold: the station lays a data block out with the types that it
+/// holds, and a download offers the rule those that its blocks use, so that they go with them where they fit.
+std::vector<HObject> typesUsedBy(const std::vector<HObject>& blocks);
+
 /// "Nothing was downloaded.", followed by what was left out and why.
 std::string describeNothingDownloaded(const LeftOut& leftOut);
 

@@ -87,18 +87,24 @@ bool isFullDisk(std::string_view why)
     return why.find(host::kFullDiskWords) != std::string_view::npos;
 }
 
-/// Why New made no source, and what to do next; the internal error when the store gave no reason.
-void tellNotMade(const std::string& name, const std::string& whyNot)
+/// The words of a command whose new source the project refused: its title, and why with what to do next.
+struct RefusalWords {
+    langres::TextId title;
+    langres::TextId onFullDisk;
+    langres::TextId otherwise;
+};
+constexpr RefusalWords kNotMade{43141, 46145, 46146};
+constexpr RefusalWords kNotSaved{43142, 48196, 48197};
+
+/// Why New or Save As saved no source, and what to do next; the internal error when the store gave no reason.
+void tellRefused(const RefusalWords& words, const std::string& name, const std::string& whyNot)
 {
-    constexpr langres::TextId kNewTitle = 43141;
-    constexpr langres::TextId kNotMadeOnFullDisk = 46145;
-    constexpr langres::TextId kNotMade = 46146;
     if (whyNot.empty()) {
         showError(catalogue::kInternalError);
         return;
     }
-    user().alert(langres::text(kNewTitle),
-                 langres::format(isFullDisk(whyNot) ? kNotMadeOnFullDisk : kNotMade, name, host::fromUtf8(whyNot)),
+    user().alert(langres::text(words.title),
+                 langres::format(isFullDisk(whyNot) ? words.onFullDisk : words.otherwise, name, host::fromUtf8(whyNot)),
                  Severity::Error, false);
 }
 
@@ -179,7 +185,7 @@ bool CPath::BrowseForNew()
         const std::string name = nameOf(made);
         takeBackRefused(made);
         if (record_.readSet)
-            tellNotMade(name, whyNot);
+            tellRefused(kNotMade, name, whyNot);
         return false;
     }
 
@@ -238,8 +244,11 @@ bool CPath::Refresh()
 {
     if (!EnterObjectSet())
         return false;
-    if (!SaveObjectSetLogged()) {
+    if (std::string whyNot; !SaveObjectSetQuietly(whyNot)) {
+        // As for New: taken back before the word about it, so that no file of it is seen while the box is up.
+        const std::string name = nameOf(record_.object);
         takeBackRefused(record_.object);
+        tellRefused(kNotSaved, name, whyNot);
         return false;
     }
     return FinishNew();

@@ -414,7 +414,9 @@ TEST_F(KxcpuTest, ADownloadAfterAnotherProgramEditedTheSourceSaysItHasChanged)
     const ProgramResult edited = tarvo({"cpu", project, "download"});
     EXPECT_EQ(
         edited.err,
-        "tarvo: FB10 and OB1 were not downloaded: their source has changed since their last compile.\n"
+        "tarvo: FB10 and OB1 are in the station as their last compile made them, which came before the last save of "
+        "their source: to test them, or to download a change of them made since, compile the whole source and "
+        "download it.\n"
         "tarvo: DB10 was not downloaded: it is the instance data block of a function block that was not downloaded.\n"
         "tarvo: nothing was downloaded\n");
 
@@ -443,7 +445,9 @@ TEST_F(KxcpuTest, ADownloadLeavesOutTheBlocksWhoseLastCompileFailed)
     ASSERT_NO_FATAL_FAILURE(import(faulty));
     EXPECT_EQ(
         tarvo({"cpu", project, "download"}).err,
-        "tarvo: FB10 and OB1 were not downloaded: their source has changed since their last compile.\n"
+        "tarvo: FB10 and OB1 are in the station as their last compile made them, which came before the last save of "
+        "their source: to test them, or to download a change of them made since, compile the whole source and "
+        "download it.\n"
         "tarvo: DB10 was not downloaded: it is the instance data block of a function block that was not downloaded.\n"
         "tarvo: nothing was downloaded\n")
         << "not compiled since";

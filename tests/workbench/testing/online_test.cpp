@@ -696,7 +696,7 @@ TEST_F(Online, AnEditSavedAfterTheCompileIsRefusedEvenInTheSameTwoSeconds)
     caretTo(5);
     session.OnCommand(command::kMonitor);
     run(document, 20);
-    EXPECT_EQ(debugger.shown, std::vector<std::string>{langres::text(40050)});
+    EXPECT_EQ(debugger.shown, std::vector<std::string>{langres::format(40050, "FB10")});
     EXPECT_EQ(session.testView(), nullptr);
     EXPECT_EQ(TestSession::openTestPaneCount(), 0);
     EXPECT_FALSE(editor->widget.GetReadOnly());

@@ -21,6 +21,8 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -354,6 +356,56 @@ TEST_F(Download, TarvoCompileThatStoresNoneOfTheWindowsBlocksSaysNothingOfTheWin
     EXPECT_THAT(runProgram({"tarvo", "list", project.folder().string()}).out, testing::HasSubstr("FC1"));
 }
 
+// A compile of the saved file that stores none of the window's blocks, as one of a file that holds no block or other
+// blocks, leaves the record of the window's compile: the block that the window compiled from edits that no file holds
+// is still named so at the close, and tarvo's download still leaves it out.
+TEST_F(Download, TarvoCompileOfNoneOfTheWindowsBlocksKeepsTheRecordOfItsUnsavedCompile)
+{
+    const struct {
+        const char* source;
+        const char* saved;
+        const char* block;
+    } cases[] = {
+        {"belt", "", "FC1"},
+        {"drum", "FUNCTION FC2 : VOID\nBEGIN\n    MW2 := 16#0002;\nEND_FUNCTION\n", "FC3"},
+    };
+    theSettings.SetOverwrite(true);
+    std::vector<CMrvQuelleDoc*> windows;
+    for (const auto& each : cases) {
+        CMrvQuelleDoc& document = open(addSource(each.source, each.saved));
+        ASSERT_TRUE(run(command::kSelectAll));
+        editorOf(document).InsertText(
+            host::toWide(fmt::format("FUNCTION {} : VOID\nBEGIN\n    MW0 := 16#0001;\nEND_FUNCTION\n", each.block)));
+        settle();
+        ASSERT_TRUE(run(command::kCompile));
+        ASSERT_EQ(document.messages().outcome().errors, 0);
+        ASSERT_TRUE(document.IsModified());
+        windows.push_back(&document);
+    }
+    const test::ProgramResult compiled = runProgram({"tarvo", "compile", project.folder().string(), "belt", "drum"});
+    ASSERT_EQ(compiled.status, 0) << compiled.err;
+    ASSERT_THAT(runProgram({"tarvo", "list", project.folder().string()}).out, testing::HasSubstr("FC2"));
+
+    const test::ProgramResult downloaded = runProgram({"tarvo", "cpu", project.folder().string(), "download"});
+    for (size_t index = 0; index < std::size(cases); ++index) {
+        const std::string block = cases[index].block;
+        SCOPED_TRACE(cases[index].source);
+        EXPECT_THAT(downloaded.err, testing::HasSubstr(fmt::format("{} was not downloaded: its compile read the "
+                                                                   "unsaved text of the window of {} in the workbench",
+                                                                   block, cases[index].source)));
+        EXPECT_THAT(downloaded.out, testing::Not(testing::HasSubstr(block)));
+        windows[index]->GetSourceView()->frame()->activateFrame();
+        settle();
+        std::string asked;
+        answerDialogs({cancelNoting(asked)});
+        frame->mdiArea().activeSubWindow()->close();
+        settle();
+        EXPECT_EQ(asked, fmt::format("Save the changes to {}? {} was compiled from these changes, and no file holds "
+                                     "them: after No, no text of its code is left, though a controller may run it.",
+                                     cases[index].source, block));
+    }
+}
+
 // With Create object code off a compile stores no block: the greyed Download says so, not that the source was never
 // compiled here.
 TEST_F(Download, IsGreyedWithTheReasonThatACompileWithoutObjectCodeStoresNoBlock)
@@ -632,7 +684,8 @@ TEST_F(Download, YesToAllReplacesTheRestOfTheCodeBlocksAndStillAsksAboutTheDataB
     // No controller runs the station's blocks here: the question names the station.
     EXPECT_EQ(asked, (std::vector<QString>{
                          "The station holds FB10 already; no controller that this workbench reaches runs it now. "
-                         "Replace it?",
+                         "Replace it? No: nothing is downloaded. To keep FB10 and download the others, use PLC > "
+                         "Download Selection.",
                          "The station holds DB10 already; no controller that this workbench reaches runs it now. "
                          "Replaced, DB10 takes its start values again when a controller loads it. Replace it? No: "
                          "nothing is downloaded. To keep DB10 and download the others, use PLC > Download "
@@ -671,15 +724,14 @@ TEST_F(Download, TheQuestionAboutAHeldBlockNamesTheOtherSourceThatCompiledIt)
     ASSERT_TRUE(run(command::kDownload));
     constexpr std::string_view kHeld = "The station holds {0} already; no controller that this workbench reaches runs "
                                        "it now. {1}Replace it?\nThe station's {0} was compiled from the source two, "
-                                       "not from one.{2}";
-    EXPECT_EQ(asked, (std::vector<std::string>{
-                         fmt::format(kHeld, "FB10", "", ""),
-                         fmt::format(kHeld, "DB10",
-                                     "Replaced, DB10 takes its start values again when a controller "
-                                     "loads it. ",
-                                     " No: nothing is downloaded. To keep DB10 and download the others, use PLC "
-                                     "> Download Selection."),
-                         fmt::format(kHeld, "OB1", "", "")}));
+                                       "not from one. No: nothing is downloaded. To keep {0} and download the "
+                                       "others, use PLC > Download Selection.";
+    EXPECT_EQ(asked,
+              (std::vector<std::string>{fmt::format(kHeld, "FB10", ""),
+                                        fmt::format(kHeld, "DB10",
+                                                    "Replaced, DB10 takes its start values again when a controller "
+                                                    "loads it. "),
+                                        fmt::format(kHeld, "OB1", "")}));
 
     editorOf(one).SetText(host::toWide(withStartValue(3)));
     answerDialogs({[](QDialog& dialog) { dialog.findChild<QPushButton*>("choice22")->click(); }});
@@ -725,11 +777,13 @@ TEST_F(Download, ADownloadThatTheProjectDoesNotTakeLeavesTheStationAsItWasAndAsk
         dialog.done(QMessageBox::Yes);
     };
     const std::vector<std::string> questions{
-        "The station holds FB10 already; no controller that this workbench reaches runs it now. Replace it?",
+        "The station holds FB10 already; no controller that this workbench reaches runs it now. Replace it? No: "
+        "nothing is downloaded. To keep FB10 and download the others, use PLC > Download Selection.",
         "The station holds DB10 already; no controller that this workbench reaches runs it now. Replaced, DB10 takes "
         "its start values again when a controller loads it. Replace it? No: nothing is downloaded. To keep DB10 "
         "and download the others, use PLC > Download Selection.",
-        "The station holds OB1 already; no controller that this workbench reaches runs it now. Replace it?"};
+        "The station holds OB1 already; no controller that this workbench reaches runs it now. Replace it? No: "
+        "nothing is downloaded. To keep OB1 and download the others, use PLC > Download Selection."};
     {
         const FileSizeLimit full(1000);
         answerDialogs({yes, yes, yes, yes});
@@ -1643,7 +1697,8 @@ TEST_F(Download, AMakesSourceWhoseSaveWasCancelledIsNamedInTheListAndItsBlocksIn
 
     answerDialogs({[](QDialog& dialog) { dialog.done(QMessageBox::Yes); }});
     ASSERT_TRUE(run(command::kDownload));
-    expectSaid(*frame, "FC7 was not downloaded: its source has changed since its last compile. Compile here again to "
+    expectSaid(*frame, "FC7 is in the station as its last compile made it, which came before the last save of its "
+                       "source: to test FC7, or to download a change of it made since, compile the whole source and "
                        "download it. Downloaded FC1 to CPU 'CPU' in 'Station'; its controller loads it when it "
                        "starts.");
 }

@@ -130,7 +130,8 @@ TEST_F(Help, ShowsAPageAMessageOrTheContents)
           std::pair{4378, "a lone '=' compares two values"},
           std::pair{4381, "The condition of an IF or ELSIF ends with THEN"},
           std::pair{4491, "declares no parameter of that name"}, std::pair{4450, "but the call does not give it"},
-          std::pair{8197, "ORGANIZATION_BLOCK is written with a Z"}}) {
+          std::pair{8197, "ORGANIZATION_BLOCK is written with a Z"},
+          std::pair{8455, "On a full disk, make room on that disk, then compile again"}}) {
         ASSERT_TRUE(frame->windowUser().SelectHelpFile(kOwnMessage));
         frame->windowUser().showHelp(message);
         const QString shown = viewer->browser().toPlainText();
@@ -895,10 +896,15 @@ TEST_F(Help, FOneOnACancelledCompileSaysWhatTheCancelKeptAndWhatFinishesIt)
     run(command::kCompile);
     settle();
     CToolError& list = frame->outputBar().messageList();
-    QListWidgetItem* cancelled = nullptr;
-    for (int i = 0; i < list.count(); ++i)
-        if (list.item(i)->text().contains("You cancelled the compile at the question"))
-            cancelled = list.item(i);
+    // The last line of the list that holds the words.
+    const auto lineHolding = [&list](const char* words) {
+        QListWidgetItem* found = nullptr;
+        for (int i = 0; i < list.count(); ++i)
+            if (list.item(i)->text().contains(words))
+                found = list.item(i);
+        return found;
+    };
+    QListWidgetItem* cancelled = lineHolding("You cancelled the compile at the question");
     ASSERT_NE(cancelled, nullptr);
     pressFOneOn(list, *cancelled);
     settle();
@@ -912,6 +918,17 @@ TEST_F(Help, FOneOnACancelledCompileSaysWhatTheCancelKeptAndWhatFinishesIt)
                              "Compile again to finish", "a compile that its user cancels"})
         EXPECT_TRUE(shown.contains(QString::fromLatin1(told))) << told << "\n" << shown.toStdString();
     shoot(*viewer, "help_on_a_cancelled_compile");
+    viewer->close();
+
+    // The line below it, of the blocks that the stop left out, leads to the guide's words on a stopped compile.
+    QListWidgetItem* leftOut = lineHolding("the compile stopped before");
+    ASSERT_NE(leftOut, nullptr);
+    pressFOneOn(list, *leftOut);
+    settle();
+    viewer = HelpViewer::current();
+    ASSERT_TRUE(viewer && viewer->isVisible());
+    EXPECT_EQ(viewer->page(), "using_the_workbench.md");
+    EXPECT_EQ(viewer->section(), "Compiling");
 }
 
 } // namespace

@@ -2057,9 +2057,11 @@ TEST_F(MainWindow, EveryListedProjectThatCannotBeOpenedIsNamedInTheOpenBrowserWi
         const char* folder;
         std::function<void(const fs::path&)> spoil;
         const char* said;
+        const char* before = "";
     } cases[] = {
+        // A folder that has gone may be on a disk that is not mounted now: the row does not call the project lost.
         {"gone", [](const fs::path& folder) { fs::remove_all(folder); },
-         "/project.db: the project has been moved or deleted"},
+         " is missing: it was moved or deleted, or its disk is not mounted now", "The project's folder "},
         {"file in its place",
          [](const fs::path& folder) {
              fs::remove_all(folder);
@@ -2082,7 +2084,7 @@ TEST_F(MainWindow, EveryListedProjectThatCannotBeOpenedIsNamedInTheOpenBrowserWi
 
     for (const auto& each : cases) {
         SCOPED_TRACE(each.folder);
-        const std::string named = (root / each.folder).string() + each.said;
+        const std::string named = each.before + (root / each.folder).string() + each.said;
         ChoiceOfDamage choice;
         answerDialogs(chooseTheDamage(named, "open_browser_unopenable", choice));
         ASSERT_TRUE(run(command::kFileOpen));

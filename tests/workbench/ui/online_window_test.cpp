@@ -466,7 +466,8 @@ TEST_F(OnlineWindow, TheTestMenuMonitorsHaltsAndEndsWithTheControllerRunning)
     EXPECT_EQ(controller->machine().read(controller::parseAddress("DB10.DBW2")).value(), 8U) << "the controller runs";
 }
 
-// Each halt of a step says where it is on the status line; the controller let run takes the words back.
+// Each halt of a step says where it is on the status line, also when its window comes to the front again after
+// another, or after Exit's refusal; the controller let run takes the words back.
 TEST_F(OnlineWindow, EachHaltSaysItsLineAndTheKeysThatGoOnUntilTheControllerRuns)
 {
     const auto haltedAt = [](int line) {
@@ -482,6 +483,22 @@ TEST_F(OnlineWindow, EachHaltSaysItsLineAndTheKeysThatGoOnUntilTheControllerRuns
     advance(100);
     ASSERT_EQ(document.testSession().onlinePosition().firstLine, 4);
     EXPECT_EQ(status(), haltedAt(4));
+
+    CMrvQuelleDoc& other = openSource("FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n", "other");
+    settle();
+    EXPECT_NE(status(), haltedAt(4)) << "the other window says nothing of the halt";
+    viewOf(document).frame()->activateFrame();
+    settle();
+    EXPECT_EQ(status(), haltedAt(4)) << "back in front";
+    viewOf(other).frame()->activateFrame();
+    settle();
+    answerDialogs({[](QDialog& box) { box.done(QMessageBox::Ok); }});
+    dialogTitles.clear();
+    EXPECT_FALSE(run(command::kExit) && !frame->isVisible());
+    settle();
+    EXPECT_THAT(dialogTitles, testing::SizeIs(1)) << "Exit is refused over the breakpoint";
+    EXPECT_EQ(frame->activeDocument(), &document);
+    EXPECT_EQ(status(), haltedAt(4)) << "after Exit's refusal";
 
     editorOf(document).SetCaretPos({3, 1});
     ASSERT_TRUE(run(command::kToggleBreakpoint));
@@ -2114,6 +2131,16 @@ protected:
         return document;
     }
 
+    /// The active window's source compiled with debug information and downloaded to its controller, which runs.
+    void compileWithDebugInformationAndRun()
+    {
+        theSettings.SetDebugInfo(true);
+        pid = controllerOf(project.folder().string());
+        ASSERT_EQ(tarvo({"run"}).status, 0);
+        ASSERT_TRUE(run(command::kCompile));
+        ASSERT_TRUE(run(command::kDownload));
+    }
+
     void TearDown() override
     {
         for (const pid_t controller : {pid, otherPid}) {
@@ -3503,8 +3530,11 @@ TEST_F(OnlineWithKxcpu, DownloadLoadsTheBlocksIntoTheControllerThatRuns)
     ASSERT_EQ(document.messages().outcome().errors, 0);
     ASSERT_TRUE(run(command::kDownload));
     // DB10's form did not change with the edit: the station holds it as the compile left it, so nobody is asked.
-    const std::vector<std::string> replaced = {"The controller holds FB10 already. Replace it?",
-                                               "The controller holds OB1 already. Replace it?"};
+    const std::vector<std::string> replaced = {
+        "The controller holds FB10 already. Replace it? No: nothing is downloaded. To keep FB10 and download the "
+        "others, use PLC > Download Selection.",
+        "The controller holds OB1 already. Replace it? No: nothing is downloaded. To keep OB1 and download the "
+        "others, use PLC > Download Selection."};
     EXPECT_EQ(questions, replaced);
     EXPECT_TRUE(waitFor([&] { return y() == "DB10.DBW2 = 16#000C\n"; })) << y();
     ASSERT_TRUE(run(command::kMonitor));
@@ -3576,7 +3606,8 @@ TEST_F(OnlineWithKxcpu, ADownloadKeepsTheValuesOfTheDataBlocksThatItDoesNotRepla
               "DB20 and DB40 were loaded again: their values are the start values.");
     EXPECT_LT(count(), before);
     ASSERT_FALSE(asked.empty());
-    EXPECT_EQ(asked.front(), "The controller holds FB20 already. Replace it?");
+    EXPECT_EQ(asked.front(), "The controller holds FB20 already. Replace it? No: nothing is downloaded. To keep FB20 "
+                             "and download the others, use PLC > Download Selection.");
     EXPECT_THAT(asked, testing::Contains("The controller holds DB20 already. Replaced, DB20 takes its start values "
                                          "again. Replace it? No: nothing is downloaded. To keep DB20 and "
                                          "download the others, use PLC > Download Selection."));
@@ -3695,7 +3726,7 @@ TEST_F(OnlineWithKxcpu, ADownloadAsksOnlyAboutTheDataBlocksWhoseStartValuesOrLay
         EXPECT_EQ(asked, std::vector<std::string>{"The controller holds OB1 already. Replace it?"});
         EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
                   answer == QMessageBox::No
-                      ? "Nothing was downloaded: the controller keeps its FB1 and OB1, as chosen."
+                      ? "Nothing was downloaded: the controller keeps its OB1, as chosen."
                       : "Downloaded OB1 to CPU 'CPU' in 'Station'; its controller has loaded it. FB1 is in the "
                         "station and on the controller as compiled already.");
         EXPECT_GE(count("DB1.DBW0"), before) << "DB1 keeps its values";
@@ -3755,8 +3786,10 @@ TEST_F(OnlineWithKxcpu, TheWindowAndTarvoLeaveOutTheSameBlocksAndSayWhy)
     ASSERT_TRUE(run(command::kDownload));
     // The window downloads what its compile made or needs, DB3 that OB1 reads among them.
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
-              "FC5 was not downloaded: its last compile failed. DB3 was not downloaded: its source has changed since "
-              "its last compile. FC6 was not downloaded: its source no longer declares it. Downloaded OB1 to CPU 'CPU' "
+              "FC5 was not downloaded: its last compile failed. DB3 is in the station as its last compile made it, "
+              "which came before the last save of its source: to test DB3, or to download a change of it made since, "
+              "compile the whole source and download it. FC6 was not downloaded: its source no longer declares it. "
+              "Downloaded OB1 to CPU 'CPU' "
               "in 'Station'; its controller has loaded it.");
     EXPECT_EQ(theSourceDocuments.size(), 1u) << "the source read for FC6 is closed again";
     EXPECT_EQ(frame->mdiArea().subWindowList().size(), 1);
@@ -3769,7 +3802,9 @@ TEST_F(OnlineWithKxcpu, TheWindowAndTarvoLeaveOutTheSameBlocksAndSayWhy)
     const test::ProgramResult downloaded = tarvo({"download"});
     EXPECT_EQ(downloaded.status, 1);
     EXPECT_EQ(downloaded.err, "tarvo: FC5 was not downloaded: its last compile failed.\n"
-                              "tarvo: DB3 was not downloaded: its source has changed since its last compile.\n"
+                              "tarvo: DB3 is in the station as its last compile made it, which came before the last "
+                              "save of its source: to test DB3, or to download a change of it made since, compile "
+                              "the whole source and download it.\n"
                               "tarvo: FC6 was not downloaded: its source no longer declares it.\n"
                               "tarvo: nothing was downloaded\n");
     EXPECT_EQ(tarvo({"get", "MW0,MW2,MW4,MW6"}).out, values);
@@ -5130,7 +5165,8 @@ TEST_P(AMakeThatReplacesTheBlockUnderTest, EndsItsTestWithTheBoxThatNamesTheMake
     ASSERT_FALSE(told.empty());
     if (!withoutAsking)
         EXPECT_EQ(told.front(), "The controller holds FB10 already, and FB10 is under test in the window of cycle: "
-                                "that test ends when it is replaced. Replace it?");
+                                "that test ends when it is replaced. Replace it? No: nothing is downloaded. To keep "
+                                "FB10 and download the others, use PLC > Download Selection.");
     else
         EXPECT_EQ(told.size(), 1u);
     EXPECT_EQ(told.back(), "FB10 on the controller was replaced by a download from the make file all. The test of "
@@ -5957,8 +5993,11 @@ TEST_F(OnlineWithKxcpu, AKeptBlockThatTheControllerHoldsAsStoredIsNamedAsHeldAlr
     answerDialogs({yes, yes, yes, yes});
     ASSERT_TRUE(run(command::kDownload));
     settle();
-    EXPECT_EQ(questions, (std::vector<std::string>{"The controller holds FC30 already. Replace it?",
-                                                   "The controller holds OB1 already. Replace it?"}));
+    EXPECT_EQ(questions, (std::vector<std::string>{
+                             "The controller holds FC30 already. Replace it? No: nothing is downloaded. To keep FC30 "
+                             "and download the others, use PLC > Download Selection.",
+                             "The controller holds OB1 already. Replace it? No: nothing is downloaded. To keep OB1 and "
+                             "download the others, use PLC > Download Selection."}));
     // No reset of DB30 is named: the controller runs on with its values.
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
               "Downloaded FC30 and OB1 to CPU 'CPU' in 'Station'; its controller has loaded them. DB30 is in the "
@@ -6246,8 +6285,8 @@ TEST_F(WaitingInStation, AResetAfterNoLoadsNoneOfThemAndTheNextDownloadAsksAgain
     ASSERT_TRUE(run(command::kCpuReset));
     settle();
     shoot(*frame, "reset_leaves_the_station_waiting");
-    EXPECT_EQ(told,
-              std::vector<std::string>{"Reset the controller? Its memory is cleared, its inputs too, and it stops."});
+    EXPECT_EQ(told, std::vector<std::string>{
+                        "Reset the controller of CPU 'CPU'? Its memory is cleared, its inputs too, and it stops."});
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
               "The memory of CPU 'CPU' was reset, its inputs too, which left its controller in STOP: PLC > Operating "
               "Mode, Run, runs it.");
@@ -6498,7 +6537,8 @@ TEST_F(OnlineWithKxcpu, ABlockReplacedByTheSameCodeOfAnotherSourceEndsItsTestAtT
     ASSERT_FALSE(told.empty());
     EXPECT_EQ(told.front(), "The controller holds FB10 already, and FB10 is under test in the window of cycle: that "
                             "test ends when it is replaced. Replace it?\nThe controller's FB10 was compiled from the "
-                            "source cycle, not from copy.");
+                            "source cycle, not from copy. No: nothing is downloaded. To keep FB10 and download the "
+                            "others, use PLC > Download Selection.");
     EXPECT_EQ(told.back(), "FB10 on the controller was replaced by a download from the source copy. The test of FB10 "
                            "in this window has ended.");
 
@@ -6540,11 +6580,141 @@ TEST_F(OnlineWithKxcpu, DecliningToReplaceABlockUnderTestSaysNothingWasDownloade
     ASSERT_EQ(told.size(), 1u) << told.back();
     EXPECT_EQ(told.front(), "The controller holds FB10 already, and FB10 is under test in the window of cycle: that "
                             "test ends when it is replaced. Replace it?\nThe controller's FB10 was compiled from the "
-                            "source cycle, not from copy.");
+                            "source cycle, not from copy. No: nothing is downloaded. To keep FB10 and download the "
+                            "others, use PLC > Download Selection.");
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
-              "Nothing was downloaded: the controller keeps its FB10, DB10 and OB1, as chosen.");
+              "Nothing was downloaded: the controller keeps its FB10, as chosen. OB1 was not sent either: a download "
+              "sends all of its blocks or none.");
     EXPECT_NE(cycle.testSession().testView(), nullptr) << "the test goes on";
     shoot(*frame, "declined_replacement");
+}
+
+/// FB10 with its instance DB10 and FC20 above OB1, which calls them; OB1 ends on line 18.
+constexpr std::string_view kAboveOB1 = "FUNCTION_BLOCK FB10\nVAR count : INT; END_VAR\nBEGIN\n  count := count + 1;\n"
+                                       "END_FUNCTION_BLOCK\nDATA_BLOCK DB10 FB10\nBEGIN\nEND_DATA_BLOCK\n"
+                                       "FUNCTION FC20 : INT\nVAR_INPUT a : INT; END_VAR\nBEGIN\n  FC20 := a + 1;\n"
+                                       "END_FUNCTION\nORGANIZATION_BLOCK OB1\nBEGIN\n  FB10.DB10();\n"
+                                       "  MW0 := INT_TO_WORD(FC20(a := 1));\nEND_ORGANIZATION_BLOCK\n";
+
+// After a save and a compile of OB1 alone, the blocks above it are on the controller as their last compile made them:
+// the window's download and tarvo say so, and that their test, or a change of them made since, needs a compile of the
+// whole source, not that they were missing. Monitor of FB10 refuses it in the same words, naming it.
+TEST_F(OnlineWithKxcpu, AfterACompileOfOneBlockTheOthersAreNamedAsHeldAndTheirTestAsksForAWholeCompile)
+{
+    CMrvQuelleDoc& document = openSource(kAboveOB1);
+    ASSERT_NO_FATAL_FAILURE(compileWithDebugInformationAndRun());
+    // A line typed at the end of OB1, which leaves the lines above it where they were.
+    CRaVizControl& editor = editorOf(document);
+    editor.SetCaretPos({18, 1});
+    test::typeInto(*frame, "MW2 := 16#0002;");
+    QTest::keyClick(editor.focusProxy(), Qt::Key_Return);
+    ASSERT_TRUE(run(command::kFileSave));
+    std::vector<std::string> told;
+    answerDialogs({[](QDialog& dialog) {
+                       auto& delta = dynamic_cast<CMrvDlgDelta&>(dialog);
+                       delta.list().setCurrentRow(3);
+                       QTest::keyClick(&delta.list(), Qt::Key_Space);
+                       QTest::mouseClick(&delta.okButton(), Qt::LeftButton);
+                   },
+                   yesNoting(told)});
+    ASSERT_TRUE(run(command::kCompileSelection));
+    answerDialogs({yesNoting(told)});
+    ASSERT_TRUE(run(command::kDownload));
+    const std::string held = "FB10, FC20 and DB10 are in the station as their last compile made them, which came "
+                             "before the last save of their source: to test them, or to download a change of them "
+                             "made since, compile the whole source and download it.";
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
+              held + " Downloaded OB1 to CPU 'CPU' in 'Station'; its controller has loaded it.");
+    EXPECT_TRUE(waitFor([&] { return tarvo({"get", "MW2"}).out == "MW2 = 16#0002\n"; }));
+    const test::ProgramResult downloaded = tarvo({"download"});
+    EXPECT_EQ(downloaded.err, "tarvo: " + held + "\ntarvo: nothing was downloaded\n");
+
+    EXPECT_EQ(boxesOfMonitorAt(document, 4, "monitor_of_a_block_compiled_before_the_save"),
+              std::vector<std::string>{"FB10 cannot be tested: it was compiled before the last save of its source, "
+                                       "and no compile has made it since, as when Compile Selection compiles other "
+                                       "blocks. Compile the whole source and download it, then test it."});
+}
+
+// A compile that fails in FB10 leaves the project's FB10 older than the source: Monitor of it names that compile as the
+// reason, and the way on, not a change of the source that the person did not make.
+TEST_F(OnlineWithKxcpu, MonitorOfABlockWhoseLastCompileFailedSaysSo)
+{
+    CMrvQuelleDoc& document = openSource(kAboveOB1);
+    ASSERT_NO_FATAL_FAILURE(compileWithDebugInformationAndRun());
+    // The 1 of "count := count + 1;" deleted.
+    CRaVizControl& editor = editorOf(document);
+    editor.SetSelection({{4, 20}, {4, 21}});
+    QTest::keyClick(editor.focusProxy(), Qt::Key_Delete);
+    ASSERT_NE(host::fromWide(editor.GetText()).find("  count := count + ;\n"), std::string::npos);
+    ASSERT_TRUE(run(command::kFileSave));
+    std::vector<std::string> told;
+    answerDialogs(std::vector(4, yesNoting(told)));
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_GT(document.messages().outcome().errors, 0);
+    run(command::kDownload);
+    settle();
+    EXPECT_THAT(frame->statusBar()->currentMessage().toStdString(),
+                testing::StartsWith("FB10 was not downloaded: its last compile failed."));
+
+    EXPECT_EQ(boxesOfMonitorAt(document, 4, "monitor_of_a_block_whose_compile_failed"),
+              std::vector<std::string>{"FB10 cannot be tested: its last compile failed, so the project holds the FB10 "
+                                       "of an earlier compile. Mend the errors that the output window lists, compile "
+                                       "and download, then test it."});
+}
+
+// A No, or Escape, to one block's question sends none of the download's blocks, also not a data block whose own
+// question was answered Yes: every question of a download of several blocks says so, a code block's too, and the line
+// names as kept by choice the block answered No, and apart from it the others that were not sent. DB10, which the
+// controller holds as compiled, had nothing to send and is not named.
+TEST_F(OnlineWithKxcpu, ANoToOneBlockSaysBeforeAndAfterThatNoneOfTheOthersWasSent)
+{
+    constexpr std::string_view kConveyor =
+        "DATA_BLOCK DB5\nSTRUCT\n  setpoint : INT;\nEND_STRUCT\nBEGIN\n  setpoint := 10;\nEND_DATA_BLOCK\n"
+        "FUNCTION_BLOCK FB10\nVAR count : INT; END_VAR\nBEGIN\n  count := count + 1;\nEND_FUNCTION_BLOCK\n"
+        "DATA_BLOCK DB10 FB10\nBEGIN\nEND_DATA_BLOCK\n"
+        "ORGANIZATION_BLOCK OB1\nBEGIN\n  FB10.DB10();\n  MW0 := INT_TO_WORD(DB5.setpoint);\nEND_ORGANIZATION_BLOCK\n";
+    CMrvQuelleDoc& document = openSource(kConveyor);
+    pid = controllerOf(project.folder().string());
+    ASSERT_EQ(tarvo({"run"}).status, 0);
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_TRUE(run(command::kDownload));
+    std::string changed(kConveyor);
+    changed.replace(changed.find("setpoint := 10"), 14, "setpoint := 15");
+    editorOf(document).SetText(host::toWide(changed));
+    answerDialogs({answerYesToAll});
+    ASSERT_TRUE(run(command::kCompile));
+
+    for (const auto no : {QMessageBox::No, QMessageBox::Escape}) {
+        SCOPED_TRACE(no == QMessageBox::No ? "No" : "Escape");
+        std::vector<std::string> asked;
+        const auto answer = [&asked, no](QDialog& dialog) {
+            auto& box = dynamic_cast<QMessageBox&>(dialog);
+            asked.push_back(box.text().toStdString());
+            if (!box.text().contains("FB10"))
+                box.done(QMessageBox::Yes);
+            else if (no == QMessageBox::No)
+                QTest::keyClick(&box, Qt::Key_N, Qt::AltModifier);
+            else
+                QTest::keyClick(&box, Qt::Key_Escape);
+        };
+        answerDialogs({answer, answer, answer});
+        run(command::kDownload);
+        settle();
+        EXPECT_EQ(asked, (std::vector<std::string>{
+                             "The controller holds DB5 already. Replaced, DB5 takes its start values again. Replace "
+                             "it? No: nothing is downloaded. To keep DB5 and download the others, use PLC > Download "
+                             "Selection.",
+                             "The controller holds FB10 already. Replace it? No: nothing is downloaded. To keep FB10 "
+                             "and download the others, use PLC > Download Selection."}));
+        const std::string kept = "Nothing was downloaded: the controller keeps its FB10, as chosen. DB5 and OB1 were "
+                                 "not sent either: a download sends all of its blocks or none.";
+        EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), kept);
+        const CToolError& list = frame->outputBar().messageList();
+        ASSERT_GT(list.count(), 0);
+        EXPECT_EQ(list.item(list.count() - 1)->text().toStdString(), kept);
+        EXPECT_EQ(tarvo({"get", "DB5.DBW0"}).out, "DB5.DBW0 = 16#000A\n") << "DB5 was not sent";
+    }
+    shoot(*frame, "no_to_one_block");
 }
 
 // Another project's controller has a block of the same name: replacing it there is no business of the test here, which
@@ -6588,8 +6758,9 @@ TEST_F(OnlineWithKxcpu, ReplacingTheSameNamedBlockOnAnotherControllerLeavesTheTe
     EXPECT_TRUE(editorOf(cycle).GetReadOnly());
 }
 
-// Two projects whose CPUs have the same names: the words of a download and of a reset name the project of the one they
-// reached, while a source of the other is open; with one project's sources alone they stay as they were.
+// Two projects whose CPUs have the same names: the words of a download and of a reset, its question too, name the
+// project of the one they reached, while a source of the other is open; with one project's sources alone they stay as
+// they were.
 TEST_F(OnlineWithKxcpu, DownloadAndResetNameTheProjectBesideANamesakeCpuOfAnother)
 {
     const auto status = [&] { return frame->statusBar()->currentMessage().toStdString(); };
@@ -6601,9 +6772,15 @@ TEST_F(OnlineWithKxcpu, DownloadAndResetNameTheProjectBesideANamesakeCpuOfAnothe
     settle();
     shoot(*frame, "download_names_the_project");
 
-    answerDialogs({[](QDialog& dialog) { dialog.done(QMessageBox::Yes); }});
+    std::string asked;
+    answerDialogs({[&asked](QDialog& dialog) {
+        asked = dynamic_cast<QMessageBox&>(dialog).text().toStdString();
+        dialog.done(QMessageBox::Yes);
+    }});
     ASSERT_TRUE(run(command::kCpuReset));
     settle();
+    EXPECT_EQ(asked,
+              "Reset the controller of CPU 'CPU' of Mixer? Its memory is cleared, its inputs too, and it stops.");
     EXPECT_EQ(status(), "The memory of CPU 'CPU' of Mixer was reset, its inputs too, which left its controller in "
                         "STOP: PLC > Operating Mode, Run, runs it.");
 
@@ -6879,7 +7056,9 @@ TEST_F(OnlineWithKxcpu, AReloadOfAnotherProgramsTextRefusesMonitoringUntilTheNex
     ASSERT_TRUE(run(command::kMonitor));
     settle();
     ASSERT_EQ(told.size(), 1u);
-    EXPECT_NE(told[0].find("The source has changed since the block was compiled"), std::string::npos) << told[0];
+    EXPECT_NE(told[0].find("FB10 cannot be tested: it was compiled before the last save of its source"),
+              std::string::npos)
+        << told[0];
 }
 
 // Another program puts a line in front of the compiled text while the workbench is closed, which leaves the project's
@@ -6898,7 +7077,9 @@ TEST_F(OnlineWithKxcpu, ATextEditedOnDiskWhileClosedRefusesTheTestUntilTheNextCo
     const test::ProgramResult downloaded = tarvo({"download"});
     EXPECT_EQ(downloaded.status, 1) << "the instance data block stays with its function block";
     EXPECT_EQ(downloaded.err,
-              "tarvo: FB10 and OB1 were not downloaded: their source has changed since their last compile.\n"
+              "tarvo: FB10 and OB1 are in the station as their last compile made them, which came before the last "
+              "save of their source: to test them, or to download a change of them made since, compile the whole "
+              "source and download it.\n"
               "tarvo: DB10 was not downloaded: it is the instance data block of a function block that was not "
               "downloaded.\ntarvo: nothing was downloaded\n");
 
@@ -6922,7 +7103,9 @@ TEST_F(OnlineWithKxcpu, ATextEditedOnDiskWhileClosedRefusesTheTestUntilTheNextCo
     EXPECT_FALSE(isBreakpointTest(cycle.testSession().GetTestState()));
     ASSERT_EQ(told.size(), 2u);
     for (const std::string& refusal : told)
-        EXPECT_EQ(refusal, "The source has changed since the block was compiled. Compile and download it again.");
+        EXPECT_EQ(refusal, "FB10 cannot be tested: it was compiled before the last save of its source, and no compile "
+                           "has made it since, as when Compile Selection compiles other blocks. Compile the whole "
+                           "source and download it, then test it.");
     EXPECT_EQ(host::fromWide(editor.GetDebugView().GetLineText(5)), "");
     shoot(*frame, "monitor_refused_after_an_edit_on_disk");
 
@@ -7057,7 +7240,9 @@ TEST_P(ARefusedTestStart, LeavesUnknownInTheRunStatePaneOnceTheControllerAnswere
         run(command::kCompile);
         settle();
         ASSERT_EQ(host::fromWide(editorOf(cycle).GetText()), text);
-        expected = "The source has changed since the block was compiled. Compile and download it again.";
+        expected = "FB10 cannot be tested: it was compiled before the last save of its source, and no compile has made "
+                   "it since, as when Compile Selection compiles other blocks. Compile the whole source and download "
+                   "it, then test it.";
     } else if (isCompiledElsewhere) {
         // This window's option is on; the block that the controller runs came from a compile without it.
         ASSERT_EQ(test::runProgram({"tarvo", "compile", project.folder().string(), "cycle"}).status, 0);
@@ -7198,7 +7383,9 @@ TEST_P(TakingBackACompiledEdit, RefusesMonitoringUntilTheNextCompile)
         ASSERT_TRUE(run(command));
         settle();
         ASSERT_EQ(told.size(), 1u) << "tested with the blocks of the other text, command " << command;
-        EXPECT_NE(told[0].find("The source has changed since the block was compiled"), std::string::npos) << told[0];
+        EXPECT_NE(told[0].find("FB10 cannot be tested: it was compiled before the last save of its source"),
+                  std::string::npos)
+            << told[0];
         EXPECT_FALSE(frame->action(command)->isChecked());
     }
     shoot(*frame, (std::string("test_refused_after_") + GetParam()).c_str());
@@ -7864,7 +8051,9 @@ TEST_F(OnlineWithKxcpu, AStepIntoASourceEditedSinceItsCompileHaltsNotInItsWindow
     settle();
     shoot(*frame, "step_into_an_edited_source");
     ASSERT_EQ(told.size(), 1u);
-    EXPECT_NE(told[0].find("FB10: The source has changed since the block was compiled"), std::string::npos) << told[0];
+    EXPECT_NE(told[0].find("The source has changed since FB10 was compiled. Compile and download it again."),
+              std::string::npos)
+        << told[0];
     EXPECT_EQ(valve.testSession().testView(), nullptr) << "no halt shown over the edited lines";
     EXPECT_FALSE(editorOf(valve).GetReadOnly());
     EXPECT_EQ(editorOf(valve).GetText(), edited);
@@ -7893,8 +8082,12 @@ TEST_P(StepIntoAFileChangedOnDisk, TellsWhyTheStepGoesOnInTheCaller)
         << "the step goes on in the caller";
     settle();
     shoot(*frame, "step_into_a_file_changed_on_disk");
-    EXPECT_EQ(told, std::vector<std::string>{
-                        "FB10: The source has changed since the block was compiled. Compile and download it again."});
+    EXPECT_EQ(
+        told,
+        std::vector<std::string>{
+            "FB10 cannot be tested: it was compiled before the last save of its source, and no compile has made it "
+            "since, as when Compile Selection compiles other blocks. Compile the whole source and "
+            "download it, then test it."});
     EXPECT_EQ(frame->activeDocument(), caller);
     ASSERT_EQ(theSourceDocuments.size(), 2u);
     EXPECT_EQ(host::fromWide(theSourceDocuments.back()->GetText()), text);
@@ -8794,27 +8987,34 @@ TEST_F(OnlineWithKxcpu, TheDownloadsQuestionsNameTheStationWhileNoControllerRuns
         {"running",
          {"The controller holds DB20 already. Replaced, DB20 takes its start values again. Replace it? No: nothing is "
           "downloaded. To keep DB20 and download the others, use PLC > Download Selection.",
-          "The controller holds FC2 already. Replace it?"},
-         "Nothing was downloaded: the controller keeps its FC2, DB20 and OB1, as chosen."},
+          "The controller holds FC2 already. Replace it? No: nothing is downloaded. To keep FC2 and download the "
+          "others, use PLC > Download Selection."},
+         "Nothing was downloaded: the controller keeps its FC2, as chosen. DB20 and OB1 were not sent either: a "
+         "download sends all of its blocks or none."},
         {"switched off",
          {"The station holds DB20 already; no controller that this workbench reaches runs it now. Replaced, DB20 takes "
           "its start values again "
           "when a controller loads it. Replace it? No: nothing is downloaded. To keep DB20 and download the "
           "others, use PLC > Download Selection.",
-          "The station holds FC2 already; no controller that this workbench reaches runs it now. Replace it?"},
-         "Nothing was downloaded: the station keeps its FC2, DB20 and OB1, as chosen."},
+          "The station holds FC2 already; no controller that this workbench reaches runs it now. Replace it? No: "
+          "nothing is downloaded. To keep FC2 and download the others, use PLC > Download Selection."},
+         "Nothing was downloaded: the station keeps its FC2, as chosen. DB20 and OB1 were not sent either: a "
+         "download sends all of its blocks or none."},
         {"killed",
          {"The station holds DB20 already; no controller that this workbench reaches runs it now. Replaced, DB20 takes "
           "its start values again "
           "when a controller loads it. Replace it? No: nothing is downloaded. To keep DB20 and download the "
           "others, use PLC > Download Selection.",
-          "The station holds FC2 already; no controller that this workbench reaches runs it now. Replace it?"},
-         "Nothing was downloaded: the station keeps its FC2, DB20 and OB1, as chosen."},
+          "The station holds FC2 already; no controller that this workbench reaches runs it now. Replace it? No: "
+          "nothing is downloaded. To keep FC2 and download the others, use PLC > Download Selection."},
+         "Nothing was downloaded: the station keeps its FC2, as chosen. DB20 and OB1 were not sent either: a "
+         "download sends all of its blocks or none."},
         // Switched off while the first question is open, which was asked of the controller, and answered No.
         {"switched off at the question",
          {"The controller holds DB20 already. Replaced, DB20 takes its start values again. Replace it? No: nothing is "
           "downloaded. To keep DB20 and download the others, use PLC > Download Selection."},
-         "Nothing was downloaded: the station keeps its FC2, DB20 and OB1, as chosen."},
+         "Nothing was downloaded: the station keeps its DB20, as chosen. FC2 and OB1 were not sent either: a "
+         "download sends all of its blocks or none."},
     };
     for (const Case& each : cases) {
         SCOPED_TRACE(each.how);
@@ -8852,7 +9052,7 @@ TEST_F(OnlineWithKxcpu, TheDownloadsQuestionsNameTheStationWhileNoControllerRuns
 // A running machine keeps a count in DB10, which the program only reads, and all three blocks are compiled anew.
 // Yes to All at the question about FB10 answers
 // for the code blocks after it, but DB10 is still asked about, with its start values named, and a No there keeps the
-// count; so does a No at the first question. Either No names every block that the controller keeps.
+// count; so does a No at the first question. Either No names the block kept by it, and apart from it those not sent.
 TEST_F(OnlineWithKxcpu, YesToAllStillAsksAboutEachDataBlockThatWouldTakeItsStartValues)
 {
     constexpr std::string_view kSource =
@@ -8869,11 +9069,16 @@ TEST_F(OnlineWithKxcpu, YesToAllStillAsksAboutEachDataBlockThatWouldTakeItsStart
     answerDialogs({answerYesToAll});
     ASSERT_TRUE(run(command::kCompile));
 
-    const std::string aboutFB10 = "The controller holds FB10 already. Replace it?";
+    const std::string aboutFB10 = "The controller holds FB10 already. Replace it? No: nothing is downloaded. To keep "
+                                  "FB10 and download the others, use PLC > Download Selection.";
     const std::string aboutDB10 = "The controller holds DB10 already. Replaced, DB10 takes its start values again. "
                                   "Replace it? No: nothing is downloaded. To keep DB10 and download the others, "
                                   "use PLC > Download Selection.";
-    const std::string kept = "Nothing was downloaded: the controller keeps its FB10, DB10 and OB1, as chosen.";
+    const std::string notSent = " were not sent either: a download sends all of its blocks or none.";
+    const std::string keptFB10 =
+        "Nothing was downloaded: the controller keeps its FB10, as chosen. DB10 and OB1" + notSent;
+    const std::string keptDB10 =
+        "Nothing was downloaded: the controller keeps its DB10, as chosen. FB10 and OB1" + notSent;
     struct Case {
         const char* how;
         std::vector<QMessageBox::StandardButton> answers;
@@ -8882,11 +9087,11 @@ TEST_F(OnlineWithKxcpu, YesToAllStillAsksAboutEachDataBlockThatWouldTakeItsStart
         std::string count;
     };
     const Case cases[] = {
-        {"No to FB10", {QMessageBox::No}, {aboutFB10}, kept, "DB10.DBW2 = 16#1234\n"},
+        {"No to FB10", {QMessageBox::No}, {aboutFB10}, keptFB10, "DB10.DBW2 = 16#1234\n"},
         {"Yes to All, then No to DB10",
          {QMessageBox::YesToAll, QMessageBox::No},
          {aboutFB10, aboutDB10},
-         kept,
+         keptDB10,
          "DB10.DBW2 = 16#1234\n"},
         {"Yes to All, then Yes to DB10",
          {QMessageBox::YesToAll, QMessageBox::Yes},
@@ -9006,11 +9211,15 @@ TEST_F(OnlineWithKxcpu, YesToAllStillAsksAboutEachBlockWhoseReplacementEndsATest
     answerDialogs({noting(QMessageBox::YesToAll), noting(QMessageBox::No)});
     run(command::kDownload);
     settle();
-    EXPECT_EQ(asked, (std::vector<std::string>{"The controller holds FC2 already. Replace it?",
-                                               "The controller holds FB10 already, and FB10 is under test in the "
-                                               "window of valve: that test ends when it is replaced. Replace it?"}));
+    EXPECT_EQ(asked, (std::vector<std::string>{
+                         "The controller holds FC2 already. Replace it? No: nothing is downloaded. To keep FC2 and "
+                         "download the others, use PLC > Download Selection.",
+                         "The controller holds FB10 already, and FB10 is under test in the window of valve: that test "
+                         "ends when it is replaced. Replace it? No: nothing is downloaded. To keep FB10 and download "
+                         "the others, use PLC > Download Selection."}));
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
-              "Nothing was downloaded: the controller keeps its FB10, FC2, DB10 and OB1, as chosen.");
+              "Nothing was downloaded: the controller keeps its FB10, as chosen. FC2 and OB1 were not sent either: a "
+              "download sends all of its blocks or none.");
     EXPECT_NE(valve.testSession().testView(), nullptr) << "the test goes on";
     shoot(*frame, "yes_to_all_asked_about_the_block_under_test");
 }
@@ -9216,6 +9425,130 @@ TEST_F(OnlineWithKxcpu, AnotherWorkbenchsDataBlockStaysOutOfAStationWhoseBlocksI
               "compiled already: the download changed nothing.");
 }
 
+// A download puts into the station the user data types that its blocks use, from the window as from tarvo, whose
+// download offers every block of the project: the station lays its copy of a data block out with them. So the same
+// steps end alike in both: a start value changed and changed back sends nothing and keeps the machine's value, while a
+// field of another type is refused as another interface until it is compiled back.
+enum class Downloader { Window, Tarvo };
+
+void PrintTo(Downloader downloader, std::ostream* out)
+{
+    *out << (downloader == Downloader::Window ? "the window" : "tarvo");
+}
+
+struct TypeStep {
+    const char* name;
+    /// The texts of the source types, compiled in turn before the download.
+    std::vector<std::string> compiled;
+    /// What the download says when it refuses; empty where it goes on.
+    std::string refusal;
+};
+
+class TheTypesOfADownload : public OnlineWithKxcpu, public testing::WithParamInterface<Downloader> {
+protected:
+    /// UDT5 with its field x of that kind, and DB10, which holds one, with the start value of its limit.
+    static std::string types(int limit, std::string_view kind = "INT")
+    {
+        return fmt::format("TYPE UDT5\nSTRUCT\n    x : {} := 3;\n    y : REAL;\nEND_STRUCT\nEND_TYPE\n"
+                           "DATA_BLOCK DB10\nSTRUCT\n    v : UDT5;\n    total : DINT;\n    limit : DINT := {};\n"
+                           "END_STRUCT\nBEGIN\nEND_DATA_BLOCK\n",
+                           kind, limit);
+    }
+
+    bool isWindow() const { return GetParam() == Downloader::Window; }
+
+    void compile(const std::string& text)
+    {
+        if (isWindow()) {
+            editorOf(*types_).SetText(host::toWide(text));
+            ASSERT_TRUE(run(command::kCompile));
+            ASSERT_EQ(types_->messages().outcome().errors, 0);
+            return;
+        }
+        ASSERT_FALSE(host::replaceFile(objapi::fileOf(typesSource_), text));
+        const test::ProgramResult compiled = test::runProgram({"tarvo", "compile", project.folder().string(), "types"});
+        ASSERT_EQ(compiled.status, 0) << compiled.err;
+    }
+
+    /// What the window's boxes or tarvo say of a download that sends nothing; empty when it went on.
+    std::string download()
+    {
+        if (!isWindow()) {
+            const test::ProgramResult downloaded = tarvo({"download"});
+            return downloaded.status == 0 ? std::string() : downloaded.err;
+        }
+        std::string refusal;
+        answerDialogs({[&refusal](QDialog& dialog) {
+            if (const std::string text = boxText(dialog); text.starts_with("Nothing was downloaded"))
+                refusal = text;
+            dialog.done(QMessageBox::Ok);
+        }});
+        run(command::kDownload);
+        settle();
+        return refusal;
+    }
+
+    /// The names of the blocks that the station holds.
+    std::vector<std::string> stationBlocks() const
+    {
+        const objapi::ScopedSet fresh(objapi::set_mode::kRead);
+        std::vector<std::string> names;
+        for (HObject block : objapi::linkedObjects(fresh.enter(project.station), objapi::relation::kBlocks))
+            names.push_back(objapi::nameOf(block));
+        std::ranges::sort(names);
+        return names;
+    }
+
+    HObject typesSource_ = 0;
+    CMrvQuelleDoc* types_ = nullptr;
+};
+
+TEST_P(TheTypesOfADownload, GoToTheStationWithItsBlocksAndTheSameStepsEndAlike)
+{
+    theSettings.SetOverwrite(true);
+    typesSource_ = addSource("types", types(100));
+    addSource("main", "ORGANIZATION_BLOCK OB1\nBEGIN\n    DB10.total := DB10.total + DB10.limit;\n"
+                      "END_ORGANIZATION_BLOCK\n");
+    pid = controllerOf(project.folder().string());
+    if (isWindow()) {
+        open(addMakeFile("types\nmain\n"));
+        ASSERT_TRUE(run(command::kCompile));
+        ASSERT_EQ(download(), "");
+        types_ = &open(typesSource_);
+    } else {
+        ASSERT_EQ(test::runProgram({"tarvo", "compile", project.folder().string(), "types", "main"}).status, 0);
+        ASSERT_EQ(download(), "");
+    }
+    EXPECT_EQ(stationBlocks(), (std::vector<std::string>{"DB10", "OB1", "UDT5"}));
+    // The controller stays in STOP: the machine's total is what was set.
+    ASSERT_EQ(tarvo({"set", "DB10.DBD6=1234"}).status, 0);
+
+    constexpr std::string_view kOtherInterface = "DB10 was not downloaded: OB1, which the controller holds and this "
+                                                 "download does not send, was compiled against another interface of it";
+    const TypeStep steps[] = {
+        {.name = "a start value changed and back", .compiled = {types(50), types(100)}},
+        {.name = "a field of another type", .compiled = {types(100, "DINT")}, .refusal = std::string(kOtherInterface)},
+        {.name = "that field compiled back", .compiled = {types(100)}},
+    };
+    for (const TypeStep& step : steps) {
+        SCOPED_TRACE(step.name);
+        for (const std::string& text : step.compiled)
+            ASSERT_NO_FATAL_FAILURE(compile(text));
+        const std::string refusal = download();
+        if (step.refusal.empty())
+            EXPECT_EQ(refusal, "");
+        else
+            EXPECT_THAT(refusal, testing::HasSubstr(step.refusal));
+        EXPECT_EQ(tarvo({"get", "DB10.DBD6"}).out, "DB10.DBD6 = 16#000004D2\n");
+        EXPECT_EQ(stationBlocks(), (std::vector<std::string>{"DB10", "OB1", "UDT5"}));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(OnlineWithKxcpu, TheTypesOfADownload, testing::Values(Downloader::Window, Downloader::Tarvo),
+                         [](const testing::TestParamInfo<Downloader>& info) {
+                             return std::string(info.param == Downloader::Window ? "FromTheWindow" : "FromTarvo");
+                         });
+
 // Behind the box the values are greyed as old ones are, and the status line no longer says that the controller which
 // has gone loaded the block.
 TEST_F(OnlineWithKxcpu, ALostControllerIsNamedAndItsStateIsUnknownAtOnce)
@@ -9316,8 +9649,10 @@ TEST_F(OnlineWithKxcpu, AMonitorRefusedForAChangedSourceAfterALossStartsNoContro
     ASSERT_TRUE(run(command::kMonitor));
     for (int tick = 0; tick < 30; ++tick)
         settle();
-    EXPECT_EQ(said, std::vector<std::string>{"The source has changed since the block was compiled. Compile and "
-                                             "download it again."});
+    EXPECT_EQ(said, std::vector<std::string>{"FB10 cannot be tested: it was compiled before the last save of its "
+                                             "source, and no compile has made it since, as when Compile Selection "
+                                             "compiles other blocks. Compile the whole source and download it, then "
+                                             "test it."});
     EXPECT_EQ(document.testSession().testView(), nullptr);
     EXPECT_EQ(
         saidByCpuStatus(),

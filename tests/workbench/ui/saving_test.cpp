@@ -179,6 +179,22 @@ protected:
 
     std::string statusText() const { return frame->statusBar()->currentMessage().toStdString(); }
 
+    /// Opens the library's source of that name, past the box that says it opens read-only.
+    CMrvQuelleDoc& openLibrarySource(const char* name)
+    {
+        const HObject library = objapi::findNamed(objapi::type::kLibrary, 0, "MRV Library");
+        HObject source = 0;
+        for (const HObject program : objapi::linkedObjects(library, objapi::relation::kPrograms)) {
+            if (objapi::nameOf(program) == "IEC")
+                source = objapi::findNamed(objapi::type::kSource, objapi::programObjectsOf(program).sources, name);
+        }
+        EXPECT_NE(source, 0u);
+        answerDialogs({[](QDialog& box) { box.done(QMessageBox::Ok); }});
+        CMrvQuelleDoc& document = open(source);
+        settle();
+        return document;
+    }
+
     /// Opens the source and types `text` at `at`, as a person does.
     CMrvQuelleDoc& openTyped(HObject source, editor::Position at, const char* text)
     {
@@ -2527,7 +2543,7 @@ BrowserAtFirstSize openBrowserAtFirstSize(WindowTest& test, const char* shot)
                 seen.markEnd =
                     tree.header()->sectionViewportPosition(1) + tree.fontMetrics().horizontalAdvance("Make file");
             }
-            if ((*at)->text(0).contains("has been moved or deleted"))
+            if ((*at)->text(0).contains("is missing: it was moved or deleted"))
                 seen.movedProjectsTip = (*at)->toolTip(0);
         }
         seen.viewWidth = tree.viewport()->width();
@@ -2560,8 +2576,11 @@ TEST_F(Saving, TheRowOfAMovedProjectLeavesTheMakeFileMarkInView)
     addMakeFile("main\n");
     const BrowserAtFirstSize seen = openBrowserAtFirstSize(*this, "browser_make_file_beside_a_moved_project");
     const std::string tip = seen.movedProjectsTip.toStdString();
-    EXPECT_THAT(tip, testing::StartsWith((other / "project.db").string() + ": the project has been"));
-    EXPECT_THAT(tip, testing::EndsWith("entered from its new folder with Add Project."));
+    // A moved folder and one on a disk that is not mounted look the same: the words name both, and the way on.
+    EXPECT_EQ(tip, "The project's folder " + other.string() +
+                       " is missing: it was moved or deleted, or its disk is not mounted now. The list keeps this row "
+                       "until the project is back in that folder; a project that was moved is entered from its new "
+                       "folder with Add Project.");
     ASSERT_GT(seen.markEnd, 0);
     EXPECT_LE(seen.markEnd, seen.viewWidth) << "the mark is out of view";
     EXPECT_LT(seen.width, frame->fontMetrics().horizontalAdvance(seen.movedProjectsTip) / 2)
@@ -2982,6 +3001,95 @@ TEST_F(Saving, TheInstalledLibraryTakesNoSourceAndOpensItsOwnReadOnly)
     EXPECT_FALSE(isEnabled(command::kCompile));
     EXPECT_FALSE(isEnabled(command::kCompileSelection));
     EXPECT_TRUE(isEnabled(command::kFileSaveAs));
+}
+
+// The box on opening a library source names Save As into one's own project as the way to a copy: the copy is made
+// there and the window shows it, editable, and the library is not written. A project that refuses the copy, read-only
+// or on a full disk, is named with the way on, and no file of the copy stands in its folder, not even while the box is
+// up.
+TEST_F(Saving, SaveAsOfALibrarySourceMakesAnEditableCopyInOnesOwnProject)
+{
+    test::FullDisk disk;
+    const TestProject tank("Tank");
+    tank.save();
+    const fs::path database = tank.folder() / "project.db";
+    const fs::path library = objapi::folderOf(objapi::findNamed(objapi::type::kLibrary, 0, "MRV Library"));
+    const std::optional<std::string> libraryBefore = host::readFile(library / "project.db");
+    const std::optional<std::string> textBefore = host::readFile(library / "sources" / "concat.mrv");
+    ASSERT_TRUE(textBefore);
+    const auto saveAsInTank = [](const char* name) {
+        return [name](QDialog& dialog) {
+            auto& browser = dynamic_cast<ProjectBrowser&>(dialog);
+            nameInSourcesOf(browser, "Tank", name);
+            browser.accept();
+        };
+    };
+    CMrvQuelleDoc& shared = openLibrarySource("concat");
+
+    const struct {
+        const char* name;
+        std::function<void()> refuse;
+        std::function<void()> takeAgain;
+        std::string told;
+    } refusals[] = {
+        {"concat3", [&] { fs::permissions(database, fs::perms::owner_write, fs::perm_options::remove); },
+         [&] { fs::permissions(database, fs::perms::owner_write, fs::perm_options::add); },
+         "concat3 was not saved, and the project is left as it was: " + database.string() +
+             ": the project is read-only.\n\nThe window keeps its text. Once the project takes changes again, choose "
+             "File > Save As again, or save it into another project."},
+        {"concat4", [&] { disk.fill(tank.folder()); }, [&] { disk.makeRoom(); },
+         "concat4 was not saved, and the project is left as it was: " + fs::canonical(database).string() +
+             ": database or disk is full.\n\nThe window keeps its text. Make room on the disk, then choose File > "
+             "Save As again, or save it into a project on another disk."},
+    };
+    for (const auto& refusal : refusals) {
+        SCOPED_TRACE(refusal.name);
+        const fs::path file = tank.folder() / "sources" / (std::string(refusal.name) + ".mrv");
+        Told told;
+        bool fileUnderTheBox = true;
+        answerDialogs({[&](QDialog& dialog) {
+                           saveAsInTank(refusal.name)(dialog);
+                           refusal.refuse();
+                       },
+                       [&](QDialog& box) {
+                           fileUnderTheBox = fs::exists(file);
+                           readAlert(told, "library_copy_refused")(box);
+                       }});
+        run(command::kFileSaveAs);
+        settle();
+        refusal.takeAgain();
+        EXPECT_EQ(told.text, refusal.told);
+        EXPECT_EQ(told.icon, QMessageBox::Critical);
+        EXPECT_FALSE(fileUnderTheBox);
+        EXPECT_FALSE(fs::exists(file));
+        EXPECT_EQ(frame->activeDocument(), &shared);
+    }
+
+    answerDialogs({saveAsInTank("concat2")});
+    dialogTitles.clear();
+    run(command::kFileSaveAs);
+    settle();
+    EXPECT_THAT(dialogTitles, testing::ElementsAre("Save As")) << "only the browser, and no box of a failure";
+    ASSERT_NE(frame->activeDocument(), nullptr);
+    CMrvQuelleDoc& copy = *frame->activeDocument();
+    EXPECT_EQ(copy.GetObjectName(), "concat2");
+    EXPECT_EQ(theSourceDocuments.size(), 1u);
+    EXPECT_FALSE(editorOf(copy).GetReadOnly());
+    EXPECT_EQ(host::readFile(tank.folder() / "sources" / "concat2.mrv"), textBefore);
+    {
+        const objapi::ScopedSet fresh(objapi::set_mode::kRead);
+        EXPECT_TRUE(objapi::findNamed(objapi::type::kSource, fresh.enter(tank.sources), "concat2"));
+    }
+    EXPECT_EQ(host::readFile(library / "project.db"), libraryBefore);
+    EXPECT_EQ(host::readFile(library / "sources" / "concat.mrv"), textBefore);
+
+    // The copy is the person's own: typed into, it saves and compiles.
+    answerDialogs({});
+    dialogTitles.clear();
+    ASSERT_NO_FATAL_FAILURE(typeSaveAndCompile(copy));
+    EXPECT_THAT(dialogTitles, testing::IsEmpty());
+    EXPECT_THAT(host::readFile(tank.folder() / "sources" / "concat2.mrv").value_or(""),
+                testing::StartsWith("// new\n"));
 }
 
 // The programs of a library have no CPU; a new source in one of the user's own is made, and no box tells of a failure.

@@ -50,6 +50,7 @@ constexpr langres::TextId kProjectNotOpened = 44194;
 constexpr langres::TextId kProjectOnFullDisk = 46253;
 constexpr langres::TextId kProjectLeftListed = 47742;
 constexpr langres::TextId kListMadeAgain = 47743;
+constexpr langres::TextId kProjectFolderMissing = 48201;
 constexpr langres::TextId kSourceType = 43149;
 constexpr langres::TextId kMakeFileType = 43150;
 constexpr langres::TextId kNameMissing = 43151;
@@ -341,6 +342,21 @@ void ProjectBrowser::addProject(HObject project)
     item->setToolTip(0, QString::fromStdString(folderOf(project).string()));
 }
 
+/// The folder of the project file that a damage names, when that folder is missing: moved or deleted, or on a disk
+/// that is not mounted now, which the browser cannot tell apart.
+std::optional<std::filesystem::path> missingFolderOf(const std::string& damage)
+{
+    constexpr std::string_view kProjectFile = "/project.db: ";
+    const size_t end = damage.find(kProjectFile);
+    if (end == std::string::npos)
+        return std::nullopt;
+    const std::filesystem::path folder = damage.substr(0, end);
+    std::error_code error;
+    if (std::filesystem::exists(folder, error) || error)
+        return std::nullopt;
+    return folder;
+}
+
 void ProjectBrowser::addDamagedProjects()
 {
     // First, where they are seen without scrolling.
@@ -354,7 +370,10 @@ void ProjectBrowser::addDamagedProjects()
         const std::string shown = host::fromUtf8(damage);
         // The row says what takes it off the list, since the browser cannot remove it: the full disk clears once
         // there is room, any other absence once a sound project is back in its folder.
-        messages.push_back(toQt(langres::format(isOnFullDisk ? kProjectOnFullDisk : kProjectLeftListed, shown)));
+        if (const std::optional<std::filesystem::path> missing = missingFolderOf(damage))
+            messages.push_back(toQt(langres::format(kProjectFolderMissing, host::fromUtf8(missing->string()))));
+        else
+            messages.push_back(toQt(langres::format(isOnFullDisk ? kProjectOnFullDisk : kProjectLeftListed, shown)));
     }
     for (const QString& message : messages) {
         auto* item = new QTreeWidgetItem;

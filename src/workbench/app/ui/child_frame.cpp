@@ -381,7 +381,7 @@ void CMrvMdiWnd::OnMDIActivate(bool active)
         sourceView_->OnActivateView(true);
     showStatusOfList();
     if (const CMrvTestView* testView = document_->testSession().testView())
-        testView->TellForeignHaltAgain();
+        testView->TellHaltAgain();
 }
 
 void CMrvMdiWnd::showOwnList()

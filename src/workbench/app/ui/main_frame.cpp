@@ -199,13 +199,17 @@ std::string aboutSourceOfHeld(HObject existingBlock, HObject newBlock, bool inSt
                            objapi::nameOf(existingBlock), objapi::nameOf(held), objapi::nameOf(sent));
 }
 
-/// Why a data block in one download with the blocks compiled with it cannot be kept beside them, naming what changed.
-langres::TextId whyNotKeptBeside(HObject existingBlock, HObject newBlock)
+/// What a No to the block's question does in one download with other blocks: it sends none of them. A data block or a
+/// function block whose interface changed cannot be kept beside the blocks compiled with it, and the words name what
+/// changed; any other block can, by a download of the others alone.
+langres::TextId whatNoDoes(HObject existingBlock, HObject newBlock)
 {
     constexpr langres::TextId kNoSendsNone = 46532;
     constexpr langres::TextId kNoSendsNoneOfNewLayout = 47203;
     constexpr langres::TextId kNoSendsNoneOfNewStartValues = 47591;
-    if (!hasOtherInterface(existingBlock, newBlock))
+    const std::optional<objapi::BlockName> name = objapi::blockNameOf(existingBlock);
+    const bool isLaidOut = name && (name->kind == objapi::BlockKind::Db || name->kind == objapi::BlockKind::Fb);
+    if (!isLaidOut || !hasOtherInterface(existingBlock, newBlock))
         return kNoSendsNone;
     return isLaidOutAlike(existingBlock, newBlock) ? kNoSendsNoneOfNewStartValues : kNoSendsNoneOfNewLayout;
 }
@@ -232,10 +236,10 @@ Answer askToReplace(HObject existingBlock, HObject newBlock, std::string_view be
         question = std::string(before) + " " + question;
     if (const std::string origin = aboutSourceOfHeld(existingBlock, newBlock, unserved); !origin.empty())
         question += "\n" + origin;
-    // The blocks go into the station together or not at all, which the person who keeps a data block's values must
-    // know before the answer. One of a new interface cannot stay beside them: the blocks compiled with it fit only it.
-    if (isAskedAboutStartValues(existingBlock) && theApp.state.blocksInDownload > 1)
-        question += " " + langres::format(whyNotKeptBeside(existingBlock, newBlock), name);
+    // The blocks go into the station together or not at all, which the person who answers No for one block must know
+    // before the answer: the others are not sent either, those answered Yes before among them.
+    if (theApp.state.blocksInDownload > 1)
+        question += " " + langres::format(whatNoDoes(existingBlock, newBlock), name);
     // A Yes that sets a data block back is never the answer of a key pressed unread, or a moment late.
     return user().askExplainedByTopic(kReplaceHeldBlockTopic, langres::text(kApplicationName), question,
                                       isData ? Buttons::YesAllNoDestructive : Buttons::YesAllNo);
@@ -257,9 +261,14 @@ bool isAnsweredAlready(HObject existingBlock)
     return theApp.state.replacesAllInStation && !losesItsValues && !underTest;
 }
 
-/// A copy onto the controller asks before it replaces a block there.
+/// A copy onto the controller asks before it replaces a block there. A user data type is never asked about: it holds
+/// no values, the controller loads nothing of it, and the download sends it only where every block that reaches it
+/// fits it.
 bool askBeforeReplacingBlock(HObject existingBlock, HObject newBlock)
 {
+    const std::optional<objapi::BlockName> kind = objapi::blockNameOf(existingBlock);
+    if (kind && kind->kind == objapi::BlockKind::Udt)
+        return true;
     const std::string name = objapi::nameOf(existingBlock);
     bool replaces = isAnsweredAlready(existingBlock);
     if (!replaces) {

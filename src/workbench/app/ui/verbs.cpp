@@ -77,7 +77,8 @@ constexpr langres::TextId kHaltedByEndedTest = 46141;
 constexpr langres::TextId kHaltedByUnknownTest = 46142;
 /// How often an open controller dialog reads the state again, in milliseconds.
 constexpr int kStateRefresh = 500;
-constexpr langres::TextId kAskReset = 46578;
+constexpr langres::TextId kAskReset = 48199;
+constexpr langres::TextId kAskResetOf = 48200;
 constexpr langres::TextId kAskResetWhenOff = 46582;
 constexpr langres::TextId kAskResetAtHalt = 46211;
 constexpr langres::TextId kRefused = 43228;
@@ -643,9 +644,12 @@ bool resetController(WindowUser& user, HObject cpu)
     const std::optional<std::string> online = compif::onlinePathOf(cpu);
     const bool isOff = online && compif::controllerPresence(*online) == compif::ControllerPresence::None &&
                        compif::controllerWasReached(*online);
+    // The question names the controller as the dialogs of the PLC menu do: beside a namesake CPU with its project.
+    const std::string project = projectOfNamesakeCpu(cpu);
     const std::string question = halted  ? langres::format(kAskResetAtHalt, nameOf(cpu), halted->GetObjectName())
                                  : isOff ? langres::format(kAskResetWhenOff, nameOf(cpu))
-                                         : langres::text(kAskReset);
+                                 : project.empty() ? langres::format(kAskReset, nameOf(cpu))
+                                                   : langres::format(kAskResetOf, nameOf(cpu), project);
     if (user.ask(langres::text(kControllerTitle), question, Buttons::YesNoDestructive) != Answer::Yes)
         return true;
     // What an earlier reset said must not stand beside a failure of this one.
@@ -665,7 +669,6 @@ bool resetController(WindowUser& user, HObject cpu)
                 theApp.state.livesResetHere[*online] = *life;
         }
         constexpr langres::TextId kResetDoneOf = 46644;
-        const std::string project = projectOfNamesakeCpu(cpu);
         const std::string done =
             !endedHaltOf.empty()
                 ? describeStoppedHalt(project.empty()

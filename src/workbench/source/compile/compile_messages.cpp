@@ -181,7 +181,9 @@ void CompileMessages::addAbortLine(std::string text, bool isListed, const std::s
 
 void CompileMessages::addAbortNote(std::string text)
 {
-    list_.AddSysMessage(std::move(text), MessageKind::Summary, LineSeverity::Failure);
+    // The note has no message number of its own: F1 on it opens the help on compiling, which tells of a stop.
+    constexpr uint32_t kCompileHelp = 0x10000 + workbench::command::kCompile;
+    list_.AddSysMessage(std::move(text), MessageKind::Summary, LineSeverity::Failure, 0, kCompileHelp);
 }
 
 void CompileMessages::addSummary()

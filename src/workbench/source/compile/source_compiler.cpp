@@ -514,6 +514,16 @@ void SourceCompiler::recordOutcome(size_t firstInfo, size_t firstFailed, size_t 
         if (stamp && !holdsName(compiled, name))
             kept.push_back(*stamp);
     }
+    // A compile of the saved file, as another program's beside the window, makes only what the file declares: a block
+    // that a window compiled from edits not saved, and that this compile does not make, keeps the record of its text,
+    // which that window holds still.
+    if (document_.IsMrvSource() && !document_.IsModified()) {
+        for (const std::string& name : blocksCompiledFromUnsavedText(blockFolder, path.GetObject())) {
+            const std::optional<host::TimeStamp> stamp = storedCodeStampOf(blockFolder, name);
+            if (stamp && !holdsName(compiled, name))
+                kept.push_back(*stamp);
+        }
+    }
     const bool isTextRecorded =
         document_.IsMrvSource() && recordCompiledText(path.GetObject(), document_.GetText(), stored, kept, storedLines);
     std::vector<std::string> cancelled;

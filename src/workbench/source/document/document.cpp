@@ -231,7 +231,7 @@ bool CMrvQuelleDoc::OnOpenDocument(const std::string& pathName)
         return false;
     // The window itself says why such a source opens read-only, and what may be done with it.
     objectReadOnly_ = holdsZeroByte_ || path_.IsObjectReadOnly(true) != kWritable;
-    file_->LoadChangeTime();
+    file_->LoadChangeTime(!objectReadOnly_);
     theApp.state.interactive = true;
     file_->LockFileOnOpening();
     SetPathName(pathName);
@@ -256,7 +256,7 @@ bool CMrvQuelleDoc::OnNewDocument()
     takeCurrentPath();
     objectReadOnly_ = path_.IsObjectReadOnly(false) != kWritable;
     theApp.state.interactive = true;
-    file_->LoadChangeTime();
+    file_->LoadChangeTime(!objectReadOnly_);
     SetPathName(path_.GetName());
     return true;
 }
@@ -472,7 +472,7 @@ bool CMrvQuelleDoc::Reload()
     if (!readText(path_.GetName()))
         return false;
     file_->LockReplacedFile();
-    file_->LoadChangeTime();
+    file_->LoadChangeTime(!objectReadOnly_);
     // The other program left the project's stamp as it was: without a new one, blocks compiled from the old text
     // would pass for this text's. Another workbench stamped its save, and the blocks it compiled since are this text's.
     if (file_->knownContent() != before && !file_->isWriteStamped()) {

@@ -205,7 +205,7 @@ void SourceFile::StampChangeTime()
     isNew_ = false;
 }
 
-void SourceFile::LoadChangeTime()
+void SourceFile::LoadChangeTime(bool mayStampObject)
 {
     SetChangeTime(modificationTimeOf(path_.GetName()));
     sourceStamp_ = objapi::stampAttribute(path_.GetHObject(), attribute::kChangedStamp).value_or(kBlankStamp);
@@ -216,7 +216,10 @@ void SourceFile::LoadChangeTime()
         return;
     }
     sourceStamp_ = host::makeTimeStamp(exactChangeTime_);
-    AUTSetTimestampAttribute(path_.GetHObject(), attribute::kChangedStamp, &sourceStamp_);
+    // A project that may not change the source would hold the stamp in the set for good, and refuse every later save
+    // of the set for it, a save as of a copy into another project too.
+    if (mayStampObject)
+        AUTSetTimestampAttribute(path_.GetHObject(), attribute::kChangedStamp, &sourceStamp_);
 }
 
 bool SourceFile::setChangeStamps()

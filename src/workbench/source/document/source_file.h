@@ -90,7 +90,8 @@ public:
     void SetChangeTime(const SYSTEMTIME& time);
     /// The text has been edited now.
     void StampChangeTime();
-    void LoadChangeTime();
+    /// A source without a stamp gets its file's time, also in its object unless its project may not change it.
+    void LoadChangeTime(bool mayStampObject);
     /// Into the project object, which is saved; a refusal of the project is shown.
     bool StoreChangeTime();
     /// The same after a save; the file gets the change time, and the object the stamp of its symbol table. A refusal

@@ -1315,10 +1315,14 @@ void CMrvTestView::showCpuState(WPARAM shown, bool ofCpu)
     }
 }
 
-void CMrvTestView::TellForeignHaltAgain() const
+void CMrvTestView::TellHaltAgain() const
 {
+    // A halt in another call than the one before is told in words of its own, which stand for the place's words.
+    const std::string& ownHalt = callWord_.empty() ? haltPlaceWord_ : callWord_;
     if (!foreignHaltWord_.empty())
         workbench::user().setStatusText(foreignHaltWord_);
+    else if (halted_ && !ownHalt.empty())
+        workbench::user().setStatusText(ownHalt);
 }
 
 LRESULT CMrvTestView::handle(const host::Message& message)

@@ -184,9 +184,9 @@ public:
     void OnDestroy();
 
     bool isHalted() const { return halted_; }
-    /// Says again on the status bar, as the window comes to the front, whose halt holds the controller while another
-    /// test than this one's holds it.
-    void TellForeignHaltAgain() const;
+    /// Says again on the status bar, as the window comes to the front, where this test holds the controller halted
+    /// and which keys go on, or whose halt holds it while another test than this one's holds it.
+    void TellHaltAgain() const;
     /// The debugger takes a new pass of a loop for the next job it makes, once the watched lines change.
     void tellPassShowsLater();
     bool isReleased() const { return released_; }

@@ -811,8 +811,10 @@ std::optional<host::TimeStamp> lastCodeStampOf(const BlockInfos& infos)
 }
 
 /// Marks the blocks that the download leaves out as not to be downloaded, by the rule that tarvo follows too, and
-/// gives the names of all that it leaves out, also those that no other block calls.
-LeftOut leaveOutWhatIsNotAsItsSourceSays(CMrvQuelleDoc& document, HObject folder, std::vector<CBlkInfo*>& marked)
+/// gives the names of all that it leaves out, also those that no other block calls. The rule is offered the user data
+/// types that the window's blocks use, as tarvo offers it every block: those that it sends go into `types`.
+LeftOut leaveOutWhatIsNotAsItsSourceSays(CMrvQuelleDoc& document, HObject folder, std::vector<CBlkInfo*>& marked,
+                                         std::vector<HObject>* types = nullptr)
 {
     const BlockInfos& infos = document.blockInfos();
     std::vector<HObject> blocks;
@@ -835,10 +837,16 @@ LeftOut leaveOutWhatIsNotAsItsSourceSays(CMrvQuelleDoc& document, HObject folder
             neverCompiled.push_back(info->blockName);
         }
     }
+    const std::vector<HObject> used = typesUsedBy(blocks);
     const std::vector<HObject> uncompiled = uncompiledOfText(document, folder, infos);
     std::ranges::copy(uncompiled, std::back_inserter(blocks));
+    std::ranges::copy(used, std::back_inserter(blocks));
     DownloadChoice choice =
         chooseBlocksToDownload(blocks, objapi::programObjectsOf(folder).sources, infos.failedLast(), &document);
+    if (types)
+        std::ranges::copy_if(used, std::back_inserter(*types), [&choice](HObject type) {
+            return std::ranges::find(choice.sent, type) != choice.sent.end();
+        });
     for (const auto& [block, info] : infoOf) {
         if (std::ranges::find(choice.sent, block) == choice.sent.end())
             mark(*info);
@@ -1075,10 +1083,16 @@ void tellKeptInStation(CMrvQuelleDoc& document, HObject cpu, const std::string& 
 {
     constexpr langres::TextId kKeptByController = 43283;
     constexpr langres::TextId kKeptInStation = 44575;
+    // Texts for one block, then for several.
+    constexpr langres::TextId kNotSentEither[] = {48151, 48152};
     const bool isUnserved = theApp.state.stationUnserved || !isControllerServed(cpu);
-    if (!theApp.state.keptInStation.empty())
-        document.messages().addDownloadLine(
-            leftOut + langres::format(isUnserved ? kKeptInStation : kKeptByController, theApp.state.keptInStation));
+    if (theApp.state.keptInStation.empty())
+        return;
+    std::string line =
+        leftOut + langres::format(isUnserved ? kKeptInStation : kKeptByController, theApp.state.keptInStation);
+    if (const std::vector<std::string>& others = theApp.state.notSentWithKept; !others.empty())
+        line += " " + langres::format(kNotSentEither[others.size() == 1 ? 0 : 1], listOfBlocks(others));
+    document.messages().addDownloadLine(line);
 }
 
 /// Why the project does not take what the current set changed, as on a full disk; nothing once it has stored it.
@@ -1236,7 +1250,8 @@ bool CopyCompiledBlocks(CMrvQuelleDoc& document)
         for (CBlkInfo* info : marked)
             info->workbenchMark = 0;
     });
-    const LeftOut leftOut = leaveOutWhatIsNotAsItsSourceSays(document, folder, marked);
+    std::vector<HObject> types;
+    const LeftOut leftOut = leaveOutWhatIsNotAsItsSourceSays(document, folder, marked, &types);
     if (!leftOut.empty() && namesOfDownloaded(document.blockInfos()).empty()) {
         // Said in the output bar and the status bar too, so that an earlier download's line is not the last word.
         // The box names the first blocks of a long list and counts the rest; the output window, the log, names all.
@@ -1288,8 +1303,9 @@ bool CopyCompiledBlocks(CMrvQuelleDoc& document)
     const host::ScopedValue askedAgain(theApp.state.askedAgainBecause, went);
     const host::ScopedValue intoHalted(theApp.state.intoHaltedStation, asksAboutHalt);
     std::vector<std::string> waited;
+    theApp.state.notSentWithKept.clear();
     if (!mayLoadWaitingBlocks(document, folder, station, cpu, waited) ||
-        !theApp.CopyBlockObjects(folder, station, document.blockInfos())) {
+        !theApp.CopyBlockObjects(folder, station, document.blockInfos(), types)) {
         tellKeptInStation(document, cpu, leftOutText(leftOut));
         return false;
     }

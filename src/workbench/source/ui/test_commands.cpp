@@ -127,6 +127,14 @@ struct ShellDebugger final : TestHost, DebuggerHost {
         }
         return {};
     }
+    std::string whyOlderThanSource(HWND testView, const std::string& blockName) override
+    {
+        const CMrvQuelleDoc* document = documentOf(testView);
+        if (!document)
+            return {};
+        const objapi::ScopedSet fresh(objapi::set_mode::kRead);
+        return workbench::whyOlderThanSource(*document, blockName, objapi::objectOf(document->GetPath().GetIdentity()));
+    }
     std::string whyDownloadLoadsNothing(HWND testView) override
     {
         for (CMrvQuelleDoc* document : theSourceDocuments) {
