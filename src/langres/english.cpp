@@ -263,7 +263,7 @@ constexpr Text kTexts[] = {
      "new one, with the blocks of the station, its data blocks at their start values and the rest of the memory zero."},
     {40064, "{0} on the controller was replaced by a download. The test of {0} in this window has ended."},
     {40065, "{0} on the controller was replaced by a download from the source {1}. The test of {0} in this window has "
-            "ended."},
+            "ended. To test this window's {0} again, compile it here and download it from this window."},
     {40066, "{0} was compiled last from the source {1}, not from {2}. Compile and download {2} to test its {0}."},
     {40067, "No statement of its block runs at or after line {0}: the breakpoint there was not set."},
 
@@ -590,7 +590,7 @@ constexpr Text kTexts[] = {
     {44902, "an earlier download"},
     {44981, "{0} on the controller were replaced by a download. The test of {0} in this window has ended."},
     {44982, "{0} on the controller were replaced by a download from the source {1}. The test of {0} in this window "
-            "has ended."},
+            "has ended. To test this window's blocks again, compile them here and download them from this window."},
     {44983, "{0} on the controller were replaced by another program's download of the source {1}. The test of {0} in "
             "this window has ended."},
     {44984, "{0} on the controller were replaced by a download from the make file {1}. The test of {0} in this window "

@@ -2113,6 +2113,11 @@ END_ORGANIZATION_BLOCK
 constexpr const char* kMotor = "ORGANIZATION_BLOCK OB1\nBEGIN\n  MW0 := INT_TO_WORD(WORD_TO_INT(MW0) + 1);\n"
                                "  MW2 := MW0;\nEND_ORGANIZATION_BLOCK\n";
 
+/// The next step that the box of a test ended by another source's download names: the window's own block is tested
+/// again once this window has compiled and downloaded it.
+constexpr std::string_view kTestAgain =
+    " To test this window's FB10 again, compile it here and download it from this window.";
+
 class OnlineWithKxcpu : public test::WindowTest {
 protected:
     /// What the status bar says once the plant's blocks are downloaded to a controller that runs.
@@ -2845,7 +2850,8 @@ protected:
         EXPECT_TRUE(waitFor([&] { return cycle.testSession().testView() == nullptr; }));
         ASSERT_EQ(told.size(), isAsked ? 2u : 1u);
         EXPECT_EQ(told.back(), "FB10 on the controller was replaced by a download from the source fb10b. The test of "
-                               "FB10 in this window has ended.");
+                               "FB10 in this window has ended." +
+                                   std::string(kTestAgain));
         EXPECT_EQ(inFront, &cycle) << "the box stands over the window whose test ended";
         EXPECT_EQ(tarvo({"state"}).out, "run\n") << "the controller runs on with fb10b's FB10";
         cycle.GetSourceView()->frame()->activateFrame();
@@ -4863,7 +4869,8 @@ TEST_F(OnlineWithKxcpu, ABlockReplacedByAnotherSourceEndsItsTestAndRefusesItsMon
                        "ends when it is replaced. Replace it?\nThe controller's FB10 was compiled from the source "
                        "cycle, not from fb10b.");
     EXPECT_EQ(told[1], "FB10 on the controller was replaced by a download from the source fb10b. The test of FB10 in "
-                       "this window has ended.");
+                       "this window has ended." +
+                           std::string(kTestAgain));
     EXPECT_EQ(inFront, &cycle) << "the box stands over the window whose test ended";
     EXPECT_EQ(dialogTitles.size(), 3u) << "the compile's question, the download's and the box, nothing more";
     EXPECT_EQ(marks(), "");
@@ -5044,7 +5051,8 @@ TEST_F(OnlineWithKxcpu, ABlockUnderTestReplacedWithoutAskingIsToldByTheBoxOfItsW
     ASSERT_TRUE(run(command::kDownload));
     EXPECT_TRUE(waitFor([&] { return cycle.testSession().testView() == nullptr; }));
     EXPECT_EQ(told, std::vector<std::string>{"FB10 on the controller was replaced by a download from the source fb10b. "
-                                             "The test of FB10 in this window has ended."});
+                                             "The test of FB10 in this window has ended." +
+                                             std::string(kTestAgain)});
     EXPECT_EQ(inFront, &cycle);
     EXPECT_EQ(dialogTitles.size(), 1u) << "no question before the box";
 }
@@ -6540,7 +6548,8 @@ TEST_F(OnlineWithKxcpu, ABlockReplacedByTheSameCodeOfAnotherSourceEndsItsTestAtT
                             "source cycle, not from copy. No: nothing is downloaded. To keep FB10 and download the "
                             "others, use PLC > Download Selection.");
     EXPECT_EQ(told.back(), "FB10 on the controller was replaced by a download from the source copy. The test of FB10 "
-                           "in this window has ended.");
+                           "in this window has ended." +
+                               std::string(kTestAgain));
 
     // In cycle's window: no test, no values, the text free to edit.
     cycle.GetSourceView()->frame()->activateFrame();
