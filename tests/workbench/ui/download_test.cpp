@@ -2303,6 +2303,43 @@ INSTANTIATE_TEST_SUITE_P(Download, BlocksThatFitOnlyEachOther, testing::Bool(),
                              return info.param ? "WithAMakeFileOfThem" : "WithoutAMakeFile";
                          });
 
+// FC30 gets a new interface; FB40 beside it calls it, and OB1 of another source too, which the controller holds. FC30
+// goes only with OB1, so FB40's sentence gives no advice to download FC30 first, which no window can follow alone.
+TEST_F(Download, ABlockThatFitsOnlyACalleeThatGoesWithAnotherSourceIsToldNoWayOnOfItsOwn)
+{
+    constexpr std::string_view kDrive = "FUNCTION FC30 : REAL\nVAR_INPUT\n    raw : INT;\nEND_VAR\nBEGIN\n"
+                                        "    FC30 := INT_TO_REAL(raw);\nEND_FUNCTION\n"
+                                        "FUNCTION_BLOCK FB40\nVAR\n    speed : REAL;\nEND_VAR\nBEGIN\n"
+                                        "    speed := FC30(raw := 2);\nEND_FUNCTION_BLOCK\n";
+    addSource("drive", kDrive);
+    addSource("conv", "DATA_BLOCK DB40 FB40\nBEGIN\nEND_DATA_BLOCK\nORGANIZATION_BLOCK OB1\nBEGIN\n"
+                      "    FB40.DB40();\n    MD4 := REAL_TO_DWORD(FC30(raw := 1));\nEND_ORGANIZATION_BLOCK\n");
+    theSettings.SetOverwrite(true);
+    const std::map<std::string, CMrvQuelleDoc*> windows = openSources({"drive", "conv"});
+    const auto download = [&](const char* name) {
+        bringToFront(*windows.at(name));
+        answerDialogs({answerYesToAll, answerYesToAll, answerYesToAll, answerYesToAll});
+        run(command::kDownload);
+        settle();
+    };
+    for (const char* name : {"drive", "conv"}) {
+        compileIn(*windows.at(name));
+        download(name);
+    }
+    std::string changed(kDrive);
+    changed.replace(changed.find("raw : INT"), 9, "raw : DINT");
+    changed.replace(changed.find("INT_TO_REAL"), 11, "DINT_TO_REAL");
+    bringToFront(*windows.at("drive"));
+    editorOf(*windows.at("drive")).SetText(host::toWide(changed));
+    compileIn(*windows.at("drive"));
+    download("drive");
+    const std::string said = frame->statusBar()->currentMessage().toStdString();
+    EXPECT_THAT(said, testing::HasSubstr("FB40 was not downloaded: it was compiled against another interface of FC30 "
+                                         "than the controller holds, and would not fit it. "));
+    EXPECT_THAT(said, testing::HasSubstr("FC30 can go to the controller only in one download with OB1"));
+    EXPECT_THAT(said, testing::Not(testing::HasSubstr("download FC30 first")));
+}
+
 // The same blocks, all downloaded: main's window compiles DB20 anew after FB10 took a new start value, so that DB20
 // holds the new value, which the FB10 and FB20 that the controller keeps were not compiled with. DB20 stays out with
 // OB1, and nobody is asked to set the running machine's DB20 back to start values for a change that stays out.
