@@ -263,7 +263,7 @@ constexpr Text kTexts[] = {
      "new one, with the blocks of the station, its data blocks at their start values and the rest of the memory zero."},
     {40064, "{0} on the controller was replaced by a download. The test of {0} in this window has ended."},
     {40065, "{0} on the controller was replaced by a download from the source {1}. The test of {0} in this window has "
-            "ended."},
+            "ended. To test this window's {0} again, compile it here and download it from this window."},
     {40066, "{0} was compiled last from the source {1}, not from {2}. Compile and download {2} to test its {0}."},
     {40067, "No statement of its block runs at or after line {0}: the breakpoint there was not set."},
 
@@ -590,7 +590,7 @@ constexpr Text kTexts[] = {
     {44902, "an earlier download"},
     {44981, "{0} on the controller were replaced by a download. The test of {0} in this window has ended."},
     {44982, "{0} on the controller were replaced by a download from the source {1}. The test of {0} in this window "
-            "has ended."},
+            "has ended. To test this window's blocks again, compile them here and download them from this window."},
     {44983, "{0} on the controller were replaced by another program's download of the source {1}. The test of {0} in "
             "this window has ended."},
     {44984, "{0} on the controller were replaced by a download from the make file {1}. The test of {0} in this window "
@@ -1169,12 +1169,12 @@ constexpr Text kTexts[] = {
     {47981, "{0} is a data type: it has no statements to monitor. Put the caret into a code block (OB, FB or FC) to "
             "watch its values."},
     {47982, "To see that line, go to line {1} of {0} (Edit > Go To Line, Ctrl+G)."},
-    {47983, "{0} was downloaded since, from {1}: the station holds that {0} now, and the download line above no longer "
-            "holds."},
-    {47984, "{0} were downloaded since, from {1}: the station holds those now, and the download line above no longer "
-            "holds."},
-    {47985, "{0} was downloaded since, from {1}: the station holds that {0} now."},
-    {47986, "{0} were downloaded since, from {1}: the station holds those now."},
+    {47983, "{0} was downloaded since, as compiled from {1}: the station holds that {0} now, and the download line "
+            "above no longer holds."},
+    {47984, "{0} were downloaded since, as compiled from {1}: the station holds those now, and the download line above "
+            "no longer holds."},
+    {47985, "{0} was downloaded since, as compiled from {1}: the station holds that {0} now."},
+    {47986, "{0} were downloaded since, as compiled from {1}: the station holds those now."},
     {47991, "The controller cannot be reached: the settings folder {0} was removed while the workbench ran, and with "
             "it the socket through which the controller answers; its program (process {1}) still runs the blocks it "
             "holds. End that process, then choose the command again: a new controller starts, with the blocks of the "
@@ -1247,6 +1247,13 @@ constexpr Text kTexts[] = {
             "both to change them."},
     {48228, "Replace and Replace All delete what they find, as Replace with is empty, in the scope \"{0}\": More >> "
             "shows both to change them."},
+    {48236, "The controller is in STOP, so there is no halt to step from, and the test has no breakpoint to halt it: "
+            "set one with F9 on the line where it is to halt, and PLC > Operating Mode, Run, starts the controller."},
+    {48237, "{0} is a data type: it has no statements to monitor, so Monitor watches {1} beside it; put the caret "
+            "into another code block (OB, FB or FC) to watch that one."},
+    {48238, "{0} stays as it was stored: the compile was stopped in it and did not store it."},
+    {48239, "{0} is not compiled: compile again to compile it."},
+    {48240, "{0} blocks are not compiled: compile again to compile them."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

@@ -786,8 +786,11 @@ std::vector<std::string> describeLeftOut(const LeftOut& leftOut)
     const auto tellMisfit = [&](const LeftOut::FitsNoHeld& misfit, const langres::TextId(&advised)[2],
                                 const langres::TextId(&reasonOnly)[2]) {
         const size_t form = misfit.held.size() == 1 ? 0 : 1;
-        sentences.push_back(langres::format(goesOnlyTogether(misfit.block) ? reasonOnly[form] : advised[form],
-                                            misfit.block, listOfNames(misfit.held)));
+        // Nor is a block told to download first the blocks that go only in such a download themselves.
+        const bool isAdviceUnfollowable =
+            goesOnlyTogether(misfit.block) || std::ranges::any_of(misfit.held, goesOnlyTogether);
+        sentences.push_back(langres::format(isAdviceUnfollowable ? reasonOnly[form] : advised[form], misfit.block,
+                                            listOfNames(misfit.held)));
     };
     constexpr langres::TextId kFitsNoHeld[] = {44571, 44572};
     constexpr langres::TextId kFitsNoHeldOnlyTogether[] = {46751, 46752};

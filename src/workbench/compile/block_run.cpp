@@ -34,6 +34,7 @@ constexpr langres::TextId kTitleOfSelectedBlocks = 32034;
 constexpr langres::TextId kBlockHeaderWord = 32062;
 constexpr langres::TextId kKeptAsStored = 43550;
 constexpr langres::TextId kStaysAsStored = 46981;
+constexpr langres::TextId kStaysAsStoredAfterStop = 48238;
 constexpr int32_t kErrorSeverity = 3;
 /// Blocks declared again that get a warning each; one more tells of all the rest.
 constexpr int32_t kDeclaredAgainToldEach = 10;
@@ -220,12 +221,13 @@ bool BlockRun::compileAll(IMrvCompile& compiler)
         messages_.CollectTraceMessages(group);
         // A block that the user chose to overwrite, and whose compile then stored nothing, is still the stored one:
         // said after the errors, so that the answer is not taken for done.
+        // One that the person stopped did not fail: the stop left it uncompiled.
+        const langres::TextId stays = isCancelled() ? kStaysAsStoredAfterStop : kStaysAsStored;
         for (const std::string& overwritten : document_.compiler().blocks().takeOverwritten()) {
             if (!stored_)
-                messages_.AddMessage(langres::format(kStaysAsStored, isBlockNamed(block, overwritten)
-                                                                         ? block.GetDisplayName()
-                                                                         : overwritten),
-                                     group, block.StartLine, 1);
+                messages_.AddMessage(
+                    langres::format(stays, isBlockNamed(block, overwritten) ? block.GetDisplayName() : overwritten),
+                    group, block.StartLine, 1);
         }
         if (!goesOn)
             return false;

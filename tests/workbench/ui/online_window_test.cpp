@@ -2113,6 +2113,11 @@ END_ORGANIZATION_BLOCK
 constexpr const char* kMotor = "ORGANIZATION_BLOCK OB1\nBEGIN\n  MW0 := INT_TO_WORD(WORD_TO_INT(MW0) + 1);\n"
                                "  MW2 := MW0;\nEND_ORGANIZATION_BLOCK\n";
 
+/// The next step that the box of a test ended by another source's download names: the window's own block is tested
+/// again once this window has compiled and downloaded it.
+constexpr std::string_view kTestAgain =
+    " To test this window's FB10 again, compile it here and download it from this window.";
+
 class OnlineWithKxcpu : public test::WindowTest {
 protected:
     /// What the status bar says once the plant's blocks are downloaded to a controller that runs.
@@ -2845,7 +2850,8 @@ protected:
         EXPECT_TRUE(waitFor([&] { return cycle.testSession().testView() == nullptr; }));
         ASSERT_EQ(told.size(), isAsked ? 2u : 1u);
         EXPECT_EQ(told.back(), "FB10 on the controller was replaced by a download from the source fb10b. The test of "
-                               "FB10 in this window has ended.");
+                               "FB10 in this window has ended." +
+                                   std::string(kTestAgain));
         EXPECT_EQ(inFront, &cycle) << "the box stands over the window whose test ended";
         EXPECT_EQ(tarvo({"state"}).out, "run\n") << "the controller runs on with fb10b's FB10";
         cycle.GetSourceView()->frame()->activateFrame();
@@ -4091,6 +4097,52 @@ TEST_F(OnlineWithKxcpu, StopOrOffAtAHaltEndsItAndBothSidesSayWhoseHaltItWas)
     EXPECT_THAT(told, testing::HasSubstr("The test of OB1 has ended"));
 }
 
+// A greyed key's reason covers the halt's words only until the person works on: once the caret moves, the words that
+// name the halt and its keys are back, for the halt lasts.
+TEST_F(OnlineWithKxcpu, TheHaltsWordsComeBackFromUnderAGreyedKeysReasonAsTheCaretMoves)
+{
+    ASSERT_NO_FATAL_FAILURE(haltMotorAtItsBreakpoint());
+    CMrvQuelleDoc& motor = *motor_;
+    const auto status = [this] { return frame->statusBar()->currentMessage().toStdString(); };
+    ASSERT_TRUE(waitFor([&] { return status().starts_with("Halted at line 4 of OB1"); })) << status();
+    const std::string halt = status();
+    QTest::keyClick(giveTheKeysTo(motor), Qt::Key_B, Qt::ControlModifier);
+    settle();
+    EXPECT_EQ(status(), "The source is under test: end the test first with Debug > End Test.");
+    QTest::keyClick(giveTheKeysTo(motor), Qt::Key_Up);
+    settle();
+    EXPECT_EQ(status(), halt);
+    frame->show();
+    settle();
+    shoot(*frame, "halt_words_after_a_greyed_key");
+}
+
+// In STOP a step or Run to Cursor has no halt to go on from; where the test has no breakpoint, Run alone would never
+// halt it either, so the words name the breakpoint to set first.
+TEST_F(OnlineWithKxcpu, AStepInStopWithoutABreakpointNamesTheBreakpointToSet)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& motor = openSource(kMotor, "motor");
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    ASSERT_EQ(tarvo({"stop"}).status, 0);
+    ASSERT_TRUE(run(command::kBreakpointTest));
+    ASSERT_TRUE(waitFor([&] { return motor.testSession().GetTestValue() == TestSession::kStopText; }));
+    const auto status = [this] { return frame->statusBar()->currentMessage().toStdString(); };
+    const std::string noBreakpoint = "The controller is in STOP, so there is no halt to step from, and the test has no "
+                                     "breakpoint to halt it: set one with F9 on the line where it is to halt, and PLC "
+                                     "> Operating Mode, Run, starts the controller.";
+    for (const auto& [key, modifiers] :
+         {std::pair(Qt::Key_F10, Qt::ControlModifier), std::pair(Qt::Key_F10, Qt::NoModifier)}) {
+        frame->statusBar()->clearMessage();
+        QTest::keyClick(giveTheKeysTo(motor), key, modifiers);
+        settle();
+        EXPECT_EQ(status(), noBreakpoint) << QKeySequence(key | modifiers).toString().toStdString();
+    }
+    frame->show();
+    settle();
+    shoot(*frame, "step_in_stop_without_breakpoint");
+}
+
 // Operating Mode, Stop, at a halt ends the halt, not the breakpoint test: Run alone would halt the controller at the
 // same breakpoint in its first cycle. The words say what stays and the way to let the machine run, and that way runs
 // it, the breakpoint test turned off or the test ended.
@@ -4817,7 +4869,8 @@ TEST_F(OnlineWithKxcpu, ABlockReplacedByAnotherSourceEndsItsTestAndRefusesItsMon
                        "ends when it is replaced. Replace it?\nThe controller's FB10 was compiled from the source "
                        "cycle, not from fb10b.");
     EXPECT_EQ(told[1], "FB10 on the controller was replaced by a download from the source fb10b. The test of FB10 in "
-                       "this window has ended.");
+                       "this window has ended." +
+                           std::string(kTestAgain));
     EXPECT_EQ(inFront, &cycle) << "the box stands over the window whose test ended";
     EXPECT_EQ(dialogTitles.size(), 3u) << "the compile's question, the download's and the box, nothing more";
     EXPECT_EQ(marks(), "");
@@ -4998,7 +5051,8 @@ TEST_F(OnlineWithKxcpu, ABlockUnderTestReplacedWithoutAskingIsToldByTheBoxOfItsW
     ASSERT_TRUE(run(command::kDownload));
     EXPECT_TRUE(waitFor([&] { return cycle.testSession().testView() == nullptr; }));
     EXPECT_EQ(told, std::vector<std::string>{"FB10 on the controller was replaced by a download from the source fb10b. "
-                                             "The test of FB10 in this window has ended."});
+                                             "The test of FB10 in this window has ended." +
+                                             std::string(kTestAgain)});
     EXPECT_EQ(inFront, &cycle);
     EXPECT_EQ(dialogTitles.size(), 1u) << "no question before the box";
 }
@@ -5744,7 +5798,8 @@ TEST_F(OnlineWithKxcpu, MonitorAfterAnotherProgramsCompileSaysThatTheProjectHold
 
 // The same refusal in conv's status bar goes once main, compiled again, has downloaded FB10 with DB20: the
 // controller runs the very FB10 that the line says was not downloaded. Conv's output keeps the line, with a note
-// below it that it no longer holds, as after another program's download.
+// below it that it no longer holds, as after another program's download; the note names conv as the source that FB10
+// was compiled from, not as the window that downloaded it.
 TEST_F(OnlineWithKxcpu, ALaterDownloadOfTheBlockTakesBackTheLineThatItWasNotDownloaded)
 {
     CMrvQuelleDoc* conv = nullptr;
@@ -5765,7 +5820,7 @@ TEST_F(OnlineWithKxcpu, ALaterDownloadOfTheBlockTakesBackTheLineThatItWasNotDown
     settle();
     EXPECT_THAT(frame->statusBar()->currentMessage().toStdString(),
                 testing::Not(testing::HasSubstr("was not downloaded")));
-    const std::string changed = "FB10 was downloaded since, from conv: the station holds that FB10 now";
+    const std::string changed = "FB10 was downloaded since, as compiled from conv: the station holds that FB10 now";
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), changed + ".");
     const CToolError& output = frame->outputBar().messageList();
     ASSERT_GE(output.count(), 2);
@@ -5803,7 +5858,7 @@ TEST_F(OnlineWithKxcpu, AnotherProgramsDownloadTakesBackTheWordsThatItMadeUntrue
     ASSERT_EQ(compiled.status, 0) << compiled.err;
     const test::ProgramResult downloaded = tarvo({"download"});
     ASSERT_EQ(downloaded.status, 0) << downloaded.err;
-    const std::string changed = "FB10 was downloaded since, from conv: the station holds that FB10 now";
+    const std::string changed = "FB10 was downloaded since, as compiled from conv: the station holds that FB10 now";
     conv->GetSourceView()->frame()->activateFrame();
     settle();
     shoot(*frame, "refusal_taken_back_after_another_programs_download");
@@ -6493,7 +6548,8 @@ TEST_F(OnlineWithKxcpu, ABlockReplacedByTheSameCodeOfAnotherSourceEndsItsTestAtT
                             "source cycle, not from copy. No: nothing is downloaded. To keep FB10 and download the "
                             "others, use PLC > Download Selection.");
     EXPECT_EQ(told.back(), "FB10 on the controller was replaced by a download from the source copy. The test of FB10 "
-                           "in this window has ended.");
+                           "in this window has ended." +
+                               std::string(kTestAgain));
 
     // In cycle's window: no test, no values, the text free to edit.
     cycle.GetSourceView()->frame()->activateFrame();
@@ -7885,13 +7941,15 @@ TEST_F(OnlineWithKxcpu, MonitorOfASourceNeverCompiledSaysToCompileIt)
     EXPECT_NE(document.testSession().GetTestState(), TestState::Monitoring);
 }
 
-// Monitor with the caret in a data block, before the code blocks, between them or after them: the data block's lines
-// stay empty, since it has no statements. Above a code block Monitor watches that block, and the status line says so;
-// below one nothing is watched, and the status line says where to put the caret. On a code block's line the word goes.
+// Monitor with the caret in a data type or a data block, before the code blocks, between them or after them: their
+// lines stay empty, since they have no statements. Above a code block Monitor watches that block, and the status line
+// says so; below one nothing is watched, and the status line says where to put the caret. On a code block's line the
+// word goes.
 TEST_F(OnlineWithKxcpu, MonitorInADataBlockSaysToPutTheCaretIntoACodeBlock)
 {
     theSettings.SetDebugInfo(true);
-    CMrvQuelleDoc& document = openSource("DATA_BLOCK DB20\nSTRUCT n : INT; END_STRUCT\nBEGIN\nEND_DATA_BLOCK\n" +
+    CMrvQuelleDoc& document = openSource("TYPE UDT1\nSTRUCT\n  a : INT;\nEND_STRUCT\nEND_TYPE\n"
+                                         "DATA_BLOCK DB20\nSTRUCT n : INT; END_STRUCT\nBEGIN\nEND_DATA_BLOCK\n" +
                                          std::string(kValve) + "DATA_BLOCK DB10 FB10\nBEGIN\nEND_DATA_BLOCK\n" +
                                          "ORGANIZATION_BLOCK OB1\nBEGIN\n  MW2 := MW4;\n  FB10.DB10(x := 1);\n"
                                          "END_ORGANIZATION_BLOCK\n"
@@ -7899,16 +7957,19 @@ TEST_F(OnlineWithKxcpu, MonitorInADataBlockSaysToPutTheCaretIntoACodeBlock)
     ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
     CRaVizControl& editor = editorOf(document);
     const auto status = [&] { return frame->statusBar()->currentMessage().toStdString(); };
-    editor.SetCaretPos({2, 1});
+    editor.SetCaretPos({7, 1});
     ASSERT_TRUE(run(command::kMonitor));
-    const std::string watchesFB10 = " is a data block: it has no statements to monitor, so Monitor watches FB10 beside "
-                                    "it; put the caret into another code block (OB, FB or FC) to watch that one.";
+    const std::string watchesFB10 =
+        ": it has no statements to monitor, so Monitor watches FB10 beside it; put the caret "
+        "into another code block (OB, FB or FC) to watch that one.";
+    const std::string dataBlockWatchesFB10 = " is a data block" + watchesFB10;
     const std::string watchesNothing = " is a data block: it has no statements to monitor. Put the caret into a code "
                                        "block (OB, FB or FC) to watch its values.";
-    constexpr int kLineOfFB10 = 9;
+    constexpr int kLineOfFB10 = 14;
     for (const auto& [line, block, word, watchedLine] :
-         {std::tuple{20, "DB30", watchesNothing, 0}, std::tuple{2, "DB20", watchesFB10, kLineOfFB10},
-          std::tuple{12, "DB10", watchesNothing, 0}}) {
+         {std::tuple{25, "DB30", watchesNothing, 0}, std::tuple{7, "DB20", dataBlockWatchesFB10, kLineOfFB10},
+          std::tuple{17, "DB10", watchesNothing, 0}, std::tuple{3, "UDT1", " is a data type" + watchesFB10, 0},
+          std::tuple{7, "DB20", dataBlockWatchesFB10, kLineOfFB10}}) {
         SCOPED_TRACE(block);
         editor.SetCaretPos({line, 1});
         EXPECT_TRUE(waitFor([&] { return status().starts_with(block); })) << status();
@@ -7919,8 +7980,8 @@ TEST_F(OnlineWithKxcpu, MonitorInADataBlockSaysToPutTheCaretIntoACodeBlock)
         }
     }
     shoot(*frame, "monitor_in_a_data_block");
-    editor.SetCaretPos({16, 1});
-    ASSERT_TRUE(waitFor([&] { return !valuesAt(document, 16).empty(); }));
+    editor.SetCaretPos({21, 1});
+    ASSERT_TRUE(waitFor([&] { return !valuesAt(document, 21).empty(); }));
     EXPECT_THAT(status(), Not(testing::HasSubstr("is a data block")));
 }
 

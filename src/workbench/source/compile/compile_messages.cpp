@@ -170,11 +170,11 @@ void CompileMessages::addCompileHeader()
                         MessageKind::CompileHeader, LineSeverity::Plain);
 }
 
-void CompileMessages::addAbortLine(std::string text, bool isListed)
+void CompileMessages::addAbortLine(std::string text, bool isListed, const std::string& statusNote)
 {
     markFailed();
-    stoppedText_ = text;
-    list_.SetStatusText(text);
+    stoppedText_ = statusNote.empty() ? text : text + " " + statusNote;
+    list_.SetStatusText(stoppedText_);
     if (isListed)
         list_.AddSysMessage(std::move(text), MessageKind::Summary, LineSeverity::Failure);
 }
