@@ -495,6 +495,24 @@ TEST_F(Monitoring, LoadRefusalsCloseTheWindow)
             "download it again.");
 }
 
+// A block info that goes while the load's box waits leaves the load refused, with nothing set on it.
+TEST_F(Monitoring, ABlockInfoThatGoesWhileTheNoStatementsBoxWaitsEndsTheLoad)
+{
+    compiler->put_DebugInfo(VARIANT_FALSE);
+    compiler.build(kValues);
+    ASSERT_EQ(compif::downloadProgram(compiler.project.blocks, compiler.project.station, 0), compif::kOk);
+    auto going = std::make_unique<CBlkInfo>(&connections());
+    describe(*going, "FB10", TCSRV_FB);
+    TestView view;
+    userInterface.shown.clear();
+    userInterface.whileShown = [&] { going.reset(); };
+    EXPECT_EQ(load(*going, view), 0);
+    userInterface.whileShown = nullptr;
+    host::drainMessages();
+    EXPECT_EQ(userInterface.shown.size(), 1U);
+    EXPECT_FALSE(host::isAlive(view.blockWindow));
+}
+
 // The window reads the project through a set of its own, kept while it lives: it sees what is saved, not what the
 // set that is current holds unsaved, and leaves that set current. So does the look-up of the program's CPU.
 TEST_F(Monitoring, TheWindowReadsTheSavedBlockThroughASetOfItsOwn)

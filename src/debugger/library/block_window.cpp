@@ -334,7 +334,9 @@ LRESULT CMrvFBDebugWindow::loadBlock(BlockKind kind, uint16_t number)
             else if (host && host->isKeptWithDebugInformationOn(testView_, blockInfo_->blockName))
                 text = kNoStatementsAsKept;
             resetAndClose(langres::fill(CMRVDebugWindow::textOf(text), inserts));
-            blockInfo_->SetDbgStatus(CBlkInfo::kNoStatements);
+            // The block info may have gone while the box waited: there is then no status to set.
+            if (blockInfo_)
+                blockInfo_->SetDbgStatus(CBlkInfo::kNoStatements);
             return 0;
         }
         if (!areChainsFinite(*arrays_.operands)) {
@@ -348,6 +350,9 @@ LRESULT CMrvFBDebugWindow::loadBlock(BlockKind kind, uint16_t number)
         }
         fixLoadedInformation();
     }
+    // A box of the connection may have waited while the block info went: the load is then refused.
+    if (!blockInfo_)
+        return 0;
     breakpoints_ = blockInfo_->GetDebugBreakPointList();
     breakpoints_->setCurrAList(addressList_);
     return 1;
