@@ -3,6 +3,8 @@
 #include "debugger/library/block_window.h"
 #include "debugger/stmtarrays/stmt_arrays.h"
 #include "host/files.h"
+#include "host/home.h"
+#include "host/scope_guard.h"
 #include "suite/compif/blocks.h"
 #include "support/child_process.h"
 #include "support/monitored_programs.h"
@@ -12,9 +14,12 @@
 
 #include <atomic>
 #include <csignal>
+#include <filesystem>
 #include <optional>
 #include <sstream>
 #include <thread>
+
+#include <unistd.h>
 
 namespace test {
 namespace {
@@ -710,6 +715,28 @@ TEST_F(DebuggerTest, ABlockThatWasNotDownloadedOrHasNoControllerIsRefused)
     host::drainMessages();
     host::drainMessages();
     EXPECT_EQ(otherView.all(WM_DBG_WINDOWGONE).size(), 1U) << "the window closes";
+}
+
+// The controller is reached first: where it cannot be, that is what the box says, also of a block that the project
+// would refuse. Here the controllers' folder is another user's.
+TEST_F(DebuggerTest, AnUnreachableControllerIsToldBeforeTheProjectsRefusal)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can give the folder to another user";
+    const std::filesystem::path sockets = host::homeFolder() / "sockets";
+    std::filesystem::create_directories(sockets);
+    ASSERT_EQ(chown(sockets.c_str(), 4711, 4711), 0);
+    const host::ScopeGuard giveBack([&] { (void)chown(sockets.c_str(), 0, 0); });
+    compiler->put_DebugInfo(VARIANT_TRUE);
+    compiler.build(kValues);
+    ASSERT_EQ(compif::downloadProgram(compiler.project.blocks, compiler.project.station, 0), compif::kOk);
+    CBlkInfo block(&connections());
+    describe(block, "FB10", TCSRV_FB);
+    TestView view;
+    host::TimeStamp future;
+    future.bytes = {0, 0, 0, 0, 0xFF, 0xFF};
+    EXPECT_EQ(load(block, view, future), 0);
+    EXPECT_EQ(userInterface.shown, std::vector{CMRVDebugWindow::textOf(debugger::text::kNotConnected)});
 }
 
 // A program that makes its main window anew, as the workbench's tests do, loads the debugger into the new one.

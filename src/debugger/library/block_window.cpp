@@ -235,10 +235,18 @@ LRESULT CMrvFBDebugWindow::loadBlock(BlockKind kind, uint16_t number)
     const std::optional<DBG_LOAD_REQUEST>& request = LoadRequestSlot::content();
     if (!request || !blockInfo_ || !openObjectSet())
         return 0;
-    // What the project alone refuses, such as a source changed since the compile, is refused before the controller is
-    // reached: a lost one is started anew only for a test that goes on.
     if (!CMRVDebugWindow::hasOnlinePath(request->ProgramObject, request->CpuObject, objectSet_)) {
         resetAndClose(debugger::text::kNotConnected);
+        return 0;
+    }
+    if (!frame_.connect(request->ProgramObject, request->CpuObject, *this)) {
+        // A controller that serves another project is named as the PLC commands name it.
+        DebuggerHost* host = DebuggerHost::current();
+        const std::string why = host ? host->whyControllerIsNotReached(testView_) : std::string();
+        if (why.empty())
+            resetAndClose(debugger::text::kNotConnected);
+        else
+            resetAndClose(why);
         return 0;
     }
     const objapi::BlockName block{kind, number};
@@ -290,16 +298,6 @@ LRESULT CMrvFBDebugWindow::loadBlock(BlockKind kind, uint16_t number)
     }
     if (read.refusal) {
         resetAndClose(read.refusal);
-        return 0;
-    }
-    if (!frame_.connect(request->ProgramObject, request->CpuObject, *this)) {
-        // A controller that serves another project is named as the PLC commands name it.
-        DebuggerHost* host = DebuggerHost::current();
-        const std::string why = host ? host->whyControllerIsNotReached(testView_) : std::string();
-        if (why.empty())
-            resetAndClose(debugger::text::kNotConnected);
-        else
-            resetAndClose(why);
         return 0;
     }
     codeStamp_ = read.codeStamp;

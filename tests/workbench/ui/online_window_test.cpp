@@ -9547,9 +9547,10 @@ TEST_F(OnlineWithKxcpu, ALostControllerIsNamedAndItsStateIsUnknownAtOnce)
                                   "stop"}));
 }
 
-// After a lost controller, Monitor on a source saved since its compile is refused by the project alone: it starts no
-// controller, so its box is the only one, and the next command that reaches the controller tells of the new one.
-TEST_F(OnlineWithKxcpu, AMonitorRefusedForAChangedSourceAfterALossStartsNoController)
+// After a lost controller, Monitor on a source saved since its compile reaches the controller before the project's
+// checks: a new one starts, its news follows the refusal's box, and the next command that reaches it says nothing
+// more of it.
+TEST_F(OnlineWithKxcpu, AMonitorRefusedForAChangedSourceAfterALossReachesTheNewControllerFirst)
 {
     theSettings.SetDebugInfo(true);
     CMrvQuelleDoc& document = openSource(kPlant);
@@ -9573,17 +9574,15 @@ TEST_F(OnlineWithKxcpu, AMonitorRefusedForAChangedSourceAfterALossStartsNoContro
     ASSERT_TRUE(run(command::kMonitor));
     for (int tick = 0; tick < 30; ++tick)
         settle();
-    EXPECT_EQ(said, std::vector<std::string>{"FB10 cannot be tested: it was compiled before the last save of its "
-                                             "source, and no compile has made it since, as when Compile Selection "
-                                             "compiles other blocks. Compile the whole source and download it, then "
-                                             "test it."});
+    EXPECT_EQ(said, (std::vector<std::string>{
+                        "FB10 cannot be tested: it was compiled before the last save of its source, and no compile has "
+                        "made it since, as when Compile Selection compiles other blocks. Compile the whole source and "
+                        "download it, then test it.",
+                        "The controller was lost. A new one has started, with the blocks of the station, its data "
+                        "blocks at their start values and the rest of the memory zero; it stands in STOP: PLC > "
+                        "Operating Mode, Run, runs it."}));
     EXPECT_EQ(document.testSession().testView(), nullptr);
-    EXPECT_EQ(
-        saidByCpuStatus(),
-        (std::vector<std::string>{"The controller was lost. A new one has started, with the blocks of the station, its "
-                                  "data blocks at their start values and the rest of the memory zero; it stands in "
-                                  "STOP: PLC > Operating Mode, Run, runs it.",
-                                  "stop"}));
+    EXPECT_EQ(saidByCpuStatus(), std::vector<std::string>{"stop"});
 }
 
 // Each source under test on a controller shows how it stands, not only the first: a source that joins the test learns
