@@ -682,7 +682,10 @@ TEST_F(DebuggerTest, ACyclicChainOfTestOperandsIsRefusedAsUnreadableTestInformat
         host::drainMessages();
         isDone = true;
         watchdog.join();
-        EXPECT_EQ(userInterface.shown, std::vector{CMRVDebugWindow::textOf(debugger::text::kNoTestInfo)});
+        EXPECT_EQ(userInterface.shown,
+                  std::vector<std::string>{"The test information of FB10 cannot be read: it is missing from the "
+                                           "project's FB10 or damaged. Compile its source again with \"Create debug "
+                                           "information\" on, download it, and start the test again."});
         EXPECT_FALSE(host::isAlive(view.blockWindow));
     }
 }
@@ -702,7 +705,10 @@ TEST_F(DebuggerTest, ABlockThatWasNotDownloadedOrHasNoControllerIsRefused)
     describe(block, "FB10", TCSRV_FB);
     TestView view;
     EXPECT_EQ(load(block, view), 0);
-    EXPECT_EQ(userInterface.shown, std::vector{CMRVDebugWindow::textOf(debugger::text::kNoCode)});
+    EXPECT_EQ(userInterface.shown,
+              std::vector<std::string>{"FB10 has not been downloaded to the controller: download it with PLC > "
+                                       "Download (where Download is greyed, compile this source first), then start "
+                                       "the test again."});
 
     CBlkInfo other(&connections());
     describe(other, "FB10", TCSRV_FB);

@@ -51,6 +51,7 @@
 #include "host/files.h"
 #include "host/home.h"
 #include "host/local_socket.h"
+#include "langres/langres.h"
 #include "suite/compif/online.h"
 #include "suite/compif/online/controller_service.h"
 #include "suite/compif/online_link.h"
@@ -93,6 +94,13 @@ using ::testing::Contains;
 using ::testing::Not;
 
 namespace {
+/// Whether a refusal of a block's load opens with the words of its number, before what helps in its case.
+bool opensWithTextOf(const std::string& told, langres::TextId id, const std::string& block)
+{
+    const std::string inserts[] = {block, ""};
+    return told.starts_with(langres::fill(langres::text(id), inserts));
+}
+
 /// A valve block in a source of its own, and a caller that calls it between two moves.
 constexpr std::string_view kValve = R"(FUNCTION_BLOCK FB10
 VAR_INPUT x : INT; END_VAR
@@ -4266,6 +4274,7 @@ TEST_F(OnlineWithKxcpu, AHaltWhoseTestHasGoneIsNamedAsSuchByTheDownloadAndByMoni
                                              ended +
                                              " Then download it again; where Download is greyed, compile this source "
                                              "first."});
+    EXPECT_TRUE(opensWithTextOf(told.front(), 40021, "OB1")) << told.front();
 
     told.clear();
     answerDialogs({[&told](QDialog& dialog) {
@@ -4837,9 +4846,8 @@ TEST_F(OnlineWithKxcpu, MonitoringABlockThatWasCompiledAgainButNotDownloadedName
     EXPECT_FALSE(editor.GetReadOnly());
 }
 
-// Compiled and never downloaded: the box keeps its own words, and the status line after it names the block and the
-// way on.
-TEST_F(OnlineWithKxcpu, MonitorOfABlockThatNoDownloadSentNamesItAndTheWayOnInTheStatusLine)
+// Compiled and never downloaded: the box names the block and the way on, and the status line adds nothing.
+TEST_F(OnlineWithKxcpu, MonitorOfABlockThatNoDownloadSentNamesItAndTheWayOnInItsBox)
 {
     theSettings.SetDebugInfo(true);
     CMrvQuelleDoc& plant = openSource(kPlant);
@@ -4848,12 +4856,12 @@ TEST_F(OnlineWithKxcpu, MonitorOfABlockThatNoDownloadSentNamesItAndTheWayOnInThe
     ASSERT_TRUE(run(command::kCompile));
 
     EXPECT_EQ(boxesOfMonitorAt(plant, 5, "block_never_downloaded"),
-              std::vector<std::string>{"The block has not been downloaded to the controller."});
+              std::vector<std::string>{"FB10 has not been downloaded to the controller: download it with PLC > "
+                                       "Download (where Download is greyed, compile this source first), then start "
+                                       "the test again."});
     ASSERT_TRUE(waitFor([&] { return plant.testSession().testView() == nullptr; }));
     settle();
-    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
-              "FB10 has not been downloaded to the controller: download it with PLC > Download (where Download is "
-              "greyed, compile this source first), then start the test again.");
+    EXPECT_THAT(frame->statusBar()->currentMessage().toStdString(), Not(::testing::HasSubstr("downloaded")));
     EXPECT_FALSE(frame->action(command::kMonitor)->isChecked());
 }
 
@@ -5702,6 +5710,7 @@ TEST_F(OnlineWithKxcpu, ATestOfABlockThatTheDownloadLeavesOutSaysWhatHelps)
               "FB10 in the controller differs from the FB10 compiled last, and Download would leave it out. "
               "FB10 was not downloaded: its instance data block DB20 was made for another interface of it; "
               "compile main, the source that declares DB20, again.");
+    EXPECT_TRUE(opensWithTextOf(told.front(), 40021, "FB10")) << told.front();
 }
 
 // Another program's compile of the unchanged text gives the project blocks of its own compile, while the controller
@@ -5723,6 +5732,7 @@ TEST_F(OnlineWithKxcpu, MonitorAfterAnotherProgramsCompileSaysThatTheProjectHold
                             "out. FB10 was compiled again since this window's compile, by another program or window: "
                             "the project holds that compile, and the controller runs another. Compile here again and "
                             "download, then start the test again.");
+    EXPECT_TRUE(opensWithTextOf(told.front(), 40021, "FB10")) << told.front();
 }
 
 // The same refusal in conv's status bar goes once main, compiled again, has downloaded FB10 with DB20: the
@@ -7217,6 +7227,8 @@ TEST_P(ARefusedTestStart, LeavesUnknownInTheRunStatePaneOnceTheControllerAnswere
     settle();
     shoot(*frame, "run_state_after_a_refused_monitor");
     EXPECT_EQ(told, std::vector<std::string>{expected});
+    if (isWithoutDebugInformation || isCompiledElsewhere || isKept)
+        EXPECT_TRUE(!told.empty() && opensWithTextOf(told.front(), 40025, "FB10"));
     EXPECT_EQ(runState->text().toStdString(), shownAfter);
     EXPECT_FALSE(frame->action(command::kMonitor)->isChecked());
 
@@ -7855,9 +7867,10 @@ TEST_F(OnlineWithKxcpu, MonitorOfASourceNeverCompiledSaysToCompileIt)
     for (int tick = 0; tick < 10; ++tick)
         settle();
     shoot(*frame, "monitor_of_a_source_never_compiled");
-    EXPECT_EQ(told, std::vector<std::string>{"FB10 has not been compiled: the project holds no FB10 to test. Compile "
-                                             "its source with \"Create debug information\" on (Options > Customize, "
-                                             "Compiler page), download it, and start the test again."});
+    EXPECT_EQ(told, std::vector<std::string>{"The test information of FB10 cannot be read: the project holds no "
+                                             "FB10, since its source has not been compiled. Compile that source with "
+                                             "\"Create debug information\" on (Options > Customize, Compiler page), "
+                                             "download it, and start the test again."});
     EXPECT_NE(document.testSession().GetTestState(), TestState::Monitoring);
 }
 
