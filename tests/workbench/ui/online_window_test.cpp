@@ -7155,12 +7155,12 @@ class ARefusedTestStart : public OnlineWithKxcpu, public testing::WithParamInter
 TEST_P(ARefusedTestStart, LeavesUnknownInTheRunStatePaneOnceTheControllerAnswered)
 {
     const std::string_view refusal = GetParam();
-    // A block without debug information is refused once the controller has answered; a changed source and another
-    // source's block by the project alone, before that.
+    // The load reaches the controller before it reads the project, so its refusals come once the controller has
+    // answered; another source's block is refused by the test view before any load.
     const bool isWithoutDebugInformation = refusal == "without_debug_information";
     const bool isCompiledElsewhere = refusal == "compiled_elsewhere_without_debug_information";
     const bool isKept = refusal == "kept_at_the_question_with_debug_information_on";
-    const std::string shownAfter = isWithoutDebugInformation || isCompiledElsewhere || isKept ? "UNKNOWN" : "";
+    const std::string shownAfter = refusal == "another_sources_block" ? "" : "UNKNOWN";
     theSettings.SetDebugInfo(!isWithoutDebugInformation && !isKept);
     CMrvQuelleDoc& cycle = openSource(kPlant, "cycle");
     ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
@@ -7227,8 +7227,9 @@ TEST_P(ARefusedTestStart, LeavesUnknownInTheRunStatePaneOnceTheControllerAnswere
     settle();
     shoot(*frame, "run_state_after_a_refused_monitor");
     EXPECT_EQ(told, std::vector<std::string>{expected});
-    if (isWithoutDebugInformation || isCompiledElsewhere || isKept)
+    if (isWithoutDebugInformation || isCompiledElsewhere || isKept) {
         EXPECT_TRUE(!told.empty() && opensWithTextOf(told.front(), 40025, "FB10"));
+    }
     EXPECT_EQ(runState->text().toStdString(), shownAfter);
     EXPECT_FALSE(frame->action(command::kMonitor)->isChecked());
 
