@@ -51,6 +51,7 @@
 #include "host/files.h"
 #include "host/home.h"
 #include "host/local_socket.h"
+#include "langres/langres.h"
 #include "suite/compif/online.h"
 #include "suite/compif/online/controller_service.h"
 #include "suite/compif/online_link.h"
@@ -93,6 +94,13 @@ using ::testing::Contains;
 using ::testing::Not;
 
 namespace {
+/// Whether a refusal of a block's load opens with the words of its number, before what helps in its case.
+bool opensWithTextOf(const std::string& told, langres::TextId id, const std::string& block)
+{
+    const std::string inserts[] = {block, ""};
+    return told.starts_with(langres::fill(langres::text(id), inserts));
+}
+
 /// A valve block in a source of its own, and a caller that calls it between two moves.
 constexpr std::string_view kValve = R"(FUNCTION_BLOCK FB10
 VAR_INPUT x : INT; END_VAR
@@ -4335,6 +4343,7 @@ TEST_F(OnlineWithKxcpu, AHaltWhoseTestHasGoneIsNamedAsSuchByTheDownloadAndByMoni
                                              ended +
                                              " Then download it again; where Download is greyed, compile this source "
                                              "first."});
+    EXPECT_TRUE(opensWithTextOf(told.front(), 40021, "OB1")) << told.front();
 
     told.clear();
     answerDialogs({[&told](QDialog& dialog) {
@@ -4907,9 +4916,8 @@ TEST_F(OnlineWithKxcpu, MonitoringABlockThatWasCompiledAgainButNotDownloadedName
     EXPECT_FALSE(editor.GetReadOnly());
 }
 
-// Compiled and never downloaded: the box keeps its own words, and the status line after it names the block and the
-// way on.
-TEST_F(OnlineWithKxcpu, MonitorOfABlockThatNoDownloadSentNamesItAndTheWayOnInTheStatusLine)
+// Compiled and never downloaded: the box names the block and the way on, and the status line adds nothing.
+TEST_F(OnlineWithKxcpu, MonitorOfABlockThatNoDownloadSentNamesItAndTheWayOnInItsBox)
 {
     theSettings.SetDebugInfo(true);
     CMrvQuelleDoc& plant = openSource(kPlant);
@@ -4918,12 +4926,12 @@ TEST_F(OnlineWithKxcpu, MonitorOfABlockThatNoDownloadSentNamesItAndTheWayOnInThe
     ASSERT_TRUE(run(command::kCompile));
 
     EXPECT_EQ(boxesOfMonitorAt(plant, 5, "block_never_downloaded"),
-              std::vector<std::string>{"The block has not been downloaded to the controller."});
+              std::vector<std::string>{"FB10 has not been downloaded to the controller: download it with PLC > "
+                                       "Download (where Download is greyed, compile this source first), then start "
+                                       "the test again."});
     ASSERT_TRUE(waitFor([&] { return plant.testSession().testView() == nullptr; }));
     settle();
-    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
-              "FB10 has not been downloaded to the controller: download it with PLC > Download (where Download is "
-              "greyed, compile this source first), then start the test again.");
+    EXPECT_THAT(frame->statusBar()->currentMessage().toStdString(), Not(::testing::HasSubstr("downloaded")));
     EXPECT_FALSE(frame->action(command::kMonitor)->isChecked());
 }
 
@@ -5773,6 +5781,7 @@ TEST_F(OnlineWithKxcpu, ATestOfABlockThatTheDownloadLeavesOutSaysWhatHelps)
               "FB10 in the controller differs from the FB10 compiled last, and Download would leave it out. "
               "FB10 was not downloaded: its instance data block DB20 was made for another interface of it; "
               "compile main, the source that declares DB20, again.");
+    EXPECT_TRUE(opensWithTextOf(told.front(), 40021, "FB10")) << told.front();
 }
 
 // Another program's compile of the unchanged text gives the project blocks of its own compile, while the controller
@@ -5794,6 +5803,7 @@ TEST_F(OnlineWithKxcpu, MonitorAfterAnotherProgramsCompileSaysThatTheProjectHold
                             "out. FB10 was compiled again since this window's compile, by another program or window: "
                             "the project holds that compile, and the controller runs another. Compile here again and "
                             "download, then start the test again.");
+    EXPECT_TRUE(opensWithTextOf(told.front(), 40021, "FB10")) << told.front();
 }
 
 // The same refusal in conv's status bar goes once main, compiled again, has downloaded FB10 with DB20: the
@@ -7225,12 +7235,12 @@ class ARefusedTestStart : public OnlineWithKxcpu, public testing::WithParamInter
 TEST_P(ARefusedTestStart, LeavesUnknownInTheRunStatePaneOnceTheControllerAnswered)
 {
     const std::string_view refusal = GetParam();
-    // A block without debug information is refused once the controller has answered; a changed source and another
-    // source's block by the project alone, before that.
+    // The load reaches the controller before it reads the project, so its refusals come once the controller has
+    // answered; another source's block is refused by the test view before any load.
     const bool isWithoutDebugInformation = refusal == "without_debug_information";
     const bool isCompiledElsewhere = refusal == "compiled_elsewhere_without_debug_information";
     const bool isKept = refusal == "kept_at_the_question_with_debug_information_on";
-    const std::string shownAfter = isWithoutDebugInformation || isCompiledElsewhere || isKept ? "UNKNOWN" : "";
+    const std::string shownAfter = refusal == "another_sources_block" ? "" : "UNKNOWN";
     theSettings.SetDebugInfo(!isWithoutDebugInformation && !isKept);
     CMrvQuelleDoc& cycle = openSource(kPlant, "cycle");
     ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
@@ -7297,6 +7307,9 @@ TEST_P(ARefusedTestStart, LeavesUnknownInTheRunStatePaneOnceTheControllerAnswere
     settle();
     shoot(*frame, "run_state_after_a_refused_monitor");
     EXPECT_EQ(told, std::vector<std::string>{expected});
+    if (isWithoutDebugInformation || isCompiledElsewhere || isKept) {
+        EXPECT_TRUE(!told.empty() && opensWithTextOf(told.front(), 40025, "FB10"));
+    }
     EXPECT_EQ(runState->text().toStdString(), shownAfter);
     EXPECT_FALSE(frame->action(command::kMonitor)->isChecked());
 
@@ -7935,9 +7948,10 @@ TEST_F(OnlineWithKxcpu, MonitorOfASourceNeverCompiledSaysToCompileIt)
     for (int tick = 0; tick < 10; ++tick)
         settle();
     shoot(*frame, "monitor_of_a_source_never_compiled");
-    EXPECT_EQ(told, std::vector<std::string>{"FB10 has not been compiled: the project holds no FB10 to test. Compile "
-                                             "its source with \"Create debug information\" on (Options > Customize, "
-                                             "Compiler page), download it, and start the test again."});
+    EXPECT_EQ(told, std::vector<std::string>{"The test information of FB10 cannot be read: the project holds no "
+                                             "FB10, since its source has not been compiled. Compile that source with "
+                                             "\"Create debug information\" on (Options > Customize, Compiler page), "
+                                             "download it, and start the test again."});
     EXPECT_NE(document.testSession().GetTestState(), TestState::Monitoring);
 }
 
@@ -9632,9 +9646,10 @@ TEST_F(OnlineWithKxcpu, ALostControllerIsNamedAndItsStateIsUnknownAtOnce)
                                   "stop"}));
 }
 
-// After a lost controller, Monitor on a source saved since its compile is refused by the project alone: it starts no
-// controller, so its box is the only one, and the next command that reaches the controller tells of the new one.
-TEST_F(OnlineWithKxcpu, AMonitorRefusedForAChangedSourceAfterALossStartsNoController)
+// After a lost controller, Monitor on a source saved since its compile reaches the controller before the project's
+// checks: a new one starts, its news follows the refusal's box, and the next command that reaches it says nothing
+// more of it.
+TEST_F(OnlineWithKxcpu, AMonitorRefusedForAChangedSourceAfterALossReachesTheNewControllerFirst)
 {
     theSettings.SetDebugInfo(true);
     CMrvQuelleDoc& document = openSource(kPlant);
@@ -9658,17 +9673,15 @@ TEST_F(OnlineWithKxcpu, AMonitorRefusedForAChangedSourceAfterALossStartsNoContro
     ASSERT_TRUE(run(command::kMonitor));
     for (int tick = 0; tick < 30; ++tick)
         settle();
-    EXPECT_EQ(said, std::vector<std::string>{"FB10 cannot be tested: it was compiled before the last save of its "
-                                             "source, and no compile has made it since, as when Compile Selection "
-                                             "compiles other blocks. Compile the whole source and download it, then "
-                                             "test it."});
+    EXPECT_EQ(said, (std::vector<std::string>{
+                        "FB10 cannot be tested: it was compiled before the last save of its source, and no compile has "
+                        "made it since, as when Compile Selection compiles other blocks. Compile the whole source and "
+                        "download it, then test it.",
+                        "The controller was lost. A new one has started, with the blocks of the station, its data "
+                        "blocks at their start values and the rest of the memory zero; it stands in STOP: PLC > "
+                        "Operating Mode, Run, runs it."}));
     EXPECT_EQ(document.testSession().testView(), nullptr);
-    EXPECT_EQ(
-        saidByCpuStatus(),
-        (std::vector<std::string>{"The controller was lost. A new one has started, with the blocks of the station, its "
-                                  "data blocks at their start values and the rest of the memory zero; it stands in "
-                                  "STOP: PLC > Operating Mode, Run, runs it.",
-                                  "stop"}));
+    EXPECT_EQ(saidByCpuStatus(), std::vector<std::string>{"stop"});
 }
 
 // Each source under test on a controller shows how it stands, not only the first: a source that joins the test learns
