@@ -6273,6 +6273,26 @@ TEST_F(WaitingInStation, YesLoadsThemAndTheEndedTestNamesBothDownloads)
     EXPECT_EQ(tarvo({"get", "DB10.DBW2"}).out, "DB10.DBW2 = 16#04D2\n") << "DB10 keeps its values";
 }
 
+// The make's own download again: nothing of it is sent anew, its blocks go from the station, and the line names each
+// block once.
+TEST_F(WaitingInStation, TheirOwnWindowsDownloadNamesThemOnceAsLoadedFromTheStation)
+{
+    make->GetSourceView()->frame()->activateFrame();
+    settle();
+    std::vector<std::string> told;
+    answerDialogs(std::vector(3, yesNoting(told)));
+    ASSERT_TRUE(run(command::kDownload));
+    ASSERT_TRUE(waitFor([&] { return main->testSession().testView() == nullptr; }));
+    settle();
+    const std::string loaded = "FB10 and OB1 waited in the station as this compile made them, and went from there to "
+                               "CPU 'CPU' in 'Station'; its controller has loaded them. DB10 is in the station and on "
+                               "the controller as compiled already.";
+    const CToolError& list = frame->outputBar().messageList();
+    ASSERT_GT(list.count(), 0);
+    EXPECT_EQ(list.item(list.count() - 1)->text().toStdString(), loaded);
+    EXPECT_EQ(tarvo({"get", "DB10.DBW2"}).out, "DB10.DBW2 = 16#04D2\n") << "DB10 keeps its values";
+}
+
 // Another program's download loads them: the box that ends the test of OB1 names what it loaded and who put it there.
 TEST_F(WaitingInStation, AnotherProgramsDownloadLoadsThemAndTheEndedTestSaysSo)
 {
