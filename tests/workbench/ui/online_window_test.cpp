@@ -6952,8 +6952,8 @@ TEST_F(OnlineWithKxcpu, DownloadFromAWindowLeavesOutWhatAnotherProgramCompiledSi
     // The instance data block stays with its function block, so nothing is left to send.
     const std::string nothing =
         "Nothing was downloaded. FB10 and OB1 were not downloaded: they were compiled again since this window's "
-        "compile, by another program or window. Compile here again to download them. DB10 was not downloaded: it is "
-        "the instance data block of a function block that was not downloaded.";
+        "compile, by another program or window. Compile here again to download them. DB10 is in the station as "
+        "compiled already and stays there with its function block, which was not downloaded.";
     EXPECT_THAT(told, testing::ElementsAre(nothing)) << "nothing that the controller holds is replaced";
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), nothing);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -7053,8 +7053,8 @@ TEST_F(OnlineWithKxcpu, ATextEditedOnDiskWhileClosedRefusesTheTestUntilTheNextCo
               "tarvo: FB10 and OB1 are in the station as their last compile made them, which came before the last "
               "save of their source: to test them, or to download a change of them made since, compile the whole "
               "source and download it.\n"
-              "tarvo: DB10 was not downloaded: it is the instance data block of a function block that was not "
-              "downloaded.\ntarvo: nothing was downloaded\n");
+              "tarvo: DB10 is in the station as compiled already and stays there with its function block, which "
+              "was not downloaded.\ntarvo: nothing was downloaded\n");
 
     CMrvQuelleDoc& cycle = open(source);
     CRaVizControl& editor = editorOf(cycle);
