@@ -1199,6 +1199,18 @@ constexpr Text kTexts[] = {
             "{0}, or to download a change of it made since, compile the whole source and download it."},
     {48156, "{0} are in the station as their last compile made them, which came before the last save of their source: "
             "to test them, or to download a change of them made since, compile the whole source and download it."},
+    {48157, "{0} is in the station as compiled already and stays there with its function block, which was not "
+            "downloaded."},
+    {48158, "{0} are in the station as compiled already and stay there with their function blocks, which were not "
+            "downloaded."},
+    {48159, "{0} waited in the station as this compile made it, and went from there to CPU '{1}' in '{2}'; its "
+            "controller has loaded it."},
+    {48160, "{0} waited in the station as this compile made them, and went from there to CPU '{1}' in '{2}'; its "
+            "controller has loaded them."},
+    {48161, "{0} waited in the station as this compile made it, and went from there to CPU '{1}' in '{2}' of {3}; "
+            "its controller has loaded it."},
+    {48162, "{0} waited in the station as this compile made them, and went from there to CPU '{1}' in '{2}' of {3}; "
+            "its controller has loaded them."},
     {48166, "What you type now goes into the text once the compile has ended: the compile takes the text as it was "
             "before. Escape stops the compile."},
     {48167, "What you type now goes into the text once the make has ended: the make takes the texts as they were "

@@ -1039,9 +1039,9 @@ TEST_P(DownloadAfterAFailedCompile, LeavesOutTheBlockAndSaysSo)
     ASSERT_TRUE(run(command::kDownload));
 
     // Its instance data block, which compiled against the FB10 stored before, stays with that FB10.
-    const std::string said = "FB10 was not downloaded: its last compile failed. DB10 was not downloaded: it is the "
-                             "instance data block of a function block that was not downloaded. Downloaded OB1 to CPU "
-                             "'CPU' in 'Station'; its controller loads it when it starts.";
+    const std::string said = "FB10 was not downloaded: its last compile failed. DB10 is in the station as compiled "
+                             "already and stays there with its function block, which was not downloaded. Downloaded "
+                             "OB1 to CPU 'CPU' in 'Station'; its controller loads it when it starts.";
     expectSaid(*frame, said);
     const std::map<std::string, host::TimeStamp> second = stationStamps(project);
     EXPECT_EQ(second.at("FB10"), first.at("FB10")) << "the station keeps the FB10 compiled before";
@@ -2105,8 +2105,8 @@ TEST_P(DownloadAfterACalledInterfaceChanged, SendsOnlyBlocksThatFitEachOtherAndT
                         "downloaded: it was compiled against another interface of FB1 than the controller holds, and "
                         "would not fit it. OB1 can go to the controller only in one download with "
                         "FB1: a make file that lists their sources main and fbs sends them together: make one, compile "
-                        "it (Ctrl+B) and download it (Ctrl+L). DB1 was not downloaded: it is the instance data block "
-                        "of a function block that was not downloaded.");
+                        "it (Ctrl+B) and download it (Ctrl+L). DB1 is in the station as compiled already and stays "
+                        "there with its function block, which was not downloaded.");
         EXPECT_EQ(stationStamps(project), stamps) << "the controller keeps OB1, FB1 and DB1 as they fit each other";
     } else {
         EXPECT_THAT(asked, testing::Contains(testing::HasSubstr("Replaced, DB1 takes its start values again")));

@@ -6338,6 +6338,26 @@ TEST_F(WaitingInStation, YesLoadsThemAndTheEndedTestNamesBothDownloads)
     EXPECT_EQ(tarvo({"get", "DB10.DBW2"}).out, "DB10.DBW2 = 16#04D2\n") << "DB10 keeps its values";
 }
 
+// The make's own download again: nothing of it is sent anew, its blocks go from the station, and the line names each
+// block once.
+TEST_F(WaitingInStation, TheirOwnWindowsDownloadNamesThemOnceAsLoadedFromTheStation)
+{
+    make->GetSourceView()->frame()->activateFrame();
+    settle();
+    std::vector<std::string> told;
+    answerDialogs(std::vector(3, yesNoting(told)));
+    ASSERT_TRUE(run(command::kDownload));
+    ASSERT_TRUE(waitFor([&] { return main->testSession().testView() == nullptr; }));
+    settle();
+    const std::string loaded = "FB10 and OB1 waited in the station as this compile made them, and went from there to "
+                               "CPU 'CPU' in 'Station'; its controller has loaded them. DB10 is in the station and on "
+                               "the controller as compiled already.";
+    const CToolError& list = frame->outputBar().messageList();
+    ASSERT_GT(list.count(), 0);
+    EXPECT_EQ(list.item(list.count() - 1)->text().toStdString(), loaded);
+    EXPECT_EQ(tarvo({"get", "DB10.DBW2"}).out, "DB10.DBW2 = 16#04D2\n") << "DB10 keeps its values";
+}
+
 // Another program's download loads them: the box that ends the test of OB1 names what it loaded and who put it there.
 TEST_F(WaitingInStation, AnotherProgramsDownloadLoadsThemAndTheEndedTestSaysSo)
 {
@@ -6998,8 +7018,8 @@ TEST_F(OnlineWithKxcpu, DownloadFromAWindowLeavesOutWhatAnotherProgramCompiledSi
     // The instance data block stays with its function block, so nothing is left to send.
     const std::string nothing =
         "Nothing was downloaded. FB10 and OB1 were not downloaded: they were compiled again since this window's "
-        "compile, by another program or window. Compile here again to download them. DB10 was not downloaded: it is "
-        "the instance data block of a function block that was not downloaded.";
+        "compile, by another program or window. Compile here again to download them. DB10 is in the station as "
+        "compiled already and stays there with its function block, which was not downloaded.";
     EXPECT_THAT(told, testing::ElementsAre(nothing)) << "nothing that the controller holds is replaced";
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), nothing);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -7099,8 +7119,8 @@ TEST_F(OnlineWithKxcpu, ATextEditedOnDiskWhileClosedRefusesTheTestUntilTheNextCo
               "tarvo: FB10 and OB1 are in the station as their last compile made them, which came before the last "
               "save of their source: to test them, or to download a change of them made since, compile the whole "
               "source and download it.\n"
-              "tarvo: DB10 was not downloaded: it is the instance data block of a function block that was not "
-              "downloaded.\ntarvo: nothing was downloaded\n");
+              "tarvo: DB10 is in the station as compiled already and stays there with its function block, which "
+              "was not downloaded.\ntarvo: nothing was downloaded\n");
 
     CMrvQuelleDoc& cycle = open(source);
     CRaVizControl& editor = editorOf(cycle);

@@ -2,6 +2,7 @@
 #include "workbench/source/compile/compile_messages.h"
 
 #include "base/logging.h"
+#include "host/sqlite.h"
 #include "langres/langres.h"
 #include "suite/catalogue/catalogue.h"
 #include "suite/catalogue/shared_messages.h"
@@ -87,6 +88,12 @@ bool isCancelAtQuestion(const TraceMessage& message)
 std::string cancelledAtQuestionText()
 {
     return langres::text(kCancelledAtQuestion);
+}
+
+bool isRefusedByFullDisk(const TraceMessage& message)
+{
+    return message.errorId == catalogue::kBlockNotWritten &&
+           message.text.find(host::kFullDiskWords) != std::string::npos;
 }
 
 std::string compileSummary(int32_t errors, int32_t warnings)

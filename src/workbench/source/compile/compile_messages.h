@@ -40,6 +40,8 @@ struct TraceMessage {
 /// The cancel that a block's overwrite question logs, and the sentence that the list and the status bar say it in.
 bool isCancelAtQuestion(const TraceMessage& message);
 std::string cancelledAtQuestionText();
+/// A block that the project did not take because its disk is full.
+bool isRefusedByFullDisk(const TraceMessage& message);
 
 /// The line that ends a compile's messages: how many errors and warnings it counted.
 std::string compileSummary(int32_t errors, int32_t warnings);

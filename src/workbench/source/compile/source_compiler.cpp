@@ -60,13 +60,6 @@ std::string stoppedText()
     return langres::text(kCompileStopped);
 }
 
-/// A block that the project did not take because its disk is full.
-bool isRefusedByFullDisk(const TraceMessage& message)
-{
-    return message.errorId == catalogue::kBlockNotWritten &&
-           message.text.find(host::kFullDiskWords) != std::string::npos;
-}
-
 /// A message that says what this window saved into a project file that has been put back or replaced since.
 bool tellsOfLostSaves(const TraceMessage& message)
 {
@@ -357,6 +350,7 @@ void SourceCompiler::runAndReport(const std::function<bool()>& run, const std::f
         messages.addAbortLine(document_.IsModified() ? langres::format(kUnsavedNotStoredOnFullDisk,
                                                                        host::fromUtf8(document_.GetPathName()))
                                                      : langres::text(notStored));
+        tellNotReached();
     }
     messages.addSummary();
     recordOutcome();
