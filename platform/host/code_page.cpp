@@ -35,6 +35,17 @@ bool isAscii(std::basic_string_view<Char> text)
     return std::ranges::all_of(text, [](Char c) { return static_cast<std::make_unsigned_t<Char>>(c) < 0x80; });
 }
 
+/// The small letter of a capital of Windows-1252; any other byte as it is.
+unsigned char smallLetterOf(char c)
+{
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte >= 'A' && byte <= 'Z') || (byte >= 0xC0 && byte <= 0xDE && byte != 0xD7))
+        return byte + 0x20;
+    if (byte == 0x8A || byte == 0x8C || byte == 0x8E)
+        return byte + 0x10;
+    return byte == 0x9F ? 0xFF : byte;
+}
+
 bool startsWithSurrogatePair(std::u16string_view text)
 {
     return text.size() >= 2 && (text[0] & 0xFC00) == 0xD800 && (text[1] & 0xFC00) == 0xDC00;
@@ -142,6 +153,11 @@ bool isValidUtf8(std::string_view text)
 {
     std::u16string wide;
     return isAscii(text) || Converter(encodingName(kUtf8), kWideEncoding).convert(text, wide);
+}
+
+bool equalsIgnoringLetterCase(std::string_view left, std::string_view right)
+{
+    return std::ranges::equal(left, right, {}, smallLetterOf, smallLetterOf);
 }
 
 } // namespace host

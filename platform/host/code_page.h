@@ -31,4 +31,8 @@ std::string fromUtf8(std::string_view text);
 
 bool isValidUtf8(std::string_view text);
 
+/// Texts of the application code page compared without the case of their letters, accented ones too, letter for
+/// letter: "\xC4" "1" equals "\xE4" "1". The sharp s has no capital of its own there and equals only itself.
+bool equalsIgnoringLetterCase(std::string_view left, std::string_view right);
+
 } // namespace host

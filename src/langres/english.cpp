@@ -225,15 +225,13 @@ constexpr Text kTexts[] = {
     {40012, "The status job could not be released or installed."},
     {40014, "The result of the status job cannot be read."},
     {40015, "The block cannot be connected to its controller."},
-    {40018, "The block has not been downloaded to the controller."},
-    {40019, "The test information of the block cannot be read."},
+    {40018, "{0} has not been downloaded to the controller: download it with PLC > Download (where Download is greyed, "
+            "compile this source first), then start the test again."},
+    {40019, "The test information of {0} cannot be read: {1}"},
     {40020, "A time stamp of the block cannot be read."},
-    {40021, "{0} in the controller differs from the {0} compiled last. Download it again; where Download is greyed, "
-            "compile this source first."},
+    {40021, "{0} in the controller differs from the {0} compiled last{1}"},
     {40023, "The statement list of the block cannot be built."},
-    {40025, "{0} has no debug information: compile it with \"Create debug information\" on (Options > Customize, "
-            "Compiler page; in a make file, the line { MRV_CreateDebugInfo := 'yes' } above its source's line), and "
-            "download it again."},
+    {40025, "{0} has no debug information: {1}"},
     {40026, "A breakpoint cannot be removed from the controller."},
     {40027, "The controller cannot be made to run on."},
     {40029, "The single step was refused."},
@@ -263,7 +261,7 @@ constexpr Text kTexts[] = {
      "new one, with the blocks of the station, its data blocks at their start values and the rest of the memory zero."},
     {40064, "{0} on the controller was replaced by a download. The test of {0} in this window has ended."},
     {40065, "{0} on the controller was replaced by a download from the source {1}. The test of {0} in this window has "
-            "ended."},
+            "ended. To test this window's {0} again, compile it here and download it from this window."},
     {40066, "{0} was compiled last from the source {1}, not from {2}. Compile and download {2} to test its {0}."},
     {40067, "No statement of its block runs at or after line {0}: the breakpoint there was not set."},
 
@@ -590,7 +588,7 @@ constexpr Text kTexts[] = {
     {44902, "an earlier download"},
     {44981, "{0} on the controller were replaced by a download. The test of {0} in this window has ended."},
     {44982, "{0} on the controller were replaced by a download from the source {1}. The test of {0} in this window "
-            "has ended."},
+            "has ended. To test this window's blocks again, compile them here and download them from this window."},
     {44983, "{0} on the controller were replaced by another program's download of the source {1}. The test of {0} in "
             "this window has ended."},
     {44984, "{0} on the controller were replaced by a download from the make file {1}. The test of {0} in this window "
@@ -599,7 +597,6 @@ constexpr Text kTexts[] = {
             "the controller did not load them. The test of {0} in this window has ended."},
     {44986, "The download from the make file {1} put other {0} into the station than the ones tested in this window, "
             "and the controller did not load them. The test of {0} in this window has ended."},
-    {44987, "{0} in the controller differs from the {0} compiled last, and Download would leave it out. {1}"},
     {44988, "{0} on the controller were replaced: the download from the source {2} in this workbench loaded the {0} "
             "that waited in the station, put there by {1}. The test of {0} in this window has ended."},
     {44989, "{0} on the controller were replaced: the download from the make file {2} in this workbench loaded the {0} "
@@ -773,8 +770,6 @@ constexpr Text kTexts[] = {
             "no file holds. Monitor needs the source saved: save, compile and download it."},
     {46613, "{0} (the unsaved text of its window in the workbench, which no file holds)"},
     {46614, "To test again, compile here and download from this window."},
-    {46615, "{0} has no debug information: a compile outside this window, by another program or window, stored it "
-            "without. Compile it here again and download it."},
     {46626, "The output window is hidden: View > Output Window shows it, and then F6 gives it the keys."},
     {46636, "The controller stopped on a fault: {0}. PLC > CPU Status shows it; once its cause is mended, PLC > "
             "Operating Mode, Run, starts the controller again."},
@@ -894,8 +889,6 @@ constexpr Text kTexts[] = {
      "{0} It loads no block until then: it keeps the old ones, and no data block takes its start values now. Put "
      "{1} into the station, where they wait for a later download to load them?"},
     {47103, "Nothing was downloaded, and the controller keeps its blocks. {0} Then download again."},
-    {47104, "{0} in the controller differs from the {0} compiled last, and a download loads nothing now. {1} Then "
-            "download it again; where Download is greyed, compile this source first."},
     {47105, "The blocks are in the station, but the controller still runs the old ones. {0} Then download again."},
     {47111, "Monitor needs the source saved: save it. The blocks compiled from this text are downloaded already."},
     {47112,
@@ -993,8 +986,6 @@ constexpr Text kTexts[] = {
             "Active tests it again here, with no compile and no download."},
     {47352, "{0} shows no values: the call chosen under Debug > Call Environment comes from {1}, which this controller "
             "never runs, since it runs OB100 at its start and OB1 in every cycle. Choose a call from OB1 there."},
-    {47371, "{0} has no debug information: the last compile kept the stored {0} at its question. Compile again, "
-            "answer Overwrite, and download it again."},
     {47372,
      "The two types that the message names do not go together. For an assignment or a parameter, the first is "
      "the type of the place that is given the value, the second the type of the value; for an operator, they are "
@@ -1047,8 +1038,6 @@ constexpr Text kTexts[] = {
     {47483, "The station's {0} was compiled from the source {1}, not from {2}."},
     {47501, "The controller is in STOP: the run to line {0} waits until it runs. PLC > Operating Mode, Run, runs it, "
             "and the test halts at line {0} once that line runs."},
-    {47502, "{0} has not been compiled: the project holds no {0} to test. Compile its source with \"Create debug "
-            "information\" on (Options > Customize, Compiler page), download it, and start the test again."},
     {47503, "{0} is a data block: it has no statements to monitor. Put the caret into a code block (OB, FB or FC) to "
             "watch its values."},
     {47504, "{0} is a data block: it has no statements to monitor, so Monitor watches {1} beside it; put the caret "
@@ -1143,8 +1132,6 @@ constexpr Text kTexts[] = {
     {47831, "Preparing the preview of {0}: laying out its pages..."},
     {47861, "The active window, {0}, is minimized and takes no keys: Alt+- and then R restore it, as does its entry in "
             "the Window menu; type again then."},
-    {47871, "{0} has not been downloaded to the controller: download it with PLC > Download (where Download is greyed, "
-            "compile this source first), then start the test again."},
     {47872, "{0} (the text has changed since the compile: the line and column are those of the text compiled; compile "
             "again to find the places as the text stands)"},
     {47881, "The controller that answers under this project's number serves the project in {0}, not this one: another "
@@ -1169,12 +1156,12 @@ constexpr Text kTexts[] = {
     {47981, "{0} is a data type: it has no statements to monitor. Put the caret into a code block (OB, FB or FC) to "
             "watch its values."},
     {47982, "To see that line, go to line {1} of {0} (Edit > Go To Line, Ctrl+G)."},
-    {47983, "{0} was downloaded since, from {1}: the station holds that {0} now, and the download line above no longer "
-            "holds."},
-    {47984, "{0} were downloaded since, from {1}: the station holds those now, and the download line above no longer "
-            "holds."},
-    {47985, "{0} was downloaded since, from {1}: the station holds that {0} now."},
-    {47986, "{0} were downloaded since, from {1}: the station holds those now."},
+    {47983, "{0} was downloaded since, as compiled from {1}: the station holds that {0} now, and the download line "
+            "above no longer holds."},
+    {47984, "{0} were downloaded since, as compiled from {1}: the station holds those now, and the download line above "
+            "no longer holds."},
+    {47985, "{0} was downloaded since, as compiled from {1}: the station holds that {0} now."},
+    {47986, "{0} were downloaded since, as compiled from {1}: the station holds those now."},
     {47991, "The controller cannot be reached: the settings folder {0} was removed while the workbench ran, and with "
             "it the socket through which the controller answers; its program (process {1}) still runs the blocks it "
             "holds. End that process, then choose the command again: a new controller starts, with the blocks of the "
@@ -1212,6 +1199,18 @@ constexpr Text kTexts[] = {
             "{0}, or to download a change of it made since, compile the whole source and download it."},
     {48156, "{0} are in the station as their last compile made them, which came before the last save of their source: "
             "to test them, or to download a change of them made since, compile the whole source and download it."},
+    {48157, "{0} is in the station as compiled already and stays there with its function block, which was not "
+            "downloaded."},
+    {48158, "{0} are in the station as compiled already and stay there with their function blocks, which were not "
+            "downloaded."},
+    {48159, "{0} waited in the station as this compile made it, and went from there to CPU '{1}' in '{2}'; its "
+            "controller has loaded it."},
+    {48160, "{0} waited in the station as this compile made them, and went from there to CPU '{1}' in '{2}'; its "
+            "controller has loaded them."},
+    {48161, "{0} waited in the station as this compile made it, and went from there to CPU '{1}' in '{2}' of {3}; "
+            "its controller has loaded it."},
+    {48162, "{0} waited in the station as this compile made them, and went from there to CPU '{1}' in '{2}' of {3}; "
+            "its controller has loaded them."},
     {48166, "What you type now goes into the text once the compile has ended: the compile takes the text as it was "
             "before. Escape stops the compile."},
     {48167, "What you type now goes into the text once the make has ended: the make takes the texts as they were "
@@ -1247,6 +1246,28 @@ constexpr Text kTexts[] = {
             "both to change them."},
     {48228, "Replace and Replace All delete what they find, as Replace with is empty, in the scope \"{0}\": More >> "
             "shows both to change them."},
+    {48236, "The controller is in STOP, so there is no halt to step from, and the test has no breakpoint to halt it: "
+            "set one with F9 on the line where it is to halt, and PLC > Operating Mode, Run, starts the controller."},
+    {48237, "{0} is a data type: it has no statements to monitor, so Monitor watches {1} beside it; put the caret "
+            "into another code block (OB, FB or FC) to watch that one."},
+    {48238, "{0} stays as it was stored: the compile was stopped in it and did not store it."},
+    {48239, "{0} is not compiled: compile again to compile it."},
+    {48240, "{0} blocks are not compiled: compile again to compile them."},
+    // The ends of the load's refusals
+    {48256, ". Download it again; where Download is greyed, compile this source first."},
+    {48257, ", and Download would leave it out. {0}"},
+    {48258, ", and a download loads nothing now. {0} Then download it again; where Download is greyed, compile this "
+            "source first."},
+    {48259, "compile it with \"Create debug information\" on (Options > Customize, Compiler page; in a make file, the "
+            "line { MRV_CreateDebugInfo := 'yes' } above its source's line), and download it again."},
+    {48260, "a compile outside this window, by another program or window, stored it without. Compile it here again and "
+            "download it."},
+    {48261, "the last compile kept the stored {0} at its question. Compile again, answer Overwrite, and download it "
+            "again."},
+    {48262, "the project holds no {0}, since its source has not been compiled. Compile that source with \"Create debug "
+            "information\" on (Options > Customize, Compiler page), download it, and start the test again."},
+    {48263, "it is missing from the project's {0} or damaged. Compile its source again with \"Create debug "
+            "information\" on, download it, and start the test again."},
     {48266, "The controller cannot be reached: its socket in {0} was removed, while its program (process {1}) still "
             "runs the blocks it holds, so no second controller is started beside it. End that process (kill {1}), "
             "then choose the command again: a new controller starts, with the blocks of the station, its data blocks "

@@ -3,6 +3,8 @@
 #include "debugger/library/block_window.h"
 #include "debugger/stmtarrays/stmt_arrays.h"
 #include "host/files.h"
+#include "host/home.h"
+#include "host/scope_guard.h"
 #include "suite/compif/blocks.h"
 #include "support/child_process.h"
 #include "support/monitored_programs.h"
@@ -12,9 +14,12 @@
 
 #include <atomic>
 #include <csignal>
+#include <filesystem>
 #include <optional>
 #include <sstream>
 #include <thread>
+
+#include <unistd.h>
 
 namespace test {
 namespace {
@@ -495,6 +500,24 @@ TEST_F(Monitoring, LoadRefusalsCloseTheWindow)
             "download it again.");
 }
 
+// A block info that goes while the load's box waits leaves the load refused, with nothing set on it.
+TEST_F(Monitoring, ABlockInfoThatGoesWhileTheNoStatementsBoxWaitsEndsTheLoad)
+{
+    compiler->put_DebugInfo(VARIANT_FALSE);
+    compiler.build(kValues);
+    ASSERT_EQ(compif::downloadProgram(compiler.project.blocks, compiler.project.station, 0), compif::kOk);
+    auto going = std::make_unique<CBlkInfo>(&connections());
+    describe(*going, "FB10", TCSRV_FB);
+    TestView view;
+    userInterface.shown.clear();
+    userInterface.whileShown = [&] { going.reset(); };
+    EXPECT_EQ(load(*going, view), 0);
+    userInterface.whileShown = nullptr;
+    host::drainMessages();
+    EXPECT_EQ(userInterface.shown.size(), 1U);
+    EXPECT_FALSE(host::isAlive(view.blockWindow));
+}
+
 // The window reads the project through a set of its own, kept while it lives: it sees what is saved, not what the
 // set that is current holds unsaved, and leaves that set current. So does the look-up of the program's CPU.
 TEST_F(Monitoring, TheWindowReadsTheSavedBlockThroughASetOfItsOwn)
@@ -659,7 +682,10 @@ TEST_F(DebuggerTest, ACyclicChainOfTestOperandsIsRefusedAsUnreadableTestInformat
         host::drainMessages();
         isDone = true;
         watchdog.join();
-        EXPECT_EQ(userInterface.shown, std::vector{CMRVDebugWindow::textOf(debugger::text::kNoTestInfo)});
+        EXPECT_EQ(userInterface.shown,
+                  std::vector<std::string>{"The test information of FB10 cannot be read: it is missing from the "
+                                           "project's FB10 or damaged. Compile its source again with \"Create debug "
+                                           "information\" on, download it, and start the test again."});
         EXPECT_FALSE(host::isAlive(view.blockWindow));
     }
 }
@@ -679,7 +705,10 @@ TEST_F(DebuggerTest, ABlockThatWasNotDownloadedOrHasNoControllerIsRefused)
     describe(block, "FB10", TCSRV_FB);
     TestView view;
     EXPECT_EQ(load(block, view), 0);
-    EXPECT_EQ(userInterface.shown, std::vector{CMRVDebugWindow::textOf(debugger::text::kNoCode)});
+    EXPECT_EQ(userInterface.shown,
+              std::vector<std::string>{"FB10 has not been downloaded to the controller: download it with PLC > "
+                                       "Download (where Download is greyed, compile this source first), then start "
+                                       "the test again."});
 
     CBlkInfo other(&connections());
     describe(other, "FB10", TCSRV_FB);
@@ -692,6 +721,28 @@ TEST_F(DebuggerTest, ABlockThatWasNotDownloadedOrHasNoControllerIsRefused)
     host::drainMessages();
     host::drainMessages();
     EXPECT_EQ(otherView.all(WM_DBG_WINDOWGONE).size(), 1U) << "the window closes";
+}
+
+// The controller is reached first: where it cannot be, that is what the box says, also of a block that the project
+// would refuse. Here the controllers' folder is another user's.
+TEST_F(DebuggerTest, AnUnreachableControllerIsToldBeforeTheProjectsRefusal)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can give the folder to another user";
+    const std::filesystem::path sockets = host::homeFolder() / "sockets";
+    std::filesystem::create_directories(sockets);
+    ASSERT_EQ(chown(sockets.c_str(), 4711, 4711), 0);
+    const host::ScopeGuard giveBack([&] { (void)chown(sockets.c_str(), 0, 0); });
+    compiler->put_DebugInfo(VARIANT_TRUE);
+    compiler.build(kValues);
+    ASSERT_EQ(compif::downloadProgram(compiler.project.blocks, compiler.project.station, 0), compif::kOk);
+    CBlkInfo block(&connections());
+    describe(block, "FB10", TCSRV_FB);
+    TestView view;
+    host::TimeStamp future;
+    future.bytes = {0, 0, 0, 0, 0xFF, 0xFF};
+    EXPECT_EQ(load(block, view, future), 0);
+    EXPECT_EQ(userInterface.shown, std::vector{CMRVDebugWindow::textOf(debugger::text::kNotConnected)});
 }
 
 // A program that makes its main window anew, as the workbench's tests do, loads the debugger into the new one.

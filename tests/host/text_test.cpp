@@ -47,6 +47,32 @@ TEST(Ascii, FoldingLeavesOtherBytesAlone)
     EXPECT_TRUE(host::LessIgnoringCase{}("z", "\xE4"));
 }
 
+TEST(CodePage, LettersOfEveryKindMatchInTheOtherCase)
+{
+    struct Case {
+        std::string_view left, right;
+        bool equal;
+    };
+    const Case cases[] = {
+        {"Pump1", "pUMP1", true},
+        {"\xC4\x31", "\xE4\x31", true},                 // Ä, ä
+        {"\xD6l\xFC", "\xF6L\xDC", true},               // Ölü against öLÜ
+        {"Ma\xDF", "MA\xDF", true},                     // ß has no capital of its own
+        {"Ma\xDF", "MASS", false},                      // and is not two letters
+        {"\x8A\x8C\x8E\x9F", "\x9A\x9C\x9E\xFF", true}, // Š Œ Ž Ÿ
+        {"\xD7", "\xF7", false},                        // × and ÷ are no letters
+        {"\xC0", "\xE1", false},                        // À is not á
+        {"\xC4\x31", "\xC4", false},
+        {"", "", true},
+    };
+    for (const auto& [left, right, equal] : cases) {
+        EXPECT_EQ(host::equalsIgnoringLetterCase(left, right), equal)
+            << host::toUtf8(left) << " " << host::toUtf8(right);
+        EXPECT_EQ(host::equalsIgnoringLetterCase(right, left), equal)
+            << host::toUtf8(right) << " " << host::toUtf8(left);
+    }
+}
+
 TEST(SystemString, KeepsAnExactLengthAndEndsInZero)
 {
     const host::SystemString odd("a\0c"sv);

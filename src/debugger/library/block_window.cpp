@@ -33,6 +33,26 @@ constexpr auto kReplacementInterval = std::chrono::milliseconds(500);
 /// The oldest compiler whose test information has array bounds of four bytes.
 constexpr std::array<int, 4> kFourByteBounds = {5, 3, 1, 1};
 
+// How a refusal of the load ends: what helps, in its case.
+constexpr uint32_t kDownloadAgain = 48256;
+constexpr uint32_t kLeftOutByDownload = 48257;
+constexpr uint32_t kDownloadLoadsNothing = 48258;
+constexpr uint32_t kCompileWithDebugInformation = 48259;
+constexpr uint32_t kCompiledElsewhere = 48260;
+constexpr uint32_t kKeptAtItsQuestion = 48261;
+constexpr uint32_t kNeverCompiled = 48262;
+constexpr uint32_t kDamaged = 48263;
+
+/// The box of test information that cannot be read, with why.
+std::string noTestInfoText(objapi::BlockName block, bool isStored)
+{
+    const std::string name = objapi::toText(block);
+    const std::string names[] = {name};
+    const std::string inserts[] = {name,
+                                   langres::fill(CMRVDebugWindow::textOf(isStored ? kDamaged : kNeverCompiled), names)};
+    return langres::fill(CMRVDebugWindow::textOf(debugger::text::kNoTestInfo), inserts);
+}
+
 RG_BLOCK_KIND readerKindOf(BlockKind kind)
 {
     switch (kind) {
@@ -235,10 +255,18 @@ LRESULT CMrvFBDebugWindow::loadBlock(BlockKind kind, uint16_t number)
     const std::optional<DBG_LOAD_REQUEST>& request = LoadRequestSlot::content();
     if (!request || !blockInfo_ || !openObjectSet())
         return 0;
-    // What the project alone refuses, such as a source changed since the compile, is refused before the controller is
-    // reached: a lost one is started anew only for a test that goes on.
     if (!CMRVDebugWindow::hasOnlinePath(request->ProgramObject, request->CpuObject, objectSet_)) {
         resetAndClose(debugger::text::kNotConnected);
+        return 0;
+    }
+    if (!frame_.connect(request->ProgramObject, request->CpuObject, *this)) {
+        // A controller that serves another project is named as the PLC commands name it.
+        DebuggerHost* host = DebuggerHost::current();
+        const std::string why = host ? host->whyControllerIsNotReached(testView_) : std::string();
+        if (why.empty())
+            resetAndClose(debugger::text::kNotConnected);
+        else
+            resetAndClose(why);
         return 0;
     }
     const objapi::BlockName block{kind, number};
@@ -247,33 +275,27 @@ LRESULT CMrvFBDebugWindow::loadBlock(BlockKind kind, uint16_t number)
     const ProjectRead read = readFromProject(block, *request);
     if (read.refusal == debugger::text::kNotDownloaded) {
         // Which of the blocks under test it is: the window's caret may stand in another.
-        // Where the download leaves the block out, the box says why, and so what helps, in the download's words.
+        // Where the download leaves the block out, the box says why, and so what helps, in the download's words; a
+        // download that would load nothing now is no way on: the box names the one there is.
         const std::string name = objapi::toText(block);
         DebuggerHost* host = DebuggerHost::current();
-        // A download that would load nothing now is no way on: the box names the one there is.
-        constexpr uint32_t kDownloadLoadsNothing = 47104;
         const std::string why = host ? host->whyDownloadLeavesOut(testView_, name) : std::string();
         const std::string stopped = host && why.empty() ? host->whyDownloadLoadsNothing(testView_) : std::string();
-        const std::string inserts[] = {name, why.empty() ? stopped : why};
-        const uint32_t text = !why.empty()      ? debugger::text::kLeftOutByDownload
-                              : stopped.empty() ? debugger::text::kNotDownloaded
-                                                : kDownloadLoadsNothing;
-        resetAndClose(langres::fill(CMRVDebugWindow::textOf(text), inserts), DebuggerHost::Icon::Warning);
+        const uint32_t wayOn = !why.empty()      ? kLeftOutByDownload
+                               : stopped.empty() ? kDownloadAgain
+                                                 : kDownloadLoadsNothing;
+        const std::string reasons[] = {why.empty() ? stopped : why};
+        const std::string inserts[] = {name, langres::fill(CMRVDebugWindow::textOf(wayOn), reasons)};
+        resetAndClose(langres::fill(CMRVDebugWindow::textOf(read.refusal), inserts), DebuggerHost::Icon::Warning);
         return 0;
     }
     if (read.refusal == debugger::text::kNoCode) {
-        // The box names neither the block nor what helps: the status line does, once the box is closed.
-        constexpr uint32_t kNeverDownloaded = 47871;
         const std::string inserts[] = {objapi::toText(block)};
-        const std::string wayOn = langres::fill(CMRVDebugWindow::textOf(kNeverDownloaded), inserts);
-        resetAndClose(read.refusal);
-        if (DebuggerHost* host = DebuggerHost::current())
-            host->tellInStatusLine(wayOn);
+        resetAndClose(langres::fill(CMRVDebugWindow::textOf(read.refusal), inserts));
         return 0;
     }
-    if (read.refusal == debugger::text::kNotCompiled) {
-        const std::string inserts[] = {objapi::toText(block)};
-        resetAndClose(langres::fill(CMRVDebugWindow::textOf(read.refusal), inserts), DebuggerHost::Icon::Warning);
+    if (read.refusal == debugger::text::kNoTestInfo) {
+        resetAndClose(noTestInfoText(block, read.isStored));
         return 0;
     }
     if (read.refusal == debugger::text::kSourceNewer) {
@@ -290,16 +312,6 @@ LRESULT CMrvFBDebugWindow::loadBlock(BlockKind kind, uint16_t number)
     }
     if (read.refusal) {
         resetAndClose(read.refusal);
-        return 0;
-    }
-    if (!frame_.connect(request->ProgramObject, request->CpuObject, *this)) {
-        // A controller that serves another project is named as the PLC commands name it.
-        DebuggerHost* host = DebuggerHost::current();
-        const std::string why = host ? host->whyControllerIsNotReached(testView_) : std::string();
-        if (why.empty())
-            resetAndClose(debugger::text::kNotConnected);
-        else
-            resetAndClose(why);
         return 0;
     }
     codeStamp_ = read.codeStamp;
@@ -322,19 +334,19 @@ LRESULT CMrvFBDebugWindow::loadBlock(BlockKind kind, uint16_t number)
             if (!blockInfo_->symbolName.empty() && !host::equalsIgnoringCase(blockInfo_->symbolName, name))
                 name += fmt::format(" ({})", blockInfo_->symbolName);
             const std::string inserts[] = {name};
-            // The option of this window does not answer for a block that another compile stored without it.
-            constexpr uint32_t kNoStatementsFromElsewhere = 46615;
-            // Nor does it, when its last compile made the block with debug information and the user kept the stored
-            // one.
-            constexpr uint32_t kNoStatementsAsKept = 47371;
+            // The option of this window does not answer for a block that another compile stored without it, nor
+            // when its last compile made the block with debug information and the user kept the stored one.
             DebuggerHost* host = DebuggerHost::current();
-            uint32_t text = debugger::text::kNoStatements;
+            uint32_t wayOn = kCompileWithDebugInformation;
             if (host && host->isCompiledElsewhere(testView_, blockInfo_->blockName, read.codeStamp))
-                text = kNoStatementsFromElsewhere;
+                wayOn = kCompiledElsewhere;
             else if (host && host->isKeptWithDebugInformationOn(testView_, blockInfo_->blockName))
-                text = kNoStatementsAsKept;
-            resetAndClose(langres::fill(CMRVDebugWindow::textOf(text), inserts));
-            blockInfo_->SetDbgStatus(CBlkInfo::kNoStatements);
+                wayOn = kKeptAtItsQuestion;
+            const std::string filled[] = {inserts[0], langres::fill(CMRVDebugWindow::textOf(wayOn), inserts)};
+            resetAndClose(langres::fill(CMRVDebugWindow::textOf(debugger::text::kNoStatements), filled));
+            // The block info may have gone while the box waited: there is then no status to set.
+            if (blockInfo_)
+                blockInfo_->SetDbgStatus(CBlkInfo::kNoStatements);
             return 0;
         }
         if (!areChainsFinite(*arrays_.operands)) {
@@ -343,11 +355,14 @@ LRESULT CMrvFBDebugWindow::loadBlock(BlockKind kind, uint16_t number)
             arrays_.operands->flush();
             arrays_.variables->flush();
             testInfo_.reset();
-            resetAndClose(debugger::text::kNoTestInfo);
+            resetAndClose(noTestInfoText(block, true));
             return 0;
         }
         fixLoadedInformation();
     }
+    // A box of the connection may have waited while the block info went: the load is then refused.
+    if (!blockInfo_)
+        return 0;
     breakpoints_ = blockInfo_->GetDebugBreakPointList();
     breakpoints_->setCurrAList(addressList_);
     return 1;
@@ -373,7 +388,7 @@ CMrvFBDebugWindow::ProjectRead CMrvFBDebugWindow::readFromProject(objapi::BlockN
     if (!infoBlock_ && !loadTestInformation(block, folder)) {
         // A block that the project does not hold at all was never compiled: its test information is not unreadable.
         const bool isStored = folder && objapi::findBlock(folder, block);
-        return {.refusal = isStored ? debugger::text::kNoTestInfo : debugger::text::kNotCompiled};
+        return {.refusal = debugger::text::kNoTestInfo, .isStored = isStored};
     }
     read.format = formatOfVersion(infoBlock_);
     if (!codeBlock_ && !loadCode(block, folder))

@@ -155,6 +155,7 @@ private:
     bool openObjectSet();
     struct ProjectRead {
         uint32_t refusal = 0; ///< the text that refuses the block, or 0
+        bool isStored = true; ///< whether the project holds the block at all
         unsigned format = 2;  ///< of the test information
         host::TimeStamp codeStamp{};
     };

@@ -602,6 +602,7 @@ LeftOut leftOutOfBlock(const LeftOut& leftOut, std::string_view name)
     of.compiledSince = only(leftOut.compiledSince);
     of.kept = only(leftOut.kept);
     of.ofLeftOutFunctionBlock = only(leftOut.ofLeftOutFunctionBlock);
+    of.ofLeftOutFunctionBlockHeld = only(leftOut.ofLeftOutFunctionBlockHeld);
     std::ranges::copy_if(leftOut.ofOtherInterface, std::back_inserter(of.ofOtherInterface),
                          [&](const LeftOut::OfOtherInterface& other) { return isIt(other.functionBlock); });
     const auto copyOfBlock = [&](const std::vector<LeftOut::FitsNoHeld>& from, std::vector<LeftOut::FitsNoHeld>& to) {
@@ -628,7 +629,7 @@ LeftOut leftOutBut(LeftOut leftOut, const std::vector<std::string>& loaded)
     for (std::vector<std::string>* names :
          {&leftOut.failed, &leftOut.cancelled, &leftOut.passedOver, &leftOut.passedOverHeld, &leftOut.undeclared,
           &leftOut.neverCompiled, &leftOut.compiledSince, &leftOut.kept, &leftOut.ofLeftOutFunctionBlock,
-          &leftOut.notDeclaredHere})
+          &leftOut.ofLeftOutFunctionBlockHeld, &leftOut.notDeclaredHere})
         std::erase_if(*names, isLoaded);
     for (std::vector<LeftOut::OfOtherSource>* bySource :
          {&leftOut.compiledElsewhere, &leftOut.unsavedText, &leftOut.calledCompiledSince}) {
@@ -706,7 +707,7 @@ std::vector<std::string> describeLeftOut(const LeftOut& leftOut)
     constexpr langres::TextId kSomeCompiledElsewhere = 43281;
     constexpr Reason kCompiledSince{&LeftOut::compiledSince, 43286, 43287};
     constexpr Reason kKept{&LeftOut::kept, 43551, 43552};
-    constexpr Reason kOfLeftOutFunctionBlock{&LeftOut::ofLeftOutFunctionBlock, 44001, 44002};
+    constexpr langres::TextId kOfLeftOutFunctionBlock[] = {44001, 44002};
     std::vector<std::string> sentences;
     const auto tell = [&sentences](const std::vector<std::string>& names, langres::TextId one, langres::TextId some,
                                    const std::string& more = {}) {
@@ -786,8 +787,11 @@ std::vector<std::string> describeLeftOut(const LeftOut& leftOut)
     const auto tellMisfit = [&](const LeftOut::FitsNoHeld& misfit, const langres::TextId(&advised)[2],
                                 const langres::TextId(&reasonOnly)[2]) {
         const size_t form = misfit.held.size() == 1 ? 0 : 1;
-        sentences.push_back(langres::format(goesOnlyTogether(misfit.block) ? reasonOnly[form] : advised[form],
-                                            misfit.block, listOfNames(misfit.held)));
+        // Nor is a block told to download first the blocks that go only in such a download themselves.
+        const bool isAdviceUnfollowable =
+            goesOnlyTogether(misfit.block) || std::ranges::any_of(misfit.held, goesOnlyTogether);
+        sentences.push_back(langres::format(isAdviceUnfollowable ? reasonOnly[form] : advised[form], misfit.block,
+                                            listOfNames(misfit.held)));
     };
     constexpr langres::TextId kFitsNoHeld[] = {44571, 44572};
     constexpr langres::TextId kFitsNoHeldOnlyTogether[] = {46751, 46752};
@@ -835,7 +839,15 @@ std::vector<std::string> describeLeftOut(const LeftOut& leftOut)
                 ? langres::format(kOnlyTogetherNoMake, listOfNames(blocks), others, sources)
                 : langres::format(kOnlyTogetherByMake, listOfNames(blocks), others, together->makeFile, sources));
     }
-    tellReason(kOfLeftOutFunctionBlock);
+    // Those that the station holds as compiled are not missing from the controller: they stay there with their
+    // function block, as it holds them.
+    constexpr langres::TextId kOfLeftOutFunctionBlockHeld[] = {48157, 48158};
+    std::vector<std::string> instancesNotHeld;
+    std::ranges::copy_if(
+        leftOut.ofLeftOutFunctionBlock, std::back_inserter(instancesNotHeld),
+        [&leftOut](const std::string& name) { return !holdsName(leftOut.ofLeftOutFunctionBlockHeld, name); });
+    tell(instancesNotHeld, kOfLeftOutFunctionBlock[0], kOfLeftOutFunctionBlock[1]);
+    tell(leftOut.ofLeftOutFunctionBlockHeld, kOfLeftOutFunctionBlockHeld[0], kOfLeftOutFunctionBlockHeld[1]);
     return sentences;
 }
 

@@ -129,6 +129,8 @@ struct LeftOut {
     std::vector<std::string> kept;
     /// Instance data blocks whose function block is left out: the controller keeps both as they were.
     std::vector<std::string> ofLeftOutFunctionBlock;
+    /// Those of them that the station holds as their compile made them: they are on the controller as compiled.
+    std::vector<std::string> ofLeftOutFunctionBlockHeld;
     /// Function blocks whose instance data blocks were made for another interface of them, with those data blocks.
     struct OfOtherInterface {
         std::string functionBlock;

@@ -445,6 +445,8 @@ void leaveOutInstancesOfLeftOut(DownloadChoice& choice)
         if (functionBlock.empty() || !isLeftOut(choice.leftOut, functionBlock))
             return false;
         choice.leftOut.ofLeftOutFunctionBlock.push_back(objapi::nameOf(block));
+        if (isHeldUnchanged(block, objapi::programObjectsOf(block).station))
+            choice.leftOut.ofLeftOutFunctionBlockHeld.push_back(objapi::nameOf(block));
         return true;
     });
 }

@@ -99,7 +99,7 @@ com::Ptr<IMrvCompile> CMrvApp::GetCompileComponent()
             problem = com::registrationFailure(CLSID_CoMrvCompile);
         if (!problem.empty())
             text += "\n" + host::fromUtf8(problem);
-        user().alert(langres::text(kCaptionNoCompiler), text, Severity::Plain, false);
+        user().alertUnowned(langres::text(kCaptionNoCompiler), text);
     }
     return compileComponent_;
 }

@@ -66,6 +66,11 @@ public:
     /// A box with the icon of the severity, with OK, or with OK and Cancel; false when it was cancelled. The plain
     /// form writes the text to stderr and answers OK.
     virtual bool alert(std::string_view caption, std::string_view text, Severity severity, bool withCancel);
+    /// As alert with no icon and OK only, in a box of its own that no window owns.
+    virtual void alertUnowned(std::string_view caption, std::string_view text)
+    {
+        alert(caption, text, Severity::Plain, false);
+    }
     /// For a document whose file cannot be written in place. True when the text was written somewhere.
     /// The plain form knows no other place: it tries the same file, unless that has changed on disk, and tells why that
     /// fails.

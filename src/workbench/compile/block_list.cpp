@@ -2,6 +2,7 @@
 #include "workbench/compile/block_list.h"
 
 #include "host/ascii.h"
+#include "host/code_page.h"
 #include "workbench/source/compile/source_compiler.h"
 #include "workbench/source/document/document.h"
 #include "workbench/source/online/block_infos.h"
@@ -34,7 +35,7 @@ CMrvBaustein& CMrvBausteinListe::AddBlock(std::unique_ptr<CMrvBaustein> block)
 int32_t CMrvBausteinListe::FindBlockByName(std::string_view text) const
 {
     return indexOfBlock(blocks_, [text](const CMrvBaustein& block) {
-        return host::equalsIgnoringCase(block.Name, text) || host::equalsIgnoringCase(block.Symbol, text);
+        return host::equalsIgnoringLetterCase(block.Name, text) || host::equalsIgnoringLetterCase(block.Symbol, text);
     });
 }
 

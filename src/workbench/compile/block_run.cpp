@@ -34,6 +34,7 @@ constexpr langres::TextId kTitleOfSelectedBlocks = 32034;
 constexpr langres::TextId kBlockHeaderWord = 32062;
 constexpr langres::TextId kKeptAsStored = 43550;
 constexpr langres::TextId kStaysAsStored = 46981;
+constexpr langres::TextId kStaysAsStoredAfterStop = 48238;
 constexpr int32_t kErrorSeverity = 3;
 /// Blocks declared again that get a warning each; one more tells of all the rest.
 constexpr int32_t kDeclaredAgainToldEach = 10;
@@ -91,19 +92,23 @@ public:
     bool run();
     /// The run's session began, so that the run had its questions.
     bool hasBegun() const { return hasBegun_; }
-    /// The blocks of the scope that a cancel kept the run from, by the names that their headers would have shown.
+    /// The blocks of the scope that a cancel or a full disk kept the run from, by the names that their headers would
+    /// have shown.
     const std::vector<std::string>& notReached() const { return notReached_; }
 
 private:
     bool includes(int32_t index) const;
     bool isCancelled() const { return theProgress.Cancelled || theMakeProgress.Cancelled; }
+    /// The rest of the source's own run is left: a cancel, or a project whose disk refused a block for lack of room,
+    /// which would refuse each block after it alike.
+    bool leavesRest() const { return scope_ != RunScope::ForMake && (isCancelled() || isRefusedByFullDisk_); }
     /// A make goes on through the source whose overwrite question was cancelled; only its own cancel ends it.
     bool endsRun() const { return scope_ == RunScope::ForMake ? theMakeProgress.Cancelled : isCancelled(); }
     bool openObjectSet();
     bool compileAll(IMrvCompile& compiler);
     bool reInitIfPending(IMrvCompile& compiler);
     void skipAfterCancel(const CMrvBaustein& block);
-    void skipRestAfterCancel(int32_t firstLeft);
+    void skipRestOfRun(int32_t firstLeft);
     void showProgress(const CMrvBaustein& block);
     void reportJunk(CMrvBaustein& block);
     bool compileBlock(int32_t index, IMrvCompile& compiler);
@@ -125,6 +130,7 @@ private:
     bool hasBegun_ = false;
     /// The block that the loop compiles now was stored.
     bool stored_ = false;
+    bool isRefusedByFullDisk_ = false;
     int32_t lineTotal_ = 0;
     int32_t linesDone_ = 0;
     std::vector<std::string> notReached_;
@@ -183,8 +189,9 @@ bool BlockRun::openObjectSet()
 bool BlockRun::compileAll(IMrvCompile& compiler)
 {
     int32_t index = 0;
-    for (; index < std::ssize(blocks_) && !endsRun(); ++index) {
+    for (; index < std::ssize(blocks_) && !endsRun() && !isRefusedByFullDisk_; ++index) {
         CMrvBaustein& block = *blocks_[index];
+        const size_t countedBefore = messages_.counted().size();
         if (scope_ == RunScope::ForMake && theProgress.Cancelled) {
             skipAfterCancel(block);
             continue;
@@ -218,19 +225,23 @@ bool BlockRun::compileAll(IMrvCompile& compiler)
                     block.StartLine, 1);
         }
         messages_.CollectTraceMessages(group);
+        isRefusedByFullDisk_ =
+            scope_ != RunScope::ForMake && std::any_of(messages_.counted().begin() + std::ptrdiff_t(countedBefore),
+                                                       messages_.counted().end(), isRefusedByFullDisk);
         // A block that the user chose to overwrite, and whose compile then stored nothing, is still the stored one:
         // said after the errors, so that the answer is not taken for done.
+        // One that the person stopped did not fail: the stop left it uncompiled.
+        const langres::TextId stays = isCancelled() ? kStaysAsStoredAfterStop : kStaysAsStored;
         for (const std::string& overwritten : document_.compiler().blocks().takeOverwritten()) {
             if (!stored_)
-                messages_.AddMessage(langres::format(kStaysAsStored, isBlockNamed(block, overwritten)
-                                                                         ? block.GetDisplayName()
-                                                                         : overwritten),
-                                     group, block.StartLine, 1);
+                messages_.AddMessage(
+                    langres::format(stays, isBlockNamed(block, overwritten) ? block.GetDisplayName() : overwritten),
+                    group, block.StartLine, 1);
         }
         if (!goesOn)
             return false;
     }
-    skipRestAfterCancel(index);
+    skipRestOfRun(index);
     return true;
 }
 
@@ -243,18 +254,21 @@ void BlockRun::skipAfterCancel(const CMrvBaustein& block)
         document_.compiler().reportingDocument().blockInfos().AddCancelledBlock(block);
 }
 
-// A cancel leaves the rest of a source's own run uncompiled, which the stored blocks of an earlier compile must not
-// pass for: they fail as the cancelled one does, so that a download leaves them out and says why, and the output
-// names them.
-void BlockRun::skipRestAfterCancel(int32_t firstLeft)
+// A cancel, or a full disk, leaves the rest of a source's own run uncompiled, which the stored blocks of an earlier
+// compile must not pass for: they fail, so that a download leaves them out and says why, and the output names them.
+void BlockRun::skipRestOfRun(int32_t firstLeft)
 {
-    if (scope_ == RunScope::ForMake || !isCancelled())
+    if (!leavesRest())
         return;
     for (int32_t index = firstLeft; index < std::ssize(blocks_); ++index) {
         const CMrvBaustein& block = *blocks_[index];
         if (block.Junk || !includes(index))
             continue;
-        skipAfterCancel(block);
+        // Kept from its compile by the full disk, not by the user: a download says that its last compile failed.
+        if (isCancelled())
+            skipAfterCancel(block);
+        else
+            document_.compiler().reportingDocument().blockInfos().AddFailedBlock(block);
         notReached_.push_back(block.GetDisplayName());
     }
 }

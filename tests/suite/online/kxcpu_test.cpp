@@ -218,8 +218,8 @@ protected:
         const ProgramResult downloaded = tarvo({"cpu", project, "download"});
         EXPECT_EQ(downloaded.status, 0);
         EXPECT_EQ(downloaded.err, "tarvo: FB10 was not downloaded: its last compile failed.\n"
-                                  "tarvo: DB10 was not downloaded: it is the instance data block of a function block "
-                                  "that was not downloaded.\ntarvo: the controller has loaded it\n");
+                                  "tarvo: DB10 is in the station as compiled already and stays there with its "
+                                  "function block, which was not downloaded.\ntarvo: the controller has loaded it\n");
         ASSERT_EQ(tarvo({"cpu", project, "set", "MW4=4"}).status, 0);
         std::this_thread::sleep_for(100ms);
         EXPECT_EQ(tarvo({"cpu", project, "get", "MW2"}).out, "MW2 = 16#0005\n") << "the FB10 compiled before runs";
@@ -417,7 +417,8 @@ TEST_F(KxcpuTest, ADownloadAfterAnotherProgramEditedTheSourceSaysItHasChanged)
         "tarvo: FB10 and OB1 are in the station as their last compile made them, which came before the last save of "
         "their source: to test them, or to download a change of them made since, compile the whole source and "
         "download it.\n"
-        "tarvo: DB10 was not downloaded: it is the instance data block of a function block that was not downloaded.\n"
+        "tarvo: DB10 is in the station as compiled already and stays there with its function block, which was not "
+        "downloaded.\n"
         "tarvo: nothing was downloaded\n");
 
     ASSERT_EQ(tarvo({"compile", project, "main"}).status, 0);
@@ -448,7 +449,8 @@ TEST_F(KxcpuTest, ADownloadLeavesOutTheBlocksWhoseLastCompileFailed)
         "tarvo: FB10 and OB1 are in the station as their last compile made them, which came before the last save of "
         "their source: to test them, or to download a change of them made since, compile the whole source and "
         "download it.\n"
-        "tarvo: DB10 was not downloaded: it is the instance data block of a function block that was not downloaded.\n"
+        "tarvo: DB10 is in the station as compiled already and stays there with its function block, which was not "
+        "downloaded.\n"
         "tarvo: nothing was downloaded\n")
         << "not compiled since";
     ASSERT_NO_FATAL_FAILURE(compileFaulty(faulty));
@@ -459,7 +461,8 @@ TEST_F(KxcpuTest, ADownloadLeavesOutTheBlocksWhoseLastCompileFailed)
     EXPECT_EQ(
         tarvo({"cpu", project, "download"}).err,
         "tarvo: FB10 and OB1 were not downloaded: their last compile failed.\n"
-        "tarvo: DB10 was not downloaded: it is the instance data block of a function block that was not downloaded.\n"
+        "tarvo: DB10 is in the station as compiled already and stays there with its function block, which was not "
+        "downloaded.\n"
         "tarvo: nothing was downloaded\n");
 
     // A project of one function, whose last compile failed.
@@ -550,7 +553,8 @@ TEST_F(KxcpuTest, ADownloadLeavesOutADataBlockWhoseLastCompileFailed)
     EXPECT_EQ(
         tarvo({"cpu", project, "download"}).err,
         "tarvo: FB10 and DB3 were not downloaded: their last compile failed.\n"
-        "tarvo: DB10 was not downloaded: it is the instance data block of a function block that was not downloaded.\n"
+        "tarvo: DB10 is in the station as compiled already and stays there with its function block, which was not "
+        "downloaded.\n"
         "tarvo: the controller has loaded it\n");
 }
 

@@ -543,6 +543,21 @@ TEST_F(Compile, TheBlockAtALineIsTheFirstThatHoldsIt)
         EXPECT_EQ(blocks.FindBlockAtLine(line), index) << "line " << line;
 }
 
+// A request names a block by its name or its symbol in either case, accented letters too.
+TEST_F(Compile, ABlockIsFoundByItsNameOrSymbolInTheOtherCase)
+{
+    project.addSymbol("\xC4\x31", "FC7");
+    project.addSymbol("Ma\xDF", "FC8");
+    CMrvQuelleDoc& document = openSource(function("FC6") + function("\"\xC4\x31\"") + function("\"Ma\xDF\""));
+    ASSERT_EQ(document.compiler().PrepareBlocks(), 3);
+    const CMrvBausteinListe& blocks = document.compiler().blocks();
+    const std::pair<const char*, int32_t> expected[] = {
+        {"fc6", 0}, {"\xE4\x31", 1}, {"fc7", 1}, {"MA\xDF", 2}, {"MASS", -1}, {"\xE4", -1},
+    };
+    for (const auto& [text, index] : expected)
+        EXPECT_EQ(blocks.FindBlockByName(text), index) << host::toUtf8(text);
+}
+
 TEST_F(Compile, WhileAutomationOwnsTheRunTheRestIsCountedButNotListed)
 {
     theApp.state.jobRunning = true;

@@ -344,6 +344,27 @@ TEST_F(Closing, AnExitStoppedByAWindowSaysWhichOnTheStatusBar)
     EXPECT_EQ(dialogTitles.size(), 3U) << "two questions and the Save As browser";
 }
 
+// The word of the stopped Exit holds while the source is unsaved: an Undo that takes the edit back takes the word too,
+// and the status bar no longer sends the person to a save that is not needed.
+TEST_F(Closing, TheWordOfAStoppedExitGoesOnceAnUndoLeavesNothingToSave)
+{
+    CMrvQuelleDoc& document = openSource("FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n", "motor");
+    frame->show();
+    giveTheKeysTo(document);
+    test::typeInto(*frame, "x");
+    settle();
+    answerDialogs({[](QDialog& dialog) { dynamic_cast<QMessageBox&>(dialog).button(QMessageBox::Cancel)->click(); }});
+    EXPECT_FALSE(frame->close());
+    settle();
+    const auto status = [this] { return frame->statusBar()->currentMessage().toStdString(); };
+    ASSERT_THAT(status(), testing::StartsWith("The workbench stays open: Exit stopped at motor"));
+    QTest::keyClick(giveTheKeysTo(document), Qt::Key_Z, Qt::ControlModifier);
+    settle();
+    ASSERT_FALSE(document.IsModified());
+    EXPECT_THAT(status(), testing::Not(testing::HasSubstr("Exit stopped")));
+    shoot(*frame, "exit_word_after_undo");
+}
+
 TEST_F(Closing, TheFirstChangeOfTheBarsInANewHomeOutlivesTheRestart)
 {
     // The test's tool bar is hidden, and is found hidden after a restart.

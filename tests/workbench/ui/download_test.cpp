@@ -532,11 +532,12 @@ TEST_F(Download, AfterACompileStoppedInItsProgressBoxTheBlocksItDidNotReachAreNa
                             number);
     const HObject source = addSource("bulk", text);
     ASSERT_EQ(runProgram({"tarvo", "compile", project.folder().string(), "bulk"}).status, 0);
-    theSettings.SetOverwrite(true);
     CMrvQuelleDoc& document = open(source);
     settle();
 
-    // The person clicks Cancel while the box names the fourth block; the rest were not compiled.
+    // The person answers Overwrite All, then clicks Cancel while the box names the fourth block; the rest were not
+    // compiled.
+    answerDialogs({[](QDialog& dialog) { dialog.findChild<QPushButton*>("choice22")->click(); }});
     const auto [lines, cancelled] = compileStoppedAtTheFourth();
     ASSERT_TRUE(document.messages().outcome().failed);
     ASSERT_NE(cancelled, 0);
@@ -554,10 +555,19 @@ TEST_F(Download, AfterACompileStoppedInItsProgressBoxTheBlocksItDidNotReachAreNa
                           notReachedList)
             : fmt::format("{} blocks are not compiled: the compile stopped before {}. Compile again to compile them.",
                           notReached.size(), notReachedList);
-    ASSERT_GE(lines.size(), 3u);
-    EXPECT_EQ(std::vector<std::string>(lines.end() - 3, lines.end()),
-              (std::vector<std::string>{"The compile was stopped.", notCompiledLine, "0 error(s), 0 warning(s)"}));
-    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), "The compile was stopped. 0 error(s), 0 warning(s)");
+    // The block stopped in was not failed by the compile, and the status bar's count comes with what was left out.
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(
+        std::vector<std::string>(lines.end() - 4, lines.end()),
+        (std::vector<std::string>{
+            fmt::format("FC{} stays as it was stored: the compile was stopped in it and did not store it.", cancelled),
+            "The compile was stopped.", notCompiledLine, "0 error(s), 0 warning(s)"}));
+    const std::string leftByTheStop =
+        notReached.size() == 1
+            ? notReachedList + " is not compiled: compile again to compile it."
+            : fmt::format("{} blocks are not compiled: compile again to compile them.", notReached.size());
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
+              "The compile was stopped. " + leftByTheStop + " 0 error(s), 0 warning(s)");
     shoot(*frame, "compile_stopped_in_progress");
 
     // The download sends what the compile made, and names the cancelled block with those that it never reached.
@@ -1029,9 +1039,9 @@ TEST_P(DownloadAfterAFailedCompile, LeavesOutTheBlockAndSaysSo)
     ASSERT_TRUE(run(command::kDownload));
 
     // Its instance data block, which compiled against the FB10 stored before, stays with that FB10.
-    const std::string said = "FB10 was not downloaded: its last compile failed. DB10 was not downloaded: it is the "
-                             "instance data block of a function block that was not downloaded. Downloaded OB1 to CPU "
-                             "'CPU' in 'Station'; its controller loads it when it starts.";
+    const std::string said = "FB10 was not downloaded: its last compile failed. DB10 is in the station as compiled "
+                             "already and stays there with its function block, which was not downloaded. Downloaded "
+                             "OB1 to CPU 'CPU' in 'Station'; its controller loads it when it starts.";
     expectSaid(*frame, said);
     const std::map<std::string, host::TimeStamp> second = stationStamps(project);
     EXPECT_EQ(second.at("FB10"), first.at("FB10")) << "the station keeps the FB10 compiled before";
@@ -2095,8 +2105,8 @@ TEST_P(DownloadAfterACalledInterfaceChanged, SendsOnlyBlocksThatFitEachOtherAndT
                         "downloaded: it was compiled against another interface of FB1 than the controller holds, and "
                         "would not fit it. OB1 can go to the controller only in one download with "
                         "FB1: a make file that lists their sources main and fbs sends them together: make one, compile "
-                        "it (Ctrl+B) and download it (Ctrl+L). DB1 was not downloaded: it is the instance data block "
-                        "of a function block that was not downloaded.");
+                        "it (Ctrl+B) and download it (Ctrl+L). DB1 is in the station as compiled already and stays "
+                        "there with its function block, which was not downloaded.");
         EXPECT_EQ(stationStamps(project), stamps) << "the controller keeps OB1, FB1 and DB1 as they fit each other";
     } else {
         EXPECT_THAT(asked, testing::Contains(testing::HasSubstr("Replaced, DB1 takes its start values again")));
@@ -2292,6 +2302,43 @@ INSTANTIATE_TEST_SUITE_P(Download, BlocksThatFitOnlyEachOther, testing::Bool(),
                          [](const testing::TestParamInfo<bool>& info) {
                              return info.param ? "WithAMakeFileOfThem" : "WithoutAMakeFile";
                          });
+
+// FC30 gets a new interface; FB40 beside it calls it, and OB1 of another source too, which the controller holds. FC30
+// goes only with OB1, so FB40's sentence gives no advice to download FC30 first, which no window can follow alone.
+TEST_F(Download, ABlockThatFitsOnlyACalleeThatGoesWithAnotherSourceIsToldNoWayOnOfItsOwn)
+{
+    constexpr std::string_view kDrive = "FUNCTION FC30 : REAL\nVAR_INPUT\n    raw : INT;\nEND_VAR\nBEGIN\n"
+                                        "    FC30 := INT_TO_REAL(raw);\nEND_FUNCTION\n"
+                                        "FUNCTION_BLOCK FB40\nVAR\n    speed : REAL;\nEND_VAR\nBEGIN\n"
+                                        "    speed := FC30(raw := 2);\nEND_FUNCTION_BLOCK\n";
+    addSource("drive", kDrive);
+    addSource("conv", "DATA_BLOCK DB40 FB40\nBEGIN\nEND_DATA_BLOCK\nORGANIZATION_BLOCK OB1\nBEGIN\n"
+                      "    FB40.DB40();\n    MD4 := REAL_TO_DWORD(FC30(raw := 1));\nEND_ORGANIZATION_BLOCK\n");
+    theSettings.SetOverwrite(true);
+    const std::map<std::string, CMrvQuelleDoc*> windows = openSources({"drive", "conv"});
+    const auto download = [&](const char* name) {
+        bringToFront(*windows.at(name));
+        answerDialogs({answerYesToAll, answerYesToAll, answerYesToAll, answerYesToAll});
+        run(command::kDownload);
+        settle();
+    };
+    for (const char* name : {"drive", "conv"}) {
+        compileIn(*windows.at(name));
+        download(name);
+    }
+    std::string changed(kDrive);
+    changed.replace(changed.find("raw : INT"), 9, "raw : DINT");
+    changed.replace(changed.find("INT_TO_REAL"), 11, "DINT_TO_REAL");
+    bringToFront(*windows.at("drive"));
+    editorOf(*windows.at("drive")).SetText(host::toWide(changed));
+    compileIn(*windows.at("drive"));
+    download("drive");
+    const std::string said = frame->statusBar()->currentMessage().toStdString();
+    EXPECT_THAT(said, testing::HasSubstr("FB40 was not downloaded: it was compiled against another interface of FC30 "
+                                         "than the controller holds, and would not fit it. "));
+    EXPECT_THAT(said, testing::HasSubstr("FC30 can go to the controller only in one download with OB1"));
+    EXPECT_THAT(said, testing::Not(testing::HasSubstr("download FC30 first")));
+}
 
 // The same blocks, all downloaded: main's window compiles DB20 anew after FB10 took a new start value, so that DB20
 // holds the new value, which the FB10 and FB20 that the controller keeps were not compiled with. DB20 stays out with

@@ -2312,8 +2312,11 @@ TEST_F(MainWindow, CancelInTheProgressDialogStopsTheCompileAndTheNextOneWorks)
         ASSERT_GT(list.count(), 1);
         EXPECT_EQ(list.item(list.count() - 1)->text(), "0 error(s), 0 warning(s)");
         EXPECT_GT(redPixelsOfLastLine(list), 20);
+        // The source's own compile counts there the blocks that the stop left out; the make's lines name its sources.
         EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
-                  "The compile was stopped. 0 error(s), 0 warning(s)");
+                  isMake ? "The compile was stopped. 0 error(s), 0 warning(s)"
+                         : "The compile was stopped. 5 blocks are not compiled: compile again to compile them. 0 "
+                           "error(s), 0 warning(s)");
         shoot(*frame, isMake ? "make_stopped" : "compile_stopped");
 
         ASSERT_TRUE(run(command::kCompile));

@@ -51,6 +51,7 @@
 #include "host/files.h"
 #include "host/home.h"
 #include "host/local_socket.h"
+#include "langres/langres.h"
 #include "suite/compif/online.h"
 #include "suite/compif/online/controller_service.h"
 #include "suite/compif/online_link.h"
@@ -93,6 +94,13 @@ using ::testing::Contains;
 using ::testing::Not;
 
 namespace {
+/// Whether a refusal of a block's load opens with the words of its number, before what helps in its case.
+bool opensWithTextOf(const std::string& told, langres::TextId id, const std::string& block)
+{
+    const std::string inserts[] = {block, ""};
+    return told.starts_with(langres::fill(langres::text(id), inserts));
+}
+
 /// A valve block in a source of its own, and a caller that calls it between two moves.
 constexpr std::string_view kValve = R"(FUNCTION_BLOCK FB10
 VAR_INPUT x : INT; END_VAR
@@ -2113,6 +2121,11 @@ END_ORGANIZATION_BLOCK
 constexpr const char* kMotor = "ORGANIZATION_BLOCK OB1\nBEGIN\n  MW0 := INT_TO_WORD(WORD_TO_INT(MW0) + 1);\n"
                                "  MW2 := MW0;\nEND_ORGANIZATION_BLOCK\n";
 
+/// The next step that the box of a test ended by another source's download names: the window's own block is tested
+/// again once this window has compiled and downloaded it.
+constexpr std::string_view kTestAgain =
+    " To test this window's FB10 again, compile it here and download it from this window.";
+
 class OnlineWithKxcpu : public test::WindowTest {
 protected:
     /// What the status bar says once the plant's blocks are downloaded to a controller that runs.
@@ -2857,7 +2870,8 @@ protected:
         EXPECT_TRUE(waitFor([&] { return cycle.testSession().testView() == nullptr; }));
         ASSERT_EQ(told.size(), isAsked ? 2u : 1u);
         EXPECT_EQ(told.back(), "FB10 on the controller was replaced by a download from the source fb10b. The test of "
-                               "FB10 in this window has ended.");
+                               "FB10 in this window has ended." +
+                                   std::string(kTestAgain));
         EXPECT_EQ(inFront, &cycle) << "the box stands over the window whose test ended";
         EXPECT_EQ(tarvo({"state"}).out, "run\n") << "the controller runs on with fb10b's FB10";
         cycle.GetSourceView()->frame()->activateFrame();
@@ -4163,6 +4177,52 @@ TEST_F(OnlineWithKxcpu, StopOrOffAtAHaltEndsItAndBothSidesSayWhoseHaltItWas)
     EXPECT_THAT(told, testing::HasSubstr("The test of OB1 has ended"));
 }
 
+// A greyed key's reason covers the halt's words only until the person works on: once the caret moves, the words that
+// name the halt and its keys are back, for the halt lasts.
+TEST_F(OnlineWithKxcpu, TheHaltsWordsComeBackFromUnderAGreyedKeysReasonAsTheCaretMoves)
+{
+    ASSERT_NO_FATAL_FAILURE(haltMotorAtItsBreakpoint());
+    CMrvQuelleDoc& motor = *motor_;
+    const auto status = [this] { return frame->statusBar()->currentMessage().toStdString(); };
+    ASSERT_TRUE(waitFor([&] { return status().starts_with("Halted at line 4 of OB1"); })) << status();
+    const std::string halt = status();
+    QTest::keyClick(giveTheKeysTo(motor), Qt::Key_B, Qt::ControlModifier);
+    settle();
+    EXPECT_EQ(status(), "The source is under test: end the test first with Debug > End Test.");
+    QTest::keyClick(giveTheKeysTo(motor), Qt::Key_Up);
+    settle();
+    EXPECT_EQ(status(), halt);
+    frame->show();
+    settle();
+    shoot(*frame, "halt_words_after_a_greyed_key");
+}
+
+// In STOP a step or Run to Cursor has no halt to go on from; where the test has no breakpoint, Run alone would never
+// halt it either, so the words name the breakpoint to set first.
+TEST_F(OnlineWithKxcpu, AStepInStopWithoutABreakpointNamesTheBreakpointToSet)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& motor = openSource(kMotor, "motor");
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    ASSERT_EQ(tarvo({"stop"}).status, 0);
+    ASSERT_TRUE(run(command::kBreakpointTest));
+    ASSERT_TRUE(waitFor([&] { return motor.testSession().GetTestValue() == TestSession::kStopText; }));
+    const auto status = [this] { return frame->statusBar()->currentMessage().toStdString(); };
+    const std::string noBreakpoint = "The controller is in STOP, so there is no halt to step from, and the test has no "
+                                     "breakpoint to halt it: set one with F9 on the line where it is to halt, and PLC "
+                                     "> Operating Mode, Run, starts the controller.";
+    for (const auto& [key, modifiers] :
+         {std::pair(Qt::Key_F10, Qt::ControlModifier), std::pair(Qt::Key_F10, Qt::NoModifier)}) {
+        frame->statusBar()->clearMessage();
+        QTest::keyClick(giveTheKeysTo(motor), key, modifiers);
+        settle();
+        EXPECT_EQ(status(), noBreakpoint) << QKeySequence(key | modifiers).toString().toStdString();
+    }
+    frame->show();
+    settle();
+    shoot(*frame, "step_in_stop_without_breakpoint");
+}
+
 // Operating Mode, Stop, at a halt ends the halt, not the breakpoint test: Run alone would halt the controller at the
 // same breakpoint in its first cycle. The words say what stays and the way to let the machine run, and that way runs
 // it, the breakpoint test turned off or the test ended.
@@ -4355,6 +4415,7 @@ TEST_F(OnlineWithKxcpu, AHaltWhoseTestHasGoneIsNamedAsSuchByTheDownloadAndByMoni
                                              ended +
                                              " Then download it again; where Download is greyed, compile this source "
                                              "first."});
+    EXPECT_TRUE(opensWithTextOf(told.front(), 40021, "OB1")) << told.front();
 
     told.clear();
     answerDialogs({[&told](QDialog& dialog) {
@@ -4931,7 +4992,8 @@ TEST_F(OnlineWithKxcpu, ABlockReplacedByAnotherSourceEndsItsTestAndRefusesItsMon
                        "ends when it is replaced. Replace it?\nThe controller's FB10 was compiled from the source "
                        "cycle, not from fb10b.");
     EXPECT_EQ(told[1], "FB10 on the controller was replaced by a download from the source fb10b. The test of FB10 in "
-                       "this window has ended.");
+                       "this window has ended." +
+                           std::string(kTestAgain));
     EXPECT_EQ(inFront, &cycle) << "the box stands over the window whose test ended";
     EXPECT_EQ(dialogTitles.size(), 3u) << "the compile's question, the download's and the box, nothing more";
     EXPECT_EQ(marks(), "");
@@ -4968,9 +5030,8 @@ TEST_F(OnlineWithKxcpu, MonitoringABlockThatWasCompiledAgainButNotDownloadedName
     EXPECT_FALSE(editor.GetReadOnly());
 }
 
-// Compiled and never downloaded: the box keeps its own words, and the status line after it names the block and the
-// way on.
-TEST_F(OnlineWithKxcpu, MonitorOfABlockThatNoDownloadSentNamesItAndTheWayOnInTheStatusLine)
+// Compiled and never downloaded: the box names the block and the way on, and the status line adds nothing.
+TEST_F(OnlineWithKxcpu, MonitorOfABlockThatNoDownloadSentNamesItAndTheWayOnInItsBox)
 {
     theSettings.SetDebugInfo(true);
     CMrvQuelleDoc& plant = openSource(kPlant);
@@ -4979,12 +5040,12 @@ TEST_F(OnlineWithKxcpu, MonitorOfABlockThatNoDownloadSentNamesItAndTheWayOnInThe
     ASSERT_TRUE(run(command::kCompile));
 
     EXPECT_EQ(boxesOfMonitorAt(plant, 5, "block_never_downloaded"),
-              std::vector<std::string>{"The block has not been downloaded to the controller."});
+              std::vector<std::string>{"FB10 has not been downloaded to the controller: download it with PLC > "
+                                       "Download (where Download is greyed, compile this source first), then start "
+                                       "the test again."});
     ASSERT_TRUE(waitFor([&] { return plant.testSession().testView() == nullptr; }));
     settle();
-    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
-              "FB10 has not been downloaded to the controller: download it with PLC > Download (where Download is "
-              "greyed, compile this source first), then start the test again.");
+    EXPECT_THAT(frame->statusBar()->currentMessage().toStdString(), Not(::testing::HasSubstr("downloaded")));
     EXPECT_FALSE(frame->action(command::kMonitor)->isChecked());
 }
 
@@ -5112,7 +5173,8 @@ TEST_F(OnlineWithKxcpu, ABlockUnderTestReplacedWithoutAskingIsToldByTheBoxOfItsW
     ASSERT_TRUE(run(command::kDownload));
     EXPECT_TRUE(waitFor([&] { return cycle.testSession().testView() == nullptr; }));
     EXPECT_EQ(told, std::vector<std::string>{"FB10 on the controller was replaced by a download from the source fb10b. "
-                                             "The test of FB10 in this window has ended."});
+                                             "The test of FB10 in this window has ended." +
+                                             std::string(kTestAgain)});
     EXPECT_EQ(inFront, &cycle);
     EXPECT_EQ(dialogTitles.size(), 1u) << "no question before the box";
 }
@@ -5833,6 +5895,7 @@ TEST_F(OnlineWithKxcpu, ATestOfABlockThatTheDownloadLeavesOutSaysWhatHelps)
               "FB10 in the controller differs from the FB10 compiled last, and Download would leave it out. "
               "FB10 was not downloaded: its instance data block DB20 was made for another interface of it; "
               "compile main, the source that declares DB20, again.");
+    EXPECT_TRUE(opensWithTextOf(told.front(), 40021, "FB10")) << told.front();
 }
 
 // Another program's compile of the unchanged text gives the project blocks of its own compile, while the controller
@@ -5854,11 +5917,13 @@ TEST_F(OnlineWithKxcpu, MonitorAfterAnotherProgramsCompileSaysThatTheProjectHold
                             "out. FB10 was compiled again since this window's compile, by another program or window: "
                             "the project holds that compile, and the controller runs another. Compile here again and "
                             "download, then start the test again.");
+    EXPECT_TRUE(opensWithTextOf(told.front(), 40021, "FB10")) << told.front();
 }
 
 // The same refusal in conv's status bar goes once main, compiled again, has downloaded FB10 with DB20: the
 // controller runs the very FB10 that the line says was not downloaded. Conv's output keeps the line, with a note
-// below it that it no longer holds, as after another program's download.
+// below it that it no longer holds, as after another program's download; the note names conv as the source that FB10
+// was compiled from, not as the window that downloaded it.
 TEST_F(OnlineWithKxcpu, ALaterDownloadOfTheBlockTakesBackTheLineThatItWasNotDownloaded)
 {
     CMrvQuelleDoc* conv = nullptr;
@@ -5879,7 +5944,7 @@ TEST_F(OnlineWithKxcpu, ALaterDownloadOfTheBlockTakesBackTheLineThatItWasNotDown
     settle();
     EXPECT_THAT(frame->statusBar()->currentMessage().toStdString(),
                 testing::Not(testing::HasSubstr("was not downloaded")));
-    const std::string changed = "FB10 was downloaded since, from conv: the station holds that FB10 now";
+    const std::string changed = "FB10 was downloaded since, as compiled from conv: the station holds that FB10 now";
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), changed + ".");
     const CToolError& output = frame->outputBar().messageList();
     ASSERT_GE(output.count(), 2);
@@ -5917,7 +5982,7 @@ TEST_F(OnlineWithKxcpu, AnotherProgramsDownloadTakesBackTheWordsThatItMadeUntrue
     ASSERT_EQ(compiled.status, 0) << compiled.err;
     const test::ProgramResult downloaded = tarvo({"download"});
     ASSERT_EQ(downloaded.status, 0) << downloaded.err;
-    const std::string changed = "FB10 was downloaded since, from conv: the station holds that FB10 now";
+    const std::string changed = "FB10 was downloaded since, as compiled from conv: the station holds that FB10 now";
     conv->GetSourceView()->frame()->activateFrame();
     settle();
     shoot(*frame, "refusal_taken_back_after_another_programs_download");
@@ -6387,6 +6452,26 @@ TEST_F(WaitingInStation, YesLoadsThemAndTheEndedTestNamesBothDownloads)
     EXPECT_EQ(tarvo({"get", "DB10.DBW2"}).out, "DB10.DBW2 = 16#04D2\n") << "DB10 keeps its values";
 }
 
+// The make's own download again: nothing of it is sent anew, its blocks go from the station, and the line names each
+// block once.
+TEST_F(WaitingInStation, TheirOwnWindowsDownloadNamesThemOnceAsLoadedFromTheStation)
+{
+    make->GetSourceView()->frame()->activateFrame();
+    settle();
+    std::vector<std::string> told;
+    answerDialogs(std::vector(3, yesNoting(told)));
+    ASSERT_TRUE(run(command::kDownload));
+    ASSERT_TRUE(waitFor([&] { return main->testSession().testView() == nullptr; }));
+    settle();
+    const std::string loaded = "FB10 and OB1 waited in the station as this compile made them, and went from there to "
+                               "CPU 'CPU' in 'Station'; its controller has loaded them. DB10 is in the station and on "
+                               "the controller as compiled already.";
+    const CToolError& list = frame->outputBar().messageList();
+    ASSERT_GT(list.count(), 0);
+    EXPECT_EQ(list.item(list.count() - 1)->text().toStdString(), loaded);
+    EXPECT_EQ(tarvo({"get", "DB10.DBW2"}).out, "DB10.DBW2 = 16#04D2\n") << "DB10 keeps its values";
+}
+
 // Another program's download loads them: the box that ends the test of OB1 names what it loaded and who put it there.
 TEST_F(WaitingInStation, AnotherProgramsDownloadLoadsThemAndTheEndedTestSaysSo)
 {
@@ -6607,7 +6692,8 @@ TEST_F(OnlineWithKxcpu, ABlockReplacedByTheSameCodeOfAnotherSourceEndsItsTestAtT
                             "source cycle, not from copy. No: nothing is downloaded. To keep FB10 and download the "
                             "others, use PLC > Download Selection.");
     EXPECT_EQ(told.back(), "FB10 on the controller was replaced by a download from the source copy. The test of FB10 "
-                           "in this window has ended.");
+                           "in this window has ended." +
+                               std::string(kTestAgain));
 
     // In cycle's window: no test, no values, the text free to edit.
     cycle.GetSourceView()->frame()->activateFrame();
@@ -7046,8 +7132,8 @@ TEST_F(OnlineWithKxcpu, DownloadFromAWindowLeavesOutWhatAnotherProgramCompiledSi
     // The instance data block stays with its function block, so nothing is left to send.
     const std::string nothing =
         "Nothing was downloaded. FB10 and OB1 were not downloaded: they were compiled again since this window's "
-        "compile, by another program or window. Compile here again to download them. DB10 was not downloaded: it is "
-        "the instance data block of a function block that was not downloaded.";
+        "compile, by another program or window. Compile here again to download them. DB10 is in the station as "
+        "compiled already and stays there with its function block, which was not downloaded.";
     EXPECT_THAT(told, testing::ElementsAre(nothing)) << "nothing that the controller holds is replaced";
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), nothing);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -7147,8 +7233,8 @@ TEST_F(OnlineWithKxcpu, ATextEditedOnDiskWhileClosedRefusesTheTestUntilTheNextCo
               "tarvo: FB10 and OB1 are in the station as their last compile made them, which came before the last "
               "save of their source: to test them, or to download a change of them made since, compile the whole "
               "source and download it.\n"
-              "tarvo: DB10 was not downloaded: it is the instance data block of a function block that was not "
-              "downloaded.\ntarvo: nothing was downloaded\n");
+              "tarvo: DB10 is in the station as compiled already and stays there with its function block, which "
+              "was not downloaded.\ntarvo: nothing was downloaded\n");
 
     CMrvQuelleDoc& cycle = open(source);
     CRaVizControl& editor = editorOf(cycle);
@@ -7283,12 +7369,12 @@ class ARefusedTestStart : public OnlineWithKxcpu, public testing::WithParamInter
 TEST_P(ARefusedTestStart, LeavesUnknownInTheRunStatePaneOnceTheControllerAnswered)
 {
     const std::string_view refusal = GetParam();
-    // A block without debug information is refused once the controller has answered; a changed source and another
-    // source's block by the project alone, before that.
+    // The load reaches the controller before it reads the project, so its refusals come once the controller has
+    // answered; another source's block is refused by the test view before any load.
     const bool isWithoutDebugInformation = refusal == "without_debug_information";
     const bool isCompiledElsewhere = refusal == "compiled_elsewhere_without_debug_information";
     const bool isKept = refusal == "kept_at_the_question_with_debug_information_on";
-    const std::string shownAfter = isWithoutDebugInformation || isCompiledElsewhere || isKept ? "UNKNOWN" : "";
+    const std::string shownAfter = refusal == "another_sources_block" ? "" : "UNKNOWN";
     theSettings.SetDebugInfo(!isWithoutDebugInformation && !isKept);
     CMrvQuelleDoc& cycle = openSource(kPlant, "cycle");
     ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
@@ -7355,6 +7441,9 @@ TEST_P(ARefusedTestStart, LeavesUnknownInTheRunStatePaneOnceTheControllerAnswere
     settle();
     shoot(*frame, "run_state_after_a_refused_monitor");
     EXPECT_EQ(told, std::vector<std::string>{expected});
+    if (isWithoutDebugInformation || isCompiledElsewhere || isKept) {
+        EXPECT_TRUE(!told.empty() && opensWithTextOf(told.front(), 40025, "FB10"));
+    }
     EXPECT_EQ(runState->text().toStdString(), shownAfter);
     EXPECT_FALSE(frame->action(command::kMonitor)->isChecked());
 
@@ -7993,19 +8082,22 @@ TEST_F(OnlineWithKxcpu, MonitorOfASourceNeverCompiledSaysToCompileIt)
     for (int tick = 0; tick < 10; ++tick)
         settle();
     shoot(*frame, "monitor_of_a_source_never_compiled");
-    EXPECT_EQ(told, std::vector<std::string>{"FB10 has not been compiled: the project holds no FB10 to test. Compile "
-                                             "its source with \"Create debug information\" on (Options > Customize, "
-                                             "Compiler page), download it, and start the test again."});
+    EXPECT_EQ(told, std::vector<std::string>{"The test information of FB10 cannot be read: the project holds no "
+                                             "FB10, since its source has not been compiled. Compile that source with "
+                                             "\"Create debug information\" on (Options > Customize, Compiler page), "
+                                             "download it, and start the test again."});
     EXPECT_NE(document.testSession().GetTestState(), TestState::Monitoring);
 }
 
-// Monitor with the caret in a data block, before the code blocks, between them or after them: the data block's lines
-// stay empty, since it has no statements. Above a code block Monitor watches that block, and the status line says so;
-// below one nothing is watched, and the status line says where to put the caret. On a code block's line the word goes.
+// Monitor with the caret in a data type or a data block, before the code blocks, between them or after them: their
+// lines stay empty, since they have no statements. Above a code block Monitor watches that block, and the status line
+// says so; below one nothing is watched, and the status line says where to put the caret. On a code block's line the
+// word goes.
 TEST_F(OnlineWithKxcpu, MonitorInADataBlockSaysToPutTheCaretIntoACodeBlock)
 {
     theSettings.SetDebugInfo(true);
-    CMrvQuelleDoc& document = openSource("DATA_BLOCK DB20\nSTRUCT n : INT; END_STRUCT\nBEGIN\nEND_DATA_BLOCK\n" +
+    CMrvQuelleDoc& document = openSource("TYPE UDT1\nSTRUCT\n  a : INT;\nEND_STRUCT\nEND_TYPE\n"
+                                         "DATA_BLOCK DB20\nSTRUCT n : INT; END_STRUCT\nBEGIN\nEND_DATA_BLOCK\n" +
                                          std::string(kValve) + "DATA_BLOCK DB10 FB10\nBEGIN\nEND_DATA_BLOCK\n" +
                                          "ORGANIZATION_BLOCK OB1\nBEGIN\n  MW2 := MW4;\n  FB10.DB10(x := 1);\n"
                                          "END_ORGANIZATION_BLOCK\n"
@@ -8013,16 +8105,19 @@ TEST_F(OnlineWithKxcpu, MonitorInADataBlockSaysToPutTheCaretIntoACodeBlock)
     ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
     CRaVizControl& editor = editorOf(document);
     const auto status = [&] { return frame->statusBar()->currentMessage().toStdString(); };
-    editor.SetCaretPos({2, 1});
+    editor.SetCaretPos({7, 1});
     ASSERT_TRUE(run(command::kMonitor));
-    const std::string watchesFB10 = " is a data block: it has no statements to monitor, so Monitor watches FB10 beside "
-                                    "it; put the caret into another code block (OB, FB or FC) to watch that one.";
+    const std::string watchesFB10 =
+        ": it has no statements to monitor, so Monitor watches FB10 beside it; put the caret "
+        "into another code block (OB, FB or FC) to watch that one.";
+    const std::string dataBlockWatchesFB10 = " is a data block" + watchesFB10;
     const std::string watchesNothing = " is a data block: it has no statements to monitor. Put the caret into a code "
                                        "block (OB, FB or FC) to watch its values.";
-    constexpr int kLineOfFB10 = 9;
+    constexpr int kLineOfFB10 = 14;
     for (const auto& [line, block, word, watchedLine] :
-         {std::tuple{20, "DB30", watchesNothing, 0}, std::tuple{2, "DB20", watchesFB10, kLineOfFB10},
-          std::tuple{12, "DB10", watchesNothing, 0}}) {
+         {std::tuple{25, "DB30", watchesNothing, 0}, std::tuple{7, "DB20", dataBlockWatchesFB10, kLineOfFB10},
+          std::tuple{17, "DB10", watchesNothing, 0}, std::tuple{3, "UDT1", " is a data type" + watchesFB10, 0},
+          std::tuple{7, "DB20", dataBlockWatchesFB10, kLineOfFB10}}) {
         SCOPED_TRACE(block);
         editor.SetCaretPos({line, 1});
         EXPECT_TRUE(waitFor([&] { return status().starts_with(block); })) << status();
@@ -8033,8 +8128,8 @@ TEST_F(OnlineWithKxcpu, MonitorInADataBlockSaysToPutTheCaretIntoACodeBlock)
         }
     }
     shoot(*frame, "monitor_in_a_data_block");
-    editor.SetCaretPos({16, 1});
-    ASSERT_TRUE(waitFor([&] { return !valuesAt(document, 16).empty(); }));
+    editor.SetCaretPos({21, 1});
+    ASSERT_TRUE(waitFor([&] { return !valuesAt(document, 21).empty(); }));
     EXPECT_THAT(status(), Not(testing::HasSubstr("is a data block")));
 }
 
@@ -9685,9 +9780,10 @@ TEST_F(OnlineWithKxcpu, ALostControllerIsNamedAndItsStateIsUnknownAtOnce)
                                   "stop"}));
 }
 
-// After a lost controller, Monitor on a source saved since its compile is refused by the project alone: it starts no
-// controller, so its box is the only one, and the next command that reaches the controller tells of the new one.
-TEST_F(OnlineWithKxcpu, AMonitorRefusedForAChangedSourceAfterALossStartsNoController)
+// After a lost controller, Monitor on a source saved since its compile reaches the controller before the project's
+// checks: a new one starts, its news follows the refusal's box, and the next command that reaches it says nothing
+// more of it.
+TEST_F(OnlineWithKxcpu, AMonitorRefusedForAChangedSourceAfterALossReachesTheNewControllerFirst)
 {
     theSettings.SetDebugInfo(true);
     CMrvQuelleDoc& document = openSource(kPlant);
@@ -9711,17 +9807,15 @@ TEST_F(OnlineWithKxcpu, AMonitorRefusedForAChangedSourceAfterALossStartsNoContro
     ASSERT_TRUE(run(command::kMonitor));
     for (int tick = 0; tick < 30; ++tick)
         settle();
-    EXPECT_EQ(said, std::vector<std::string>{"FB10 cannot be tested: it was compiled before the last save of its "
-                                             "source, and no compile has made it since, as when Compile Selection "
-                                             "compiles other blocks. Compile the whole source and download it, then "
-                                             "test it."});
+    EXPECT_EQ(said, (std::vector<std::string>{
+                        "FB10 cannot be tested: it was compiled before the last save of its source, and no compile has "
+                        "made it since, as when Compile Selection compiles other blocks. Compile the whole source and "
+                        "download it, then test it.",
+                        "The controller was lost. A new one has started, with the blocks of the station, its data "
+                        "blocks at their start values and the rest of the memory zero; it stands in STOP: PLC > "
+                        "Operating Mode, Run, runs it."}));
     EXPECT_EQ(document.testSession().testView(), nullptr);
-    EXPECT_EQ(
-        saidByCpuStatus(),
-        (std::vector<std::string>{"The controller was lost. A new one has started, with the blocks of the station, its "
-                                  "data blocks at their start values and the rest of the memory zero; it stands in "
-                                  "STOP: PLC > Operating Mode, Run, runs it.",
-                                  "stop"}));
+    EXPECT_EQ(saidByCpuStatus(), std::vector<std::string>{"stop"});
 }
 
 // Each source under test on a controller shows how it stands, not only the first: a source that joins the test learns

@@ -1097,6 +1097,29 @@ TEST_F(Options, TheSamplesDropAnUnderlineOfTheFontAsEachPageSays)
     EXPECT_EQ(shown, expected);
 }
 
+// An item like the text shows the editor font unchanged, also of a weight between normal and bold; an item of its own
+// style is drawn normal or bold.
+TEST_F(Options, AnItemLikeTheTextShowsTheEditorFontsOwnWeight)
+{
+    constexpr int kColoursPage = 3;
+    LOGFONT semiBold = theSettings.GetEditorLogFont();
+    semiBold.lfWeight = 600;
+    theSettings.SetEditorFont(semiBold);
+    theSettings.styles[category::Keywords] = style::kLikeText;
+    theSettings.styles[category::Types] = style::kNormal;
+    std::vector<int> weights;
+    answerWith(*this, [&](CMrvPropertySheet& sheet) {
+        clickTab(sheet, kColoursPage);
+        for (const size_t kind : {category::Keywords, category::Types}) {
+            sheet.colours().selectItem(static_cast<int>(kind));
+            weights.push_back(sheet.colours().findChild<QLabel*>(QStringLiteral("sample"))->font().weight());
+        }
+        sheet.reject();
+    });
+    ASSERT_TRUE(run(command::kOptions));
+    EXPECT_EQ(weights, (std::vector<int>{600, QFont::Normal}));
+}
+
 /// Clicks the first entry of the font dialog's list (0 faces, 1 styles) that is `text`, or `text` and a foundry.
 void clickInFontDialog(QFontDialog& dialog, int list, const QString& text)
 {

@@ -2455,6 +2455,40 @@ TEST_F(Saving, ACompileOnAFullDiskNamesTheNextStep)
                   "with File > Save As into a project on another disk");
 }
 
+// The first block that a full disk keeps out of the project ends the compile: each block after it would be refused
+// alike. Its refusal is the one error, and the blocks after it are named as not compiled; once there is room, a
+// compile stores them all.
+TEST_F(Saving, ACompileStopsAtTheFirstBlockThatAFullDiskRefuses)
+{
+    test::FullDisk disk;
+    const TestProject tank("Tank");
+    const HObject pump = tank.addSource("pump", "FUNCTION FC1 : VOID\nBEGIN\n    MW0 := 1;\nEND_FUNCTION\n"
+                                                "FUNCTION FC2 : VOID\nBEGIN\n    MW2 := 2;\nEND_FUNCTION\n"
+                                                "FUNCTION FC3 : VOID\nBEGIN\n    MW4 := 3;\nEND_FUNCTION\n");
+    tank.save();
+    CMrvQuelleDoc& document = open(pump);
+    disk.fill(tank.folder());
+    run(command::kCompile);
+    settle();
+    disk.makeRoom();
+    const std::vector<std::string> lines = outputLines();
+    ASSERT_GE(lines.size(), 5u);
+    EXPECT_EQ(std::ranges::count_if(lines, [](const std::string& line) { return line.starts_with("Block "); }), 1)
+        << "FC2 and FC3 are not compiled";
+    EXPECT_THAT(lines[lines.size() - 3], testing::StartsWith("The project's disk is full, so the project did not take "
+                                                             "every block of this compile: make room on that disk"));
+    EXPECT_EQ(lines[lines.size() - 2],
+              "2 blocks are not compiled: the compile stopped before FC2 and FC3. Compile again to compile them.");
+    EXPECT_EQ(lines.back(), "1 error(s), 0 warning(s)");
+    EXPECT_EQ(document.messages().outcome().errors, 1);
+
+    theSettings.SetOverwrite(true);
+    run(command::kCompile);
+    settle();
+    EXPECT_EQ(document.messages().outcome().errors, 0);
+    EXPECT_EQ(outputLines().back(), "0 error(s), 0 warning(s)");
+}
+
 // A Save As onto a source of the other project that the project refuses to store leaves that source as it was, also
 // once a later save and compile of the window have stored what its set holds.
 TEST_F(Saving, ASaveAsOntoASourceThatTheProjectRefusesLeavesItAsItWas)

@@ -142,9 +142,9 @@ TEST_F(Verbs, ACompilerThatCannotBeLoadedIsExplainedInItsBox)
     }});
     openSource("FUNCTION FC5 : VOID\nBEGIN\n    MW0 := 16#0005;\nEND_FUNCTION\n");
     EXPECT_TRUE(told.startsWith("The compiler could not be loaded.")) << told.toStdString();
-    // A plain box, held in front of the main window.
+    // A plain box of its own, which the window manager keeps in front of the main window all the same.
     EXPECT_EQ(icon, QMessageBox::NoIcon);
-    EXPECT_EQ(owner, frame.get());
+    EXPECT_EQ(owner, nullptr);
     EXPECT_TRUE(told.contains(QString::fromStdString(registry.string() + " belongs to another user")))
         << told.toStdString();
     EXPECT_FALSE(isEnabled(command::kCompile));

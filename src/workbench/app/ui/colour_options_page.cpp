@@ -48,7 +48,7 @@ CMySettings2::CMySettings2()
     // A large sample widens its box; the names beside it keep their room.
     categories_->setMinimumWidth(categories_->sizeHintForColumn(0) + 2 * categories_->frameWidth());
     editor_ = new StyleEditor(true);
-    editor_->setBaseFont(toQFont(theSettings.GetEditorLogFont()));
+    editor_->setBaseFont(toQFontOfItsWeight(theSettings.GetEditorLogFont()));
     connect(editor_->colourButton(), &QPushButton::clicked, this, &CMySettings2::OnChooseColour);
     auto* choice = new QHBoxLayout;
     choice->addWidget(categories_);
@@ -162,7 +162,8 @@ void CMySettings2::OnSetActive()
     text.bold = font.lfWeight >= kBoldWeight;
     text.italic = font.lfItalic != 0;
     text.normal = !text.bold && !text.italic;
-    editor_->setBaseFont(toQFont(font));
+    // An item like the text shows the editor font as it stands, of its own weight.
+    editor_->setBaseFont(toQFontOfItsWeight(font));
     editor_->refresh();
 }
 

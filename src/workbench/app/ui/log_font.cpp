@@ -53,19 +53,25 @@ QFont toQFont(const LOGFONT& font)
     return converted;
 }
 
+QFont toQFontOfItsWeight(const LOGFONT& font)
+{
+    QFont converted = toQFont(font);
+    // A weight of 0 leaves the face's own.
+    constexpr LONG kHeaviest = 1000;
+    if (font.lfWeight > 0)
+        converted.setWeight(static_cast<QFont::Weight>(std::min(font.lfWeight, kHeaviest)));
+    return converted;
+}
+
 QFont toEditorQFont(const LOGFONT& font)
 {
     // A stored height of 13 pixels at 96 to the inch is 9.75 points.
     constexpr int64_t kScaledPointsPerInch = 720000;
     constexpr double kScale = 10000;
-    QFont converted = toQFont(font);
+    QFont converted = toQFontOfItsWeight(font);
     const int64_t scaled = std::abs(int64_t{font.lfHeight}) * kScaledPointsPerInch / pixelsPerInch();
     if (scaled > 0)
         converted.setPointSizeF(static_cast<double>(scaled) / kScale);
-    // A weight of 0 leaves the face's own.
-    constexpr LONG kHeaviest = 1000;
-    if (font.lfWeight > 0)
-        converted.setWeight(static_cast<QFont::Weight>(std::min(font.lfWeight, kHeaviest)));
     return converted;
 }
 

@@ -22,6 +22,8 @@ int shownPointSize(const LOGFONT& font);
 
 /// A face that this system lacks gives its fixed-width font.
 QFont toQFont(const LOGFONT& font);
+/// As `toQFont`, of the stored weight itself where one is stored, not that weight taken as bold or normal.
+QFont toQFontOfItsWeight(const LOGFONT& font);
 /// The editor's and the print's font: as `toQFont`, at the height's exact size in points, to four decimals, and of
 /// the stored weight.
 QFont toEditorQFont(const LOGFONT& font);

@@ -654,12 +654,31 @@ bool CMrvMainFrame::queryClose()
         theApp.state.openState = OpenState::Idle;
         // Its box, if a save failed, has gone: the status bar says what kept the workbench open, unless the window
         // has said it there in its own words.
-        if (statusBar()->currentMessage() == statusBefore)
-            user_->setStatusText(langres::format(kExitStoppedAt, stoppedAt));
+        if (statusBar()->currentMessage() == statusBefore) {
+            exitStoppedWord_ = ExitStoppedWord{langres::format(kExitStoppedAt, stoppedAt), stoppedAt};
+            user_->setStatusText(exitStoppedWord_->text);
+        }
         return false;
     }
     theApp.state.openState = OpenState::Idle;
     return true;
+}
+
+// Once the source is saved, its changes undone or its window closed, the word would send the person to a save that is
+// not needed.
+void CMrvMainFrame::takeBackUntrueExitWord()
+{
+    if (!exitStoppedWord_)
+        return;
+    const CMrvMultiViewDocTemplate* documents = theApp.GetDocTemplate();
+    const bool isStillUnsaved =
+        documents && std::ranges::any_of(documents->GetDocuments(), [this](const auto& document) {
+            return document->GetObjectName() == exitStoppedWord_->source &&
+                   (document->IsModified() || document->offersToWriteRemovedFile());
+        });
+    if (isStillUnsaved)
+        return;
+    user_->clearStatusText(std::exchange(exitStoppedWord_, std::nullopt)->text);
 }
 
 bool CMrvMainFrame::refusesToCloseOverBreakpoints(CMrvQuelleDoc* document, bool windowAlone, const std::string& preface)

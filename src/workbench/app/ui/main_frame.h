@@ -171,6 +171,8 @@ private:
     void addCommands();
     /// The words that a greyed command's key put on the status line go once they are no longer its reason.
     void takeBackUntrueGreyedKeyWords();
+    /// The word that an Exit stopped at an unsaved source holds while that source is unsaved.
+    void takeBackUntrueExitWord();
     /// Each tool bar's command shows and hides it.
     void addToolBarCommands();
     void onSubWindowActivated(CMrvMdiWnd* frame);
@@ -261,8 +263,16 @@ private:
     struct GreyedKeyWords {
         workbench::CommandId command = 0;
         QString text;
+        /// Where the caret stood as the key was pressed, as its pane says.
+        QString caret;
     };
     std::optional<GreyedKeyWords> greyedKeyWords_;
+    struct ExitStoppedWord {
+        std::string text;
+        /// The name of the source that was not saved.
+        std::string source;
+    };
+    std::optional<ExitStoppedWord> exitStoppedWord_;
     std::unique_ptr<QObject> stateWatch_;
     std::string savedHelpPath_;
     bool helpPathSaved_ = false;

@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -429,12 +430,14 @@ void CMrvMainFrame::refreshCommandStates()
             statusBar_->showMessage(tip);
         made->setStatusTip(tip);
     }
-    takeBackUntrueGreyedKeyWords();
     statusBar_->update(router_, route);
+    takeBackUntrueGreyedKeyWords();
+    takeBackUntrueExitWord();
 }
 
 // The reason why a key did nothing holds only while its command stays greyed for it: once the command works, as Undo
-// does after the next edit, the status bar gives it up, whatever the key does next.
+// does after the next edit, the status bar gives it up, whatever the key does next. Once the caret moves the person
+// works on, and the words that the reason covered, such as a halt's, are shown again.
 void CMrvMainFrame::takeBackUntrueGreyedKeyWords()
 {
     if (!greyedKeyWords_)
@@ -444,8 +447,10 @@ void CMrvMainFrame::takeBackUntrueGreyedKeyWords()
         return;
     }
     const auto made = actions_.find(greyedKeyWords_->command);
+    const QLabel* caret = statusBar_->pane(command::kCaretPane);
+    const bool caretMoved = caret && caret->text() != greyedKeyWords_->caret;
     if (made != actions_.end() && !made->second.action->isEnabled() &&
-        made->second.action->statusTip() == greyedKeyWords_->text)
+        made->second.action->statusTip() == greyedKeyWords_->text && !caretMoved)
         return;
     greyedKeyWords_.reset();
     statusBar_->clearMessage();

@@ -673,7 +673,9 @@ bool CMrvMainFrame::sayWhyTheKeysCommandIsGreyed(const QKeyEvent& key)
     if (!greyed || greyed->action->statusTip().isEmpty() || greyed->action->statusTip() == greyed->prompt)
         return false;
     statusBar_->showMessage(greyed->action->statusTip());
-    greyedKeyWords_ = GreyedKeyWords{greyed->action->data().toInt(), greyed->action->statusTip()};
+    const QLabel* caret = statusBar_->pane(command::kCaretPane);
+    greyedKeyWords_ =
+        GreyedKeyWords{greyed->action->data().toInt(), greyed->action->statusTip(), caret ? caret->text() : QString()};
     return true;
 }
 

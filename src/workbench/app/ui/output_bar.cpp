@@ -358,11 +358,7 @@ void CToolError::OnParametersChanged()
 {
     // The editor font's face, size and weight; its slant and lines are the editor's own.
     const LOGFONT& editorFont = theSettings.GetEditorFont();
-    QFont lines = toQFont(editorFont);
-    // A weight of 0 leaves the face's own.
-    constexpr LONG kHeaviest = 1000;
-    if (editorFont.lfWeight > 0)
-        lines.setWeight(static_cast<QFont::Weight>(std::min(editorFont.lfWeight, kHeaviest)));
+    QFont lines = toQFontOfItsWeight(editorFont);
     lines.setStyleHint(QFont::SansSerif);
     lines.setItalic(false);
     lines.setUnderline(false);

@@ -263,6 +263,17 @@ bool WindowUser::alert(std::string_view caption, std::string_view text, Severity
     return !withCancel || (result != QMessageBox::Cancel && result != QDialog::Rejected);
 }
 
+void WindowUser::alertUnowned(std::string_view caption, std::string_view text)
+{
+    if (!isPersonInControl()) {
+        UserInterface::alertUnowned(caption, text);
+        return;
+    }
+    QMessageBox box(QMessageBox::NoIcon, toQt(caption), toQt(text), QMessageBox::Ok, nullptr);
+    box.setObjectName(QStringLiteral("Alert"));
+    execute(box);
+}
+
 bool WindowUser::saveAs(CMrvQuelleDoc& document)
 {
     const auto& saveAs = mainFrame_.extensions().saveAs;

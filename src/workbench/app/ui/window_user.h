@@ -33,6 +33,7 @@ public:
     OverwriteChoice askOverwrite(std::string_view blockName, std::string_view aboutStored) override;
     void tell(std::string_view caption, std::string_view text) override;
     bool alert(std::string_view caption, std::string_view text, Severity severity, bool withCancel) override;
+    void alertUnowned(std::string_view caption, std::string_view text) override;
     bool saveAs(CMrvQuelleDoc& document) override;
     void raiseMainWindow() override;
     void raiseMainWindowLeavingKeys() override;

@@ -2,6 +2,7 @@
 #include "workbench/source/compile/compile_messages.h"
 
 #include "base/logging.h"
+#include "host/sqlite.h"
 #include "langres/langres.h"
 #include "suite/catalogue/catalogue.h"
 #include "suite/catalogue/shared_messages.h"
@@ -89,6 +90,12 @@ std::string cancelledAtQuestionText()
     return langres::text(kCancelledAtQuestion);
 }
 
+bool isRefusedByFullDisk(const TraceMessage& message)
+{
+    return message.errorId == catalogue::kBlockNotWritten &&
+           message.text.find(host::kFullDiskWords) != std::string::npos;
+}
+
 std::string compileSummary(int32_t errors, int32_t warnings)
 {
     return langres::format(kSummary, errors, warnings);
@@ -170,11 +177,11 @@ void CompileMessages::addCompileHeader()
                         MessageKind::CompileHeader, LineSeverity::Plain);
 }
 
-void CompileMessages::addAbortLine(std::string text, bool isListed)
+void CompileMessages::addAbortLine(std::string text, bool isListed, const std::string& statusNote)
 {
     markFailed();
-    stoppedText_ = text;
-    list_.SetStatusText(text);
+    stoppedText_ = statusNote.empty() ? text : text + " " + statusNote;
+    list_.SetStatusText(stoppedText_);
     if (isListed)
         list_.AddSysMessage(std::move(text), MessageKind::Summary, LineSeverity::Failure);
 }

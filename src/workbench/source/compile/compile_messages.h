@@ -40,6 +40,8 @@ struct TraceMessage {
 /// The cancel that a block's overwrite question logs, and the sentence that the list and the status bar say it in.
 bool isCancelAtQuestion(const TraceMessage& message);
 std::string cancelledAtQuestionText();
+/// A block that the project did not take because its disk is full.
+bool isRefusedByFullDisk(const TraceMessage& message);
 
 /// The line that ends a compile's messages: how many errors and warnings it counted.
 std::string compileSummary(int32_t errors, int32_t warnings);
@@ -71,7 +73,8 @@ public:
     void addCompileHeader();
     /// The closing lines also take the status bar, which shows no earlier message then; one that the list says
     /// already takes only the status bar.
-    void addAbortLine(std::string text, bool isListed = true);
+    /// The status bar shows `statusNote` after the text, where the list has it on a line of its own.
+    void addAbortLine(std::string text, bool isListed = true, const std::string& statusNote = {});
     /// A line below the closing one that says more of what the stop left undone.
     void addAbortNote(std::string text);
     /// Left out while automation owns the run. A run that failed shows it in the failure colour.

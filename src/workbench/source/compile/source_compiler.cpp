@@ -60,13 +60,6 @@ std::string stoppedText()
     return langres::text(kCompileStopped);
 }
 
-/// A block that the project did not take because its disk is full.
-bool isRefusedByFullDisk(const TraceMessage& message)
-{
-    return message.errorId == catalogue::kBlockNotWritten &&
-           message.text.find(host::kFullDiskWords) != std::string::npos;
-}
-
 /// A message that says what this window saved into a project file that has been put back or replaced since.
 bool tellsOfLostSaves(const TraceMessage& message)
 {
@@ -343,9 +336,10 @@ void SourceCompiler::runAndReport(const std::function<bool()>& run, const std::f
         // A cancel at a block's question has said in the list that the compile stopped; the status bar says it too.
         if (std::ranges::any_of(messages.counted(), isCancelAtQuestion))
             messages.addAbortLine(cancelledAtQuestionText(), false);
+        else if (isNoProject)
+            messages.addAbortLine(langres::format(kNoProjectNotCompiled, document_.GetObjectName()));
         else
-            messages.addAbortLine(isNoProject ? langres::format(kNoProjectNotCompiled, document_.GetObjectName())
-                                              : whyStopped());
+            messages.addAbortLine(whyStopped(), true, blocksLeftByTheStop());
         tellNotReached();
     } else if (std::ranges::any_of(messages.counted(), tellsOfLostSaves)) {
         messages.addAbortLine(langres::text(kSavesLostNotAllStored));
@@ -356,6 +350,7 @@ void SourceCompiler::runAndReport(const std::function<bool()>& run, const std::f
         messages.addAbortLine(document_.IsModified() ? langres::format(kUnsavedNotStoredOnFullDisk,
                                                                        host::fromUtf8(document_.GetPathName()))
                                                      : langres::text(notStored));
+        tellNotReached();
     }
     messages.addSummary();
     recordOutcome();
@@ -400,6 +395,17 @@ void SourceCompiler::tellNothingCompiled()
         std::ranges::any_of(blocks_.GetBlocks(), [](const auto& block) { return !block->Junk; }))
         return;
     document_.messages().addNoteLine(langres::format(kNoBlockNothingCompiled, document_.GetObjectName()));
+}
+
+// The status bar shows the stop's line with the count alone: beside "0 error(s)" it says what the stop left out.
+std::string SourceCompiler::blocksLeftByTheStop() const
+{
+    constexpr langres::TextId kLeftByTheStop[] = {48239, 48240};
+    const size_t left = blocks_.notReached().size();
+    if (left == 0)
+        return {};
+    return left == 1 ? langres::format(kLeftByTheStop[0], blocks_.notReached().front())
+                     : langres::format(kLeftByTheStop[1], left);
 }
 
 void SourceCompiler::tellNotReached()

@@ -79,6 +79,7 @@ private:
     /// Below the line of a stopped run, the blocks that it did not reach.
     void tellNothingCompiled();
     void tellNotReached();
+    std::string blocksLeftByTheStop() const;
     /// After errors that failed no block: the blocks that the compile stored all the same.
     void tellStoredDespiteErrors();
     /// What an option of the compile keeps in a stored block, which a compile without it takes out: the option's

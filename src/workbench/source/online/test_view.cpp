@@ -65,6 +65,7 @@ constexpr langres::TextId kOutsideTheStatements = 40000;
 constexpr langres::TextId kCaretInDataBlock = 47503;
 constexpr langres::TextId kDataBlockAboveCode = 47504;
 constexpr langres::TextId kCaretInDataType = 47981;
+constexpr langres::TextId kDataTypeAboveCode = 48237;
 constexpr langres::TextId kHaltedAtLine = 47481;
 constexpr langres::TextId kHaltedAtLineOfCall = 47992;
 constexpr size_t kMaxCaptionLength = 100;
@@ -718,8 +719,9 @@ void CMrvTestView::StatusAtPosition(int32_t firstLine, int32_t lastLine, int cod
     if (!watchesNextBlock) {
         if (std::string why = whyNoValuesAt(firstLine); !why.empty())
             tell(noBlockWord_, std::move(why));
-    } else if (const auto dataBlock = session_.blockWithoutStatementsAt(firstLine); dataBlock && !dataBlock->isType) {
-        tell(noBlockWord_, langres::format(kDataBlockAboveCode, dataBlock->name, block->blockName));
+    } else if (const auto dataBlock = session_.blockWithoutStatementsAt(firstLine)) {
+        tell(noBlockWord_, langres::format(dataBlock->isType ? kDataTypeAboveCode : kDataBlockAboveCode,
+                                           dataBlock->name, block->blockName));
     }
     RangeRequest request = RangeRequest::Report;
     if (statusOn_) {

@@ -46,6 +46,8 @@ enum class Cause {
     ValuesPaneWithoutTest,
     /// Another program stopped the controller at a halt: no step goes on until it runs again.
     ControllerStopped,
+    /// As ControllerStopped, in a test that has no breakpoint to halt at once the controller runs.
+    ControllerStoppedWithoutBreakpoints,
     /// The test of another window holds the halt of the controller; its text names that window's source.
     HaltedInAnotherWindow,
     NotHalted,
@@ -90,6 +92,7 @@ constexpr CauseText kCauseTexts[] = {
     {Cause::NoTest, 32015},
     {Cause::ValuesPaneWithoutTest, 47131},
     {Cause::ControllerStopped, 46931},
+    {Cause::ControllerStoppedWithoutBreakpoints, 48236},
     {Cause::HaltedInAnotherWindow, 46913},
     {Cause::NotHalted, 32016},
     {Cause::NoBreakpoints, 32017},
@@ -153,8 +156,11 @@ const Reasons kReasons[] = {
     {{command::kDeleteAllBreakpoints}, {NoSource, NoBreakpoints}},
     {{command::kEndTest}, {NoSource, ValuesPaneWithoutTest, NoTest}},
     {{command::kResume, command::kStepOver, command::kStepInto},
-     {NoSource, ModifiedForSteps, ControllerStopped, HaltedInAnotherWindow, NotHalted}},
-    {{command::kRunToCaret}, {NoSource, CaretOutsideHalt, ControllerStopped, HaltedInAnotherWindow, NotHalted}},
+     {NoSource, ModifiedForSteps, ControllerStoppedWithoutBreakpoints, ControllerStopped, HaltedInAnotherWindow,
+      NotHalted}},
+    {{command::kRunToCaret},
+     {NoSource, CaretOutsideHalt, ControllerStoppedWithoutBreakpoints, ControllerStopped, HaltedInAnotherWindow,
+      NotHalted}},
     {{command::kCallEnvironment}, {NoSource, UnderBreakpointTest, NoBlockAtCaret}},
     {{command::kNextBookmark, command::kPreviousBookmark, command::kRemoveAllBookmarks}, {NoSource, NoBookmarks}},
 };
@@ -305,6 +311,7 @@ bool holds(Cause cause, const CMrvQuelleDoc* document)
     case TestPaneOpen: return isAnyTestPaneOpen();
     case CaretOutsideHalt: return session.isHaltedHere();
     case ControllerStopped: return session.testView() && session.GetTestValue() == TestSession::kStopText;
+    case ControllerStoppedWithoutBreakpoints: return !session.hasBreakpoints() && holds(ControllerStopped, document);
     case NoCurrentMessage: return document->messages().shownList().GetCurrentEntry() == nullptr;
     case NoMessages: return document->messages().shownList().GetEntries().empty();
     case NoErrorListed: return !std::ranges::any_of(document->messages().shownList().GetEntries(), isError);

@@ -969,30 +969,50 @@ void confirmDownload(CMrvQuelleDoc& document, HObject cpu, HObject station, cons
         std::erase_if(downloaded, [&held](const std::string& name) { return holdsName(held, name); });
     else
         held.clear();
-    const size_t number = downloaded.size() == 1 ? 1 : 0;
+    // The blocks of this compile that waited in the station went from there: the copy had nothing to replace. They are
+    // named once, as loaded from the station, and the line leads with them when nothing else went.
+    std::vector<std::string> sent;
+    std::ranges::copy_if(downloaded, std::back_inserter(sent),
+                         [&waited](const std::string& name) { return !holdsName(waited, name); });
+    const bool isFromStationAlone = sent.empty() && outcome.loading == Loading::Done;
+    if (sent.empty() && !isFromStationAlone)
+        sent = downloaded;
+    const size_t number = sent.size() == 1 ? 1 : 0;
     // The status bar shows the start of the line: a fault that stopped the controller comes first, then what was
     // left out.
     std::string line;
     if (!outcome.fault.empty())
         line = outcome.fault + (outcome.fault.ends_with('.') ? " " : ". ");
     const bool isLoaded = outcome.loading == Loading::Done;
-    if (const std::string project = cpu ? projectOfNamesakeCpu(cpu) : std::string(); !project.empty())
+    const std::string project = cpu ? projectOfNamesakeCpu(cpu) : std::string();
+    if (isFromStationAlone) {
+        // Texts for one block, then for several; the same naming the project beside a namesake CPU of another.
+        constexpr langres::TextId kFromStation[] = {48159, 48160};
+        constexpr langres::TextId kFromStationOf[] = {48161, 48162};
+        const size_t several = downloaded.size() == 1 ? 0 : 1;
+        line += leftOut + (project.empty() ? langres::format(kFromStation[several], listOfBlocks(downloaded), where,
+                                                             objapi::nameOf(station))
+                                           : langres::format(kFromStationOf[several], listOfBlocks(downloaded), where,
+                                                             objapi::nameOf(station), project));
+    } else if (!project.empty()) {
         line += leftOut + langres::format(isLoaded ? kLoadedNowOf[number] : kLoadedAtStartOf[number],
-                                          listOfBlocks(downloaded), where, objapi::nameOf(station), project);
-    else
-        line += leftOut + langres::format(isLoaded ? kLoadedNow[number] : kLoadedAtStart[number],
-                                          listOfBlocks(downloaded), where, objapi::nameOf(station));
+                                          listOfBlocks(sent), where, objapi::nameOf(station), project);
+    } else {
+        line += leftOut + langres::format(isLoaded ? kLoadedNow[number] : kLoadedAtStart[number], listOfBlocks(sent),
+                                          where, objapi::nameOf(station));
+    }
     // The data blocks among them that took their start values are named with those below.
     std::vector<std::string> loaded;
-    std::ranges::copy_if(waited, std::back_inserter(loaded),
-                         [&outcome](const std::string& name) { return !holdsName(outcome.reset, name); });
+    std::ranges::copy_if(waited, std::back_inserter(loaded), [&](const std::string& name) {
+        return !holdsName(outcome.reset, name) && !(isFromStationAlone && holdsName(downloaded, name));
+    });
     if (!loaded.empty())
         line += " " + langres::format(kWaitedLoaded[loaded.size() == 1 ? 1 : 0], listOfBlocks(loaded));
     if (!held.empty())
         line += " " + langres::format(outcome.loading == Loading::Done ? kHeldOnController[held.size() == 1 ? 0 : 1]
                                                                        : kHeldInStation[held.size() == 1 ? 0 : 1],
                                       listOfBlocks(held));
-    if (const std::string reset = describeResetData(outcome.reset, downloaded); !reset.empty())
+    if (const std::string reset = describeResetData(outcome.reset, sent); !reset.empty())
         line += " " + reset;
     // Texts for one block, then for several.
     constexpr langres::TextId kStaysStopped[] = {48012, 48013};
