@@ -1268,6 +1268,8 @@ constexpr Text kTexts[] = {
             "information\" on (Options > Customize, Compiler page), download it, and start the test again."},
     {48263, "it is missing from the project's {0} or damaged. Compile its source again with \"Create debug "
             "information\" on, download it, and start the test again."},
+    {48286, "{0} (the keys stay in the make's list, where Down picks the next message and Enter goes to its place: F6 "
+            "gives them to the text)"},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},
