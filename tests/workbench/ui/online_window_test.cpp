@@ -2642,12 +2642,18 @@ protected:
         for (int tick = 0; tick < 30; ++tick)
             settle();
         std::erase_if(told, [](const std::string& box) { return box.find("has ended") == std::string::npos; });
+        // The make compiled the windows' own texts: a test takes them up again with no compile.
+        const std::string testAgain = " That download sent what the saved text of this window compiles to: Monitor "
+                                      "or Debug > Breakpoints Active tests it again here, with no compile and no "
+                                      "download.";
         const std::string callerFirst = "OB1 on the controller was replaced by a download from the make file all. The "
                                         "test of OB1 in this window has ended. The same holds for FB10: its test in "
-                                        "the window of valve has ended.";
+                                        "the window of valve has ended." +
+                                        testAgain;
         const std::string valveFirst = "FB10 on the controller was replaced by a download from the make file all. The "
                                        "test of FB10 in this window has ended. The same holds for OB1: its test in "
-                                       "the window of main has ended.";
+                                       "the window of main has ended." +
+                                       testAgain;
         EXPECT_EQ(told, std::vector<std::string>{inFront == &valve ? valveFirst : callerFirst});
         EXPECT_TRUE(inFront == &caller || inFront == &valve);
     }
@@ -5149,7 +5155,15 @@ TEST_F(OnlineWithKxcpu, MonitoringAfterAMakesDownloadFollowsTheController)
 // A make compiles the source under test as the source's own Compile would not: the test goes on against what the
 // controller holds, and the make's download that replaces the block ends it, asked first and told after, with the
 // make file named as the download's origin, and no value stays beside the lines as if it were live.
-// Asked or not: with "Overwrite existing blocks without asking" on, the box names the make file all the same.
+/// The window, without edits, shows the text that the download's compile read, its own or the one that another program
+/// wrote into its file: a test takes it up as it is.
+constexpr const char* kTestsAgainAsTheFileHoldsIt =
+    " That download sent what the saved text of this window compiles to: Monitor or Debug > Breakpoints Active tests "
+    "it again here, with no compile and no download.";
+
+// Asked or not: with "Overwrite existing blocks without asking" on, the box names the make file all the same. The make
+// compiled the text that the window shows, so the box names Monitor as the way back to the test, and Monitor then
+// watches the block again with no compile and no download.
 class AMakeThatReplacesTheBlockUnderTest : public OnlineWithKxcpu, public testing::WithParamInterface<bool> {};
 
 TEST_P(AMakeThatReplacesTheBlockUnderTest, EndsItsTestWithTheBoxThatNamesTheMakeFile)
@@ -5185,8 +5199,9 @@ TEST_P(AMakeThatReplacesTheBlockUnderTest, EndsItsTestWithTheBoxThatNamesTheMake
                                 "FB10 and download the others, use PLC > Download Selection.");
     else
         EXPECT_EQ(told.size(), 1u);
-    EXPECT_EQ(told.back(), "FB10 on the controller was replaced by a download from the make file all. The test of "
-                           "FB10 in this window has ended.");
+    EXPECT_EQ(told.back(), std::string("FB10 on the controller was replaced by a download from the make file all. "
+                                       "The test of FB10 in this window has ended.") +
+                               kTestsAgainAsTheFileHoldsIt);
 
     ASSERT_EQ(tarvo({"set", "MW4=7"}).status, 0);
     for (int i = 0; i < 30; ++i)
@@ -5195,6 +5210,14 @@ TEST_P(AMakeThatReplacesTheBlockUnderTest, EndsItsTestWithTheBoxThatNamesTheMake
     EXPECT_FALSE(editorOf(cycle).GetReadOnly());
     EXPECT_FALSE(frame->action(command::kMonitor)->isChecked());
     shoot(*frame, "make_replaced_block_test_ended");
+
+    told.clear();
+    viewOf(cycle).frame()->activateFrame();
+    settle();
+    editorOf(cycle).SetCaretPos({5, 1});
+    ASSERT_TRUE(run(command::kMonitor));
+    EXPECT_TRUE(waitFor([&] { return marks() == "y = 8     , x = 7     "; })) << marks();
+    EXPECT_EQ(told, std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(OnlineWithKxcpu, AMakeThatReplacesTheBlockUnderTest, testing::Bool(),
@@ -5302,14 +5325,10 @@ TEST_F(OnlineWithKxcpu, AMakeThatReplacesTheBlockOfAWaitingBreakpointTestEndsItW
     ASSERT_TRUE(run(command::kDownload));
     EXPECT_TRUE(waitFor([&] { return cycle.testSession().testView() == nullptr; }));
     ASSERT_FALSE(told.empty());
-    EXPECT_EQ(told.back(), "FB10 on the controller was replaced by a download from the make file all. The test of "
-                           "FB10 in this window has ended.");
+    EXPECT_EQ(told.back(), std::string("FB10 on the controller was replaced by a download from the make file all. "
+                                       "The test of FB10 in this window has ended.") +
+                               kTestsAgainAsTheFileHoldsIt);
 }
-
-/// The window, without edits, takes up the file's text that the other program compiled: a test takes it up as it is.
-constexpr const char* kTestsAgainAsTheFileHoldsIt =
-    " That download sent what the saved text of this window compiles to: Monitor or Debug > Breakpoints Active tests "
-    "it again here, with no compile and no download.";
 
 /// A breakpoint test without a breakpoint has nothing on the controller that hears of a replacement: it ends with the
 /// box all the same, whether another program replaces its block, a breakpoint is set just after that, or a make's
@@ -5339,14 +5358,12 @@ protected:
     }
 
     /// `by` names who made the download, as the box says it: another program, of this window's own source, unless
-    /// another window did.
+    /// another window did. Either compiled the text that the window shows.
     void expectEndedWithTheBox(const std::string& by = "another program's download of the source cycle")
     {
         EXPECT_TRUE(waitFor([&] { return cycle->testSession().testView() == nullptr; }));
-        const bool isByOtherProgram = by.starts_with("another program's");
         EXPECT_THAT(told, Contains("FB10 on the controller was replaced by " + by +
-                                   ". The test of FB10 in this window has ended." +
-                                   (isByOtherProgram ? kTestsAgainAsTheFileHoldsIt : "")));
+                                   ". The test of FB10 in this window has ended." + kTestsAgainAsTheFileHoldsIt));
         cycle->GetSourceView()->frame()->activateFrame();
         settle();
         EXPECT_FALSE(frame->action(command::kBreakpointTest)->isChecked());
@@ -6055,8 +6072,9 @@ TEST_P(ReplacedAfterTheHaltsBreakpointWentTest, EndsWithTheBox)
     ASSERT_TRUE(run(command::kCompile));
     ASSERT_TRUE(run(command::kDownload));
     EXPECT_TRUE(waitFor([&] { return cycle->testSession().testView() == nullptr; }));
-    EXPECT_THAT(told, Contains("FB10 on the controller was replaced by a download from the make file all. The test of "
-                               "FB10 in this window has ended."));
+    EXPECT_THAT(told, Contains(std::string("FB10 on the controller was replaced by a download from the make file all. "
+                                           "The test of FB10 in this window has ended.") +
+                               kTestsAgainAsTheFileHoldsIt));
     cycle->GetSourceView()->frame()->activateFrame();
     settle();
     EXPECT_FALSE(frame->action(command::kBreakpointTest)->isChecked());
