@@ -437,7 +437,8 @@ TEST_F(OnlineWindow, TheTestMenuMonitorsHaltsAndEndsWithTheControllerRunning)
     EXPECT_EQ(frame->router().stateOf(command::kModePane).text, "HOLD") << "the status bar says so";
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
               "Halted at line 5 of FB10, called with DB10: F10 (Next Statement) or F11 (Step Into) steps on, F5 "
-              "(Resume) lets the controller run, and Debug > End Test ends the test.")
+              "(Resume) runs to the next breakpoint, which may be this one in the next cycle; Debug > End Test, or "
+              "Delete All Breakpoints and then F5, lets the controller run.")
         << "what was said of a key refused while monitoring is over";
     shoot(*frame, "halted");
 
@@ -480,7 +481,8 @@ TEST_F(OnlineWindow, EachHaltSaysItsLineAndTheKeysThatGoOnUntilTheControllerRuns
 {
     const auto haltedAt = [](int line) {
         return fmt::format("Halted at line {} of OB1: F10 (Next Statement) or F11 (Step Into) steps on, F5 (Resume) "
-                           "lets the controller run, and Debug > End Test ends the test.",
+                           "runs to the next breakpoint, which may be this one in the next cycle; Debug > End Test, or "
+                           "Delete All Breakpoints and then F5, lets the controller run.",
                            line);
     };
     const auto status = [&] { return frame->statusBar()->currentMessage().toStdString(); };
@@ -508,6 +510,12 @@ TEST_F(OnlineWindow, EachHaltSaysItsLineAndTheKeysThatGoOnUntilTheControllerRuns
     EXPECT_EQ(frame->activeDocument(), &document);
     EXPECT_EQ(status(), haltedAt(4)) << "after Exit's refusal";
 
+    // Resume runs to the next breakpoint, as the words say: here the same one, in the next cycle. Without the
+    // breakpoint it lets the controller run.
+    ASSERT_TRUE(run(command::kResume));
+    advance(100);
+    ASSERT_EQ(document.testSession().onlinePosition().firstLine, 3);
+    EXPECT_EQ(status(), haltedAt(3));
     editorOf(document).SetCaretPos({3, 1});
     ASSERT_TRUE(run(command::kToggleBreakpoint));
     ASSERT_TRUE(run(command::kResume));
@@ -3026,7 +3034,8 @@ TEST_F(OnlineWithKxcpu, AHaltInAFunctionBlockNamesTheInstanceOfTheHaltedCall)
     shoot(*frame, "halt_names_its_instance");
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
               "Halted at line 9 of FB10, called with DB12 (CountB): F10 (Next Statement) or F11 (Step Into) steps "
-              "on, F5 (Resume) lets the controller run, and Debug > End Test ends the test.");
+              "on, F5 (Resume) runs to the next breakpoint, which may be this one in the next cycle; Debug > End "
+              "Test, or Delete All Breakpoints and then F5, lets the controller run.");
 }
 
 // A selection of lines monitors those lines, whichever way it was made; a selection that ends at the start of a line
@@ -4013,8 +4022,10 @@ TEST_F(OnlineWithKxcpu, RunDownloadOrResetOnAHaltedControllerSaysThatTheTestHold
                        shoot(dialog, "run_while_halted");
                    }});
     ASSERT_TRUE(run(command::kCpuMode));
-    EXPECT_EQ(told, "The controller of CPU 'CPU' is halted at a breakpoint of the test of motor, and Run does not let "
-                    "it go on.\n\nDebug > Resume (F5) lets it run on; Debug > End Test ends the test and lets it run.");
+    EXPECT_EQ(told,
+              "The controller of CPU 'CPU' is halted at a breakpoint of the test of motor, and Run does not let "
+              "it go on.\n\nDebug > Resume (F5) runs it to the next breakpoint, which may be this one in the next "
+              "cycle; Debug > End Test, or Debug > Delete All Breakpoints and then Resume, lets it run.");
     EXPECT_EQ(state, "halted");
     EXPECT_TRUE(isEnabled(command::kStepOver)) << "the halt is still shown";
 
