@@ -479,7 +479,8 @@ constexpr Text kTexts[] = {
     {43481, "Waiting for the project: another program holds it."},
     {43490,
      "The controller of CPU '{0}' is halted at a breakpoint of the test of {1}, and Run does not let it go on.\n\n"
-     "Debug > Resume (F5) lets it run on; Debug > End Test ends the test and lets it run."},
+     "Debug > Resume (F5) runs it to the next breakpoint, which may be this one in the next cycle; Debug > End Test, "
+     "or Debug > Delete All Breakpoints and then Resume, lets it run."},
     {43491,
      "The controller of CPU '{0}' is halted at a breakpoint of a test that this workbench does not hold, and Run "
      "does not let it go on.\n\nThat test lets it run on; Stop stops the controller, and Run then starts it "
@@ -1032,8 +1033,9 @@ constexpr Text kTexts[] = {
             "then OK."},
     {47442, "The reference data hold no references of these blocks: turn \"Create reference data\" on (Options > "
             "Customize, Application page) and compile the sources again to list what each block refers to."},
-    {47481, "Halted at line {0} of {1}: F10 (Next Statement) or F11 (Step Into) steps on, F5 (Resume) lets the "
-            "controller run, and Debug > End Test ends the test."},
+    {47481, "Halted at line {0} of {1}: F10 (Next Statement) or F11 (Step Into) steps on, F5 (Resume) runs to the "
+            "next breakpoint, which may be this one in the next cycle; Debug > End Test, or Delete All Breakpoints and "
+            "then F5, lets the controller run."},
     {47482, "The controller's {0} was compiled from the source {1}, not from {2}."},
     {47483, "The station's {0} was compiled from the source {1}, not from {2}."},
     {47501, "The controller is in STOP: the run to line {0} waits until it runs. PLC > Operating Mode, Run, runs it, "
@@ -1166,8 +1168,10 @@ constexpr Text kTexts[] = {
             "it the socket through which the controller answers; its program (process {1}) still runs the blocks it "
             "holds. End that process, then choose the command again: a new controller starts, with the blocks of the "
             "station, its data blocks at their start values and the rest of the memory zero."},
-    {47992, "Halted at line {0} of {1}, called with {2}: F10 (Next Statement) or F11 (Step Into) steps on, F5 "
-            "(Resume) lets the controller run, and Debug > End Test ends the test."},
+    {47992,
+     "Halted at line {0} of {1}, called with {2}: F10 (Next Statement) or F11 (Step Into) steps on, F5 "
+     "(Resume) runs to the next breakpoint, which may be this one in the next cycle; Debug > End Test, or Delete "
+     "All Breakpoints and then F5, lets the controller run."},
     {48001, "The caret is on line {0}, where the controller halts, so Run to Cursor has nothing to run: put the "
             "caret on another line of the block, then Run to Cursor again."},
     {48002, "Line {0} lies below the last statement of {1}, so Monitor shows no values there: Monitor watches the "
@@ -1276,6 +1280,8 @@ constexpr Text kTexts[] = {
             "in STOP: it is this home's controller, not that of another home, such as one that runs the machine for a "
             "workbench with another TARVO_HOME. To test that one, open the project in a workbench of its home; PLC > "
             "Operating Mode, Run, runs this one."},
+    {48286, "{0} (the keys stay in the make's list, where Down picks the next message and Enter goes to its place: F6 "
+            "gives them to the text)"},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

@@ -49,6 +49,27 @@ TEST_F(Messages, SayWhatHoldsANameThatIsAlreadyInUse)
                                   "quotes (\"Counter\") or choose another name"));
 }
 
+// A data type stored with a component named by a word of the language holds it as #ok: the bare name is the
+// language's, and the message of the access says how the component is reached.
+TEST_F(Messages, SayThatAComponentNamedByAWordOfTheLanguageIsReachedWithAHash)
+{
+    define("TYPE UDT1 STRUCT speed : INT; ok : BOOL; END_STRUCT END_TYPE");
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {"rec.ok := TRUE;", "there is no component 'ok': the name is a reserved word of the language, and the "
+                            "component of that name is reached as #ok"},
+        {"rec.OK := TRUE;", "there is no component 'OK': the name is a reserved word of the language, and the "
+                            "component of that name is reached as #OK"},
+        {"rec.load := 1;", "there is no component 'load'"},
+    };
+    for (const auto& [statement, expected] : cases) {
+        SCOPED_TRACE(statement);
+        const auto compiled = compileBody("VAR rec : UDT1; END_VAR", statement);
+        ASSERT_THAT(compiled.numbers, testing::Contains(4622));
+        EXPECT_THAT(compiled.messages.back().text, testing::EndsWith(": " + std::string(expected)));
+    }
+    EXPECT_TRUE(compileBody("VAR rec : UDT1; END_VAR", "rec.#ok := TRUE; rec.speed := 1;").messages.empty());
+}
+
 // 4397 stands for an operand that is missing, for a comparison written '==' and for an operator that a subscript or
 // FOR head refuses; its text tells which.
 TEST_F(Messages, SayWhetherAnExpressionLacksAnOperandOrUsesARefusedOperator)

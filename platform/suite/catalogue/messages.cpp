@@ -147,7 +147,7 @@ constexpr Message kMessages[] = {
     errorAt(4619, "the bounds of an array could not be stored in the block's interface"),
     errorAt(4620, "the subscript lies outside the bounds of the array"),
     errorAt(4621, "only a structure has components"),
-    errorAt(4622, "there is no component '{1}'"),
+    errorAt(4622, "there is no component '{1}'{2}"),
     errorAt(4625,
             "this cannot be used here: it is no variable, array or data block address, or no base for this view (AT)"),
     errorAt(4626, "the name '{1}' is already in use{2}"),

@@ -198,7 +198,12 @@ public:
     virtual bool isInFront(HWND /*testView*/) { return false; }
     /// What the box says of the blocks under test in one test view that a download by the host replaced, naming each
     /// and where that download came from; empty when the host replaced none of them. Each is given once.
-    virtual std::string takeReplacementText(const std::vector<std::string>& /*blockNames*/) { return {}; }
+    struct ToldReplacement {
+        std::string text;
+        /// The controller loaded the blocks that this download sent, not ones that waited in its station.
+        bool isLoadedAsSent = false;
+    };
+    virtual ToldReplacement takeReplacementText(const std::vector<std::string>& /*blockNames*/) { return {}; }
     /// A download that the host did not make replaced the blocks under test in the test view: what the host said of
     /// its controller holding them is no longer true.
     virtual void replacedElsewhere(HWND /*testView*/, const std::vector<std::string>& /*blockNames*/) {}

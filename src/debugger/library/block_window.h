@@ -119,9 +119,10 @@ public:
     /// and the windows of other tests that end with them.
     std::string replacementText(const std::vector<CMrvFBDebugWindow*>& replaced) const;
     /// The same for the replaced windows of this test view alone.
-    /// `isByOtherProgram` is set when the words say that another program's download replaced them.
-    std::string textOfOwnReplacement(const std::vector<const CMrvFBDebugWindow*>& replaced,
-                                     bool& isByOtherProgram) const;
+    /// `isByOtherProgram` is set when the words say that another program's download replaced them, `isLoadedFromHost`
+    /// when a download of the host did, and the controller loaded what it sent.
+    std::string textOfOwnReplacement(const std::vector<const CMrvFBDebugWindow*>& replaced, bool& isByOtherProgram,
+                                     bool& isLoadedFromHost) const;
     /// A test of this window goes on: it monitors, waits at its breakpoints, or a step of one came into it.
     bool isTested() const;
     /// Ends the test of this window with the loss of its controller, which another window has told.

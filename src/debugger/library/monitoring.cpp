@@ -591,7 +591,8 @@ std::string CMrvFBDebugWindow::replacementText(const std::vector<CMrvFBDebugWind
             group->push_back(window);
     }
     bool isByOtherProgram = false;
-    std::string text = textOfOwnReplacement(own, isByOtherProgram);
+    bool isLoadedFromHost = false;
+    std::string text = textOfOwnReplacement(own, isByOtherProgram, isLoadedFromHost);
     DebuggerHost* host = DebuggerHost::current();
     for (const auto& windows : others) {
         const std::vector<std::string> names = blockNamesOf(windows);
@@ -606,23 +607,27 @@ std::string CMrvFBDebugWindow::replacementText(const std::vector<CMrvFBDebugWind
         text += " " + fmt::format(fmt::runtime(CMRVDebugWindow::textOf(sentence)), langres::listOfNames(names), source);
     }
     // What another program downloaded is no compile of this window: the way back to a test goes through one, unless
-    // that program compiled the very text that the window shows, which a test takes up again as it is.
+    // that program compiled the very text that the window shows, which a test takes up again as it is. So does a
+    // download of another window of the host, such as a make's, that the controller loaded.
     constexpr uint32_t kTestAgainAfterOtherProgram = 46614;
     constexpr uint32_t kTestAgainAsItIs = 47351;
-    if (isByOtherProgram) {
-        const bool isAsShown = host && host->isCompiledFromShownText(testView_, blockNamesOf(own));
+    const bool isAsShown =
+        (isByOtherProgram || isLoadedFromHost) && host && host->isCompiledFromShownText(testView_, blockNamesOf(own));
+    if (isByOtherProgram || isAsShown)
         text += " " + CMRVDebugWindow::textOf(isAsShown ? kTestAgainAsItIs : kTestAgainAfterOtherProgram);
-    }
     return text;
 }
 
 std::string CMrvFBDebugWindow::textOfOwnReplacement(const std::vector<const CMrvFBDebugWindow*>& replaced,
-                                                    bool& isByOtherProgram) const
+                                                    bool& isByOtherProgram, bool& isLoadedFromHost) const
 {
     const std::vector<std::string> names = blockNamesOf(replaced);
     DebuggerHost* host = DebuggerHost::current();
-    if (std::string told = host ? host->takeReplacementText(names) : std::string(); !told.empty())
-        return told;
+    if (DebuggerHost::ToldReplacement told = host ? host->takeReplacementText(names) : DebuggerHost::ToldReplacement();
+        !told.text.empty()) {
+        isLoadedFromHost = told.isLoadedAsSent;
+        return std::move(told.text);
+    }
     if (host)
         host->replacedElsewhere(testView_, names);
     // No window of this workbench downloaded them; when they came of the windows' own sources, the box says that

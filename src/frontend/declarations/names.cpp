@@ -23,19 +23,28 @@ bool isFree(const Context& context, std::string_view name, bool besideVariables)
 
 } // namespace
 
+namespace {
+
+std::string_view holderOf(const Context& context, std::string_view name)
+{
+    if (isReservedWord(name))
+        return "a reserved word";
+    if (rcFindBuiltin(name))
+        return "a built-in function";
+    if (const Identifier* global = context.identifiers.rcFindIdentifier(name, Scope::Global)) {
+        if (global->declarationClass == DeclarationClass::TypeName)
+            return "a type";
+        if (global->declarationClass == DeclarationClass::BuiltinConstant)
+            return "a constant";
+    }
+    return {};
+}
+
+} // namespace
+
 std::string rcHolderOf(const Context& context, std::string_view name, bool quotable)
 {
-    std::string_view holder;
-    if (isReservedWord(name)) {
-        holder = "a reserved word";
-    } else if (rcFindBuiltin(name)) {
-        holder = "a built-in function";
-    } else if (const Identifier* global = context.identifiers.rcFindIdentifier(name, Scope::Global)) {
-        if (global->declarationClass == DeclarationClass::TypeName)
-            holder = "a type";
-        else if (global->declarationClass == DeclarationClass::BuiltinConstant)
-            holder = "a constant";
-    }
+    const std::string_view holder = holderOf(context, name);
     if (holder.empty())
         return {};
     std::string said = " by " + std::string(holder) + " of the language: ";
@@ -62,6 +71,14 @@ Identifier& declareName(Context& context, std::string_view name, DeclarationClas
     }
     rcCheckDeclName(context, name, declarationClass);
     return *context.identifiers.rcDeclareIdentifier(name, declarationClass, Scope::Block);
+}
+
+std::string rcReachedWithHash(const Context& context, std::string_view name)
+{
+    const std::string_view holder = holderOf(context, name);
+    const std::string what = holder.empty() ? "a name" : std::string(holder);
+    return ": the name is " + what + " of the language, and the component of that name is reached as #" +
+           std::string(name);
 }
 
 // A member named like a built-in function is found with and without the #.

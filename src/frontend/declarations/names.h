@@ -16,6 +16,10 @@ void rcCheckDeclName(Context& context, std::string_view name, DeclarationClass d
 // the block.
 std::string rcHolderOf(const Context& context, std::string_view name, bool quotable);
 
+// Said after 4622 where the structure holds the component only under the name written with a leading #: the name
+// written bare is the language's, not the component's.
+std::string rcReachedWithHash(const Context& context, std::string_view name);
+
 // Checks and declares the name in the block's scope. One that is already there gives an identifier all the same.
 Identifier& declareName(Context& context, std::string_view name, DeclarationClass declarationClass);
 

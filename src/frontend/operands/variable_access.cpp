@@ -2,6 +2,7 @@
 #include "frontend/operands/variable_access.h"
 
 #include "frontend/context.h"
+#include "frontend/declarations/names.h"
 #include "frontend/expressions/literals.h"
 #include "frontend/operands/global_operands.h"
 #include "frontend/types/type_reference.h"
@@ -90,6 +91,12 @@ void select(Context& context, Value& value, const Member& member)
 VariableAccess structureComponent(Context& context, VariableAccess access, const Token& name)
 {
     const auto component = rcFindComponent(*access.value.type, name.text);
+    if (!component && !name.text.starts_with('#') &&
+        rcFindComponent(*access.value.type, "#" + std::string(name.text))) {
+        context.diagnostics.error(Message::NoSuchComponent, name.position, name.text,
+                                  rcReachedWithHash(context, name.text));
+        return erroneousAccess(context);
+    }
     if (!component)
         return refuse(context, Message::NoSuchComponent, name);
     select(context, access.value, *component);

@@ -285,6 +285,8 @@ public:
             /// The controller's link, when it refused to load the block: a load since, by another program, makes
             /// these words untrue.
             std::string refusedAt;
+            /// The controller loaded the block that the download sent.
+            bool isLoadedAsSent = false;
         };
         std::map<std::string, Replacement> replacedUnderTest;
         /// A block that a download here put into a station whose controller did not load it: the station, the stamp

@@ -437,7 +437,8 @@ TEST_F(OnlineWindow, TheTestMenuMonitorsHaltsAndEndsWithTheControllerRunning)
     EXPECT_EQ(frame->router().stateOf(command::kModePane).text, "HOLD") << "the status bar says so";
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
               "Halted at line 5 of FB10, called with DB10: F10 (Next Statement) or F11 (Step Into) steps on, F5 "
-              "(Resume) lets the controller run, and Debug > End Test ends the test.")
+              "(Resume) runs to the next breakpoint, which may be this one in the next cycle; Debug > End Test, or "
+              "Delete All Breakpoints and then F5, lets the controller run.")
         << "what was said of a key refused while monitoring is over";
     shoot(*frame, "halted");
 
@@ -480,7 +481,8 @@ TEST_F(OnlineWindow, EachHaltSaysItsLineAndTheKeysThatGoOnUntilTheControllerRuns
 {
     const auto haltedAt = [](int line) {
         return fmt::format("Halted at line {} of OB1: F10 (Next Statement) or F11 (Step Into) steps on, F5 (Resume) "
-                           "lets the controller run, and Debug > End Test ends the test.",
+                           "runs to the next breakpoint, which may be this one in the next cycle; Debug > End Test, or "
+                           "Delete All Breakpoints and then F5, lets the controller run.",
                            line);
     };
     const auto status = [&] { return frame->statusBar()->currentMessage().toStdString(); };
@@ -508,6 +510,12 @@ TEST_F(OnlineWindow, EachHaltSaysItsLineAndTheKeysThatGoOnUntilTheControllerRuns
     EXPECT_EQ(frame->activeDocument(), &document);
     EXPECT_EQ(status(), haltedAt(4)) << "after Exit's refusal";
 
+    // Resume runs to the next breakpoint, as the words say: here the same one, in the next cycle. Without the
+    // breakpoint it lets the controller run.
+    ASSERT_TRUE(run(command::kResume));
+    advance(100);
+    ASSERT_EQ(document.testSession().onlinePosition().firstLine, 3);
+    EXPECT_EQ(status(), haltedAt(3));
     editorOf(document).SetCaretPos({3, 1});
     ASSERT_TRUE(run(command::kToggleBreakpoint));
     ASSERT_TRUE(run(command::kResume));
@@ -2654,12 +2662,18 @@ protected:
         for (int tick = 0; tick < 30; ++tick)
             settle();
         std::erase_if(told, [](const std::string& box) { return box.find("has ended") == std::string::npos; });
+        // The make compiled the windows' own texts: a test takes them up again with no compile.
+        const std::string testAgain = " That download sent what the saved text of this window compiles to: Monitor "
+                                      "or Debug > Breakpoints Active tests it again here, with no compile and no "
+                                      "download.";
         const std::string callerFirst = "OB1 on the controller was replaced by a download from the make file all. The "
                                         "test of OB1 in this window has ended. The same holds for FB10: its test in "
-                                        "the window of valve has ended.";
+                                        "the window of valve has ended." +
+                                        testAgain;
         const std::string valveFirst = "FB10 on the controller was replaced by a download from the make file all. The "
                                        "test of FB10 in this window has ended. The same holds for OB1: its test in "
-                                       "the window of main has ended.";
+                                       "the window of main has ended." +
+                                       testAgain;
         EXPECT_EQ(told, std::vector<std::string>{inFront == &valve ? valveFirst : callerFirst});
         EXPECT_TRUE(inFront == &caller || inFront == &valve);
     }
@@ -3032,7 +3046,8 @@ TEST_F(OnlineWithKxcpu, AHaltInAFunctionBlockNamesTheInstanceOfTheHaltedCall)
     shoot(*frame, "halt_names_its_instance");
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
               "Halted at line 9 of FB10, called with DB12 (CountB): F10 (Next Statement) or F11 (Step Into) steps "
-              "on, F5 (Resume) lets the controller run, and Debug > End Test ends the test.");
+              "on, F5 (Resume) runs to the next breakpoint, which may be this one in the next cycle; Debug > End "
+              "Test, or Delete All Breakpoints and then F5, lets the controller run.");
 }
 
 // A selection of lines monitors those lines, whichever way it was made; a selection that ends at the start of a line
@@ -4079,8 +4094,10 @@ TEST_F(OnlineWithKxcpu, RunDownloadOrResetOnAHaltedControllerSaysThatTheTestHold
                        shoot(dialog, "run_while_halted");
                    }});
     ASSERT_TRUE(run(command::kCpuMode));
-    EXPECT_EQ(told, "The controller of CPU 'CPU' is halted at a breakpoint of the test of motor, and Run does not let "
-                    "it go on.\n\nDebug > Resume (F5) lets it run on; Debug > End Test ends the test and lets it run.");
+    EXPECT_EQ(told,
+              "The controller of CPU 'CPU' is halted at a breakpoint of the test of motor, and Run does not let "
+              "it go on.\n\nDebug > Resume (F5) runs it to the next breakpoint, which may be this one in the next "
+              "cycle; Debug > End Test, or Debug > Delete All Breakpoints and then Resume, lets it run.");
     EXPECT_EQ(state, "halted");
     EXPECT_TRUE(isEnabled(command::kStepOver)) << "the halt is still shown";
 
@@ -5263,7 +5280,15 @@ TEST_F(OnlineWithKxcpu, MonitoringAfterAMakesDownloadFollowsTheController)
 // A make compiles the source under test as the source's own Compile would not: the test goes on against what the
 // controller holds, and the make's download that replaces the block ends it, asked first and told after, with the
 // make file named as the download's origin, and no value stays beside the lines as if it were live.
-// Asked or not: with "Overwrite existing blocks without asking" on, the box names the make file all the same.
+/// The window, without edits, shows the text that the download's compile read, its own or the one that another program
+/// wrote into its file: a test takes it up as it is.
+constexpr const char* kTestsAgainAsTheFileHoldsIt =
+    " That download sent what the saved text of this window compiles to: Monitor or Debug > Breakpoints Active tests "
+    "it again here, with no compile and no download.";
+
+// Asked or not: with "Overwrite existing blocks without asking" on, the box names the make file all the same. The make
+// compiled the text that the window shows, so the box names Monitor as the way back to the test, and Monitor then
+// watches the block again with no compile and no download.
 class AMakeThatReplacesTheBlockUnderTest : public OnlineWithKxcpu, public testing::WithParamInterface<bool> {};
 
 TEST_P(AMakeThatReplacesTheBlockUnderTest, EndsItsTestWithTheBoxThatNamesTheMakeFile)
@@ -5299,8 +5324,9 @@ TEST_P(AMakeThatReplacesTheBlockUnderTest, EndsItsTestWithTheBoxThatNamesTheMake
                                 "FB10 and download the others, use PLC > Download Selection.");
     else
         EXPECT_EQ(told.size(), 1u);
-    EXPECT_EQ(told.back(), "FB10 on the controller was replaced by a download from the make file all. The test of "
-                           "FB10 in this window has ended.");
+    EXPECT_EQ(told.back(), std::string("FB10 on the controller was replaced by a download from the make file all. "
+                                       "The test of FB10 in this window has ended.") +
+                               kTestsAgainAsTheFileHoldsIt);
 
     ASSERT_EQ(tarvo({"set", "MW4=7"}).status, 0);
     for (int i = 0; i < 30; ++i)
@@ -5309,6 +5335,14 @@ TEST_P(AMakeThatReplacesTheBlockUnderTest, EndsItsTestWithTheBoxThatNamesTheMake
     EXPECT_FALSE(editorOf(cycle).GetReadOnly());
     EXPECT_FALSE(frame->action(command::kMonitor)->isChecked());
     shoot(*frame, "make_replaced_block_test_ended");
+
+    told.clear();
+    viewOf(cycle).frame()->activateFrame();
+    settle();
+    editorOf(cycle).SetCaretPos({5, 1});
+    ASSERT_TRUE(run(command::kMonitor));
+    EXPECT_TRUE(waitFor([&] { return marks() == "y = 8     , x = 7     "; })) << marks();
+    EXPECT_EQ(told, std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(OnlineWithKxcpu, AMakeThatReplacesTheBlockUnderTest, testing::Bool(),
@@ -5416,14 +5450,10 @@ TEST_F(OnlineWithKxcpu, AMakeThatReplacesTheBlockOfAWaitingBreakpointTestEndsItW
     ASSERT_TRUE(run(command::kDownload));
     EXPECT_TRUE(waitFor([&] { return cycle.testSession().testView() == nullptr; }));
     ASSERT_FALSE(told.empty());
-    EXPECT_EQ(told.back(), "FB10 on the controller was replaced by a download from the make file all. The test of "
-                           "FB10 in this window has ended.");
+    EXPECT_EQ(told.back(), std::string("FB10 on the controller was replaced by a download from the make file all. "
+                                       "The test of FB10 in this window has ended.") +
+                               kTestsAgainAsTheFileHoldsIt);
 }
-
-/// The window, without edits, takes up the file's text that the other program compiled: a test takes it up as it is.
-constexpr const char* kTestsAgainAsTheFileHoldsIt =
-    " That download sent what the saved text of this window compiles to: Monitor or Debug > Breakpoints Active tests "
-    "it again here, with no compile and no download.";
 
 /// A breakpoint test without a breakpoint has nothing on the controller that hears of a replacement: it ends with the
 /// box all the same, whether another program replaces its block, a breakpoint is set just after that, or a make's
@@ -5453,14 +5483,12 @@ protected:
     }
 
     /// `by` names who made the download, as the box says it: another program, of this window's own source, unless
-    /// another window did.
+    /// another window did. Either compiled the text that the window shows.
     void expectEndedWithTheBox(const std::string& by = "another program's download of the source cycle")
     {
         EXPECT_TRUE(waitFor([&] { return cycle->testSession().testView() == nullptr; }));
-        const bool isByOtherProgram = by.starts_with("another program's");
         EXPECT_THAT(told, Contains("FB10 on the controller was replaced by " + by +
-                                   ". The test of FB10 in this window has ended." +
-                                   (isByOtherProgram ? kTestsAgainAsTheFileHoldsIt : "")));
+                                   ". The test of FB10 in this window has ended." + kTestsAgainAsTheFileHoldsIt));
         cycle->GetSourceView()->frame()->activateFrame();
         settle();
         EXPECT_FALSE(frame->action(command::kBreakpointTest)->isChecked());
@@ -6169,8 +6197,9 @@ TEST_P(ReplacedAfterTheHaltsBreakpointWentTest, EndsWithTheBox)
     ASSERT_TRUE(run(command::kCompile));
     ASSERT_TRUE(run(command::kDownload));
     EXPECT_TRUE(waitFor([&] { return cycle->testSession().testView() == nullptr; }));
-    EXPECT_THAT(told, Contains("FB10 on the controller was replaced by a download from the make file all. The test of "
-                               "FB10 in this window has ended."));
+    EXPECT_THAT(told, Contains(std::string("FB10 on the controller was replaced by a download from the make file all. "
+                                           "The test of FB10 in this window has ended.") +
+                               kTestsAgainAsTheFileHoldsIt));
     cycle->GetSourceView()->frame()->activateFrame();
     settle();
     EXPECT_FALSE(frame->action(command::kBreakpointTest)->isChecked());

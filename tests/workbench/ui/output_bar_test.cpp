@@ -785,6 +785,43 @@ TEST_F(OutputBarTest, FSixWithTheOutputWindowHiddenSaysHowToShowIt)
     }
 }
 
+// A double click on a make's message brings its source to the front with the keys still in the list: the status line
+// says where they are and that F6 gives them to the text, so that nothing typed goes astray unseen. A source's own
+// message gives the keys to the text, and says nothing of them.
+TEST_F(OutputBarTest, AMakesMessageSaysThatTheKeysStayInItsList)
+{
+    addSource("faulty", "FUNCTION FC2 : INT\nBEGIN\n    FC2 := speed;\nEND_FUNCTION\n");
+    open(addMakeFile("faulty"));
+    ASSERT_TRUE(run(command::kCompile));
+    frame->activateWindow();
+    doubleClickMessage(messageRowOfLine(3));
+    CMrvQuelleDoc* source = frame->activeDocument();
+    ASSERT_NE(source, nullptr);
+    ASSERT_EQ(source->GetObjectName(), "faulty");
+    const std::string keysInTheList = " (the keys stay in the make's list, where Down picks the next message and Enter "
+                                      "goes to its place: F6 gives them to the text)";
+    const std::string status = frame->statusBar()->currentMessage().toStdString();
+    EXPECT_EQ(status.rfind("faulty: Line 3, column 12: ", 0), 0u) << status;
+    EXPECT_TRUE(status.ends_with(keysInTheList)) << status;
+    CRaVizControl& editor = editorOf(*source);
+    const std::string text = host::fromWide(editor.GetText());
+    QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Z);
+    settle();
+    EXPECT_EQ(host::fromWide(editor.GetText()), text);
+
+    QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_F6);
+    settle();
+    QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Z);
+    settle();
+    EXPECT_EQ(lineOf(host::fromWide(editor.GetText()), 3), "    FC2 := zspeed;");
+
+    CMrvQuelleDoc& own = openSource(kWarnedAndWrong, "own");
+    ASSERT_TRUE(run(command::kCompile));
+    doubleClickMessage(messageRowOfLine(5));
+    ASSERT_EQ(frame->activeDocument(), &own);
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString().find("the keys"), std::string::npos);
+}
+
 // Enter on a make's message shows its place and leaves the keys in the list. The selected line keeps the highlight
 // colours whether the list holds the keys or F6 has given them to the source.
 TEST_F(OutputBarTest, TheSelectedLineKeepsTheHighlightWhereverTheKeysAre)

@@ -154,7 +154,8 @@ CMrvApp::State::Replacement replacementBy(const CMrvQuelleDoc& downloading)
     const bool isSource = downloading.IsMrvSource();
     return {.text = isSource ? kReplacedBySource : kReplacedByMakeFile,
             .textOfSeveral = isSource ? kSeveralReplacedBySource : kSeveralReplacedByMakeFile,
-            .inserts = {downloading.GetObjectName()}};
+            .inserts = {downloading.GetObjectName()},
+            .isLoadedAsSent = true};
 }
 
 /// Whether the block is a data block, whose values go back to their start values when it is replaced.

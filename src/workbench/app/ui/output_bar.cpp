@@ -342,9 +342,13 @@ void CToolError::followIntoSource()
 {
     CMrvMainFrame* frame = mainFrame();
     const CMrvQuelleDoc* source = frame ? frame->activeDocument() : nullptr;
-    // A make's messages keep the focus while they lead from source to source.
+    // A make's messages keep the focus while they lead from source to source; the status line says so, as the
+    // source's window has come to the front and shows the message's place.
     if (source && source->GetMakeErrorWindow() == this) {
+        constexpr langres::TextId kKeysStayInTheMakesList = 48286;
         setFocus();
+        if (CErrList* list = shownList())
+            list->SetStatusText(langres::format(kKeysStayInTheMakesList, list->GetStatusText()));
         return;
     }
     // Floating, the list is a window of its own: the caret placed in the source takes the keys only once the main

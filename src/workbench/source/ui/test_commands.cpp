@@ -89,7 +89,7 @@ struct ShellDebugger final : TestHost, DebuggerHost {
         const CMrvTestView* view = document ? document->testSession().testView() : nullptr;
         return view && testView && view->handle() == testView;
     }
-    std::string takeReplacementText(const std::vector<std::string>& blockNames) override
+    ToldReplacement takeReplacementText(const std::vector<std::string>& blockNames) override
     {
         std::optional<CMrvApp::State::Replacement> told;
         for (const std::string& name : blockNames) {
@@ -101,12 +101,13 @@ struct ShellDebugger final : TestHost, DebuggerHost {
             return {};
         if (!told->refusedAt.empty()) {
             if (std::optional<std::string> since = workbench::loadedSinceRefusal(blockNames, told->refusedAt))
-                return *since;
+                return {.text = *since};
         }
         const bool isOne = blockNames.size() == 1;
         std::vector<std::string> inserts{isOne ? blockNames.front() : listOfNames(blockNames)};
         std::ranges::copy(told->inserts, std::back_inserter(inserts));
-        return langres::fill(langres::text(isOne ? told->text : told->textOfSeveral), inserts);
+        return {.text = langres::fill(langres::text(isOne ? told->text : told->textOfSeveral), inserts),
+                .isLoadedAsSent = told->isLoadedAsSent};
     }
     void replacedElsewhere(HWND testView, const std::vector<std::string>& blockNames) override
     {
