@@ -1221,7 +1221,8 @@ TEST_F(Download, BlocksKeptAtTheOverwriteQuestionAreNamedInTheCompileAndInTheDow
     }});
     ASSERT_TRUE(run(command::kDownload));
     EXPECT_EQ(told.toStdString(), "Nothing was downloaded. FC1 and FC2 were not downloaded: they were kept at their "
-                                  "last compile, which did not store them.");
+                                  "last compile, which did not store them. Compile again, answer Overwrite for each "
+                                  "of them, then download.");
 }
 
 // The instance data blocks that their caller's compile would make anew for a changed function block, kept at their own
