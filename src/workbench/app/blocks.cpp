@@ -661,8 +661,13 @@ void CMrvApp::TakeBackWordsOfStoppedController()
         tis_disconnect(&link);
         if (!isRunning)
             return false;
-        for (CMrvQuelleDoc* document : theSourceDocuments)
+        for (CMrvQuelleDoc* document : theSourceDocuments) {
             document->GetErrorList().replaceStatusText(word.text, word.started);
+            // An edit's words of the text shown give the download's line back, as it holds now, once undone.
+            if (std::optional<CMrvQuelleDoc::DownloadedCompile>& downloaded = document->downloadedCompile();
+                downloaded && downloaded->line == word.text)
+                downloaded->line = word.started;
+        }
         user().replaceStatusText(word.text, word.started);
         // Later notes of the line find it by what it says now.
         for (std::vector<State::DownloadWord>* words : {&state.loadedWords, &state.leftOutWords})

@@ -5989,8 +5989,16 @@ TEST_F(OwnAndCalledBlocks, ADownloadIntoAStoppedControllerSaysThatItRunsTheBlock
     ASSERT_TRUE(run(command::kCpuMode));
     settle();
     EXPECT_EQ(tarvo({"state"}).out, "run\n");
-    EXPECT_EQ(status(), "Downloaded OB1 to CPU 'CPU' in 'Station'; its controller has loaded it. FB1 and DB2 are in "
-                        "the station and on the controller as compiled already.");
+    const std::string started = "Downloaded OB1 to CPU 'CPU' in 'Station'; its controller has loaded it. FB1 and DB2 "
+                                "are in the station and on the controller as compiled already.";
+    EXPECT_EQ(status(), started);
+    // An undo and a redo that give the text of the download back give its line back as it holds now.
+    ASSERT_TRUE(run(command::kUndo));
+    settle();
+    ASSERT_THAT(status(), testing::StartsWith("The controller runs OB1 as this window last compiled"));
+    ASSERT_TRUE(run(command::kRedo));
+    settle();
+    EXPECT_EQ(status(), started);
 }
 
 // A data block kept at the overwrite question, whose stored compile the station and the controller hold, is named as
