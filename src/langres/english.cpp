@@ -490,8 +490,10 @@ constexpr Text kTexts[] = {
             "window to the disk again?"},
     {43540, "{0} had been changed on disk by another program: the window now shows the text of the file."},
     {43550, "{0} was kept as it was stored: this compile did not store it."},
-    {43551, "{0} was not downloaded: it was kept at its last compile, which did not store it."},
-    {43552, "{0} were not downloaded: they were kept at their last compile, which did not store them."},
+    {43551, "{0} was not downloaded: it was kept at its last compile, which did not store it. Compile again, answer "
+            "Overwrite for {0}, then download."},
+    {43552, "{0} were not downloaded: they were kept at their last compile, which did not store them. Compile again, "
+            "answer Overwrite for each of them, then download."},
     {43553, "{0} on the controller was replaced by a download from the make file {1}. The test of {0} in this window "
             "has ended."},
     {43570, "The list of projects could not be read, so it begins empty; Add Project enters the projects again. The "

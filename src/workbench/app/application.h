@@ -258,6 +258,14 @@ public:
         /// What downloads said of blocks that a halted controller did not load, each with the names of those blocks:
         /// a load since, by another program too, has made the words untrue.
         std::vector<DownloadWord> haltedWords;
+        /// What downloads said of blocks that a controller in STOP loaded, with what the line says without its words
+        /// of the STOP: those words are untrue once the controller runs, started here or by another program.
+        struct StoppedWord {
+            std::string text;
+            std::string online;
+            std::string started;
+        };
+        std::vector<StoppedWord> stoppedWords;
         /// What the status bar said of the blocks that wait in the station.
         std::string waitingWord;
         /// The block of the station that the user would not have replaced, which stopped this download.
@@ -337,6 +345,8 @@ public:
     /// status bar said of them waiting in the station, once the controller has loaded them, by another program's
     /// download say. A window whose last line it was says so below it.
     void TakeBackWordsOfLoadedBlocks();
+    /// In every window, what downloads said of a controller in STOP loses those words once the controller runs.
+    void TakeBackWordsOfStoppedController();
 
 private:
     void loadFontsLibrary();

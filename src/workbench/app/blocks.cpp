@@ -2,6 +2,7 @@
 #include "suite/compif/blocks.h"
 #include "debugger/data/block_info.h"
 #include "host/scope_guard.h"
+#include "suite/compif/online.h"
 #include "suite/compif/online_link.h"
 #include "suite/compif/parser/declaration_parser.h"
 #include "suite/compif/parser/stored_interfaces.h"
@@ -592,6 +593,7 @@ void CMrvApp::NoteControllerLife(State::DownloadWord& word)
 
 void CMrvApp::TakeBackWordsOfChangedController(bool withLoadAtStart)
 {
+    TakeBackWordsOfStoppedController();
     if (state.downloadingDocument || state.compileRunning ||
         (state.loadedWords.empty() && state.loadAtStartWords.empty() && state.goneNotes.empty()))
         return;
@@ -640,6 +642,38 @@ void CMrvApp::TakeBackWordsOfLoadedBlocks()
         // A load takes every block that waits in the station.
         if (!state.waitingWord.empty())
             user().replaceStatusText(std::exchange(state.waitingWord, {}), note.alone);
+        return true;
+    });
+}
+
+void CMrvApp::TakeBackWordsOfStoppedController()
+{
+    if (state.downloadingDocument || state.compileRunning)
+        return;
+    std::erase_if(state.stoppedWords, [this](const State::StoppedWord& word) {
+        uint32_t link = 0;
+        if (compif::controllerPresence(word.online) != compif::ControllerPresence::Served ||
+            tis_connect(word.online.c_str(), &link, nullptr) != compif::kOk)
+            return false;
+        std::vector<std::string> mode;
+        const bool isRunning = compif::controllerCommand(link, "state", {}, mode) == compif::kOk && !mode.empty() &&
+                               mode.front() != "stop";
+        tis_disconnect(&link);
+        if (!isRunning)
+            return false;
+        for (CMrvQuelleDoc* document : theSourceDocuments) {
+            document->GetErrorList().replaceStatusText(word.text, word.started);
+            // An edit's words of the text shown give the download's line back, as it holds now, once undone.
+            if (std::optional<CMrvQuelleDoc::DownloadedCompile>& downloaded = document->downloadedCompile();
+                downloaded && downloaded->line == word.text)
+                downloaded->line = word.started;
+        }
+        user().replaceStatusText(word.text, word.started);
+        // Later notes of the line find it by what it says now.
+        for (std::vector<State::DownloadWord>* words : {&state.loadedWords, &state.leftOutWords})
+            for (State::DownloadWord& said : *words)
+                if (said.text == word.text)
+                    said.text = word.started;
         return true;
     });
 }

@@ -1221,7 +1221,8 @@ TEST_F(Download, BlocksKeptAtTheOverwriteQuestionAreNamedInTheCompileAndInTheDow
     }});
     ASSERT_TRUE(run(command::kDownload));
     EXPECT_EQ(told.toStdString(), "Nothing was downloaded. FC1 and FC2 were not downloaded: they were kept at their "
-                                  "last compile, which did not store them.");
+                                  "last compile, which did not store them. Compile again, answer Overwrite for each "
+                                  "of them, then download.");
 }
 
 // The instance data blocks that their caller's compile would make anew for a changed function block, kept at their own
@@ -2659,6 +2660,43 @@ TEST_F(Download, APreParsedClosedSourceLeavesTheOpenBrowserWhereItWas)
     ASSERT_TRUE(run(command::kDownload));
     ASSERT_EQ(stationBlocks(project), (std::vector<std::string>{"FB10", "DB20", "OB1"}));
     EXPECT_EQ(browserStart(), before);
+}
+
+// A function block moved with its instance to another source leaves behind the function it calls, whose own lines did
+// not change: the station holds that function as compiled, and the download of the moved blocks names it so, not as a
+// block whose source has changed.
+TEST_F(Download, ACalledBlockLeftInASourceThatLostItsCallerIsNotNamedAsChanged)
+{
+    constexpr std::string_view kFunction = "FUNCTION FC40 : VOID\nBEGIN\n    MW0 := 16#0040;\nEND_FUNCTION\n";
+    constexpr std::string_view kMoved = "FUNCTION_BLOCK FB30\nVAR n : INT; END_VAR\nBEGIN\n    FC40();\n"
+                                        "END_FUNCTION_BLOCK\nDATA_BLOCK DB31 FB30\nBEGIN\nEND_DATA_BLOCK\n";
+    constexpr std::string_view kMotors = "FUNCTION FC21 : VOID\nBEGIN\n    MW2 := 16#0021;\nEND_FUNCTION\n";
+    addSource("valves", std::string(kFunction) + std::string(kMoved));
+    addSource("motors", kMotors);
+    theSettings.SetOverwrite(true);
+    std::map<std::string, CMrvQuelleDoc*> windows = openSources({"valves", "motors"});
+    for (const char* name : {"valves", "motors"}) {
+        compileIn(*windows[name]);
+        ASSERT_TRUE(run(command::kDownload));
+        settle();
+    }
+    ASSERT_EQ(stationBlocks(project).size(), 4U);
+
+    bringToFront(*windows["valves"]);
+    editorOf(*windows["valves"]).SetText(host::toWide(kFunction));
+    ASSERT_TRUE(run(command::kFileSave));
+    bringToFront(*windows["motors"]);
+    editorOf(*windows["motors"]).SetText(host::toWide(std::string(kMotors) + std::string(kMoved)));
+    ASSERT_TRUE(run(command::kFileSave));
+    compileIn(*windows["motors"]);
+    const std::vector<std::string> told = downloadNotingBoxes();
+    EXPECT_EQ(told, std::vector<std::string>());
+    const CToolError& list = frame->outputBar().messageList();
+    ASSERT_GT(list.count(), 0);
+    const std::string said = list.item(list.count() - 1)->text().toStdString();
+    EXPECT_EQ(said, "Downloaded FB30 and FC21 to CPU 'CPU' in 'Station'; its controller loads them when it starts. "
+                    "FC40 and DB31 are in the station as compiled already.");
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), said);
 }
 
 } // namespace

@@ -90,6 +90,21 @@ constexpr std::string_view kFillerSource = "FUNCTION \"Filler\" : INT\nBEGIN\n  
 
 class MainWindow : public WindowTest {
 protected:
+    /// The make of the sources logic and main compiled, and its error in main double-clicked: main's window, in front.
+    /// The window of logic is open behind it.
+    CMrvQuelleDoc* chooseMakesErrorInMain(CMrvQuelleDoc*& logic)
+    {
+        logic = &open(addSource("logic", "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n"));
+        addSource("main", "FUNCTION FC2 : VOID\nBEGIN\n    MW0 := Moor;\nEND_FUNCTION\n");
+        open(addMakeFile("logic\nmain"));
+        EXPECT_TRUE(run(command::kCompile));
+        const int row = messageRowOfLine(3);
+        EXPECT_GE(row, 0);
+        doubleClickMessage(row);
+        CMrvQuelleDoc* main = frame->activeDocument();
+        EXPECT_TRUE(main && main->GetObjectName() == "main");
+        return main && main->GetObjectName() == "main" ? main : nullptr;
+    }
     /// The symbol Filler for FC7, and FC7 and DB20 stored by a compile of the source station.
     void compileFillerInStation()
     {
@@ -600,23 +615,36 @@ TEST_F(MainWindow, ACompileCancelledAtAQuestionSaysSoOnce)
 // it gives, so that it is not taken for a line of the source in front.
 TEST_F(MainWindow, AMakesChosenMessageOnTheStatusBarNamesItsSource)
 {
-    CMrvQuelleDoc& logic = open(addSource("logic", "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n"));
-    addSource("main", "FUNCTION FC2 : VOID\nBEGIN\n    MW0 := Moor;\nEND_FUNCTION\n");
-    open(addMakeFile("logic\nmain"));
-    ASSERT_TRUE(run(command::kCompile));
-    const int row = messageRowOfLine(3);
-    ASSERT_GE(row, 0);
-    doubleClickMessage(row);
-    CMrvQuelleDoc* main = frame->activeDocument();
+    CMrvQuelleDoc* logic = nullptr;
+    CMrvQuelleDoc* main = chooseMakesErrorInMain(logic);
     ASSERT_NE(main, nullptr);
-    ASSERT_EQ(main->GetObjectName(), "main");
     const auto status = [this] { return frame->statusBar()->currentMessage().toStdString(); };
     EXPECT_THAT(status(), testing::StartsWith("main: Line 3, column "));
     EXPECT_THAT(status(), testing::HasSubstr("'Moor'"));
-    viewOf(logic).frame()->activateFrame();
+    viewOf(*logic).frame()->activateFrame();
     settle();
     EXPECT_THAT(status(), testing::StartsWith("main: Line 3, column ")) << "not a line of logic";
     shoot(*frame, "make_message_names_its_source");
+}
+
+// Once the source of the make's chosen error is mended and compiled clean in its own window, the error holds no longer:
+// the status bar of the make's other sources' windows no longer says it.
+TEST_F(MainWindow, AMakesErrorLeavesTheStatusBarOnceItsSourceCompilesClean)
+{
+    CMrvQuelleDoc* logic = nullptr;
+    CMrvQuelleDoc* main = chooseMakesErrorInMain(logic);
+    ASSERT_NE(main, nullptr);
+    const auto status = [this] { return frame->statusBar()->currentMessage().toStdString(); };
+    ASSERT_THAT(status(), testing::StartsWith("main: Line 3, column "));
+
+    editorOf(*main).SetText(host::toWide("FUNCTION FC2 : VOID\nBEGIN\n    MW0 := 16#0002;\nEND_FUNCTION\n"));
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_EQ(main->messages().outcome().errors, 0);
+    EXPECT_EQ(status(), "0 error(s), 0 warning(s)");
+    viewOf(*logic).frame()->activateFrame();
+    settle();
+    EXPECT_THAT(status(), testing::Not(testing::HasSubstr("Moor")));
+    EXPECT_THAT(status(), testing::Not(testing::StartsWith("main: Line 3")));
 }
 
 TEST_F(MainWindow, TheListFollowsTheActiveSourceAndAMakeOpensTheRightOne)

@@ -6112,8 +6112,8 @@ TEST_F(OwnAndCalledBlocks, AnUndoAfterADownloadNamesOnlyTheBlocksThatTheWindowCo
                         "the text shown: File > Compile, then PLC > Download, sends the text shown.");
 }
 
-// A download into a controller in STOP says that it stays stopped and how it is started; its lists of blocks go by
-// kind and number, not by the order in which the compile came to them.
+// A download into a controller in STOP says that it stays stopped and how it is started, until it is started; its
+// lists of blocks go by kind and number, not by the order in which the compile came to them.
 TEST_F(OwnAndCalledBlocks, ADownloadIntoAStoppedControllerSaysThatItRunsTheBlocksOnceStarted)
 {
     ASSERT_NO_FATAL_FAILURE(
@@ -6125,6 +6125,22 @@ TEST_F(OwnAndCalledBlocks, ADownloadIntoAStoppedControllerSaysThatItRunsTheBlock
               "station and on the controller as compiled already. The controller stays in STOP and runs it "
               "once it is started: PLC > Operating Mode, Run.");
     EXPECT_EQ(tarvo({"state"}).out, "stop\n");
+
+    // Once it runs, the words of the STOP are untrue and go; the rest of the line holds.
+    answerDialogs({[](QDialog& dialog) { dialog.findChild<QPushButton*>("run")->click(); }});
+    ASSERT_TRUE(run(command::kCpuMode));
+    settle();
+    EXPECT_EQ(tarvo({"state"}).out, "run\n");
+    const std::string started = "Downloaded OB1 to CPU 'CPU' in 'Station'; its controller has loaded it. FB1 and DB2 "
+                                "are in the station and on the controller as compiled already.";
+    EXPECT_EQ(status(), started);
+    // An undo and a redo that give the text of the download back give its line back as it holds now.
+    ASSERT_TRUE(run(command::kUndo));
+    settle();
+    ASSERT_THAT(status(), testing::StartsWith("The controller runs OB1 as this window last compiled"));
+    ASSERT_TRUE(run(command::kRedo));
+    settle();
+    EXPECT_EQ(status(), started);
 }
 
 // A data block kept at the overwrite question, whose stored compile the station and the controller hold, is named as

@@ -611,6 +611,8 @@ bool showController(QWidget& parent, WindowUser& user, HObject cpu, ControllerVi
                     else if (const bool isDone = link->command(user, command).has_value(); isRun)
                         tellReplacement(user, *link, isDone);
                     user.controllerStateChanged();
+                    if (isRun)
+                        theApp.TakeBackWordsOfStoppedController();
                     if (!endedHaltOf.empty())
                         user.setStateStatusText(
                             describeStoppedHalt(langres::format(kStoppedAtHalt, nameOf(cpu), endedHaltOf), endedHaltOf),

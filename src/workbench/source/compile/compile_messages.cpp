@@ -2,6 +2,7 @@
 #include "workbench/source/compile/compile_messages.h"
 
 #include "base/logging.h"
+#include "host/ascii.h"
 #include "host/sqlite.h"
 #include "langres/langres.h"
 #include "suite/catalogue/catalogue.h"
@@ -203,6 +204,23 @@ void CompileMessages::addSummary()
     list_.AddSysMessage(summary, MessageKind::Summary,
                         outcome_.errors > 0 || outcome_.failed ? LineSeverity::Failure : LineSeverity::Plain);
     list_.ScrollToEnd();
+    if (outcome_.errors == 0 && !outcome_.failed && stoppedText_.empty())
+        takeBackMakesErrorsOfThisSource();
+}
+
+void CompileMessages::takeBackMakesErrorsOfThisSource() const
+{
+    // A make's chosen message of this source holds no longer once the source has compiled clean since: the windows that
+    // show the make's list no longer say it on the status bar. The list keeps its line, as the make found it.
+    const std::string& name = document_.GetObjectName();
+    for (CMrvQuelleDoc* make : theSourceDocuments) {
+        CErrList& list = make->GetErrorList();
+        const CErrEntry* chosen = list.GetCurrentEntry();
+        if (make == &document_ || !chosen || !host::equalsIgnoringCase(list.FindSourceName(*chosen), name))
+            continue;
+        const std::string said = list.GetStatusText();
+        list.takeBackStatusText(said);
+    }
 }
 
 void CompileMessages::tellNotCompiled(std::string text)

@@ -155,6 +155,9 @@ public:
     void OnViewActivated();
 
 private:
+    /// Takes back what the status bar says of a make's chosen message of this source, which a clean compile of it
+    /// has made untrue.
+    void takeBackMakesErrorsOfThisSource() const;
     void collect(int32_t group, bool isListed);
     void count(TraceMessage message);
     bool hasUncollected() const;

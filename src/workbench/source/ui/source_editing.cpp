@@ -1016,10 +1016,15 @@ void confirmDownload(CMrvQuelleDoc& document, HObject cpu, HObject station, cons
         line += " " + reset;
     // Texts for one block, then for several.
     constexpr langres::TextId kStaysStopped[] = {48012, 48013};
+    std::string stopped;
     if (isLoaded && outcome.staysStopped && outcome.fault.empty())
-        line += " " + langres::text(kStaysStopped[downloaded.size() == 1 ? 0 : 1]);
-    if (const std::string neverRun = workbench::neverRunBlocksText(downloaded); !neverRun.empty())
+        stopped = " " + langres::text(kStaysStopped[downloaded.size() == 1 ? 0 : 1]);
+    std::string started = line;
+    line += stopped;
+    if (const std::string neverRun = workbench::neverRunBlocksText(downloaded); !neverRun.empty()) {
         line += " " + neverRun;
+        started += " " + neverRun;
+    }
     // Earlier downloads' words that a controller, or the blocks sent now, have made untrue since go before this one
     // is kept.
     theApp.TakeBackWordOfLoadAtStart();
@@ -1040,6 +1045,8 @@ void confirmDownload(CMrvQuelleDoc& document, HObject cpu, HObject station, cons
         word.named.insert(word.named.end(), waited.begin(), waited.end());
         theApp.KeepDownloadWord(theApp.state.loadedWords, std::move(word));
     }
+    if (!stopped.empty() && online)
+        theApp.state.stoppedWords.push_back({.text = line, .online = *online, .started = std::move(started)});
     document.messages().addDownloadLine(line);
 }
 
