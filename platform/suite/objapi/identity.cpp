@@ -1,4 +1,5 @@
 // From identities to handles and back, and the names of objects and types.
+#include "host/code_page.h"
 #include "suite/objapi/objapi.h"
 #include "suite/objapi/store/object.h"
 #include "suite/objapi/store/object_types.h"
@@ -116,7 +117,8 @@ int32_t AUTGetName(HObject object, BSTR* name)
 
 int32_t AUTGetPath(HObject object, BSTR* path)
 {
-    return callForStatus([&] { textOut(path, Object::from(object).project().folder().string()); });
+    // Like every text of this interface, the folder is in the application code page.
+    return callForStatus([&] { textOut(path, host::fromUtf8(Object::from(object).project().folder().string())); });
 }
 
 int32_t AUTGetTypeName(int32_t type, BSTR* name)

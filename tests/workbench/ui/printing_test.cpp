@@ -545,6 +545,21 @@ std::function<void(QDialog&)> printingInto(const std::filesystem::path& pdf)
     };
 }
 
+// The footer names the project's folder as the file system names it, also with letters beyond ASCII.
+TEST_F(Printing, TheFooterNamesAProjectFolderWithLettersBeyondAscii)
+{
+    const TestProject other("\xC3\x9C"
+                            "bung eins");
+    const HObject source = other.addSource("Bausteine", "x := 1;\n");
+    other.save();
+    open(source);
+    const std::filesystem::path pdf = scratchFolder() / "footer.pdf";
+    answerDialogs({printingInto(pdf)});
+    ASSERT_TRUE(run(command::kPrint));
+    settle();
+    EXPECT_THAT(pdfText(pdf), testing::HasSubstr(other.folder().string()));
+}
+
 /// The answer of a person who turns the pages in the print set-up.
 std::function<void(QDialog&)> turningThePages(QPageLayout::Orientation orientation)
 {
