@@ -1284,6 +1284,8 @@ constexpr Text kTexts[] = {
             "Operating Mode, Run, runs this one."},
     {48286, "{0} (the keys stay in the make's list, where Down picks the next message and Enter goes to its place: F6 "
             "gives them to the text)"},
+    {48401, "The project {0} in {1} cannot be changed: its file, its folder or its disk is read-only. Let it be "
+            "written and try again, or choose a project in a folder that can be written."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

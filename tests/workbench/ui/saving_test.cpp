@@ -3041,6 +3041,39 @@ TEST_F(Saving, TheInstalledLibraryTakesNoSourceAndOpensItsOwnReadOnly)
 // there and the window shows it, editable, and the library is not written. A project that refuses the copy, read-only
 // or on a full disk, is named with the way on, and no file of the copy stands in its folder, not even while the box is
 // up.
+// A project of one's own whose file cannot be written, as on a disk mounted read-only, is named with its folder, and
+// the way on is one that can be taken: not the choice of its Sources folder, which was the choice made.
+TEST_F(Saving, NewAndSaveAsIntoOnesOwnProjectThatCannotBeWrittenNameItsFolder)
+{
+    const TestProject tank("Tank");
+    tank.save();
+    const fs::path database = tank.folder() / "project.db";
+    fs::permissions(database, fs::perms::owner_write, fs::perm_options::remove);
+    const auto back = qScopeGuard([&] { fs::permissions(database, fs::perms::owner_write, fs::perm_options::add); });
+    CMrvQuelleDoc& own = openSource("FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n", "own");
+    for (const CommandId command : {command::kFileNew, command::kFileSaveAs}) {
+        SCOPED_TRACE(command);
+        Told told;
+        bool stayed = false;
+        answerDialogs({[&](QDialog& dialog) {
+                           auto& browser = dynamic_cast<ProjectBrowser&>(dialog);
+                           nameInSourcesOf(browser, "Tank", "fresh");
+                           browser.accept();
+                           stayed = browser.isVisible() && browser.result() != QDialog::Accepted;
+                           browser.reject();
+                       },
+                       readAlert(told, "own_project_read_only")});
+        run(command);
+        settle();
+        EXPECT_EQ(told.text, "The object is read-only\nThe project Tank in " + tank.folder().string() +
+                                 " cannot be changed: its file, its folder or its disk is read-only. Let it be written "
+                                 "and try again, or choose a project in a folder that can be written.");
+        EXPECT_TRUE(stayed);
+        EXPECT_EQ(frame->activeDocument(), &own);
+    }
+    EXPECT_FALSE(fs::exists(tank.folder() / "sources" / "fresh.mrv"));
+}
+
 TEST_F(Saving, SaveAsOfALibrarySourceMakesAnEditableCopyInOnesOwnProject)
 {
     test::FullDisk disk;

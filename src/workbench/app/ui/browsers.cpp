@@ -563,9 +563,15 @@ void ProjectBrowser::accept()
     if (writesAnother && isReadOnlyProject(folder)) {
         constexpr int32_t kObjectIsReadOnly = host::statusCode(0x8000005C);
         constexpr langres::TextId kChooseOwnFolder = 46994;
-        // The suite's words name neither the place nor the way on.
-        alertFailure(fromQt(windowTitle()), catalogue::formatMessage(kObjectIsReadOnly) + "\n" +
-                                                langres::format(kChooseOwnFolder, nameOf(projectOf(folder))));
+        constexpr langres::TextId kLetOwnProjectBeWritten = 48401;
+        // The suite's words name neither the place nor the way on. A library is everyone's; a project of one's own
+        // that cannot be written, as on a disk mounted read-only, is named with its folder.
+        const HObject project = projectOf(folder);
+        const std::string wayOn =
+            AUTGetObjectType(project) == type::kLibrary
+                ? langres::format(kChooseOwnFolder, nameOf(project))
+                : langres::format(kLetOwnProjectBeWritten, nameOf(project), host::fromUtf8(folderOf(project).string()));
+        alertFailure(fromQt(windowTitle()), catalogue::formatMessage(kObjectIsReadOnly) + "\n" + wayOn);
         tree_->setFocus();
         return;
     }
