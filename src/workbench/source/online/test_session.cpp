@@ -479,8 +479,9 @@ void TestSession::clearTest()
     document_.SetReadOnly(false);
     RemoveFromTestDocList();
     statusLine_ = 0;
-    // Once the pane has gone nothing watches the controller any more.
+    // Once the pane has gone nothing watches the controller any more, whatever it said last.
     testValue_ = kUnknownText;
+    runState_ = true;
     if (testProcess().activeDocument == &document_)
         SetActiveTestDocument(true);
     forgetHalts();
