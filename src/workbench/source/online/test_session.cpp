@@ -124,7 +124,7 @@ void TestSession::RebuildBlockInfos()
             info = decltype(info)(infos_.erase(std::next(info).base()));
             continue;
         }
-        (*info)->endLine = endLine;
+        (*info)->previousEndLine = std::exchange((*info)->endLine, endLine);
         endLine = (*info)->startLine - 1;
         ++info;
     }
