@@ -16,7 +16,7 @@ struct BlockDescription {
     TCSRV_BLOCK_TYPE kind{};
     int32_t startLine = -1;
     int32_t endLine = -1;
-    int32_t reserved = -1; ///< never set
+    int32_t previousEndLine = -1; ///< the end line before the last rebuild of the source's block infos
     int32_t startColumn = -1;
     int32_t endColumn = -1;
     /// These two restrict monitoring.

@@ -591,9 +591,9 @@ TEST_F(Compile, CallParametersReplaceTheOptionsForTheirDuration)
     EXPECT_EQ(*theSettings.GetCompileOptions(), before);
 }
 
-// The options are the words right after the marker's five letters, apart by blanks: letters that follow "PARAM" are
-// the first option's word.
-TEST_F(Compile, CallParametersTakeTheOptionsRightAfterTheMarker)
+// The text is words apart by blanks: the first is the one that begins with "PARAM", whatever letters follow the
+// marker, and the options are the words after it.
+TEST_F(Compile, CallParametersTakeTheOptionsFromTheWordsAfterTheFirst)
 {
     const struct {
         const char* text;
@@ -601,9 +601,9 @@ TEST_F(Compile, CallParametersTakeTheOptionsRightAfterTheMarker)
         bool objectCode;
         bool optimize;
     } kTexts[] = {
-        {"PARAM1 0 1", true, false, true},
-        {"PARAM0 1 0", false, true, false},
-        {"PARAMETERS 1 0", true, true, false},
+        {"PARAM1 0 1", false, true, false},
+        {"PARAM0 1 0", true, false, false},
+        {"PARAMETERS 1 0 1", true, false, true},
         {"PARAM 0 1 1", false, true, true},
     };
     CMrvCompileOptions& options = *theSettings.GetCompileOptions();

@@ -623,6 +623,10 @@ TEST_F(Online, MonitoredBlocksReachToTheNextOneAndAPositionSpansAtLeastALine)
     const std::vector<std::tuple<std::string, int32_t, int32_t>> expected = {
         {"FB10", 1, 7}, {"FC20", 8, 12}, {"OB1", 13, lastLine}};
     EXPECT_EQ(reaches, expected);
+    // A rebuild keeps each block's end before it.
+    session.RebuildBlockInfos();
+    for (const auto& info : session.blockInfoArray())
+        EXPECT_EQ(info->previousEndLine, info->endLine) << info->blockName;
 
     session.SetTestState(TestState::Monitoring);
     session.OnDebuggerPosition(WM_DBG_STATUSPOS, LPARAM{(10 << 16) | 10});

@@ -7408,10 +7408,10 @@ INSTANTIATE_TEST_SUITE_P(OnlineWithKxcpu, AFailedCompileOfAnUndoneSlip, testing:
                                         "AloneInItsSourceInAWorkbenchStartedAfresh"));
 
 // A Monitor or a breakpoint test refused once its pane has opened ends as any test does: the run-state pane says
-// UNKNOWN once the controller has told its state to the pane, and stays empty when the refusal came before that.
+// UNKNOWN, also when the refusal came before the controller had told its state to the pane.
 class ARefusedTestStart : public OnlineWithKxcpu, public testing::WithParamInterface<const char*> {};
 
-TEST_P(ARefusedTestStart, LeavesUnknownInTheRunStatePaneOnceTheControllerAnswered)
+TEST_P(ARefusedTestStart, LeavesUnknownInTheRunStatePane)
 {
     const std::string_view refusal = GetParam();
     // The load reaches the controller before it reads the project, so its refusals come once the controller has
@@ -7419,7 +7419,6 @@ TEST_P(ARefusedTestStart, LeavesUnknownInTheRunStatePaneOnceTheControllerAnswere
     const bool isWithoutDebugInformation = refusal == "without_debug_information";
     const bool isCompiledElsewhere = refusal == "compiled_elsewhere_without_debug_information";
     const bool isKept = refusal == "kept_at_the_question_with_debug_information_on";
-    const std::string shownAfter = refusal == "another_sources_block" ? "" : "UNKNOWN";
     theSettings.SetDebugInfo(!isWithoutDebugInformation && !isKept);
     CMrvQuelleDoc& cycle = openSource(kPlant, "cycle");
     ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
@@ -7489,7 +7488,7 @@ TEST_P(ARefusedTestStart, LeavesUnknownInTheRunStatePaneOnceTheControllerAnswere
     if (isWithoutDebugInformation || isCompiledElsewhere || isKept) {
         EXPECT_TRUE(!told.empty() && opensWithTextOf(told.front(), 40025, "FB10"));
     }
-    EXPECT_EQ(runState->text().toStdString(), shownAfter);
+    EXPECT_EQ(runState->text().toStdString(), "UNKNOWN");
     EXPECT_FALSE(frame->action(command::kMonitor)->isChecked());
 
     // So does a breakpoint test refused for the same reason.
@@ -7500,7 +7499,7 @@ TEST_P(ARefusedTestStart, LeavesUnknownInTheRunStatePaneOnceTheControllerAnswere
     ASSERT_TRUE(waitFor([&] { return cycle.testSession().testView() == nullptr; }));
     settle();
     EXPECT_EQ(told, std::vector<std::string>{expected});
-    EXPECT_EQ(runState->text().toStdString(), shownAfter);
+    EXPECT_EQ(runState->text().toStdString(), "UNKNOWN");
 }
 
 INSTANTIATE_TEST_SUITE_P(OnlineWithKxcpu, ARefusedTestStart,

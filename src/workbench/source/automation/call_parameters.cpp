@@ -45,9 +45,10 @@ bool CallParameters::ApplyCallParameters(std::string_view text)
     if (!text.starts_with(kMarker))
         return true;
 
-    // Eleven words apart by blanks right after the marker's five letters: the options, the progress display, one left
+    // Twelve words apart by blanks: the one that begins with the marker, the options, the progress display, one left
     // unread and the trace file.
-    std::istringstream words{std::string(text.substr(kMarker.size()))};
+    std::istringstream words{std::string(text)};
+    nextWord(words);
     for (const auto option : kOptions)
         readSwitch(words, options.*option);
     readSwitch(words, theApp.state.showProgress);

@@ -124,7 +124,7 @@ void TestSession::RebuildBlockInfos()
             info = decltype(info)(infos_.erase(std::next(info).base()));
             continue;
         }
-        (*info)->endLine = endLine;
+        (*info)->previousEndLine = std::exchange((*info)->endLine, endLine);
         endLine = (*info)->startLine - 1;
         ++info;
     }
@@ -479,8 +479,9 @@ void TestSession::clearTest()
     document_.SetReadOnly(false);
     RemoveFromTestDocList();
     statusLine_ = 0;
-    // Once the pane has gone nothing watches the controller any more.
+    // Once the pane has gone nothing watches the controller any more, whatever it said last.
     testValue_ = kUnknownText;
+    runState_ = true;
     if (testProcess().activeDocument == &document_)
         SetActiveTestDocument(true);
     forgetHalts();

@@ -305,7 +305,8 @@ private:
     int32_t testValue_ = kNoTestValue;
     /// The online path of the controller whose loss ended the test; empty when the test did not end so.
     std::string lostController_;
-    bool runState_ = false;
+    /// Whether the run-state pane shows the test value; the controller clears it with the state that has no word.
+    bool runState_ = true;
     OnlinePosition position_;
     int32_t statusLine_ = 0;
     bool statusLock_ = false;
