@@ -18,6 +18,7 @@
 #include "workbench/app/application.h"
 #include "workbench/app/browsing_place.h"
 #include "workbench/app/reference_lists.h"
+#include "workbench/app/settings.h"
 #include "workbench/compile/block_list.h"
 #include "workbench/compile/make_list.h"
 #include "workbench/source/compile/source_compiler.h"
@@ -1072,6 +1073,11 @@ DownloadChoice chooseBlocksToDownload(const std::vector<HObject>& blocks, HObjec
     nameWhatTheSourcesOfCalledBlocksDoNotSend(choice, blocks, own);
     nameTheMakeThatSendsThemTogether(choice, sourceFolder, downloading, sources);
     return choice;
+}
+
+bool asksBeforeReplacing(bool resetsRunningData)
+{
+    return !theSettings.GetOverwrite() || resetsRunningData;
 }
 
 std::string describeNothingDownloaded(const LeftOut& leftOut)

@@ -50,6 +50,11 @@ bool isSameInterface(HObject held, HObject sent);
 /// holds, and a download offers the rule those that its blocks use, so that they go with them where they fit.
 std::vector<HObject> typesUsedBy(const std::vector<HObject>& blocks);
 
+/// Whether a download asks before it replaces a block, or loads one that waits in the station. "Overwrite existing
+/// blocks without asking" answers for the blocks whose replacement loses nothing, but not where a data block of the
+/// running controller would take its start values again: that would set the machine's data back unasked.
+bool asksBeforeReplacing(bool resetsRunningData);
+
 /// "Nothing was downloaded.", followed by what was left out and why.
 std::string describeNothingDownloaded(const LeftOut& leftOut);
 

@@ -9322,6 +9322,56 @@ TEST_F(OnlineWithKxcpu, YesToAllStillAsksAboutEachDataBlockThatWouldTakeItsStart
     shoot(*frame, "yes_to_all_asked_about_the_data_block");
 }
 
+// "Overwrite existing blocks without asking" answers for the code blocks of a download, but a running machine's data
+// block is still asked about before it takes its start values: No keeps its count, and sends nothing, Yes resets it.
+TEST_F(OnlineWithKxcpu, OverwritingWithoutAskingStillAsksBeforeARunningDataBlockTakesItsStartValues)
+{
+    constexpr std::string_view kSource =
+        "FUNCTION_BLOCK FB10\nVAR_INPUT x : INT; END_VAR\nVAR kept : INT; END_VAR\nBEGIN\n"
+        "  MW6 := INT_TO_WORD(kept + x);\nEND_FUNCTION_BLOCK\nDATA_BLOCK DB10 FB10\nBEGIN\nEND_DATA_BLOCK\n"
+        "ORGANIZATION_BLOCK OB1\nBEGIN\n  FB10.DB10(x := WORD_TO_INT(MW4));\nEND_ORGANIZATION_BLOCK\n";
+    CMrvQuelleDoc& document = openSource(kSource);
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    theSettings.SetOverwrite(true);
+    std::string changed(kSource);
+    changed.replace(changed.find("DB10 FB10\nBEGIN\n"), 16, "DB10 FB10\nBEGIN\n  x := 1;\n");
+    editorOf(document).SetText(host::toWide(changed));
+    ASSERT_TRUE(run(command::kCompile));
+
+    const std::string aboutDB10 = "The controller holds DB10 already. Replaced, DB10 takes its start values again. "
+                                  "Replace it? No: nothing is downloaded. To keep DB10 and download the others, "
+                                  "use PLC > Download Selection.";
+    const struct {
+        QMessageBox::StandardButton answer;
+        std::string said;
+        std::string count;
+    } cases[] = {
+        {QMessageBox::No,
+         "Nothing was downloaded: the controller keeps its DB10, as chosen. FB10 and OB1 were not sent either: a "
+         "download sends all of its blocks or none.",
+         "DB10.DBW2 = 16#1234\n"},
+        {QMessageBox::Yes,
+         "Downloaded FB10, DB10 and OB1 to CPU 'CPU' in 'Station'; its controller has loaded them. DB10 was loaded "
+         "again: its values are the start values.",
+         "DB10.DBW2 = 16#0000\n"},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.said);
+        ASSERT_EQ(tarvo({"set", "DB10.DBW2=16#1234"}).status, 0);
+        std::vector<std::string> asked;
+        const auto answer = [&asked, &each](QDialog& dialog) {
+            asked.push_back(boxText(dialog));
+            dialog.done(each.answer);
+        };
+        answerDialogs({answer, answer});
+        run(command::kDownload);
+        settle();
+        EXPECT_EQ(asked, std::vector<std::string>{aboutDB10});
+        EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), each.said);
+        EXPECT_EQ(tarvo({"get", "DB10.DBW2"}).out, each.count);
+    }
+}
+
 // A running machine keeps counts in DB10 and DB11, and the source is compiled anew. Yes to All at DB10's own question,
 // which named its start values, answers for DB11 as well, and for the code blocks; a Yes there asks about DB11 again.
 TEST_F(OnlineWithKxcpu, YesToAllAtADataBlocksQuestionAnswersForTheDataBlocksThatFollow)

@@ -251,14 +251,17 @@ Answer askToReplace(HObject existingBlock, HObject newBlock, std::string_view be
 /// key given to a code block's question would set back the data of a running machine unseen. Given to a data block's
 /// own question, which named the start values, it answers for the data blocks that follow too. It never answers for a
 /// block under test, whose replacement ends that test in its window. Each such block is asked about in its own
-/// question, which says so.
+/// question, which says so. Overwriting without asking answers for every block but a data block that the running
+/// controller holds.
 bool isAnsweredAlready(HObject existingBlock)
 {
-    if (theSettings.GetOverwrite() || theApp.state.intoHaltedStation)
+    if (theApp.state.intoHaltedStation)
+        return true;
+    const bool losesItsValues = isDataBlock(existingBlock) && !theApp.state.replacesAllDataInStation;
+    if (!asksBeforeReplacing(losesItsValues && !theApp.state.stationUnserved))
         return true;
     const bool underTest =
         TestSession::documentTesting(objapi::nameOf(existingBlock), objapi::parentOf(existingBlock)) != nullptr;
-    const bool losesItsValues = isDataBlock(existingBlock) && !theApp.state.replacesAllDataInStation;
     return theApp.state.replacesAllInStation && !losesItsValues && !underTest;
 }
 

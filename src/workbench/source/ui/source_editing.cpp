@@ -761,7 +761,7 @@ bool mayLoadWaitingBlocks(CMrvQuelleDoc& document, HObject folder, HObject stati
             question += " " + langres::format(kUnderTest, name, testing->GetObjectName());
     }
     question += " " + langres::text(kDownload);
-    if (!theSettings.GetOverwrite() &&
+    if (asksBeforeReplacing(!waiting.reset.empty()) &&
         user().ask(langres::text(kApplicationName), question, Buttons::YesNo) != Answer::Yes) {
         theApp.state.keptInStation = listOfBlocks(waiting.blocks);
         return false;
