@@ -1284,6 +1284,15 @@ constexpr Text kTexts[] = {
             "Operating Mode, Run, runs this one."},
     {48286, "{0} (the keys stay in the make's list, where Down picks the next message and Enter goes to its place: F6 "
             "gives them to the text)"},
+    {48301, "The controller holds {0}, the instance data block of {1}, already. Replaced, {0} takes its start values "
+            "again, and so does the state of the running calls of {2} with it. Replace it?"},
+    {48302, "The station holds {0}, the instance data block of {1}, already; no controller that this workbench reaches "
+            "runs it now. Replaced, {0} takes its start values again when a controller loads it, and so does the "
+            "state of the calls of {2} with it. Replace it?"},
+    {48303, "{0}, the instance data block of {1}, was loaded again: its values are the start values, and so is the "
+            "state of the running calls of {2} with it."},
+    {48304, "{0} is the instance data block of {1}: the state of the running calls of {2} with it is back at the "
+            "start values too."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

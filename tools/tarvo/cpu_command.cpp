@@ -551,7 +551,8 @@ class CpuCommand final : public Command {
         // The blocks that waited run now as the station holds them, as said before the load.
         tellLeftOut(workbench::leftOutBut(choice.leftOut, waiting.blocks));
         if (!reset.empty())
-            fmt::print(stderr, "tarvo: {}\n", workbench::describeResetData(reset, namesOf(choice.sent)));
+            fmt::print(stderr, "tarvo: {}\n",
+                       workbench::describeResetData(reset, namesOf(choice.sent), project.station));
         if (const std::string neverRun = workbench::neverRunBlocksText(namesOf(choice.sent)); !neverRun.empty())
             fmt::print(stderr, "tarvo: {}\n", neverRun);
         tellEndedTests(ended, sources, compiledFromTheirFiles(choice.sent), project.station);

@@ -305,8 +305,9 @@ TEST_F(KxcpuTest, ADownloadResetsOnlyTheDataBlocksThatItReplacesAndSaysSo)
     ASSERT_NO_FATAL_FAILURE(compileFb10WithAWiderInterface());
     const ProgramResult compiled = tarvo({"cpu", project, "download"});
     EXPECT_EQ(compiled.status, 0);
-    EXPECT_EQ(compiled.err, "tarvo: DB10 was loaded again: its values are the start values.\ntarvo: the controller "
-                            "has loaded them\n");
+    EXPECT_EQ(compiled.err, "tarvo: DB10, the instance data block of FB10, was loaded again: its values are the start "
+                            "values, and so is the state of the running calls of FB10 with it.\ntarvo: the "
+                            "controller has loaded them\n");
     EXPECT_EQ(tarvo({"cpu", project, "get", "DB10.DBW2"}).out, "DB10.DBW2 = 16#0000\n");
 }
 

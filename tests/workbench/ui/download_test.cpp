@@ -686,8 +686,9 @@ TEST_F(Download, YesToAllReplacesTheRestOfTheCodeBlocksAndStillAsksAboutTheDataB
                          "The station holds FB10 already; no controller that this workbench reaches runs it now. "
                          "Replace it? No: nothing is downloaded. To keep FB10 and download the others, use PLC > "
                          "Download Selection.",
-                         "The station holds DB10 already; no controller that this workbench reaches runs it now. "
-                         "Replaced, DB10 takes its start values again when a controller loads it. Replace it? No: "
+                         "The station holds DB10, the instance data block of FB10, already; no controller that this "
+                         "workbench reaches runs it now. Replaced, DB10 takes its start values again when a "
+                         "controller loads it, and so does the state of the calls of FB10 with it. Replace it? No: "
                          "nothing is downloaded. To keep DB10 and download the others, use PLC > Download "
                          "Selection."}));
     expectSaid(*frame, "Downloaded FB10, DB10 and OB1 to CPU 'CPU' in 'Station'; its controller loads them when it "
@@ -722,16 +723,18 @@ TEST_F(Download, TheQuestionAboutAHeldBlockNamesTheOtherSourceThatCompiledIt)
     ASSERT_NO_FATAL_FAILURE(compileIn(one));
     answerDialogs(std::vector(3, yes));
     ASSERT_TRUE(run(command::kDownload));
-    constexpr std::string_view kHeld = "The station holds {0} already; no controller that this workbench reaches runs "
-                                       "it now. {1}Replace it?\nThe station's {0} was compiled from the source two, "
-                                       "not from one. No: nothing is downloaded. To keep {0} and download the "
-                                       "others, use PLC > Download Selection.";
+    constexpr std::string_view kHeld =
+        "The station holds {0}{2} already; no controller that this workbench reaches "
+        "runs it now. {1}Replace it?\nThe station's {0} was compiled from the source two, "
+        "not from one. No: nothing is downloaded. To keep {0} and download the "
+        "others, use PLC > Download Selection.";
     EXPECT_EQ(asked,
-              (std::vector<std::string>{fmt::format(kHeld, "FB10", ""),
+              (std::vector<std::string>{fmt::format(kHeld, "FB10", "", ""),
                                         fmt::format(kHeld, "DB10",
                                                     "Replaced, DB10 takes its start values again when a controller "
-                                                    "loads it. "),
-                                        fmt::format(kHeld, "OB1", "")}));
+                                                    "loads it, and so does the state of the calls of FB10 with it. ",
+                                                    ", the instance data block of FB10,"),
+                                        fmt::format(kHeld, "OB1", "", "")}));
 
     editorOf(one).SetText(host::toWide(withStartValue(3)));
     answerDialogs({[](QDialog& dialog) { dialog.findChild<QPushButton*>("choice22")->click(); }});
@@ -779,9 +782,10 @@ TEST_F(Download, ADownloadThatTheProjectDoesNotTakeLeavesTheStationAsItWasAndAsk
     const std::vector<std::string> questions{
         "The station holds FB10 already; no controller that this workbench reaches runs it now. Replace it? No: "
         "nothing is downloaded. To keep FB10 and download the others, use PLC > Download Selection.",
-        "The station holds DB10 already; no controller that this workbench reaches runs it now. Replaced, DB10 takes "
-        "its start values again when a controller loads it. Replace it? No: nothing is downloaded. To keep DB10 "
-        "and download the others, use PLC > Download Selection.",
+        "The station holds DB10, the instance data block of FB10, already; no controller that this workbench reaches "
+        "runs it now. Replaced, DB10 takes its start values again when a controller loads it, and so does the state "
+        "of the calls of FB10 with it. Replace it? No: nothing is downloaded. To keep DB10 and download the others, "
+        "use PLC > Download Selection.",
         "The station holds OB1 already; no controller that this workbench reaches runs it now. Replace it? No: "
         "nothing is downloaded. To keep OB1 and download the others, use PLC > Download Selection."};
     {
@@ -2402,9 +2406,10 @@ TEST_F(Download, AnInstanceOfANewLayoutIsNotOfferedToBeKeptAndTheBlockItHoldsBac
     answerDialogs(std::vector(4, noToDataBlocks(asked, "DB1")));
     run(command::kDownload);
     EXPECT_THAT(asked, testing::Contains(
-                           "The station holds DB10 already; no controller that this workbench reaches "
-                           "runs it now. Replaced, DB10 takes its start values again when a controller "
-                           "loads it. Replace it? No: nothing is downloaded. DB10 cannot be kept "
+                           "The station holds DB10, the instance data block of FB10, already; no controller that "
+                           "this workbench reaches runs it now. Replaced, DB10 takes its start values again when a "
+                           "controller loads it, and so does the state of the calls of FB10 with it. Replace it? No: "
+                           "nothing is downloaded. DB10 cannot be kept "
                            "beside the other blocks: its start values have changed, and the blocks compiled with it "
                            "go to the controller only with the new DB10."));
     EXPECT_THAT(testing::PrintToString(asked), testing::Not(testing::HasSubstr("Download Selection")));
@@ -2463,7 +2468,7 @@ TEST_F(Download, TheQuestionAboutAHeldDataBlockNamesWhatChanged)
         run(command::kDownload);
         settle();
         const auto ofData = std::ranges::find_if(
-            asked, [](const std::string& question) { return question.starts_with("The station holds DB20 already;"); });
+            asked, [](const std::string& question) { return question.starts_with("The station holds DB20, "); });
         ASSERT_NE(ofData, asked.end()) << testing::PrintToString(asked);
         EXPECT_THAT(*ofData,
                     testing::EndsWith("No: nothing is downloaded. DB20 cannot be kept beside the other blocks: " +

@@ -229,8 +229,14 @@ Answer askToReplace(HObject existingBlock, HObject newBlock, std::string_view be
     // The machine's set points and counts in a data block go back to their start values: the question says so.
     const bool isData = isDataBlock(existingBlock);
     const CMrvQuelleDoc* testing = TestSession::documentTesting(name, objapi::parentOf(existingBlock));
+    // An instance data block is named with its function block, whose calls lose their state with it.
+    constexpr langres::TextId kReplaceInstance = 48301;
+    constexpr langres::TextId kReplaceInstanceInStation = 48302;
     const bool unserved = theApp.state.stationUnserved;
-    std::string question = testing  ? langres::format(kReplaceBlockUnderTest, name, testing->GetObjectName())
+    const std::string owner = isData ? ownerOfInstance(existingBlock) : std::string();
+    std::string question = testing          ? langres::format(kReplaceBlockUnderTest, name, testing->GetObjectName())
+                           : !owner.empty() ? langres::format(unserved ? kReplaceInstanceInStation : kReplaceInstance,
+                                                              name, owner, functionBlockOf(existingBlock))
                            : isData ? langres::format(unserved ? kReplaceDataBlockInStation : kReplaceDataBlock, name)
                                     : langres::format(unserved ? kReplaceInStation : kReplaceBlock, name);
     if (!before.empty())
