@@ -1293,6 +1293,18 @@ constexpr Text kTexts[] = {
             "state of the running calls of {2} with it."},
     {48304, "{0} is the instance data block of {1}: the state of the running calls of {2} with it is back at the "
             "start values too."},
+    {48305, "{0} was not downloaded: {1}, which the controller holds and this download does not send, was compiled "
+            "before the start values of {0} changed: compile {1} again and download it with {0}."},
+    {48306, "{0} was not downloaded: {1}, which the controller holds and this download does not send, were compiled "
+            "before the start values of {0} changed: compile them again and download them with {0}."},
+    {48307, "{0} was not downloaded: {1}, which the controller holds and this download does not send, was compiled "
+            "before the start values of {0} changed."},
+    {48308, "{0} was not downloaded: {1}, which the controller holds and this download does not send, were compiled "
+            "before the start values of {0} changed."},
+    {48309, "No: nothing is downloaded. {0} cannot be kept beside the other blocks: its variables have other names, "
+            "and the blocks compiled with it go to the controller only with the new {0}."},
+    {48310, "{0} was not downloaded: it was compiled before the start values of {1} changed, and this download sends "
+            "the new {1}: compile {0} again."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

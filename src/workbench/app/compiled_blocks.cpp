@@ -834,14 +834,22 @@ std::vector<std::string> describeLeftOut(const LeftOut& leftOut)
             sentences.push_back(std::move(advice));
     }
     constexpr langres::TextId kFitsNoSent = 44784;
+    constexpr langres::TextId kFitsNoSentStartValues = 48310;
     for (const LeftOut::FitsNoHeld& misfit : leftOut.fitsNoSent)
-        sentences.push_back(langres::format(kFitsNoSent, misfit.block, listOfNames(misfit.held)));
+        sentences.push_back(
+            langres::format(misfit.change == InterfaceChange::StartValues ? kFitsNoSentStartValues : kFitsNoSent,
+                            misfit.block, listOfNames(misfit.held)));
     constexpr langres::TextId kFitsNoHeldUser[] = {44782, 44783};
     constexpr langres::TextId kFitsNoHeldUserOnlyTogether[] = {46753, 46754};
+    // A new start value is no other interface in the person's eyes: the words say what changed.
+    constexpr langres::TextId kOfOtherStartValues[] = {48305, 48306};
+    constexpr langres::TextId kOfOtherStartValuesOnlyTogether[] = {48307, 48308};
     constexpr langres::TextId kUsersWaitFor[] = {47201, 47202};
     for (const LeftOut::FitsNoHeld& misfit : leftOut.fitsNoHeldUser) {
+        const bool isOfStartValues = misfit.change == InterfaceChange::StartValues;
         if (misfit.usersWaitFor.empty() || goesOnlyTogether(misfit.block))
-            tellMisfit(misfit, kFitsNoHeldUser, kFitsNoHeldUserOnlyTogether);
+            tellMisfit(misfit, isOfStartValues ? kOfOtherStartValues : kFitsNoHeldUser,
+                       isOfStartValues ? kOfOtherStartValuesOnlyTogether : kFitsNoHeldUserOnlyTogether);
         else
             sentences.push_back(langres::format(kUsersWaitFor[misfit.held.size() == 1 ? 0 : 1], misfit.block,
                                                 listOfNames(misfit.held), listOfNames(misfit.usersWaitFor)));

@@ -84,6 +84,9 @@ std::vector<std::string> cancelledBlocksOf(HObject source);
 /// the window is newer than it. `source` is the source's object, whose record of failed blocks counts too.
 std::string whyOlderThanSource(const CMrvQuelleDoc& document, const std::string& block, HObject source);
 
+/// What makes a block's interface another than the one that the blocks compiled against it reached.
+enum class InterfaceChange { Layout, StartValues, Names };
+
 /// The blocks that a download leaves out, by why.
 struct LeftOut {
     /// Their last compile failed.
@@ -146,6 +149,9 @@ struct LeftOut {
         /// Of `fitsNoHeldUser` only: the held users as compiled now fit the block, but stay out of this download
         /// without these blocks, which it does not carry.
         std::vector<std::string> usersWaitFor = {};
+        /// Of `fitsNoHeldUser` and `fitsNoSent`: what differs between the block that the download sends and the one of
+        /// its name that the controller holds.
+        InterfaceChange change = InterfaceChange::Layout;
     };
     std::vector<FitsNoHeld> fitsNoHeld;
     /// Blocks that call or reach blocks which the controller does not hold and the download does not send, with the

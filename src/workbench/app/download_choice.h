@@ -40,6 +40,11 @@ bool isHeldUnchanged(HObject block, HObject target);
 /// of each one's own folder, so that only start values may differ. False when either cannot be laid out.
 bool isLaidOutAlike(HObject held, HObject sent);
 
+/// What differs between the interfaces of `held` and `sent`, two blocks of one name that are not the same interface:
+/// their start values alone, where they are laid out alike; the names of their variables alone, where those lie where
+/// they did with the same types; or else their layout.
+InterfaceChange interfaceChangeOf(HObject held, HObject sent);
+
 /// The blocks compiled against the interface of `held` fit `sent`: the two have the same interface stamp, or they are
 /// data blocks with the same layout and start values, which compiles of the same text at different times gave other
 /// stamps.

@@ -208,11 +208,17 @@ langres::TextId whatNoDoes(HObject existingBlock, HObject newBlock)
     constexpr langres::TextId kNoSendsNone = 46532;
     constexpr langres::TextId kNoSendsNoneOfNewLayout = 47203;
     constexpr langres::TextId kNoSendsNoneOfNewStartValues = 47591;
+    constexpr langres::TextId kNoSendsNoneOfNewNames = 48309;
     const std::optional<objapi::BlockName> name = objapi::blockNameOf(existingBlock);
     const bool isLaidOut = name && (name->kind == objapi::BlockKind::Db || name->kind == objapi::BlockKind::Fb);
     if (!isLaidOut || !hasOtherInterface(existingBlock, newBlock))
         return kNoSendsNone;
-    return isLaidOutAlike(existingBlock, newBlock) ? kNoSendsNoneOfNewStartValues : kNoSendsNoneOfNewLayout;
+    switch (interfaceChangeOf(existingBlock, newBlock)) {
+    case InterfaceChange::StartValues: return kNoSendsNoneOfNewStartValues;
+    case InterfaceChange::Names: return kNoSendsNoneOfNewNames;
+    case InterfaceChange::Layout: break;
+    }
+    return kNoSendsNoneOfNewLayout;
 }
 
 /// The question before a copy onto the controller replaces a block there, in the words of what holds the blocks now;
