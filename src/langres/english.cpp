@@ -1284,6 +1284,27 @@ constexpr Text kTexts[] = {
             "Operating Mode, Run, runs this one."},
     {48286, "{0} (the keys stay in the make's list, where Down picks the next message and Enter goes to its place: F6 "
             "gives them to the text)"},
+    {48301, "The controller holds {0}, the instance data block of {1}, already. Replaced, {0} takes its start values "
+            "again, and so does the state of the running calls of {2} with it. Replace it?"},
+    {48302, "The station holds {0}, the instance data block of {1}, already; no controller that this workbench reaches "
+            "runs it now. Replaced, {0} takes its start values again when a controller loads it, and so does the "
+            "state of the calls of {2} with it. Replace it?"},
+    {48303, "{0}, the instance data block of {1}, was loaded again: its values are the start values, and so is the "
+            "state of the running calls of {2} with it."},
+    {48304, "{0} is the instance data block of {1}: the state of the running calls of {2} with it is back at the "
+            "start values too."},
+    {48305, "{0} was not downloaded: {1}, which the controller holds and this download does not send, was compiled "
+            "before the start values of {0} changed: compile {1} again and download it with {0}."},
+    {48306, "{0} was not downloaded: {1}, which the controller holds and this download does not send, were compiled "
+            "before the start values of {0} changed: compile them again and download them with {0}."},
+    {48307, "{0} was not downloaded: {1}, which the controller holds and this download does not send, was compiled "
+            "before the start values of {0} changed."},
+    {48308, "{0} was not downloaded: {1}, which the controller holds and this download does not send, were compiled "
+            "before the start values of {0} changed."},
+    {48309, "No: nothing is downloaded. {0} cannot be kept beside the other blocks: its variables have other names, "
+            "and the blocks compiled with it go to the controller only with the new {0}."},
+    {48310, "{0} was not downloaded: it was compiled before the start values of {1} changed, and this download sends "
+            "the new {1}: compile {0} again."},
     {48401, "The project {0} in {1} cannot be changed: its file, its folder or its disk is read-only. Let it be "
             "written and try again, or choose a project in a folder that can be written."},
     {57345, "Ready"},

@@ -1367,6 +1367,11 @@ TEST_F(Tarvo, EachCommandExplainsItself)
         EXPECT_THAT(help.out, HasSubstr(word));
     }
     EXPECT_THAT(tarvo({"--help"}).out, HasSubstr("Exit status: 0 done"));
+    // A download cannot ask: its help says what it does to the machine's data, and where to be asked first.
+    const std::string cpu = tarvo({"cpu", "--help"}).out;
+    EXPECT_THAT(cpu, HasSubstr("a data block whose start values or layout differ from the controller's is loaded with\n"
+                               "its start values, and the machine's values in it are lost"));
+    EXPECT_THAT(cpu, HasSubstr("its PLC > Download asks before each\nsuch data block"));
 }
 
 // A command line that tarvo advises is one that a person can copy into a shell: the project's folder in it, which may

@@ -193,7 +193,12 @@ class CpuCommand final : public Command {
                          "get reads its addresses at one moment: one that is not there fails the whole read.\n"
                          "info prints the process number of the project's controller, the program kxcpu, and\n"
                          "starts none either. A controller whose socket was removed while its process runs\n"
-                         "cannot be reached: every action fails, naming its process, and none starts beside it.");
+                         "cannot be reached: every action fails, naming its process, and none starts beside it.\n"
+                         "download asks nothing, and its controller loads the blocks at once, also while it runs:\n"
+                         "a data block whose start values or layout differ from the controller's is loaded with\n"
+                         "its start values, and the machine's values in it are lost (the line after says which).\n"
+                         "To be asked first, download from the workbench: its PLC > Download asks before each\n"
+                         "such data block, and No keeps the controller's.");
     }
 
     ExitStatus run(const std::string& projectFolder) override
@@ -546,7 +551,8 @@ class CpuCommand final : public Command {
         // The blocks that waited run now as the station holds them, as said before the load.
         tellLeftOut(workbench::leftOutBut(choice.leftOut, waiting.blocks));
         if (!reset.empty())
-            fmt::print(stderr, "tarvo: {}\n", workbench::describeResetData(reset, namesOf(choice.sent)));
+            fmt::print(stderr, "tarvo: {}\n",
+                       workbench::describeResetData(reset, namesOf(choice.sent), project.station));
         if (const std::string neverRun = workbench::neverRunBlocksText(namesOf(choice.sent)); !neverRun.empty())
             fmt::print(stderr, "tarvo: {}\n", neverRun);
         tellEndedTests(ended, sources, compiledFromTheirFiles(choice.sent), project.station);

@@ -90,20 +90,22 @@ bool workbench::isHeldUnchanged(HObject block, HObject target)
 
 namespace {
 
-/// The names, types and places of the record's variables, nested records within, without their start values.
-std::string describeLayout(const compif::Record& record)
+/// The names, types and places of the record's variables, nested records within, without their start values; without
+/// their names too where `withNames` is false.
+std::string describeLayout(const compif::Record& record, bool withNames)
 {
     std::string text = std::to_string(record.bits) + "{";
     for (const compif::Field& field : record.fields) {
         const compif::Declaration& declared = *field.declaration;
-        text += host::toUpper(declared.name) + ":" + std::to_string(static_cast<int>(declared.type)) + "/" +
-                std::to_string(declared.blockNumber) + "/" + std::to_string(declared.stringLength) + "@" +
-                std::to_string(field.offset) + "+" + std::to_string(field.bits);
+        text += (withNames ? host::toUpper(declared.name) : std::string()) + ":" +
+                std::to_string(static_cast<int>(declared.type)) + "/" + std::to_string(declared.blockNumber) + "/" +
+                std::to_string(declared.stringLength) + "@" + std::to_string(field.offset) + "+" +
+                std::to_string(field.bits);
         for (const compif::Bounds& bounds : declared.dimensions)
             text += "[" + std::to_string(bounds.low) + ".." + std::to_string(bounds.high) + "]";
         text += field.isPointer ? "*" : "";
         if (field.record)
-            text += describeLayout(*field.record);
+            text += describeLayout(*field.record, withNames);
         text += ";";
     }
     return text + "}";
@@ -116,7 +118,7 @@ bool hasLaidOutInterface(const std::optional<BlockName>& name)
 }
 
 /// None when the block has no interface that can be laid out with the blocks of its folder.
-std::optional<std::string> layoutOf(HObject block)
+std::optional<std::string> layoutOf(HObject block, bool withNames = true)
 {
     const std::optional<BlockName> name = blockNameOf(block);
     const std::optional<std::string> text =
@@ -128,9 +130,10 @@ std::optional<std::string> layoutOf(HObject block)
     try {
         compif::Layout layout = compif::layoutInFolder(parentOf(block), *name);
         if (name->kind == BlockKind::Fb)
-            return describeLayout(layout.ofInstance(*interface));
+            return describeLayout(layout.ofInstance(*interface), withNames);
         return describeLayout(whole.type == VarsType::Struct ? layout.ofStructure(whole.members)
-                                                             : layout.ofBlock(whole.blockType(), whole.position));
+                                                             : layout.ofBlock(whole.blockType(), whole.position),
+                              withNames);
     } catch (const compif::SourceError&) {
         return std::nullopt;
     }
@@ -142,6 +145,14 @@ bool workbench::isLaidOutAlike(HObject held, HObject sent)
 {
     const std::optional<std::string> before = layoutOf(held);
     return before && before == layoutOf(sent);
+}
+
+InterfaceChange workbench::interfaceChangeOf(HObject held, HObject sent)
+{
+    if (isLaidOutAlike(held, sent))
+        return InterfaceChange::StartValues;
+    const std::optional<std::string> before = layoutOf(held, false);
+    return before && before == layoutOf(sent, false) ? InterfaceChange::Names : InterfaceChange::Layout;
 }
 
 bool workbench::isSameInterface(HObject held, HObject sent)

@@ -546,15 +546,45 @@ std::string listOfBlocks(std::vector<std::string> names)
     return listOfNames(inBlockOrder(std::move(names)));
 }
 
-std::string describeResetData(const std::vector<std::string>& names)
+std::string ownerOfInstance(HObject dataBlock)
+{
+    const std::string functionBlock = functionBlockOf(dataBlock);
+    if (functionBlock.empty())
+        return {};
+    // A block of the station lies under its CPU, outside the program: the project's program names it then.
+    HObject symbols = 0;
+    for (HObject at = dataBlock; at && !symbols; at = objapi::parentOf(at))
+        symbols = objapi::programObjectsOf(at).symbols;
+    const HObject symbol = symbols ? objapi::findSymbolByAddress(symbols, functionBlock) : 0;
+    return symbol ? fmt::format("{} \"{}\"", functionBlock, objapi::nameOf(symbol)) : functionBlock;
+}
+
+std::string describeResetData(const std::vector<std::string>& names, HObject folder)
 {
     constexpr langres::TextId kOneReset = 43261;
     constexpr langres::TextId kSomeReset = 43262;
-    return names.empty() ? std::string()
-                         : langres::format(names.size() == 1 ? kOneReset : kSomeReset, listOfBlocks(names));
+    constexpr langres::TextId kInstanceReset = 48303;
+    constexpr langres::TextId kIsInstance = 48304;
+    if (names.empty())
+        return {};
+    const auto instanceNamed = [folder](const std::string& name) -> HObject {
+        const std::optional<objapi::BlockName> block = objapi::parseBlockName(name);
+        const HObject found =
+            folder && block && block->kind == objapi::BlockKind::Db ? objapi::findBlock(folder, *block) : 0;
+        return found && !functionBlockOf(found).empty() ? found : 0;
+    };
+    if (const HObject instance = names.size() == 1 ? instanceNamed(names.front()) : 0)
+        return langres::format(kInstanceReset, names.front(), ownerOfInstance(instance), functionBlockOf(instance));
+    std::string text = langres::format(names.size() == 1 ? kOneReset : kSomeReset, listOfBlocks(names));
+    for (const std::string& name : inBlockOrder(names)) {
+        if (const HObject instance = names.size() > 1 ? instanceNamed(name) : 0)
+            text += " " + langres::format(kIsInstance, name, ownerOfInstance(instance), functionBlockOf(instance));
+    }
+    return text;
 }
 
-std::string describeResetData(const std::vector<std::string>& names, const std::vector<std::string>& sent)
+std::string describeResetData(const std::vector<std::string>& names, const std::vector<std::string>& sent,
+                              HObject folder)
 {
     constexpr langres::TextId kOneFromStation = 44576;
     constexpr langres::TextId kSomeFromStation = 44577;
@@ -562,7 +592,7 @@ std::string describeResetData(const std::vector<std::string>& names, const std::
     std::vector<std::string> ofStation;
     for (const std::string& name : names)
         (holdsName(sent, name) ? ofThis : ofStation).push_back(name);
-    std::string text = describeResetData(ofThis);
+    std::string text = describeResetData(ofThis, folder);
     if (!ofStation.empty()) {
         text += text.empty() ? "" : " ";
         text += langres::format(ofStation.size() == 1 ? kOneFromStation : kSomeFromStation, listOfBlocks(ofStation));
@@ -804,14 +834,22 @@ std::vector<std::string> describeLeftOut(const LeftOut& leftOut)
             sentences.push_back(std::move(advice));
     }
     constexpr langres::TextId kFitsNoSent = 44784;
+    constexpr langres::TextId kFitsNoSentStartValues = 48310;
     for (const LeftOut::FitsNoHeld& misfit : leftOut.fitsNoSent)
-        sentences.push_back(langres::format(kFitsNoSent, misfit.block, listOfNames(misfit.held)));
+        sentences.push_back(
+            langres::format(misfit.change == InterfaceChange::StartValues ? kFitsNoSentStartValues : kFitsNoSent,
+                            misfit.block, listOfNames(misfit.held)));
     constexpr langres::TextId kFitsNoHeldUser[] = {44782, 44783};
     constexpr langres::TextId kFitsNoHeldUserOnlyTogether[] = {46753, 46754};
+    // A new start value is no other interface in the person's eyes: the words say what changed.
+    constexpr langres::TextId kOfOtherStartValues[] = {48305, 48306};
+    constexpr langres::TextId kOfOtherStartValuesOnlyTogether[] = {48307, 48308};
     constexpr langres::TextId kUsersWaitFor[] = {47201, 47202};
     for (const LeftOut::FitsNoHeld& misfit : leftOut.fitsNoHeldUser) {
+        const bool isOfStartValues = misfit.change == InterfaceChange::StartValues;
         if (misfit.usersWaitFor.empty() || goesOnlyTogether(misfit.block))
-            tellMisfit(misfit, kFitsNoHeldUser, kFitsNoHeldUserOnlyTogether);
+            tellMisfit(misfit, isOfStartValues ? kOfOtherStartValues : kFitsNoHeldUser,
+                       isOfStartValues ? kOfOtherStartValuesOnlyTogether : kFitsNoHeldUserOnlyTogether);
         else
             sentences.push_back(langres::format(kUsersWaitFor[misfit.held.size() == 1 ? 0 : 1], misfit.block,
                                                 listOfNames(misfit.held), listOfNames(misfit.usersWaitFor)));

@@ -84,6 +84,9 @@ std::vector<std::string> cancelledBlocksOf(HObject source);
 /// the window is newer than it. `source` is the source's object, whose record of failed blocks counts too.
 std::string whyOlderThanSource(const CMrvQuelleDoc& document, const std::string& block, HObject source);
 
+/// What makes a block's interface another than the one that the blocks compiled against it reached.
+enum class InterfaceChange { Layout, StartValues, Names };
+
 /// The blocks that a download leaves out, by why.
 struct LeftOut {
     /// Their last compile failed.
@@ -146,6 +149,9 @@ struct LeftOut {
         /// Of `fitsNoHeldUser` only: the held users as compiled now fit the block, but stay out of this download
         /// without these blocks, which it does not carry.
         std::vector<std::string> usersWaitFor = {};
+        /// Of `fitsNoHeldUser` and `fitsNoSent`: what differs between the block that the download sends and the one of
+        /// its name that the controller holds.
+        InterfaceChange change = InterfaceChange::Layout;
     };
     std::vector<FitsNoHeld> fitsNoHeld;
     /// Blocks that call or reach blocks which the controller does not hold and the download does not send, with the
@@ -202,11 +208,17 @@ std::vector<std::string> inBlockOrder(std::vector<std::string> names);
 /// "FB10, DB10 and OB1": the download's words list blocks in that order.
 std::string listOfBlocks(std::vector<std::string> names);
 
-/// "DB20 and DB40 were loaded again: their values are the start values."; empty for no names.
-std::string describeResetData(const std::vector<std::string>& names);
+/// `FB20 "LevelControl"`: the function block whose instance data block it is, with the name that the program's symbol
+/// table gives it; empty for a data block of no function block.
+std::string ownerOfInstance(HObject dataBlock);
+
+/// "DB20 and DB40 were loaded again: their values are the start values."; empty for no names. An instance data block
+/// of `folder` is named with its function block, whose running calls start again from its start values.
+std::string describeResetData(const std::vector<std::string>& names, HObject folder = 0);
 /// The same for the data blocks that a download sent, then a sentence for those that it did not send, which the
 /// controller took from the station since they differed from its own: another download put them there.
-std::string describeResetData(const std::vector<std::string>& names, const std::vector<std::string>& sent);
+std::string describeResetData(const std::vector<std::string>& names, const std::vector<std::string>& sent,
+                              HObject folder = 0);
 
 /// "FB1 was not downloaded: its last compile failed.", then the sentences of those passed over, of those no longer
 /// declared, of those never compiled, of those that other sources compiled since, of those compiled again since the

@@ -18,6 +18,7 @@
 #include "workbench/app/application.h"
 #include "workbench/app/browsing_place.h"
 #include "workbench/app/reference_lists.h"
+#include "workbench/app/settings.h"
 #include "workbench/compile/block_list.h"
 #include "workbench/compile/make_list.h"
 #include "workbench/source/compile/source_compiler.h"
@@ -686,15 +687,29 @@ void leaveOutBlocksThatFitNoHeldBlock(DownloadChoice& choice)
             }
             if (misfits.empty() && unheld.empty() && heldUsers.empty() && sentAnew.empty())
                 continue;
-            if (!sentAnew.empty())
-                choice.leftOut.fitsNoSent.push_back({blockName, std::move(sentAnew)});
+            if (!sentAnew.empty()) {
+                // Their start values alone, where that is all that changed in each of them since the compile.
+                const bool isOfStartValues = std::ranges::all_of(sentAnew, [&](const std::string& name) {
+                    const auto heldOfName = held.find(host::toUpper(name));
+                    return heldOfName != held.end() &&
+                           interfaceChangeOf(heldOfName->second, sentNamed(name)) == InterfaceChange::StartValues;
+                });
+                choice.leftOut.fitsNoSent.push_back(
+                    {blockName,
+                     std::move(sentAnew),
+                     {},
+                     isOfStartValues ? InterfaceChange::StartValues : InterfaceChange::Layout});
+            }
             if (!misfits.empty())
                 choice.leftOut.fitsNoHeld.push_back({blockName, std::move(misfits)});
             if (!unheld.empty())
                 choice.leftOut.needsUnheld.push_back({blockName, std::move(unheld)});
             if (!heldUsers.empty()) {
                 std::vector<std::string> missing = whatUsersWaitFor(blockName, *interface, heldUsers);
-                choice.leftOut.fitsNoHeldUser.push_back({blockName, std::move(heldUsers), std::move(missing)});
+                const auto heldOfName = held.find(host::toUpper(blockName));
+                const InterfaceChange change =
+                    heldOfName == held.end() ? InterfaceChange::Layout : interfaceChangeOf(heldOfName->second, *block);
+                choice.leftOut.fitsNoHeldUser.push_back({blockName, std::move(heldUsers), std::move(missing), change});
             }
             choice.sent.erase(block);
             changed = true;
@@ -1072,6 +1087,11 @@ DownloadChoice chooseBlocksToDownload(const std::vector<HObject>& blocks, HObjec
     nameWhatTheSourcesOfCalledBlocksDoNotSend(choice, blocks, own);
     nameTheMakeThatSendsThemTogether(choice, sourceFolder, downloading, sources);
     return choice;
+}
+
+bool asksBeforeReplacing(bool resetsRunningData)
+{
+    return !theSettings.GetOverwrite() || resetsRunningData;
 }
 
 std::string describeNothingDownloaded(const LeftOut& leftOut)

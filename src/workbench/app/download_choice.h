@@ -40,6 +40,11 @@ bool isHeldUnchanged(HObject block, HObject target);
 /// of each one's own folder, so that only start values may differ. False when either cannot be laid out.
 bool isLaidOutAlike(HObject held, HObject sent);
 
+/// What differs between the interfaces of `held` and `sent`, two blocks of one name that are not the same interface:
+/// their start values alone, where they are laid out alike; the names of their variables alone, where those lie where
+/// they did with the same types; or else their layout.
+InterfaceChange interfaceChangeOf(HObject held, HObject sent);
+
 /// The blocks compiled against the interface of `held` fit `sent`: the two have the same interface stamp, or they are
 /// data blocks with the same layout and start values, which compiles of the same text at different times gave other
 /// stamps.
@@ -49,6 +54,11 @@ bool isSameInterface(HObject held, HObject sent);
 /// function blocks within, that `blocks` does not hold: the station lays a data block out with the types that it
 /// holds, and a download offers the rule those that its blocks use, so that they go with them where they fit.
 std::vector<HObject> typesUsedBy(const std::vector<HObject>& blocks);
+
+/// Whether a download asks before it replaces a block, or loads one that waits in the station. "Overwrite existing
+/// blocks without asking" answers for the blocks whose replacement loses nothing, but not where a data block of the
+/// running controller would take its start values again: that would set the machine's data back unasked.
+bool asksBeforeReplacing(bool resetsRunningData);
 
 /// "Nothing was downloaded.", followed by what was left out and why.
 std::string describeNothingDownloaded(const LeftOut& leftOut);

@@ -305,8 +305,9 @@ TEST_F(KxcpuTest, ADownloadResetsOnlyTheDataBlocksThatItReplacesAndSaysSo)
     ASSERT_NO_FATAL_FAILURE(compileFb10WithAWiderInterface());
     const ProgramResult compiled = tarvo({"cpu", project, "download"});
     EXPECT_EQ(compiled.status, 0);
-    EXPECT_EQ(compiled.err, "tarvo: DB10 was loaded again: its values are the start values.\ntarvo: the controller "
-                            "has loaded them\n");
+    EXPECT_EQ(compiled.err, "tarvo: DB10, the instance data block of FB10, was loaded again: its values are the start "
+                            "values, and so is the state of the running calls of FB10 with it.\ntarvo: the "
+                            "controller has loaded them\n");
     EXPECT_EQ(tarvo({"cpu", project, "get", "DB10.DBW2"}).out, "DB10.DBW2 = 16#0000\n");
 }
 
@@ -369,6 +370,37 @@ TEST_F(KxcpuTest, AResetLoadsTheBlocksThatTheControllerHeldAndNotThoseThatWaitIn
     ASSERT_EQ(tarvo({"cpu", project, "set", "MW4=4"}).status, 0);
     std::this_thread::sleep_for(100ms);
     EXPECT_EQ(tarvo({"cpu", project, "get", "MW2"}).out, "MW2 = 16#0005\n") << "its program runs on after the reset";
+}
+
+// A new start value of DB20 leaves its layout as FC1 reached it: what keeps DB20 and FC1 together is said as that,
+// not as another interface.
+TEST_F(KxcpuTest, ADataBlockWithNewStartValuesIsSaidToHaveThemNotAnotherInterface)
+{
+    const std::filesystem::path data = scratchFolder() / "data.mrv";
+    const std::filesystem::path use = scratchFolder() / "use.mrv";
+    const auto withStartValue = [](int value) {
+        return fmt::format("DATA_BLOCK DB20\nSTRUCT\n    a : INT := {};\nEND_STRUCT\nBEGIN\nEND_DATA_BLOCK\n", value);
+    };
+    ASSERT_FALSE(host::replaceFile(data, withStartValue(7)));
+    ASSERT_FALSE(host::replaceFile(use, "FUNCTION FC1 : VOID\nBEGIN\n    DB20.a := DB20.a + 1;\nEND_FUNCTION\n"));
+    for (const Words& words : {Words{"import", project, data.string(), use.string()}, Words{"compile", project, "data"},
+                               Words{"compile", project, "use"}, Words{"cpu", project, "download"}})
+        ASSERT_EQ(tarvo(words).status, 0) << tarvo(words).err;
+
+    ASSERT_FALSE(host::replaceFile(data, withStartValue(8)));
+    for (const Words& words : {Words{"import", project, data.string()}, Words{"compile", project, "data"}})
+        ASSERT_EQ(tarvo(words).status, 0) << tarvo(words).err;
+    const ProgramResult downloaded = tarvo({"cpu", project, "download"});
+    EXPECT_EQ(downloaded.status, 1);
+    EXPECT_THAT(downloaded.err, testing::HasSubstr("tarvo: FC1 was not downloaded: it was compiled before the start "
+                                                   "values of DB20 changed, and this download sends the new DB20: "
+                                                   "compile FC1 again.\n"));
+    EXPECT_THAT(downloaded.err, testing::HasSubstr("tarvo: DB20 was not downloaded: FC1, which the controller holds "
+                                                   "and this download does not send, was compiled before the start "
+                                                   "values of DB20 changed: compile FC1 again and download it with "
+                                                   "DB20.\n"));
+    EXPECT_THAT(downloaded.err, testing::Not(testing::HasSubstr("interface")));
+    EXPECT_EQ(tarvo({"cpu", project, "get", "DB20.DBW0"}).out, "DB20.DBW0 = 16#0007\n") << "the old DB20 stays";
 }
 
 // FC1 reaches DB20 as DB20 was at FC1's compile. Compiled again with another layout, DB20 is not sent with the FC1 of

@@ -686,8 +686,9 @@ TEST_F(Download, YesToAllReplacesTheRestOfTheCodeBlocksAndStillAsksAboutTheDataB
                          "The station holds FB10 already; no controller that this workbench reaches runs it now. "
                          "Replace it? No: nothing is downloaded. To keep FB10 and download the others, use PLC > "
                          "Download Selection.",
-                         "The station holds DB10 already; no controller that this workbench reaches runs it now. "
-                         "Replaced, DB10 takes its start values again when a controller loads it. Replace it? No: "
+                         "The station holds DB10, the instance data block of FB10, already; no controller that this "
+                         "workbench reaches runs it now. Replaced, DB10 takes its start values again when a "
+                         "controller loads it, and so does the state of the calls of FB10 with it. Replace it? No: "
                          "nothing is downloaded. To keep DB10 and download the others, use PLC > Download "
                          "Selection."}));
     expectSaid(*frame, "Downloaded FB10, DB10 and OB1 to CPU 'CPU' in 'Station'; its controller loads them when it "
@@ -722,16 +723,18 @@ TEST_F(Download, TheQuestionAboutAHeldBlockNamesTheOtherSourceThatCompiledIt)
     ASSERT_NO_FATAL_FAILURE(compileIn(one));
     answerDialogs(std::vector(3, yes));
     ASSERT_TRUE(run(command::kDownload));
-    constexpr std::string_view kHeld = "The station holds {0} already; no controller that this workbench reaches runs "
-                                       "it now. {1}Replace it?\nThe station's {0} was compiled from the source two, "
-                                       "not from one. No: nothing is downloaded. To keep {0} and download the "
-                                       "others, use PLC > Download Selection.";
+    constexpr std::string_view kHeld =
+        "The station holds {0}{2} already; no controller that this workbench reaches "
+        "runs it now. {1}Replace it?\nThe station's {0} was compiled from the source two, "
+        "not from one. No: nothing is downloaded. To keep {0} and download the "
+        "others, use PLC > Download Selection.";
     EXPECT_EQ(asked,
-              (std::vector<std::string>{fmt::format(kHeld, "FB10", ""),
+              (std::vector<std::string>{fmt::format(kHeld, "FB10", "", ""),
                                         fmt::format(kHeld, "DB10",
                                                     "Replaced, DB10 takes its start values again when a controller "
-                                                    "loads it. "),
-                                        fmt::format(kHeld, "OB1", "")}));
+                                                    "loads it, and so does the state of the calls of FB10 with it. ",
+                                                    ", the instance data block of FB10,"),
+                                        fmt::format(kHeld, "OB1", "", "")}));
 
     editorOf(one).SetText(host::toWide(withStartValue(3)));
     answerDialogs({[](QDialog& dialog) { dialog.findChild<QPushButton*>("choice22")->click(); }});
@@ -779,9 +782,10 @@ TEST_F(Download, ADownloadThatTheProjectDoesNotTakeLeavesTheStationAsItWasAndAsk
     const std::vector<std::string> questions{
         "The station holds FB10 already; no controller that this workbench reaches runs it now. Replace it? No: "
         "nothing is downloaded. To keep FB10 and download the others, use PLC > Download Selection.",
-        "The station holds DB10 already; no controller that this workbench reaches runs it now. Replaced, DB10 takes "
-        "its start values again when a controller loads it. Replace it? No: nothing is downloaded. To keep DB10 "
-        "and download the others, use PLC > Download Selection.",
+        "The station holds DB10, the instance data block of FB10, already; no controller that this workbench reaches "
+        "runs it now. Replaced, DB10 takes its start values again when a controller loads it, and so does the state "
+        "of the calls of FB10 with it. Replace it? No: nothing is downloaded. To keep DB10 and download the others, "
+        "use PLC > Download Selection.",
         "The station holds OB1 already; no controller that this workbench reaches runs it now. Replace it? No: "
         "nothing is downloaded. To keep OB1 and download the others, use PLC > Download Selection."};
     {
@@ -2177,7 +2181,8 @@ TEST_F(Download, FailsWhenABlockOrTheStationIsMissing)
 }
 
 // FC1 on the controller reaches DB20 as DB20 was at FC1's compile. A new DB20 with another layout, sent alone, would
-// have the held FC1 write the machine's data at the wrong places: it stays out until FC1 goes with it.
+// have the held FC1 write the machine's data at the wrong places: it stays out until FC1 goes with it. So does one with
+// a new start value alone, and the words say that this is what changed.
 TEST_F(Download, LeavesOutABlockWhoseNewInterfaceAHeldBlockDoesNotFit)
 {
     constexpr std::string_view kData =
@@ -2193,24 +2198,37 @@ TEST_F(Download, LeavesOutABlockWhoseNewInterfaceAHeldBlockDoesNotFit)
     const auto stamps = stationStamps(project);
     ASSERT_EQ(stamps.size(), 3u) << "DB20, FC1 and OB1";
 
-    // DB20 takes two components before its own, in its own window.
+    // DB20 in its own window: two components before its own, or another start value of its own.
+    const struct {
+        std::string_view to;
+        std::string reason;
+    } cases[] = {
+        {"    c : INT := 500;\n    b : INT := 1000;\n    a : INT := 7",
+         "was compiled against another interface of it."},
+        {"    a : INT := 8", "was compiled before the start values of DB20 changed."},
+    };
     data.GetSourceView()->frame()->activateFrame();
-    std::string changed(kData);
-    changed.replace(changed.find("    a"), 0, "    c : INT := 500;\n    b : INT := 1000;\n");
-    editorOf(data).SetText(host::toWide(changed));
-    answerDialogs({answerYesToAll, answerYesToAll});
-    ASSERT_TRUE(run(command::kCompile));
-    ASSERT_EQ(data.messages().outcome().errors, 0);
-    answerDialogs({answerYesToAll, answerYesToAll, [](QDialog& dialog) { dialog.done(QMessageBox::Ok); }});
-    ASSERT_TRUE(run(command::kDownload));
-    const CToolError& list = frame->outputBar().messageList();
-    ASSERT_GT(list.count(), 0);
-    EXPECT_EQ(list.item(list.count() - 1)->text().toStdString(),
-              "Nothing was downloaded. DB20 was not downloaded: FC1, which the controller holds and this download "
-              "does not send, was compiled against another interface of it. DB20 can go to the controller only in "
-              "one download with FC1: a make file that lists their "
-              "sources data and use sends them together: make one, compile it (Ctrl+B) and download it (Ctrl+L).");
-    EXPECT_EQ(stationStamps(project), stamps) << "the controller keeps the DB20 that its FC1 fits";
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.to);
+        std::string changed(kData);
+        changed.replace(changed.find("    a : INT := 7"), 16, each.to);
+        editorOf(data).SetText(host::toWide(changed));
+        answerDialogs({answerYesToAll, answerYesToAll});
+        ASSERT_TRUE(run(command::kCompile));
+        ASSERT_EQ(data.messages().outcome().errors, 0);
+        answerDialogs({answerYesToAll, answerYesToAll, [](QDialog& dialog) { dialog.done(QMessageBox::Ok); }});
+        ASSERT_TRUE(run(command::kDownload));
+        const CToolError& list = frame->outputBar().messageList();
+        ASSERT_GT(list.count(), 0);
+        EXPECT_EQ(list.item(list.count() - 1)->text().toStdString(),
+                  "Nothing was downloaded. DB20 was not downloaded: FC1, which the controller holds and this download "
+                  "does not send, " +
+                      each.reason +
+                      " DB20 can go to the controller only in one download with FC1: a make file that lists their "
+                      "sources data and use sends them together: make one, compile it (Ctrl+B) and download it "
+                      "(Ctrl+L).");
+        EXPECT_EQ(stationStamps(project), stamps) << "the controller keeps the DB20 that its FC1 fits";
+    }
 }
 
 /// FB10, a pump whose delay is a start value, and FB20, the level controller, which holds an instance of it.
@@ -2269,7 +2287,7 @@ TEST_P(BlocksThatFitOnlyEachOther, AreSentByTheMakeFileThatTheWordsName)
                                                      "(Ctrl+L)."))
         << "pump";
     // No advice in front of it that the window cannot follow.
-    EXPECT_THAT(said(), testing::HasSubstr("was compiled against another interface of it. FB10 can go"));
+    EXPECT_THAT(said(), testing::HasSubstr("was compiled before the start values of FB10 changed. FB10 can go"));
     EXPECT_THAT(said(), testing::Not(testing::HasSubstr("download it with FB10")));
     compileIn(*windows.at("main"));
     download("main");
@@ -2402,9 +2420,10 @@ TEST_F(Download, AnInstanceOfANewLayoutIsNotOfferedToBeKeptAndTheBlockItHoldsBac
     answerDialogs(std::vector(4, noToDataBlocks(asked, "DB1")));
     run(command::kDownload);
     EXPECT_THAT(asked, testing::Contains(
-                           "The station holds DB10 already; no controller that this workbench reaches "
-                           "runs it now. Replaced, DB10 takes its start values again when a controller "
-                           "loads it. Replace it? No: nothing is downloaded. DB10 cannot be kept "
+                           "The station holds DB10, the instance data block of FB10, already; no controller that "
+                           "this workbench reaches runs it now. Replaced, DB10 takes its start values again when a "
+                           "controller loads it, and so does the state of the calls of FB10 with it. Replace it? No: "
+                           "nothing is downloaded. DB10 cannot be kept "
                            "beside the other blocks: its start values have changed, and the blocks compiled with it "
                            "go to the controller only with the new DB10."));
     EXPECT_THAT(testing::PrintToString(asked), testing::Not(testing::HasSubstr("Download Selection")));
@@ -2434,7 +2453,7 @@ TEST_F(Download, AnInstanceOfANewLayoutIsNotOfferedToBeKeptAndTheBlockItHoldsBac
 
 // The question about a held data block that cannot stay beside the blocks compiled with it names what changed: a new
 // start value of the pump in the level controller's instance leaves its variables where they were, a new variable
-// moves them.
+// moves them, a renamed one leaves them where they were under other names.
 TEST_F(Download, TheQuestionAboutAHeldDataBlockNamesWhatChanged)
 {
     constexpr std::string_view kSource = "FUNCTION_BLOCK FB10\nVAR_OUTPUT\n    running : BOOL;\nEND_VAR\nVAR\n"
@@ -2453,6 +2472,10 @@ TEST_F(Download, TheQuestionAboutAHeldDataBlockNamesWhatChanged)
          "the new DB20."},
         {"    delay", "    spare : INT;\n    delay",
          "its layout has changed, and the blocks compiled with it fit only the new one."},
+        {"    delay : INT := 50;\nEND_VAR\nBEGIN\n    running := delay",
+         "    pause : INT := 50;\nEND_VAR\nBEGIN\n    running := pause",
+         "its variables have other names, and the blocks compiled with it go to the controller only with the new "
+         "DB20."},
     };
     CMrvQuelleDoc& document = openSource(kSource);
     for (const auto& each : cases) {
@@ -2463,7 +2486,7 @@ TEST_F(Download, TheQuestionAboutAHeldDataBlockNamesWhatChanged)
         run(command::kDownload);
         settle();
         const auto ofData = std::ranges::find_if(
-            asked, [](const std::string& question) { return question.starts_with("The station holds DB20 already;"); });
+            asked, [](const std::string& question) { return question.starts_with("The station holds DB20, "); });
         ASSERT_NE(ofData, asked.end()) << testing::PrintToString(asked);
         EXPECT_THAT(*ofData,
                     testing::EndsWith("No: nothing is downloaded. DB20 cannot be kept beside the other blocks: " +

@@ -661,9 +661,9 @@ TEST_F(Help, FOneAtTheSaveQuestionShowsThePartOnClosingAndSaving)
     }
 }
 
-// The Application page's switch that overwrites blocks without asking also lets a download set a running machine's
-// data block back unasked: F1 on the page says so in the part that it shows.
-TEST_F(Help, FOneOnTheApplicationPageSaysThatItsOverwriteAlsoResetsDataBlocksOnADownload)
+// The Application page's switch that overwrites blocks without asking holds for a download's code blocks, while a
+// running machine's data block is still asked about: F1 on the page says so in the part that it shows.
+TEST_F(Help, FOneOnTheApplicationPageSaysThatADownloadStillAsksAboutARunningDataBlock)
 {
     openSource(kUndeclared);
     QString shown;
@@ -676,7 +676,7 @@ TEST_F(Help, FOneOnTheApplicationPageSaysThatItsOverwriteAlsoResetsDataBlocksOnA
     run(command::kOptions);
     settle();
     const qsizetype section = shown.indexOf("Compiling");
-    const qsizetype told = shown.indexOf("a running machine's data block takes its start values again unasked");
+    const qsizetype told = shown.indexOf("is still asked about before it takes its start values again");
     ASSERT_GE(section, 0);
     EXPECT_GT(told, section) << shown.toStdString();
     EXPECT_LT(told, shown.indexOf("Downloading and the controller", section)) << "said in the part that F1 shows";

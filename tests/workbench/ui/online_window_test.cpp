@@ -2294,6 +2294,27 @@ protected:
         ASSERT_EQ(tarvo({"run"}).status, 0);
     }
 
+    /// FB10 keeps a count in its instance DB10, which OB1 calls with MW4: compiled, downloaded and running with MW4 =
+    /// 3; then the window's text gives DB10 a start value of x, which each call sets, uncompiled.
+    void runWithTheInstanceChangedInTheText()
+    {
+        constexpr std::string_view kSource =
+            "FUNCTION_BLOCK FB10\nVAR_INPUT x : INT; END_VAR\nVAR kept : INT; END_VAR\nBEGIN\n"
+            "  MW6 := INT_TO_WORD(kept + x);\nEND_FUNCTION_BLOCK\nDATA_BLOCK DB10 FB10\nBEGIN\nEND_DATA_BLOCK\n"
+            "ORGANIZATION_BLOCK OB1\nBEGIN\n  FB10.DB10(x := WORD_TO_INT(MW4));\nEND_ORGANIZATION_BLOCK\n";
+        CMrvQuelleDoc& document = openSource(kSource);
+        ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+        std::string changed(kSource);
+        changed.replace(changed.find("DB10 FB10\nBEGIN\n"), 16, "DB10 FB10\nBEGIN\n  x := 1;\n");
+        editorOf(document).SetText(host::toWide(changed));
+    }
+
+    /// The question before DB10 of FB10 takes its start values, in a download of more blocks.
+    static inline const std::string kAboutInstance =
+        "The controller holds DB10, the instance data block of FB10, already. Replaced, DB10 takes its start values "
+        "again, and so does the state of the running calls of FB10 with it. Replace it? No: nothing is downloaded. To "
+        "keep DB10 and download the others, use PLC > Download Selection.";
+
     /// FB1, whose instances count, compiled in the source station, then its instance data blocks in cells.
     void compileCountersIn(std::string_view cellsText, CMrvQuelleDoc*& cells)
     {
@@ -3704,14 +3725,16 @@ TEST_F(OnlineWithKxcpu, ADownloadKeepsTheValuesOfTheDataBlocksThatItDoesNotRepla
     ASSERT_TRUE(run(command::kDownload));
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
               "Downloaded FB20, FC1, DB20, DB40 and OB1 to CPU 'CPU' in 'Station'; its controller has loaded them. "
-              "DB20 and DB40 were loaded again: their values are the start values.");
+              "DB20 and DB40 were loaded again: their values are the start values. DB20 is the instance data block of "
+              "FB20: the state of the running calls of FB20 with it is back at the start values too.");
     EXPECT_LT(count(), before);
     ASSERT_FALSE(asked.empty());
     EXPECT_EQ(asked.front(), "The controller holds FB20 already. Replace it? No: nothing is downloaded. To keep FB20 "
                              "and download the others, use PLC > Download Selection.");
-    EXPECT_THAT(asked, testing::Contains("The controller holds DB20 already. Replaced, DB20 takes its start values "
-                                         "again. Replace it? No: nothing is downloaded. To keep DB20 and "
-                                         "download the others, use PLC > Download Selection."));
+    EXPECT_THAT(asked, testing::Contains("The controller holds DB20, the instance data block of FB20, already. "
+                                         "Replaced, DB20 takes its start values again, and so does the state of the "
+                                         "running calls of FB20 with it. Replace it? No: nothing is downloaded. To "
+                                         "keep DB20 and download the others, use PLC > Download Selection."));
 }
 
 // The question whose Yes sets a data block of the running machine back to its start values has No as its default,
@@ -3751,8 +3774,9 @@ TEST_F(OnlineWithKxcpu, TheQuestionThatSetsARunningDataBlockBackKeepsItOnEnter)
     }});
     run(command::kDownload);
     settle();
-    EXPECT_THAT(asked, testing::StartsWith("The controller holds DB2 already. Replaced, DB2 takes its start values "
-                                           "again. Replace it?"));
+    EXPECT_THAT(asked, testing::StartsWith("The controller holds DB2, the instance data block of FB1, already. "
+                                           "Replaced, DB2 takes its start values again, and so does the state of the "
+                                           "running calls of FB1 with it. Replace it?"));
     EXPECT_EQ(defaultButton, "&No");
     EXPECT_EQ(section.toStdString(), "Replacing the blocks that the controller holds");
     ASSERT_NE(HelpViewer::current(), nullptr);
@@ -3805,11 +3829,13 @@ TEST_F(OnlineWithKxcpu, ADownloadAsksOnlyAboutTheDataBlocksWhoseStartValuesOrLay
     int before = count("DB1.DBW0");
     answerDialogs({answering(QMessageBox::Yes), answering(QMessageBox::Yes)});
     ASSERT_TRUE(run(command::kDownload));
-    EXPECT_EQ(asked, std::vector<std::string>{"The controller holds DB2 already. Replaced, DB2 takes its start values "
-                                              "again. Replace it?"});
+    EXPECT_EQ(asked, std::vector<std::string>{"The controller holds DB2, the instance data block of FB1, already. "
+                                              "Replaced, DB2 takes its start values again, and so does the state of "
+                                              "the running calls of FB1 with it. Replace it?"});
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
               "Downloaded DB2 to CPU 'CPU' in 'Station'; its controller has loaded it. DB1 is in the station and on "
-              "the controller as compiled already. DB2 was loaded again: its values are the start values.");
+              "the controller as compiled already. DB2, the instance data block of FB1, was loaded again: its values "
+              "are the start values, and so is the state of the running calls of FB1 with it.");
     EXPECT_GE(count("DB1.DBW0"), before) << "DB1 keeps its values";
     EXPECT_EQ(tarvo({"get", "DB2.DBW2"}).out, "DB2.DBW2 = 16#0019\n");
 
@@ -9256,25 +9282,13 @@ TEST_F(OnlineWithKxcpu, TheDownloadsQuestionsNameTheStationWhileNoControllerRuns
 // count; so does a No at the first question. Either No names the block kept by it, and apart from it those not sent.
 TEST_F(OnlineWithKxcpu, YesToAllStillAsksAboutEachDataBlockThatWouldTakeItsStartValues)
 {
-    constexpr std::string_view kSource =
-        "FUNCTION_BLOCK FB10\nVAR_INPUT x : INT; END_VAR\nVAR kept : INT; END_VAR\nBEGIN\n"
-        "  MW6 := INT_TO_WORD(kept + x);\nEND_FUNCTION_BLOCK\nDATA_BLOCK DB10 FB10\nBEGIN\nEND_DATA_BLOCK\n"
-        "ORGANIZATION_BLOCK OB1\nBEGIN\n  FB10.DB10(x := WORD_TO_INT(MW4));\nEND_ORGANIZATION_BLOCK\n";
-    CMrvQuelleDoc& document = openSource(kSource);
-    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    ASSERT_NO_FATAL_FAILURE(runWithTheInstanceChangedInTheText());
     ASSERT_EQ(tarvo({"set", "DB10.DBW2=16#1234"}).status, 0);
-    // DB10 anew by a start value of x, which each call sets.
-    std::string changed(kSource);
-    changed.replace(changed.find("DB10 FB10\nBEGIN\n"), 16, "DB10 FB10\nBEGIN\n  x := 1;\n");
-    editorOf(document).SetText(host::toWide(changed));
     answerDialogs({answerYesToAll});
     ASSERT_TRUE(run(command::kCompile));
 
     const std::string aboutFB10 = "The controller holds FB10 already. Replace it? No: nothing is downloaded. To keep "
                                   "FB10 and download the others, use PLC > Download Selection.";
-    const std::string aboutDB10 = "The controller holds DB10 already. Replaced, DB10 takes its start values again. "
-                                  "Replace it? No: nothing is downloaded. To keep DB10 and download the others, "
-                                  "use PLC > Download Selection.";
     const std::string notSent = " were not sent either: a download sends all of its blocks or none.";
     const std::string keptFB10 =
         "Nothing was downloaded: the controller keeps its FB10, as chosen. DB10 and OB1" + notSent;
@@ -9291,14 +9305,15 @@ TEST_F(OnlineWithKxcpu, YesToAllStillAsksAboutEachDataBlockThatWouldTakeItsStart
         {"No to FB10", {QMessageBox::No}, {aboutFB10}, keptFB10, "DB10.DBW2 = 16#1234\n"},
         {"Yes to All, then No to DB10",
          {QMessageBox::YesToAll, QMessageBox::No},
-         {aboutFB10, aboutDB10},
+         {aboutFB10, kAboutInstance},
          keptDB10,
          "DB10.DBW2 = 16#1234\n"},
         {"Yes to All, then Yes to DB10",
          {QMessageBox::YesToAll, QMessageBox::Yes},
-         {aboutFB10, aboutDB10},
-         "Downloaded FB10, DB10 and OB1 to CPU 'CPU' in 'Station'; its controller has loaded them. DB10 was loaded "
-         "again: its values are the start values.",
+         {aboutFB10, kAboutInstance},
+         "Downloaded FB10, DB10 and OB1 to CPU 'CPU' in 'Station'; its controller has loaded them. DB10, the "
+         "instance data block of FB10, was loaded again: its values are the start values, and so is the state of "
+         "the running calls of FB10 with it.",
          "DB10.DBW2 = 16#0000\n"},
     };
     for (const Case& each : cases) {
@@ -9319,6 +9334,108 @@ TEST_F(OnlineWithKxcpu, YesToAllStillAsksAboutEachDataBlockThatWouldTakeItsStart
         EXPECT_EQ(tarvo({"get", "DB10.DBW2"}).out, each.count);
     }
     shoot(*frame, "yes_to_all_asked_about_the_data_block");
+}
+
+// "Overwrite existing blocks without asking" answers for the code blocks of a download, but a running machine's data
+// block is still asked about before it takes its start values: No keeps its count, and sends nothing, Yes resets it.
+TEST_F(OnlineWithKxcpu, OverwritingWithoutAskingStillAsksBeforeARunningDataBlockTakesItsStartValues)
+{
+    ASSERT_NO_FATAL_FAILURE(runWithTheInstanceChangedInTheText());
+    theSettings.SetOverwrite(true);
+    ASSERT_TRUE(run(command::kCompile));
+
+    const struct {
+        QMessageBox::StandardButton answer;
+        std::string said;
+        std::string count;
+    } cases[] = {
+        {QMessageBox::No,
+         "Nothing was downloaded: the controller keeps its DB10, as chosen. FB10 and OB1 were not sent either: a "
+         "download sends all of its blocks or none.",
+         "DB10.DBW2 = 16#1234\n"},
+        {QMessageBox::Yes,
+         "Downloaded FB10, DB10 and OB1 to CPU 'CPU' in 'Station'; its controller has loaded them. DB10, the "
+         "instance data block of FB10, was loaded again: its values are the start values, and so is the state of "
+         "the running calls of FB10 with it.",
+         "DB10.DBW2 = 16#0000\n"},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.said);
+        ASSERT_EQ(tarvo({"set", "DB10.DBW2=16#1234"}).status, 0);
+        std::vector<std::string> asked;
+        const auto answer = [&asked, &each](QDialog& dialog) {
+            asked.push_back(boxText(dialog));
+            dialog.done(each.answer);
+        };
+        answerDialogs({answer, answer});
+        run(command::kDownload);
+        settle();
+        EXPECT_EQ(asked, std::vector<std::string>{kAboutInstance});
+        EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), each.said);
+        EXPECT_EQ(tarvo({"get", "DB10.DBW2"}).out, each.count);
+    }
+}
+
+// A running machine's instance data block holds the state of its function block's calls: the question before it takes
+// its start values, and the line after, name the function block whose calls start again; a global data block is named
+// alone.
+TEST_F(OnlineWithKxcpu, TheResetOfAnInstanceDataBlockNamesTheFunctionBlockWhoseCallsStartAgain)
+{
+    project.addSymbol("Counter", "FB10");
+    project.save();
+    const auto source = [](int instance, int global) {
+        return fmt::format(
+            "FUNCTION_BLOCK FB10\nVAR_INPUT x : INT; END_VAR\nVAR kept : INT; END_VAR\nBEGIN\n"
+            "  kept := kept + x;\nEND_FUNCTION_BLOCK\nDATA_BLOCK DB10 FB10\nBEGIN\n  x := {0};\nEND_DATA_BLOCK\n"
+            "DATA_BLOCK DB11 STRUCT n : INT; m : INT; END_STRUCT BEGIN m := {1}; END_DATA_BLOCK\n"
+            "ORGANIZATION_BLOCK OB1\nBEGIN\n  FB10.DB10(x := WORD_TO_INT(MW4));\nEND_ORGANIZATION_BLOCK\n",
+            instance, global);
+    };
+    CMrvQuelleDoc& document = openSource(source(0, 0));
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    const std::string aboutDB10 = "The controller holds DB10, the instance data block of FB10 \"Counter\", already. "
+                                  "Replaced, DB10 takes its start values again, and so does the state of the running "
+                                  "calls of FB10 with it. Replace it?";
+    const std::string aboutDB11 = "The controller holds DB11 already. Replaced, DB11 takes its start values again. "
+                                  "Replace it?";
+    const std::string downloaded = "Downloaded FB10, DB10, DB11 and OB1 to CPU 'CPU' in 'Station'; its controller has "
+                                   "loaded them. ";
+    const struct {
+        int instance;
+        int global;
+        std::vector<std::string> asked;
+        std::string said;
+    } cases[] = {
+        {1,
+         0,
+         {aboutDB10},
+         "DB10, the instance data block of FB10 \"Counter\", was loaded again: its values are the start values, and "
+         "so is the state of the running calls of FB10 with it."},
+        {2,
+         1,
+         {aboutDB10, aboutDB11},
+         "DB10 and DB11 were loaded again: their values are the start values. DB10 is the instance data block of "
+         "FB10 \"Counter\": the state of the running calls of FB10 with it is back at the start values too."},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.said);
+        editorOf(document).SetText(host::toWide(source(each.instance, each.global)));
+        answerDialogs({answerYesToAll});
+        ASSERT_TRUE(run(command::kCompile));
+        std::vector<std::string> asked;
+        const auto answer = [&asked](QDialog& dialog) {
+            const std::string text = boxText(dialog);
+            if (text.find("DB1") != std::string::npos)
+                asked.push_back(text.substr(0, text.find(" No: ")));
+            dialog.done(QMessageBox::Yes);
+        };
+        answerDialogs({answer, answer, answer, answer});
+        run(command::kDownload);
+        settle();
+        EXPECT_EQ(asked, each.asked);
+        EXPECT_THAT(frame->statusBar()->currentMessage().toStdString(), testing::EndsWith(each.said));
+    }
+    shoot(*frame, "reset_instance_named");
 }
 
 // A running machine keeps counts in DB10 and DB11, and the source is compiled anew. Yes to All at DB10's own question,
@@ -9350,8 +9467,8 @@ TEST_F(OnlineWithKxcpu, YesToAllAtADataBlocksQuestionAnswersForTheDataBlocksThat
         std::vector<std::string> asked;
     };
     const Case cases[] = {
-        {"Yes to All", QMessageBox::YesToAll, {aboutData("DB10")}},
-        {"Yes", QMessageBox::Yes, {aboutData("DB10"), aboutData("DB11")}},
+        {"Yes to All", QMessageBox::YesToAll, {kAboutInstance}},
+        {"Yes", QMessageBox::Yes, {kAboutInstance, aboutData("DB11")}},
     };
     for (const Case& each : cases) {
         SCOPED_TRACE(each.how);
@@ -9374,7 +9491,8 @@ TEST_F(OnlineWithKxcpu, YesToAllAtADataBlocksQuestionAnswersForTheDataBlocksThat
         EXPECT_EQ(asked, each.asked);
         EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
                   "Downloaded FB10, DB10, DB11 and OB1 to CPU 'CPU' in 'Station'; its controller has loaded them. DB10 "
-                  "and DB11 were loaded again: their values are the start values.");
+                  "and DB11 were loaded again: their values are the start values. DB10 is the instance data block of "
+                  "FB10: the state of the running calls of FB10 with it is back at the start values too.");
         EXPECT_EQ(tarvo({"get", "DB10.DBW2,DB11.DBW0"}).out, "DB10.DBW2 = 16#0000\nDB11.DBW0 = 16#0000\n");
     }
 }

@@ -208,11 +208,17 @@ langres::TextId whatNoDoes(HObject existingBlock, HObject newBlock)
     constexpr langres::TextId kNoSendsNone = 46532;
     constexpr langres::TextId kNoSendsNoneOfNewLayout = 47203;
     constexpr langres::TextId kNoSendsNoneOfNewStartValues = 47591;
+    constexpr langres::TextId kNoSendsNoneOfNewNames = 48309;
     const std::optional<objapi::BlockName> name = objapi::blockNameOf(existingBlock);
     const bool isLaidOut = name && (name->kind == objapi::BlockKind::Db || name->kind == objapi::BlockKind::Fb);
     if (!isLaidOut || !hasOtherInterface(existingBlock, newBlock))
         return kNoSendsNone;
-    return isLaidOutAlike(existingBlock, newBlock) ? kNoSendsNoneOfNewStartValues : kNoSendsNoneOfNewLayout;
+    switch (interfaceChangeOf(existingBlock, newBlock)) {
+    case InterfaceChange::StartValues: return kNoSendsNoneOfNewStartValues;
+    case InterfaceChange::Names: return kNoSendsNoneOfNewNames;
+    case InterfaceChange::Layout: break;
+    }
+    return kNoSendsNoneOfNewLayout;
 }
 
 /// The question before a copy onto the controller replaces a block there, in the words of what holds the blocks now;
@@ -229,8 +235,14 @@ Answer askToReplace(HObject existingBlock, HObject newBlock, std::string_view be
     // The machine's set points and counts in a data block go back to their start values: the question says so.
     const bool isData = isDataBlock(existingBlock);
     const CMrvQuelleDoc* testing = TestSession::documentTesting(name, objapi::parentOf(existingBlock));
+    // An instance data block is named with its function block, whose calls lose their state with it.
+    constexpr langres::TextId kReplaceInstance = 48301;
+    constexpr langres::TextId kReplaceInstanceInStation = 48302;
     const bool unserved = theApp.state.stationUnserved;
-    std::string question = testing  ? langres::format(kReplaceBlockUnderTest, name, testing->GetObjectName())
+    const std::string owner = isData ? ownerOfInstance(existingBlock) : std::string();
+    std::string question = testing          ? langres::format(kReplaceBlockUnderTest, name, testing->GetObjectName())
+                           : !owner.empty() ? langres::format(unserved ? kReplaceInstanceInStation : kReplaceInstance,
+                                                              name, owner, functionBlockOf(existingBlock))
                            : isData ? langres::format(unserved ? kReplaceDataBlockInStation : kReplaceDataBlock, name)
                                     : langres::format(unserved ? kReplaceInStation : kReplaceBlock, name);
     if (!before.empty())
@@ -251,14 +263,17 @@ Answer askToReplace(HObject existingBlock, HObject newBlock, std::string_view be
 /// key given to a code block's question would set back the data of a running machine unseen. Given to a data block's
 /// own question, which named the start values, it answers for the data blocks that follow too. It never answers for a
 /// block under test, whose replacement ends that test in its window. Each such block is asked about in its own
-/// question, which says so.
+/// question, which says so. Overwriting without asking answers for every block but a data block that the running
+/// controller holds.
 bool isAnsweredAlready(HObject existingBlock)
 {
-    if (theSettings.GetOverwrite() || theApp.state.intoHaltedStation)
+    if (theApp.state.intoHaltedStation)
+        return true;
+    const bool losesItsValues = isDataBlock(existingBlock) && !theApp.state.replacesAllDataInStation;
+    if (!asksBeforeReplacing(losesItsValues && !theApp.state.stationUnserved))
         return true;
     const bool underTest =
         TestSession::documentTesting(objapi::nameOf(existingBlock), objapi::parentOf(existingBlock)) != nullptr;
-    const bool losesItsValues = isDataBlock(existingBlock) && !theApp.state.replacesAllDataInStation;
     return theApp.state.replacesAllInStation && !losesItsValues && !underTest;
 }
 

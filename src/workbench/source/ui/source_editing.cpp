@@ -761,7 +761,7 @@ bool mayLoadWaitingBlocks(CMrvQuelleDoc& document, HObject folder, HObject stati
             question += " " + langres::format(kUnderTest, name, testing->GetObjectName());
     }
     question += " " + langres::text(kDownload);
-    if (!theSettings.GetOverwrite() &&
+    if (asksBeforeReplacing(!waiting.reset.empty()) &&
         user().ask(langres::text(kApplicationName), question, Buttons::YesNo) != Answer::Yes) {
         theApp.state.keptInStation = listOfBlocks(waiting.blocks);
         return false;
@@ -1012,7 +1012,7 @@ void confirmDownload(CMrvQuelleDoc& document, HObject cpu, HObject station, cons
         line += " " + langres::format(outcome.loading == Loading::Done ? kHeldOnController[held.size() == 1 ? 0 : 1]
                                                                        : kHeldInStation[held.size() == 1 ? 0 : 1],
                                       listOfBlocks(held));
-    if (const std::string reset = describeResetData(outcome.reset, sent); !reset.empty())
+    if (const std::string reset = describeResetData(outcome.reset, sent, station); !reset.empty())
         line += " " + reset;
     // Texts for one block, then for several.
     constexpr langres::TextId kStaysStopped[] = {48012, 48013};
