@@ -1284,6 +1284,14 @@ constexpr Text kTexts[] = {
             "Operating Mode, Run, runs this one."},
     {48286, "{0} (the keys stay in the make's list, where Down picks the next message and Enter goes to its place: F6 "
             "gives them to the text)"},
+    {48331, "{0} is declared in both the sources {1} and {2}, and only one block can have that number: change it in "
+            "one of them, then compile both again."},
+    {48332, "{0} are declared in both the sources {1} and {2}, and only one block can have each of those numbers: "
+            "change them in one of them, then compile both again."},
+    {48333, "{0} was not downloaded: it was compiled last from the source {1}."},
+    {48334, "{0} were not downloaded: they were compiled last from the source {1}."},
+    {48335, "{1} was not downloaded: its instance data block {0} was made for the {1} of the source {2}."},
+    {48336, "{1} was not downloaded: its instance data blocks {0} were made for the {1} of the source {2}."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

@@ -176,11 +176,16 @@ public:
             identities_.push_back(document->GetPath().GetIdentity());
             declaredNow_ = blockNamesOf(*document);
             std::ranges::copy(declaredNow_, std::back_inserter(declared_));
+            declaringNow_.assign(declaredNow_.size(), document->GetObjectName());
             return;
         }
         const auto listedFrom = static_cast<std::ptrdiff_t>(declared_.size());
-        for (const std::string& name : sourcesListedBy(*document))
-            addSource(objapi::findNamed(objapi::type::kSource, sourceFolder, name), sources);
+        for (const std::string& name : sourcesListedBy(*document)) {
+            const HObject source = objapi::findNamed(objapi::type::kSource, sourceFolder, name);
+            const size_t before = declared_.size();
+            addSource(source, sources);
+            declaringNow_.resize(declaringNow_.size() + declared_.size() - before, source ? objapi::nameOf(source) : "");
+        }
         declaredNow_.assign(declared_.begin() + listedFrom, declared_.end());
         for (const CBlkInfo* info : compiled)
             addSource(objapi::findNamed(objapi::type::kSource, sourceFolder, info->sourceName), sources);
@@ -188,6 +193,15 @@ public:
 
     /// Declared by the window's text as it stands: a compile there makes it.
     bool declaresNow(std::string_view name) const { return holdsName(declaredNow_, name); }
+
+    /// The name of the window's source, or of the make's, whose text declares the block now; empty for none.
+    std::string sourceDeclaringNow(std::string_view name) const
+    {
+        const auto found = std::ranges::find_if(
+            declaredNow_, [name](const std::string& declared) { return host::equalsIgnoringCase(declared, name); });
+        return found == declaredNow_.end() ? std::string()
+                                           : declaringNow_[static_cast<size_t>(found - declaredNow_.begin())];
+    }
 
     /// Declared here, but compiled last from a source that is not one of these.
     bool isOtherSourcesBlock(HObject linked, std::string_view name) const
@@ -241,6 +255,8 @@ private:
     std::vector<TOD> identities_;
     Names declared_;
     Names declaredNow_;
+    /// For each of `declaredNow_`, the name of the source that declares it.
+    Names declaringNow_;
 };
 
 /// The record is read first: a compile can fail on a text whose change the source's stamp does not show, as one made
@@ -428,7 +444,19 @@ void leaveOutFunctionBlocksOfOtherInterfaces(DownloadChoice& choice, Sources& so
         if (madeForAnother.empty())
             return false;
         const std::string source = theSourceDeclaringAll(madeForAnother, sources);
-        choice.leftOut.ofOtherInterface.push_back({functionBlock, std::move(madeForAnother), source});
+        // That source may declare the function block too: then each compile takes the number from the other.
+        const HObject compiledFrom = objapi::firstLinked(block, objapi::relation::kSourceOfBlock);
+        const auto named = std::ranges::find_if(
+            sources.all(), [&source](HObject each) { return !source.empty() && objapi::nameOf(each) == source; });
+        const HObject declaring = named == sources.all().end() ? 0 : *named;
+        const std::optional<Names> declaresItToo =
+            declaring && compiledFrom && objapi::identityOf(declaring) != objapi::identityOf(compiledFrom)
+                ? sources.declaredBy(declaring)
+                : std::nullopt;
+        const std::string functionBlockSource =
+            declaresItToo && holdsName(*declaresItToo, functionBlock) ? objapi::nameOf(compiledFrom) : std::string();
+        choice.leftOut.ofOtherInterface.push_back(
+            {functionBlock, std::move(madeForAnother), source, functionBlockSource});
         return true;
     });
 }
@@ -1050,6 +1078,8 @@ DownloadChoice chooseBlocksToDownload(const std::vector<HObject>& blocks, HObjec
             choice.leftOut.addCompiledElsewhere(name, cause);
             if (!own.declaresNow(name))
                 choice.leftOut.notDeclaredHere.push_back(name);
+            else if (const std::optional<Names>& there = sources.declaredBy(cause); there && holdsName(*there, name))
+                choice.leftOut.declaredTwice.push_back({name, own.sourceDeclaringNow(name)});
             break;
         case Verdict::UnsavedText: choice.leftOut.addUnsavedText(name, cause); break;
         case Verdict::CompiledSince: choice.leftOut.compiledSince.push_back(name); break;
@@ -1072,6 +1102,13 @@ DownloadChoice chooseBlocksToDownload(const std::vector<HObject>& blocks, HObjec
     nameWhatTheSourcesOfCalledBlocksDoNotSend(choice, blocks, own);
     nameTheMakeThatSendsThemTogether(choice, sourceFolder, downloading, sources);
     return choice;
+}
+
+bool isDeclaredBy(HObject source, std::string_view block)
+{
+    Sources sources(0);
+    const std::optional<Names>& declared = sources.declaredBy(source);
+    return declared && holdsName(*declared, block);
 }
 
 std::string describeNothingDownloaded(const LeftOut& leftOut)

@@ -50,6 +50,9 @@ bool isSameInterface(HObject held, HObject sent);
 /// holds, and a download offers the rule those that its blocks use, so that they go with them where they fit.
 std::vector<HObject> typesUsedBy(const std::vector<HObject>& blocks);
 
+/// The text of the source declares the block now: an open window's text as last pre-parsed, else the file's.
+bool isDeclaredBy(HObject source, std::string_view block);
+
 /// "Nothing was downloaded.", followed by what was left out and why.
 std::string describeNothingDownloaded(const LeftOut& leftOut);
 

@@ -7109,9 +7109,10 @@ TEST_F(OnlineWithKxcpu, DownloadFromASourcesWindowLeavesOutItsBlockThatAnotherSo
     ASSERT_NO_FATAL_FAILURE(downloadAfterFault2CompiledItsOb1(conveyor));
     EXPECT_EQ(
         frame->statusBar()->currentMessage().toStdString(),
-        "OB1 was not downloaded: it was compiled last from the source fault2. Download it from the window of "
-        "fault2, or compile here again and overwrite it to download it from here. FB10 and DB10 are in the station "
-        "and on the controller as compiled already: the download changed nothing.");
+        "OB1 was not downloaded: it was compiled last from the source fault2. OB1 is declared in both the sources "
+        "fault2 and conveyor, and only one block can have that number: change it in one of them, then compile both "
+        "again. FB10 and DB10 are in the station and on the controller as compiled already: the download changed "
+        "nothing.");
     const auto values = [&] { return tarvo({"get", "MW6,DB10.DBW2"}).out; };
     // The controller has loaded what it was sent; a few of its cycles later, the first OB1 runs on.
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -7203,9 +7204,10 @@ TEST_F(OnlineWithKxcpu, DownloadFromAMakesWindowLeavesOutABlockOfItsSourceThatAn
     ASSERT_NO_FATAL_FAILURE(downloadAfterFault2CompiledItsOb1(line));
     EXPECT_EQ(
         frame->statusBar()->currentMessage().toStdString(),
-        "OB1 was not downloaded: it was compiled last from the source fault2. Download it from the window of "
-        "fault2, or compile here again and overwrite it to download it from here. FB10 and DB10 are in the station "
-        "and on the controller as compiled already: the download changed nothing.");
+        "OB1 was not downloaded: it was compiled last from the source fault2. OB1 is declared in both the sources "
+        "fault2 and conveyor, and only one block can have that number: change it in one of them, then compile both "
+        "again. FB10 and DB10 are in the station and on the controller as compiled already: the download changed "
+        "nothing.");
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(tarvo({"get", "MW6,DB10.DBW2"}).out, "MW6 = 16#0000\nDB10.DBW2 = 16#0004\n");
     shoot(*frame, "download_make_leaves_out_other_sources_block");
