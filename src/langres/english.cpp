@@ -1190,9 +1190,11 @@ constexpr Text kTexts[] = {
     {48031, "The controller of {0} is not reached while its project's folder is missing: put the folder back, then "
             "choose the command again."},
     {48032, "Save the changes to {0}? {1} was compiled from these changes, which differ from the file only in comments "
-            "and spacing: after No, the file holds its code, with other comments."},
+            "and spacing: after No, the file holds its code, with other comments, and the blocks of that compile can "
+            "be tested and downloaded only after a new compile."},
     {48033, "Save the changes to {0}? {1} were compiled from these changes, which differ from the file only in "
-            "comments and spacing: after No, the file holds their code, with other comments."},
+            "comments and spacing: after No, the file holds their code, with other comments, and the blocks of that "
+            "compile can be tested and downloaded only after a new compile."},
     {48091, "Print Preview of {0}: older than the text; click here to lay it out again"},
     {48151, "{0} was not sent either: a download sends all of its blocks or none."},
     {48152, "{0} were not sent either: a download sends all of its blocks or none."},

@@ -7067,6 +7067,44 @@ TEST_F(OnlineWithKxcpu, EachOfTwoSourcesHaltedOnTheirOwnControllersStepsOnlyItsO
     }
 }
 
+// A comment typed into the first block, compiled and downloaded, then No at the close: the close question says what
+// follows, and Monitor of the other block, whose lines the file holds as compiled, refuses it until a new compile.
+TEST_F(OnlineWithKxcpu, AfterNoAtTheCloseOfACompiledCommentTheBlocksOfThatCompileWaitForANewCompile)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& plant = openSource(kPlant, "plant");
+    const HObject source = plant.GetPath().GetObject();
+    editorOf(plant).SetCaretPos({1, 20});
+    test::typeInto(*frame, " // edited");
+    settle();
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    std::string asked;
+    answerDialogs({[&asked](QDialog& dialog) {
+        asked = boxText(dialog);
+        dynamic_cast<QMessageBox&>(dialog).button(QMessageBox::No)->click();
+    }});
+    ASSERT_TRUE(run(command::kFileClose));
+    settle();
+    EXPECT_EQ(asked, "Save the changes to plant? FB10 was compiled from these changes, which differ from the file only "
+                     "in comments and spacing: after No, the file holds its code, with other comments, and the blocks "
+                     "of that compile can be tested and downloaded only after a new compile.");
+
+    CMrvQuelleDoc& again = open(source);
+    editorOf(again).SetCaretPos({9, 3});
+    std::vector<std::string> told;
+    answerDialogs({[&told](QDialog& dialog) {
+        told.push_back(boxText(dialog));
+        dialog.accept();
+    }});
+    ASSERT_TRUE(run(command::kMonitor));
+    settle();
+    EXPECT_EQ(told, std::vector<std::string>{"OB1 cannot be tested: it was compiled before the last save of its source, "
+                                             "and no compile has made it since, as when Compile Selection compiles "
+                                             "other blocks. Compile the whole source and download it, then test "
+                                             "it."});
+    EXPECT_EQ(again.testSession().testView(), nullptr);
+}
+
 // Another source's compile alone leaves the controller with this source's block, but the block that the debugger reads
 // is the other's: the refusal says where the block was compiled from, and claims nothing about the controller.
 TEST_F(OnlineWithKxcpu, AMonitorRefusedAfterAnotherSourcesCompileNamesThatCompileNotTheController)
