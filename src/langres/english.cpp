@@ -1294,6 +1294,10 @@ constexpr Text kTexts[] = {
     {48334, "{0} were not downloaded: they were compiled last from the source {1}."},
     {48335, "{1} was not downloaded: its instance data block {0} was made for the {1} of the source {2}."},
     {48336, "{1} was not downloaded: its instance data blocks {0} were made for the {1} of the source {2}."},
+    {48338, "{0} waits in the station: {1} in this workbench put it there, and the controller did not load it. This "
+            "download loads it too."},
+    {48339, "{0} wait in the station: {1} in this workbench put them there, and the controller did not load them. "
+            "This download loads them too."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

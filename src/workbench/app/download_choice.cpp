@@ -1144,14 +1144,32 @@ bool isLoadedSince(const std::vector<std::string>& names, const std::string& onl
            std::ranges::none_of(names, [&waiting](const std::string& name) { return holdsName(waiting, name); });
 }
 
-std::string describeWaiting(const Waiting& waiting)
+std::string describeWaiting(const Waiting& waiting,
+                            const std::function<std::optional<std::string>(const std::string&)>& putThereBy)
 {
     // The words for one block, then for several.
     constexpr langres::TextId kWait[] = {44891, 44892};
+    constexpr langres::TextId kWaitPutThereBy[] = {48338, 48339};
     constexpr langres::TextId kTakeStartValues[] = {44893, 44894};
     if (waiting.blocks.empty())
         return {};
-    std::string text = langres::format(kWait[waiting.blocks.size() == 1 ? 0 : 1], listOfNames(waiting.blocks));
+    Names ofEarlier;
+    std::vector<std::pair<std::string, Names>> byDownload;
+    for (const std::string& name : waiting.blocks) {
+        const std::optional<std::string> by = putThereBy ? putThereBy(name) : std::nullopt;
+        if (!by) {
+            ofEarlier.push_back(name);
+            continue;
+        }
+        const auto found = std::ranges::find(byDownload, *by, &std::pair<std::string, Names>::first);
+        (found == byDownload.end() ? byDownload.emplace_back(*by, Names()) : *found).second.push_back(name);
+    }
+    std::string text;
+    const auto add = [&text](std::string sentence) { text += (text.empty() ? "" : " ") + std::move(sentence); };
+    for (const auto& [by, names] : byDownload)
+        add(langres::format(kWaitPutThereBy[names.size() == 1 ? 0 : 1], listOfNames(names), by));
+    if (!ofEarlier.empty())
+        add(langres::format(kWait[ofEarlier.size() == 1 ? 0 : 1], listOfNames(ofEarlier)));
     if (!waiting.reset.empty())
         text += " " + langres::format(kTakeStartValues[waiting.reset.size() == 1 ? 0 : 1], listOfNames(waiting.reset));
     return text;

@@ -3980,14 +3980,15 @@ TEST_F(OnlineWithKxcpu, ADownloadToAHaltedControllerSaysSoFirstAndAsksWhetherThe
     ASSERT_TRUE(run(command::kBreakpointTest));
     ASSERT_TRUE(waitFor([&] { return isEnabled(command::kStepOver); }));
 
-    // The copy replaces plant's FB10, OB1 and DB10 in the station, which the controller holds and runs.
+    // The copy replaces plant's FB10 and OB1 in the station, which the controller holds and runs; its DB10 is the one
+    // that the controller holds, which the question does not name.
     openSource(kPlant, "copy");
     std::vector<std::string> overwrites;
     answerDialogs({yesNoting(overwrites)});
     ASSERT_TRUE(run(command::kCompile));
     const std::string question = "The controller is halted at a breakpoint and loads no block until it runs on: it "
-                                 "keeps the old ones, and no data block takes its start values now. Put FB10, DB10 "
-                                 "and OB1 into the station, where they wait for a later download to load them?";
+                                 "keeps the old ones, and no data block takes its start values now. Put FB10 and "
+                                 "OB1 into the station, where they wait for a later download to load them?";
     const CToolError& list = frame->outputBar().messageList();
     const auto lastLine = [&] { return list.item(list.count() - 1)->text().toStdString(); };
     struct Case {
@@ -4022,8 +4023,74 @@ TEST_F(OnlineWithKxcpu, ADownloadToAHaltedControllerSaysSoFirstAndAsksWhetherThe
     settle();
     ASSERT_TRUE(waitFor([&] { return tarvo({"state"}).out == "run\n"; }));
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
-              "DB10, FB10 and OB1 wait in the station, put there by the download from the source copy: the controller "
-              "runs on with the ones it had. Download again to load them.");
+              "FB10 and OB1 wait in the station, put there by the download from the source copy: the controller runs "
+              "on with the ones it had. Download again to load them.");
+}
+
+// Halted in the valve's window, a download from the caller's window, whose called FB10 and DB10 the controller holds
+// as compiled, asks about putting its new OB1 alone into the station. Once End Test lets the controller run, the
+// output says below the halt's line that OB1 waits in the station, and the next download names its own window's
+// download as the one that put it there.
+TEST_F(OnlineWithKxcpu, AHaltedDownloadNamesOnlyTheBlocksNewToTheControllerAndItsLineChangesOnceItRuns)
+{
+    CMrvQuelleDoc* caller = nullptr;
+    ASSERT_NO_FATAL_FAILURE(runCallerOfValve(caller));
+    CMrvQuelleDoc& main = *caller;
+    CMrvQuelleDoc& valve = open(valveSource);
+    editorOf(valve).SetCaretPos({5, 1});
+    ASSERT_TRUE(run(command::kBreakpointTest));
+    settle();
+    ASSERT_TRUE(run(command::kToggleBreakpoint));
+    ASSERT_TRUE(waitFor([&] { return valve.testSession().onlinePosition().firstLine == 5; }));
+    settle();
+
+    main.GetSourceView()->frame()->activateFrame();
+    settle();
+    editorOf(main).SetText(u"ORGANIZATION_BLOCK OB1\nBEGIN\n  MW0 := MW4;\n  FB10.DB10(x := WORD_TO_INT(MW4));\n"
+                           u"  MW2 := MW0;\n  MW6 := MW0;\nEND_ORGANIZATION_BLOCK\n");
+    settle();
+    answerDialogs({answerYesToAll, answerYesToAll, answerYesToAll});
+    ASSERT_EQ(frame->activeDocument(), &main);
+    ASSERT_TRUE(run(command::kCompile)) << frame->action(command::kCompile)->statusTip().toStdString();
+    ASSERT_EQ(main.messages().outcome().errors, 0);
+    std::vector<std::string> told;
+    answerDialogs(std::vector<std::function<void(QDialog&)>>(4, [&](QDialog& dialog) {
+        told.push_back(boxText(dialog));
+        dialog.done(QMessageBox::Yes);
+    }));
+    ASSERT_TRUE(run(command::kDownload));
+    settle();
+    EXPECT_EQ(told, std::vector<std::string>{"The controller is halted at a breakpoint and loads no block until it runs "
+                                             "on: it keeps the old ones, and no data block takes its start values "
+                                             "now. Put OB1 into the station, where it waits for a later download to "
+                                             "load it?"});
+    const std::string halted = "The blocks are in the station, but the controller is halted at a breakpoint and "
+                               "still runs the old ones. Download again when it runs on.";
+    ASSERT_EQ(lastOutputLine(), halted);
+
+    valve.GetSourceView()->frame()->activateFrame();
+    answerDialogs({[](QDialog& dialog) { dialog.done(QMessageBox::Yes); }});
+    ASSERT_TRUE(run(command::kEndTest));
+    settle();
+    ASSERT_TRUE(waitFor([&] { return tarvo({"state"}).out == "run\n"; }));
+    const std::string waits = "OB1 waits in the station, put there by the download from the source main: the "
+                              "controller runs on with the one it had. Download again to load it.";
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), waits);
+    main.GetSourceView()->frame()->activateFrame();
+    settle();
+    EXPECT_EQ(lastOutputLine(), waits) << "the halt's line holds no longer";
+
+    told.clear();
+    answerDialogs(std::vector<std::function<void(QDialog&)>>(4, [&](QDialog& dialog) {
+        told.push_back(boxText(dialog));
+        dialog.done(QMessageBox::Yes);
+    }));
+    ASSERT_TRUE(run(command::kDownload));
+    settle();
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told.front(), "OB1 waits in the station: the download from the source main in this workbench put it "
+                            "there, and the controller did not load it. This download loads it too. Download?");
+    EXPECT_TRUE(waitFor([&] { return tarvo({"get", "MW6"}).out == "MW6 = 16#0003\n"; }));
 }
 
 // A start-up that faults leaves the controller in STOP: Run says so in the controller's words, and tarvo fails.
@@ -6340,9 +6407,9 @@ TEST_F(OnlineWithKxcpu, AMakesDownloadThatTheHaltedControllerRefusesEndsTheTestO
     EXPECT_EQ(told,
               (std::vector<std::string>{
                   "The controller is halted at a breakpoint and loads no block until it runs on: it keeps the "
-                  "old ones, and no data block takes its start values now. Put FB10, DB10 and OB1 into the "
-                  "station, where they wait for a later download to load them? FB10 is under test in the window of "
-                  "valve, which holds no breakpoint: that test ends when FB10 goes into the station.",
+                  "old ones, and no data block takes its start values now. Put FB10 and OB1 into the station, "
+                  "where they wait for a later download to load them? FB10 is under test in the window of valve, "
+                  "which holds no breakpoint: that test ends when FB10 goes into the station.",
                   "The download from the make file all put another FB10 into the station than the one tested "
                   "in this window, and the controller did not load it. The test of FB10 in this window has "
                   "ended."}));
