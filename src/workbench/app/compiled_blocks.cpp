@@ -796,10 +796,9 @@ std::vector<std::string> describeLeftOut(const LeftOut& leftOut)
     constexpr langres::TextId kOfOtherInterfaceDeclaredTwice[] = {48335, 48336};
     for (const LeftOut::OfOtherInterface& other : leftOut.ofOtherInterface) {
         if (!other.functionBlockSource.empty()) {
-            sentences.push_back(
-                langres::format(kOfOtherInterfaceDeclaredTwice[other.dataBlocks.size() == 1 ? 0 : 1],
-                                listOfNames(other.dataBlocks), other.functionBlock, other.source) +
-                " " + declaredInBoth({other.functionBlock}, other.source, other.functionBlockSource));
+            sentences.push_back(langres::format(kOfOtherInterfaceDeclaredTwice[other.dataBlocks.size() == 1 ? 0 : 1],
+                                                listOfNames(other.dataBlocks), other.functionBlock, other.source) +
+                                " " + declaredInBoth({other.functionBlock}, other.source, other.functionBlockSource));
         } else if (other.source.empty())
             tell(other.dataBlocks, kOneOfOtherInterface, kSomeOfOtherInterface, other.functionBlock);
         else

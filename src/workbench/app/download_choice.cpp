@@ -184,7 +184,8 @@ public:
             const HObject source = objapi::findNamed(objapi::type::kSource, sourceFolder, name);
             const size_t before = declared_.size();
             addSource(source, sources);
-            declaringNow_.resize(declaringNow_.size() + declared_.size() - before, source ? objapi::nameOf(source) : "");
+            declaringNow_.resize(declaringNow_.size() + declared_.size() - before,
+                                 source ? objapi::nameOf(source) : "");
         }
         declaredNow_.assign(declared_.begin() + listedFrom, declared_.end());
         for (const CBlkInfo* info : compiled)

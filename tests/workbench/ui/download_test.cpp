@@ -2709,4 +2709,3 @@ TEST_F(Download, ACalledBlockLeftInASourceThatLostItsCallerIsNotNamedAsChanged)
 
 } // namespace
 } // namespace test
-

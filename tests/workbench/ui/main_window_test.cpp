@@ -513,18 +513,18 @@ TEST_F(MainWindow, WhileTheOverwriteQuestionIsOpenTheStatusLineNamesTheSymbolAnd
     ASSERT_TRUE(run(command::kCompile));
     settle();
     ASSERT_EQ(copy.messages().outcome().errors, 0);
-    EXPECT_EQ(asked, (std::vector<std::pair<std::string, std::string>>{
-                         {"The block FC7 exists already. Overwrite it?\nFC7 is the block Filler of this source; the "
-                          "stored FC7 was compiled last from the source station, not from this one." +
-                              fc7Twice,
-                          "FC7 is the block Filler of this source; the stored FC7 was compiled last from the source "
-                          "station, not from this one." +
-                              fc7Twice},
-                         {"The block DB20 exists already. Overwrite it?\nThe stored DB20 was compiled last from the "
-                          "source station, not from this one." +
-                              db20Twice,
-                          "The stored DB20 was compiled last from the source station, not from this one." +
-                              db20Twice}}));
+    EXPECT_EQ(asked,
+              (std::vector<std::pair<std::string, std::string>>{
+                  {"The block FC7 exists already. Overwrite it?\nFC7 is the block Filler of this source; the "
+                   "stored FC7 was compiled last from the source station, not from this one." +
+                       fc7Twice,
+                   "FC7 is the block Filler of this source; the stored FC7 was compiled last from the source "
+                   "station, not from this one." +
+                       fc7Twice},
+                  {"The block DB20 exists already. Overwrite it?\nThe stored DB20 was compiled last from the "
+                   "source station, not from this one." +
+                       db20Twice,
+                   "The stored DB20 was compiled last from the source station, not from this one." + db20Twice}}));
     EXPECT_THAT(frame->statusBar()->currentMessage().toStdString(), testing::Not(testing::HasSubstr("stored")));
 
     asked.clear();

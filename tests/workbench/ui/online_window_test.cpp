@@ -2605,6 +2605,17 @@ protected:
             [&] { return isEnabled(command::kStepInto) && main.testSession().onlinePosition().firstLine == 4; }));
     }
 
+    /// End Test in the window, Yes at its question about the halt, and the controller running on.
+    void endTestLettingItRun(CMrvQuelleDoc& window)
+    {
+        window.GetSourceView()->frame()->activateFrame();
+        settle();
+        answerDialogs({[](QDialog& dialog) { dialog.done(QMessageBox::Yes); }});
+        ASSERT_TRUE(run(command::kEndTest));
+        settle();
+        ASSERT_TRUE(waitFor([&] { return tarvo({"state"}).out == "run\n"; }));
+    }
+
     /// A make file "all" that lists the source cycle, opened, compiled and downloaded.
     void compileAndDownloadTheMakeOfCycle()
     {
@@ -4016,12 +4027,7 @@ TEST_F(OnlineWithKxcpu, ADownloadToAHaltedControllerSaysSoFirstAndAsksWhetherThe
         EXPECT_NE(plant.testSession().testView(), nullptr) << "the halt holds";
     }
 
-    plant.GetSourceView()->frame()->activateFrame();
-    settle();
-    answerDialogs({[](QDialog& dialog) { dialog.done(QMessageBox::Yes); }});
-    ASSERT_TRUE(run(command::kEndTest));
-    settle();
-    ASSERT_TRUE(waitFor([&] { return tarvo({"state"}).out == "run\n"; }));
+    ASSERT_NO_FATAL_FAILURE(endTestLettingItRun(plant));
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
               "FB10 and OB1 wait in the station, put there by the download from the source copy: the controller runs "
               "on with the ones it had. Download again to load them.");
@@ -4060,19 +4066,16 @@ TEST_F(OnlineWithKxcpu, AHaltedDownloadNamesOnlyTheBlocksNewToTheControllerAndIt
     }));
     ASSERT_TRUE(run(command::kDownload));
     settle();
-    EXPECT_EQ(told, std::vector<std::string>{"The controller is halted at a breakpoint and loads no block until it runs "
-                                             "on: it keeps the old ones, and no data block takes its start values "
-                                             "now. Put OB1 into the station, where it waits for a later download to "
-                                             "load it?"});
+    EXPECT_EQ(told,
+              std::vector<std::string>{"The controller is halted at a breakpoint and loads no block until it runs "
+                                       "on: it keeps the old ones, and no data block takes its start values "
+                                       "now. Put OB1 into the station, where it waits for a later download to "
+                                       "load it?"});
     const std::string halted = "The blocks are in the station, but the controller is halted at a breakpoint and "
                                "still runs the old ones. Download again when it runs on.";
     ASSERT_EQ(lastOutputLine(), halted);
 
-    valve.GetSourceView()->frame()->activateFrame();
-    answerDialogs({[](QDialog& dialog) { dialog.done(QMessageBox::Yes); }});
-    ASSERT_TRUE(run(command::kEndTest));
-    settle();
-    ASSERT_TRUE(waitFor([&] { return tarvo({"state"}).out == "run\n"; }));
+    ASSERT_NO_FATAL_FAILURE(endTestLettingItRun(valve));
     const std::string waits = "OB1 waits in the station, put there by the download from the source main: the "
                               "controller runs on with the one it had. Download again to load it.";
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), waits);
@@ -6404,15 +6407,14 @@ TEST_F(OnlineWithKxcpu, AMakesDownloadThatTheHaltedControllerRefusesEndsTheTestO
     ASSERT_TRUE(waitFor([&] { return valve.testSession().testView() == nullptr; }));
     settle();
     ASSERT_FALSE(told.empty());
-    EXPECT_EQ(told,
-              (std::vector<std::string>{
-                  "The controller is halted at a breakpoint and loads no block until it runs on: it keeps the "
-                  "old ones, and no data block takes its start values now. Put FB10 and OB1 into the station, "
-                  "where they wait for a later download to load them? FB10 is under test in the window of valve, "
-                  "which holds no breakpoint: that test ends when FB10 goes into the station.",
-                  "The download from the make file all put another FB10 into the station than the one tested "
-                  "in this window, and the controller did not load it. The test of FB10 in this window has "
-                  "ended."}));
+    EXPECT_EQ(told, (std::vector<std::string>{
+                        "The controller is halted at a breakpoint and loads no block until it runs on: it keeps the "
+                        "old ones, and no data block takes its start values now. Put FB10 and OB1 into the station, "
+                        "where they wait for a later download to load them? FB10 is under test in the window of valve, "
+                        "which holds no breakpoint: that test ends when FB10 goes into the station.",
+                        "The download from the make file all put another FB10 into the station than the one tested "
+                        "in this window, and the controller did not load it. The test of FB10 in this window has "
+                        "ended."}));
     EXPECT_EQ(tarvo({"state"}).out, "halted\n");
     caller->GetSourceView()->frame()->activateFrame();
     settle();
@@ -6464,9 +6466,9 @@ protected:
 
     // The make compiled DB10 again as it was: the station keeps the one that the controller holds, which does not wait.
     static constexpr const char* kQuestion =
-        "FB10 and OB1 wait in the station: an earlier download put them there, and the controller did not load them. "
-        "This download loads them too. OB1 is under test in the window of main: that test ends when it is loaded. "
-        "Download?";
+        "FB10 and OB1 wait in the station: the download from the make file all in this workbench put them there, and "
+        "the controller did not load them. This download loads them too. OB1 is under test in the window of main: "
+        "that test ends when it is loaded. Download?";
 
     static constexpr const char* kRefusedForHalt = "The blocks are in the station, but the controller is halted at a "
                                                    "breakpoint and still runs the old ones. Download again when it "
@@ -6479,7 +6481,8 @@ protected:
 };
 
 // What the make's download said of the halt is over once the test of valve has ended and the controller runs: the
-// status bar no longer says it, nor does it come back with the make file's window; its line stays in the output bar.
+// status bar no longer says it, nor does it come back with the make file's window; its line stays in the output bar,
+// with the words of the blocks that wait below it.
 TEST_F(WaitingInStation, TheDownloadsWordsOfTheHaltGoWhenTheTestEnds)
 {
     const auto statusBar = [&] { return frame->statusBar()->currentMessage().toStdString(); };
@@ -6493,8 +6496,11 @@ TEST_F(WaitingInStation, TheDownloadsWordsOfTheHaltGoWhenTheTestEnds)
     settle();
     shoot(*frame, "halt_words_gone_with_the_test");
     const CToolError& list = frame->outputBar().messageList();
-    ASSERT_GT(list.count(), 0);
-    EXPECT_EQ(list.item(list.count() - 1)->text().toStdString(), kRefusedForHalt);
+    ASSERT_GT(list.count(), 1);
+    EXPECT_EQ(list.item(list.count() - 2)->text().toStdString(), kRefusedForHalt);
+    EXPECT_EQ(list.item(list.count() - 1)->text().toStdString(),
+              "FB10 and OB1 wait in the station, put there by the download from the make file all: the controller "
+              "runs on with the ones it had. Download again to load them.");
 }
 
 // No sends nothing: the controller keeps its count and the test of its OB1, and the output line says so.
@@ -6543,8 +6549,9 @@ TEST_F(WaitingInStation, AResetAfterNoLoadsNoneOfThemAndTheNextDownloadAsksAgain
     }});
     ASSERT_TRUE(run(command::kDownload));
     ASSERT_EQ(told.size(), 1u);
-    EXPECT_THAT(told.front(), testing::StartsWith("FB10 and OB1 wait in the station: an earlier download put them "
-                                                  "there, and the controller did not load them."));
+    EXPECT_THAT(told.front(), testing::StartsWith("FB10 and OB1 wait in the station: the download from the make file "
+                                                  "all in this workbench put them there, and the controller did not "
+                                                  "load them."));
 }
 
 // Yes loads them all, as it said; the box that ends the test of OB1 names the two downloads of this workbench.
@@ -6624,10 +6631,7 @@ TEST_F(OnlineWithKxcpu, AnotherProgramsLoadTakesBackTheWordsThatBlocksWaitInTheS
                                 "runs the old ones. Download again when it runs on.";
     ASSERT_EQ(lastOutputLine(), refused);
 
-    caller.GetSourceView()->frame()->activateFrame();
-    answerDialogs({[](QDialog& dialog) { dialog.done(QMessageBox::Yes); }});
-    ASSERT_TRUE(run(command::kEndTest));
-    ASSERT_TRUE(waitFor([&] { return tarvo({"state"}).out == "run\n"; }));
+    ASSERT_NO_FATAL_FAILURE(endTestLettingItRun(caller));
     const auto statusBar = [this] { return frame->statusBar()->currentMessage().toStdString(); };
     ASSERT_EQ(statusBar(), "FB10 waits in the station, put there by the download from the source valve: the "
                            "controller runs on with the one it had. Download again to load it.");
@@ -6755,10 +6759,7 @@ TEST_F(OnlineWithKxcpu, ADownloadThatLoadsWaitingBlocksNamesThemAsLoaded)
     answerDialogs(std::vector(8, yesNoting(told)));
     ASSERT_TRUE(run(command::kCompile));
     ASSERT_TRUE(run(command::kDownload));
-    motor.GetSourceView()->frame()->activateFrame();
-    answerDialogs({[](QDialog& dialog) { dialog.done(QMessageBox::Yes); }});
-    ASSERT_TRUE(run(command::kEndTest));
-    ASSERT_TRUE(waitFor([&] { return tarvo({"state"}).out == "run\n"; }));
+    ASSERT_NO_FATAL_FAILURE(endTestLettingItRun(motor));
 
     told.clear();
     answerDialogs({yesNoting(told)});
@@ -7165,10 +7166,11 @@ TEST_F(OnlineWithKxcpu, AfterNoAtTheCloseOfACompiledCommentTheBlocksOfThatCompil
     }});
     ASSERT_TRUE(run(command::kMonitor));
     settle();
-    EXPECT_EQ(told, std::vector<std::string>{"OB1 cannot be tested: it was compiled before the last save of its source, "
-                                             "and no compile has made it since, as when Compile Selection compiles "
-                                             "other blocks. Compile the whole source and download it, then test "
-                                             "it."});
+    EXPECT_EQ(told,
+              std::vector<std::string>{"OB1 cannot be tested: it was compiled before the last save of its source, "
+                                       "and no compile has made it since, as when Compile Selection compiles "
+                                       "other blocks. Compile the whole source and download it, then test "
+                                       "it."});
     EXPECT_EQ(again.testSession().testView(), nullptr);
 }
 

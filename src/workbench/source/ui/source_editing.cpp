@@ -643,9 +643,8 @@ std::vector<std::string> namesNewToController(const CMrvQuelleDoc& document, HOb
                                               const std::vector<std::string>& heldAsCompiled)
 {
     std::vector<std::string> names = namesOfDownloaded(document.blockInfos());
-    std::erase_if(names, [&](const std::string& name) {
-        return holdsName(heldAsCompiled, name) && !putThereBy(name, station);
-    });
+    std::erase_if(
+        names, [&](const std::string& name) { return holdsName(heldAsCompiled, name) && !putThereBy(name, station); });
     return names;
 }
 
