@@ -1190,9 +1190,11 @@ constexpr Text kTexts[] = {
     {48031, "The controller of {0} is not reached while its project's folder is missing: put the folder back, then "
             "choose the command again."},
     {48032, "Save the changes to {0}? {1} was compiled from these changes, which differ from the file only in comments "
-            "and spacing: after No, the file holds its code, with other comments."},
+            "and spacing: after No, the file holds its code, with other comments, and the blocks of that compile can "
+            "be tested and downloaded only after a new compile."},
     {48033, "Save the changes to {0}? {1} were compiled from these changes, which differ from the file only in "
-            "comments and spacing: after No, the file holds their code, with other comments."},
+            "comments and spacing: after No, the file holds their code, with other comments, and the blocks of that "
+            "compile can be tested and downloaded only after a new compile."},
     {48091, "Print Preview of {0}: older than the text; click here to lay it out again"},
     {48151, "{0} was not sent either: a download sends all of its blocks or none."},
     {48152, "{0} were not sent either: a download sends all of its blocks or none."},
@@ -1305,6 +1307,18 @@ constexpr Text kTexts[] = {
             "and the blocks compiled with it go to the controller only with the new {0}."},
     {48310, "{0} was not downloaded: it was compiled before the start values of {1} changed, and this download sends "
             "the new {1}: compile {0} again."},
+    {48331, "{0} is declared in both the sources {1} and {2}, and only one block can have that number: change it in "
+            "one of them, then compile both again."},
+    {48332, "{0} are declared in both the sources {1} and {2}, and only one block can have each of those numbers: "
+            "change them in one of them, then compile both again."},
+    {48333, "{0} was not downloaded: it was compiled last from the source {1}."},
+    {48334, "{0} were not downloaded: they were compiled last from the source {1}."},
+    {48335, "{1} was not downloaded: its instance data block {0} was made for the {1} of the source {2}."},
+    {48336, "{1} was not downloaded: its instance data blocks {0} were made for the {1} of the source {2}."},
+    {48338, "{0} waits in the station: {1} in this workbench put it there, and the controller did not load it. This "
+            "download loads it too."},
+    {48339, "{0} wait in the station: {1} in this workbench put them there, and the controller did not load them. "
+            "This download loads them too."},
     {48401, "The project {0} in {1} cannot be changed: its file, its folder or its disk is read-only. Let it be "
             "written and try again, or choose a project in a folder that can be written."},
     {57345, "Ready"},

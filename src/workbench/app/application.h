@@ -180,8 +180,10 @@ public:
     /// What the status bar says of the blocks that downloads here put into a station whose controller did not load
     /// them, and that wait there still; empty when none waits.
     std::string DescribeBlocksWaitingInStation() const;
-    /// Says so on the status bar, as a test lets the halted controller run on, until a load takes them.
-    void TellBlocksWaitingInStation();
+    /// Says so on the status bar, as a test lets the halted controller run on, until a load takes them; also below
+    /// the output's line of the halted download, `haltedWord`, in each window whose output ends with it, which no
+    /// longer holds.
+    void TellBlocksWaitingInStation(const std::string& haltedWord = {});
     /// What opens a download's question asked again of the station, when the controller that the question spoke of
     /// was lost or switched off while it was open; empty when it was not, or when the question spoke of the station.
     std::string WhyDownloadAsksAgain() const;

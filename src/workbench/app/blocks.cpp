@@ -710,12 +710,27 @@ std::string CMrvApp::DescribeBlocksWaitingInStation() const
     return text;
 }
 
-void CMrvApp::TellBlocksWaitingInStation()
+void CMrvApp::TellBlocksWaitingInStation(const std::string& haltedWord)
 {
     TakeBackWordOfWaitingBlocks();
     state.waitingWord = DescribeBlocksWaitingInStation();
-    if (!state.waitingWord.empty())
-        user().setStatusText(state.waitingWord);
+    if (state.waitingWord.empty())
+        return;
+    bool isNotedBelow = false;
+    for (CMrvQuelleDoc* document : theSourceDocuments) {
+        CErrList& list = document->GetErrorList();
+        if (haltedWord.empty() || !endsWithLine(list, haltedWord))
+            continue;
+        list.AddSysMessage(state.waitingWord, MessageKind::Summary, LineSeverity::Plain);
+        list.ScrollToEnd();
+        isNotedBelow = true;
+    }
+    // A load since finds the line by what it says now.
+    if (isNotedBelow)
+        for (State::DownloadWord& word : state.haltedWords)
+            if (word.text == haltedWord)
+                word.text = state.waitingWord;
+    user().setStatusText(state.waitingWord);
 }
 
 void CMrvApp::TakeBackWordOfWaitingBlocks()

@@ -628,6 +628,8 @@ LeftOut leftOutOfBlock(const LeftOut& leftOut, std::string_view name)
     copyOfSource(leftOut.compiledElsewhere, of.compiledElsewhere);
     copyOfSource(leftOut.unsavedText, of.unsavedText);
     of.notDeclaredHere = only(leftOut.notDeclaredHere);
+    std::ranges::copy_if(leftOut.declaredTwice, std::back_inserter(of.declaredTwice),
+                         [&](const LeftOut::DeclaredTwice& twice) { return isIt(twice.block); });
     copyOfSource(leftOut.calledCompiledSince, of.calledCompiledSince);
     of.compiledSince = only(leftOut.compiledSince);
     of.kept = only(leftOut.kept);
@@ -667,6 +669,7 @@ LeftOut leftOutBut(LeftOut leftOut, const std::vector<std::string>& loaded)
             std::erase_if(other.blocks, isLoaded);
         std::erase_if(*bySource, [](const LeftOut::OfOtherSource& other) { return other.blocks.empty(); });
     }
+    std::erase_if(leftOut.declaredTwice, [&](const LeftOut::DeclaredTwice& twice) { return isLoaded(twice.block); });
     std::erase_if(leftOut.damaged, [&](const LeftOut::Damaged& damaged) { return isLoaded(damaged.block); });
     for (LeftOut::OfOtherInterface& other : leftOut.ofOtherInterface)
         std::erase_if(other.dataBlocks, isLoaded);
@@ -771,11 +774,31 @@ std::vector<std::string> describeLeftOut(const LeftOut& leftOut)
     // A compile in the window makes again only what its text declares; for the others the words name the one way.
     constexpr langres::TextId kOneCompiledElsewhereOnly = 46295;
     constexpr langres::TextId kSomeCompiledElsewhereOnly = 46296;
+    // Where both sources declare the block, each window's download would send the person to the other: the words
+    // name the cause instead.
+    constexpr langres::TextId kCompiledElsewhereDeclaredTwice[] = {48333, 48334};
     for (const LeftOut::OfOtherSource& other : leftOut.compiledElsewhere) {
         std::vector<std::string> here;
         std::vector<std::string> notHere;
-        for (const std::string& name : other.blocks)
-            (holdsName(leftOut.notDeclaredHere, name) ? notHere : here).push_back(name);
+        std::vector<std::pair<std::string, std::vector<std::string>>> twiceBySource;
+        for (const std::string& name : other.blocks) {
+            const auto twice = std::ranges::find_if(leftOut.declaredTwice, [&name](const LeftOut::DeclaredTwice& of) {
+                return host::equalsIgnoringCase(of.block, name);
+            });
+            if (twice != leftOut.declaredTwice.end()) {
+                const auto bySource = std::ranges::find(twiceBySource, twice->here,
+                                                        &std::pair<std::string, std::vector<std::string>>::first);
+                (bySource == twiceBySource.end() ? twiceBySource.emplace_back(twice->here, std::vector<std::string>())
+                                                 : *bySource)
+                    .second.push_back(name);
+            } else {
+                (holdsName(leftOut.notDeclaredHere, name) ? notHere : here).push_back(name);
+            }
+        }
+        for (const auto& [hereSource, names] : twiceBySource) {
+            tell(names, kCompiledElsewhereDeclaredTwice[0], kCompiledElsewhereDeclaredTwice[1], other.source);
+            sentences.back() += " " + declaredInBoth(names, other.source, hereSource);
+        }
         tell(here, kOneCompiledElsewhere, kSomeCompiledElsewhere, other.source);
         tell(notHere, kOneCompiledElsewhereOnly, kSomeCompiledElsewhereOnly, other.source);
     }
@@ -800,8 +823,13 @@ std::vector<std::string> describeLeftOut(const LeftOut& leftOut)
     constexpr langres::TextId kSomeOfOtherInterface = 44193;
     constexpr langres::TextId kOneOfOtherInterfaceFrom = 46435;
     constexpr langres::TextId kSomeOfOtherInterfaceFrom = 46436;
+    constexpr langres::TextId kOfOtherInterfaceDeclaredTwice[] = {48335, 48336};
     for (const LeftOut::OfOtherInterface& other : leftOut.ofOtherInterface) {
-        if (other.source.empty())
+        if (!other.functionBlockSource.empty()) {
+            sentences.push_back(langres::format(kOfOtherInterfaceDeclaredTwice[other.dataBlocks.size() == 1 ? 0 : 1],
+                                                listOfNames(other.dataBlocks), other.functionBlock, other.source) +
+                                " " + declaredInBoth({other.functionBlock}, other.source, other.functionBlockSource));
+        } else if (other.source.empty())
             tell(other.dataBlocks, kOneOfOtherInterface, kSomeOfOtherInterface, other.functionBlock);
         else
             sentences.push_back(
@@ -887,6 +915,12 @@ std::vector<std::string> describeLeftOut(const LeftOut& leftOut)
     tell(instancesNotHeld, kOfLeftOutFunctionBlock[0], kOfLeftOutFunctionBlock[1]);
     tell(leftOut.ofLeftOutFunctionBlockHeld, kOfLeftOutFunctionBlockHeld[0], kOfLeftOutFunctionBlockHeld[1]);
     return sentences;
+}
+
+std::string declaredInBoth(const std::vector<std::string>& blocks, const std::string& one, const std::string& other)
+{
+    constexpr langres::TextId kDeclaredInBoth[] = {48331, 48332};
+    return langres::format(kDeclaredInBoth[blocks.size() == 1 ? 0 : 1], listOfNames(blocks), one, other);
 }
 
 std::string whyOlderThanSource(const CMrvQuelleDoc& document, const std::string& block, HObject source)

@@ -87,6 +87,10 @@ std::string whyOlderThanSource(const CMrvQuelleDoc& document, const std::string&
 /// What makes a block's interface another than the one that the blocks compiled against it reached.
 enum class InterfaceChange { Layout, StartValues, Names };
 
+/// "FB10 is declared in both the sources motors and tank ...": the words, with the way on, where two sources' texts
+/// declare the same number and each compile takes the stored block from the other.
+std::string declaredInBoth(const std::vector<std::string>& blocks, const std::string& one, const std::string& other);
+
 /// The blocks that a download leaves out, by why.
 struct LeftOut {
     /// Their last compile failed.
@@ -122,6 +126,13 @@ struct LeftOut {
     std::vector<OfOtherSource> unsavedText;
     /// Those of them that the downloading window's text no longer declares: a compile there would not make them.
     std::vector<std::string> notDeclaredHere;
+    /// Those of them that the text of the source which compiled them last declares too, with the name of the
+    /// downloading source that declares them: a compile of either takes the number from the other.
+    struct DeclaredTwice {
+        std::string block;
+        std::string here;
+    };
+    std::vector<DeclaredTwice> declaredTwice;
     /// Blocks that the downloading window's last compile made, compiled again since by another program or window.
     std::vector<std::string> compiledSince;
     /// Blocks of other sources that the downloading window's last compile only found called, which their sources have
@@ -140,6 +151,9 @@ struct LeftOut {
         std::vector<std::string> dataBlocks;
         /// The one source that declares them, where the project knows it.
         std::string source;
+        /// The source that compiled the function block, where that other source's text declares the function block
+        /// too.
+        std::string functionBlockSource = {};
     };
     std::vector<OfOtherInterface> ofOtherInterface;
     /// Blocks compiled against other interfaces of blocks that the controller keeps, with the names of those.

@@ -177,11 +177,17 @@ public:
             identities_.push_back(document->GetPath().GetIdentity());
             declaredNow_ = blockNamesOf(*document);
             std::ranges::copy(declaredNow_, std::back_inserter(declared_));
+            declaringNow_.assign(declaredNow_.size(), document->GetObjectName());
             return;
         }
         const auto listedFrom = static_cast<std::ptrdiff_t>(declared_.size());
-        for (const std::string& name : sourcesListedBy(*document))
-            addSource(objapi::findNamed(objapi::type::kSource, sourceFolder, name), sources);
+        for (const std::string& name : sourcesListedBy(*document)) {
+            const HObject source = objapi::findNamed(objapi::type::kSource, sourceFolder, name);
+            const size_t before = declared_.size();
+            addSource(source, sources);
+            declaringNow_.resize(declaringNow_.size() + declared_.size() - before,
+                                 source ? objapi::nameOf(source) : "");
+        }
         declaredNow_.assign(declared_.begin() + listedFrom, declared_.end());
         for (const CBlkInfo* info : compiled)
             addSource(objapi::findNamed(objapi::type::kSource, sourceFolder, info->sourceName), sources);
@@ -189,6 +195,15 @@ public:
 
     /// Declared by the window's text as it stands: a compile there makes it.
     bool declaresNow(std::string_view name) const { return holdsName(declaredNow_, name); }
+
+    /// The name of the window's source, or of the make's, whose text declares the block now; empty for none.
+    std::string sourceDeclaringNow(std::string_view name) const
+    {
+        const auto found = std::ranges::find_if(
+            declaredNow_, [name](const std::string& declared) { return host::equalsIgnoringCase(declared, name); });
+        return found == declaredNow_.end() ? std::string()
+                                           : declaringNow_[static_cast<size_t>(found - declaredNow_.begin())];
+    }
 
     /// Declared here, but compiled last from a source that is not one of these.
     bool isOtherSourcesBlock(HObject linked, std::string_view name) const
@@ -242,6 +257,8 @@ private:
     std::vector<TOD> identities_;
     Names declared_;
     Names declaredNow_;
+    /// For each of `declaredNow_`, the name of the source that declares it.
+    Names declaringNow_;
 };
 
 /// The record is read first: a compile can fail on a text whose change the source's stamp does not show, as one made
@@ -429,7 +446,19 @@ void leaveOutFunctionBlocksOfOtherInterfaces(DownloadChoice& choice, Sources& so
         if (madeForAnother.empty())
             return false;
         const std::string source = theSourceDeclaringAll(madeForAnother, sources);
-        choice.leftOut.ofOtherInterface.push_back({functionBlock, std::move(madeForAnother), source});
+        // That source may declare the function block too: then each compile takes the number from the other.
+        const HObject compiledFrom = objapi::firstLinked(block, objapi::relation::kSourceOfBlock);
+        const auto named = std::ranges::find_if(
+            sources.all(), [&source](HObject each) { return !source.empty() && objapi::nameOf(each) == source; });
+        const HObject declaring = named == sources.all().end() ? 0 : *named;
+        const std::optional<Names> declaresItToo =
+            declaring && compiledFrom && objapi::identityOf(declaring) != objapi::identityOf(compiledFrom)
+                ? sources.declaredBy(declaring)
+                : std::nullopt;
+        const std::string functionBlockSource =
+            declaresItToo && holdsName(*declaresItToo, functionBlock) ? objapi::nameOf(compiledFrom) : std::string();
+        choice.leftOut.ofOtherInterface.push_back(
+            {functionBlock, std::move(madeForAnother), source, functionBlockSource});
         return true;
     });
 }
@@ -1065,6 +1094,8 @@ DownloadChoice chooseBlocksToDownload(const std::vector<HObject>& blocks, HObjec
             choice.leftOut.addCompiledElsewhere(name, cause);
             if (!own.declaresNow(name))
                 choice.leftOut.notDeclaredHere.push_back(name);
+            else if (const std::optional<Names>& there = sources.declaredBy(cause); there && holdsName(*there, name))
+                choice.leftOut.declaredTwice.push_back({name, own.sourceDeclaringNow(name)});
             break;
         case Verdict::UnsavedText: choice.leftOut.addUnsavedText(name, cause); break;
         case Verdict::CompiledSince: choice.leftOut.compiledSince.push_back(name); break;
@@ -1092,6 +1123,13 @@ DownloadChoice chooseBlocksToDownload(const std::vector<HObject>& blocks, HObjec
 bool asksBeforeReplacing(bool resetsRunningData)
 {
     return !theSettings.GetOverwrite() || resetsRunningData;
+}
+
+bool isDeclaredBy(HObject source, std::string_view block)
+{
+    Sources sources(0);
+    const std::optional<Names>& declared = sources.declaredBy(source);
+    return declared && holdsName(*declared, block);
 }
 
 std::string describeNothingDownloaded(const LeftOut& leftOut)
@@ -1127,14 +1165,32 @@ bool isLoadedSince(const std::vector<std::string>& names, const std::string& onl
            std::ranges::none_of(names, [&waiting](const std::string& name) { return holdsName(waiting, name); });
 }
 
-std::string describeWaiting(const Waiting& waiting)
+std::string describeWaiting(const Waiting& waiting,
+                            const std::function<std::optional<std::string>(const std::string&)>& putThereBy)
 {
     // The words for one block, then for several.
     constexpr langres::TextId kWait[] = {44891, 44892};
+    constexpr langres::TextId kWaitPutThereBy[] = {48338, 48339};
     constexpr langres::TextId kTakeStartValues[] = {44893, 44894};
     if (waiting.blocks.empty())
         return {};
-    std::string text = langres::format(kWait[waiting.blocks.size() == 1 ? 0 : 1], listOfNames(waiting.blocks));
+    Names ofEarlier;
+    std::vector<std::pair<std::string, Names>> byDownload;
+    for (const std::string& name : waiting.blocks) {
+        const std::optional<std::string> by = putThereBy ? putThereBy(name) : std::nullopt;
+        if (!by) {
+            ofEarlier.push_back(name);
+            continue;
+        }
+        const auto found = std::ranges::find(byDownload, *by, &std::pair<std::string, Names>::first);
+        (found == byDownload.end() ? byDownload.emplace_back(*by, Names()) : *found).second.push_back(name);
+    }
+    std::string text;
+    const auto add = [&text](std::string sentence) { text += (text.empty() ? "" : " ") + std::move(sentence); };
+    for (const auto& [by, names] : byDownload)
+        add(langres::format(kWaitPutThereBy[names.size() == 1 ? 0 : 1], listOfNames(names), by));
+    if (!ofEarlier.empty())
+        add(langres::format(kWait[ofEarlier.size() == 1 ? 0 : 1], listOfNames(ofEarlier)));
     if (!waiting.reset.empty())
         text += " " + langres::format(kTakeStartValues[waiting.reset.size() == 1 ? 0 : 1], listOfNames(waiting.reset));
     return text;

@@ -3,6 +3,8 @@
 
 #include "workbench/app/compiled_blocks.h"
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,6 +62,9 @@ std::vector<HObject> typesUsedBy(const std::vector<HObject>& blocks);
 /// running controller would take its start values again: that would set the machine's data back unasked.
 bool asksBeforeReplacing(bool resetsRunningData);
 
+/// The text of the source declares the block now: an open window's text as last pre-parsed, else the file's.
+bool isDeclaredBy(HObject source, std::string_view block);
+
 /// "Nothing was downloaded.", followed by what was left out and why.
 std::string describeNothingDownloaded(const LeftOut& leftOut);
 
@@ -80,7 +85,9 @@ Waiting waitingInStation(uint32_t online, const std::vector<std::string>& replac
 bool isLoadedSince(const std::vector<std::string>& names, const std::string& online);
 
 /// "DB10 and OB1 wait in the station: an earlier download put them there, and the controller did not load them. This
-/// download loads them too. Loaded, DB10 takes its start values again."; empty when none wait.
-std::string describeWaiting(const Waiting& waiting);
+/// download loads them too. Loaded, DB10 takes its start values again."; empty when none wait. Those that `putThereBy`
+/// knows are named with the download that put them there ("the download from the source main").
+std::string describeWaiting(const Waiting& waiting,
+                            const std::function<std::optional<std::string>(const std::string&)>& putThereBy = {});
 
 } // namespace workbench

@@ -8,6 +8,7 @@
 #include "suite/objapi/project.h"
 #include "workbench/app/application.h"
 #include "workbench/app/compiled_blocks.h"
+#include "workbench/app/download_choice.h"
 #include "workbench/app/user_interface.h"
 #include "workbench/compile/block_list.h"
 #include "workbench/compile/progress.h"
@@ -61,11 +62,16 @@ AboutStored aboutStoredBlock(const CMrvBausteinListe& list, const std::string& b
     const HObject stored = storedBlockNamed(list, blockName);
     const HObject source = stored ? sourceThatCompiled(stored, objapi::programObjectsOf(stored).sources) : 0;
     const bool isOtherSource = source && objapi::identityOf(source) != objapi::identityOf(path.GetObject());
-    if (isOtherSource)
-        return {isSymbolOther
-                    ? langres::format(words.ofSymbolAndOtherSource, blockName, symbol, objapi::nameOf(source), compiled)
-                    : langres::format(words.ofOtherSource, blockName, objapi::nameOf(source), compiled),
-                true};
+    if (isOtherSource) {
+        std::string text =
+            isSymbolOther
+                ? langres::format(words.ofSymbolAndOtherSource, blockName, symbol, objapi::nameOf(source), compiled)
+                : langres::format(words.ofOtherSource, blockName, objapi::nameOf(source), compiled);
+        // Whichever of two sources that declare the number compiles last takes it from the other.
+        if (isDeclaredBy(source, blockName))
+            text += " " + declaredInBoth({blockName}, objapi::nameOf(source), compiled);
+        return {std::move(text), true};
+    }
     return {isSymbolOther ? langres::format(words.ofSymbol, blockName, symbol, compiled) : std::string()};
 }
 

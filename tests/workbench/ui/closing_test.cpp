@@ -297,7 +297,8 @@ TEST_F(Closing, TheSaveQuestionNamesNoBlockWhoseCompiledLinesTheFileHolds)
              compileAnswering({answerYesToAll});
          },
          "Save the changes to commented? FB1 was compiled from these changes, which differ from the file only in "
-         "comments and spacing: after No, the file holds its code, with other comments."},
+         "comments and spacing: after No, the file holds its code, with other comments, and the blocks of that "
+         "compile can be tested and downloaded only after a new compile."},
     };
     for (const auto& each : cases) {
         SCOPED_TRACE(each.name);

@@ -469,9 +469,11 @@ TEST_F(Download, ACompileWithoutObjectCodeAsksAboutReplacingNoBlock)
     ASSERT_TRUE(run(command::kCompile));
     EXPECT_EQ(asked, (std::vector<std::string>{
                          "The block FB10 exists already. Overwrite it?\nThe stored FB10 was compiled last from the "
-                         "source motor, not from this one.",
+                         "source motor, not from this one. FB10 is declared in both the sources motor and big, and "
+                         "only one block can have that number: change it in one of them, then compile both again.",
                          "The block DB10 exists already. Overwrite it?\nThe stored DB10 was compiled last from the "
-                         "source motor, not from this one."}));
+                         "source motor, not from this one. DB10 is declared in both the sources motor and big, and "
+                         "only one block can have that number: change it in one of them, then compile both again."}));
     EXPECT_NE(stored(), before);
 }
 
@@ -948,8 +950,9 @@ TEST_F(Download, LeavesOutAFunctionBlockWhoseInstanceDataBlocksWereMadeForAnothe
     ASSERT_TRUE(run(command::kCompile));
     ASSERT_TRUE(run(command::kDownload));
     expectSaid(*frame,
-               "Nothing was downloaded. FB1 was not downloaded: its instance data block DB1 was made for another "
-               "interface of it; compile motor, the source that declares DB1, again.");
+               "Nothing was downloaded. FB1 was not downloaded: its instance data block DB1 was made for the FB1 of "
+               "the source motor. FB1 is declared in both the sources motor and other, and only one block can have "
+               "that number: change it in one of them, then compile both again.");
     EXPECT_EQ(stationStamps(project), stamps) << "the controller keeps FB1 with its DB1";
 }
 
@@ -1342,7 +1345,10 @@ TEST_F(Download, AMakeSendsTheBlockThatALaterSourceCompiledAfterACancelledOne)
     ASSERT_TRUE(run(command::kCompile));
     ASSERT_EQ(asked, (std::vector<std::string>{"The block FB10 exists already. Overwrite it?",
                                                "The block OB1 exists already. Overwrite it?\nThe stored OB1 was "
-                                               "compiled last from the source conveyor, not from motor."}));
+                                               "compiled last from the source conveyor, not from motor. OB1 is "
+                                               "declared in both the sources conveyor and motor, and only one block "
+                                               "can have that number: change it in one of them, then compile both "
+                                               "again."}));
     ASSERT_EQ(make.messages().outcome().errors, 1);
 
     const std::string cancelled = "FB10 and DB10 were not downloaded: their last compile was cancelled.";
@@ -1728,8 +1734,9 @@ TEST_F(Download, LeavesOutABlockThatAnotherSourceCompiledSinceAndFailsWithNothin
     EXPECT_FALSE(CopyCompiledBlocks(line));
     EXPECT_EQ(
         told.toStdString(),
-        "Nothing was downloaded. OB1 was not downloaded: it was compiled last from the source fault2. Download it "
-        "from the window of fault2, or compile here again and overwrite it to download it from here.");
+        "Nothing was downloaded. OB1 was not downloaded: it was compiled last from the source fault2. OB1 is "
+        "declared in both the sources fault2 and line, and only one block can have that number: change it in one of "
+        "them, then compile both again.");
     EXPECT_TRUE(stationBlocks(project).empty());
 }
 
@@ -1764,8 +1771,9 @@ TEST_F(Download, ABlockLeftOutAsAnotherSourcesTakesNoneOfTheBlocksThatItCallsAlo
     }});
     EXPECT_FALSE(CopyCompiledBlocks(demo));
     const std::string nothing =
-        "Nothing was downloaded. OB1 was not downloaded: it was compiled last from the source big. Download it from "
-        "the window of big, or compile here again and overwrite it to download it from here.";
+        "Nothing was downloaded. OB1 was not downloaded: it was compiled last from the source big. OB1 is declared "
+        "in both the sources big and demo, and only one block can have that number: change it in one of them, then "
+        "compile both again.";
     EXPECT_EQ(asked, std::vector<std::string>{nothing});
     expectSaid(*frame, nothing);
     EXPECT_EQ(stationStamps(project), stamps) << "the station holds big's blocks as big's download left them";
@@ -1810,9 +1818,9 @@ TEST_P(CalledBlocksCompiledAgain, AreNamedWithWhatWouldSendThem)
     settle();
     expectSaid(*frame,
                isBigsOb1Kept
-                   ? "Nothing was downloaded. OB1 was not downloaded: it was compiled last from the source big. "
-                     "Download it from the window of big, or compile here again and overwrite it to download it from "
-                     "here. "
+                   ? "Nothing was downloaded. OB1 was not downloaded: it was compiled last from the source big. OB1 "
+                     "is declared in both the sources big and demo, and only one block can have that number: change "
+                     "it in one of them, then compile both again. "
                      "FC1 and FC2 were not downloaded: the source big has compiled them again since this "
                      "window's compile, and only blocks left out here call them. Download them from the window "
                      "of big."
@@ -1949,9 +1957,9 @@ TEST_F(Download, NamesTheOtherSourceForAnInstanceDataBlockThatItCompiledWithItsF
     told.push_back(frame->statusBar()->currentMessage().toStdString());
     shoot(*frame, "instance_named_with_its_function_block");
     EXPECT_THAT(told, testing::Contains(testing::HasSubstr(
-                          "FB1 and DB10 were not downloaded: they were compiled last from the source scratch. "
-                          "Download them from the window of scratch, or compile here again and overwrite them to "
-                          "download them from here.")));
+                          "FB1 and DB10 were not downloaded: they were compiled last from the source scratch. FB1 "
+                          "and DB10 are declared in both the sources scratch and motor, and only one block can have "
+                          "each of those numbers: change them in one of them, then compile both again.")));
     EXPECT_THAT(told, testing::Not(testing::Contains(testing::HasSubstr("compiled again since"))));
     // OB1 calls them, and the controller has never held them.
     EXPECT_THAT(told, testing::Contains(testing::HasSubstr("OB1 was not downloaded: it needs FB1 and DB10")));

@@ -490,6 +490,13 @@ TEST_F(MainWindow, AMakesClosedSourcesLeaveTheBrowsersWhereTheyWere)
     EXPECT_EQ(browserStart(command::kFileNew), beforeNew);
 }
 
+// The words added where both sources declare the block: each compile takes its number from the other.
+std::string declaredInBothSentence(const std::string& block, const std::string& other)
+{
+    return " " + block + " is declared in both the sources station and " + other +
+           ", and only one block can have that number: change it in one of them, then compile both again.";
+}
+
 // The question about a stored block names it as the store does. While it is open, the status line names the block
 // by its symbol too, as the output's heading does, and the source that compiled the stored one when that is another:
 // the answer replaces that source's block, so the question names that source too. A data block, which links to no
@@ -498,20 +505,26 @@ TEST_F(MainWindow, WhileTheOverwriteQuestionIsOpenTheStatusLineNamesTheSymbolAnd
 {
     compileFillerInStation();
     CMrvQuelleDoc& copy = openSource(kFillerSource, "station copy");
+    const std::string fc7Twice = declaredInBothSentence("FC7", "station copy");
+    const std::string db20Twice = declaredInBothSentence("DB20", "station copy");
     std::vector<std::pair<std::string, std::string>> asked;
     const auto overwrite = overwriteNoting(asked);
     answerDialogs({overwrite, overwrite});
     ASSERT_TRUE(run(command::kCompile));
     settle();
     ASSERT_EQ(copy.messages().outcome().errors, 0);
-    EXPECT_EQ(asked, (std::vector<std::pair<std::string, std::string>>{
-                         {"The block FC7 exists already. Overwrite it?\nFC7 is the block Filler of this source; the "
-                          "stored FC7 was compiled last from the source station, not from this one.",
-                          "FC7 is the block Filler of this source; the stored FC7 was compiled last from the source "
-                          "station, not from this one."},
-                         {"The block DB20 exists already. Overwrite it?\nThe stored DB20 was compiled last from the "
-                          "source station, not from this one.",
-                          "The stored DB20 was compiled last from the source station, not from this one."}}));
+    EXPECT_EQ(asked,
+              (std::vector<std::pair<std::string, std::string>>{
+                  {"The block FC7 exists already. Overwrite it?\nFC7 is the block Filler of this source; the "
+                   "stored FC7 was compiled last from the source station, not from this one." +
+                       fc7Twice,
+                   "FC7 is the block Filler of this source; the stored FC7 was compiled last from the source "
+                   "station, not from this one." +
+                       fc7Twice},
+                  {"The block DB20 exists already. Overwrite it?\nThe stored DB20 was compiled last from the "
+                   "source station, not from this one." +
+                       db20Twice,
+                   "The stored DB20 was compiled last from the source station, not from this one." + db20Twice}}));
     EXPECT_THAT(frame->statusBar()->currentMessage().toStdString(), testing::Not(testing::HasSubstr("stored")));
 
     asked.clear();
@@ -531,6 +544,8 @@ TEST_F(MainWindow, DuringAMakeTheWordsAboutTheStoredBlockNameTheSource)
     compileFillerInStation();
     addSource("copy", kFillerSource);
     CMrvQuelleDoc& make = open(addMakeFile("station\ncopy"));
+    const std::string fc7Twice = declaredInBothSentence("FC7", "copy");
+    const std::string db20Twice = declaredInBothSentence("DB20", "copy");
     std::vector<std::pair<std::string, std::string>> asked;
     const auto overwrite = overwriteNoting(asked);
     answerDialogs({overwrite, overwrite, overwrite, overwrite});
@@ -542,12 +557,15 @@ TEST_F(MainWindow, DuringAMakeTheWordsAboutTheStoredBlockNameTheSource)
                   {"The block FC7 exists already. Overwrite it?", "FC7 is the block Filler of the source station."},
                   {"The block DB20 exists already. Overwrite it?", "Ready"},
                   {"The block FC7 exists already. Overwrite it?\nFC7 is the block Filler of the source copy; the "
-                   "stored FC7 was compiled last from the source station, not from copy.",
+                   "stored FC7 was compiled last from the source station, not from copy." +
+                       fc7Twice,
                    "FC7 is the block Filler of the source copy; the stored FC7 was compiled last from the source "
-                   "station, not from copy."},
+                   "station, not from copy." +
+                       fc7Twice},
                   {"The block DB20 exists already. Overwrite it?\nThe stored DB20 was compiled last from the "
-                   "source station, not from copy.",
-                   "The stored DB20 was compiled last from the source station, not from copy."}}));
+                   "source station, not from copy." +
+                       db20Twice,
+                   "The stored DB20 was compiled last from the source station, not from copy." + db20Twice}}));
 }
 
 // Cancel at the question about a stored block ends that source of the make only; each source so ended says it under

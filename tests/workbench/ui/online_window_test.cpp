@@ -2626,6 +2626,17 @@ protected:
             [&] { return isEnabled(command::kStepInto) && main.testSession().onlinePosition().firstLine == 4; }));
     }
 
+    /// End Test in the window, Yes at its question about the halt, and the controller running on.
+    void endTestLettingItRun(CMrvQuelleDoc& window)
+    {
+        window.GetSourceView()->frame()->activateFrame();
+        settle();
+        answerDialogs({[](QDialog& dialog) { dialog.done(QMessageBox::Yes); }});
+        ASSERT_TRUE(run(command::kEndTest));
+        settle();
+        ASSERT_TRUE(waitFor([&] { return tarvo({"state"}).out == "run\n"; }));
+    }
+
     /// A make file "all" that lists the source cycle, opened, compiled and downloaded.
     void compileAndDownloadTheMakeOfCycle()
     {
@@ -4006,14 +4017,15 @@ TEST_F(OnlineWithKxcpu, ADownloadToAHaltedControllerSaysSoFirstAndAsksWhetherThe
     ASSERT_TRUE(run(command::kBreakpointTest));
     ASSERT_TRUE(waitFor([&] { return isEnabled(command::kStepOver); }));
 
-    // The copy replaces plant's FB10, OB1 and DB10 in the station, which the controller holds and runs.
+    // The copy replaces plant's FB10 and OB1 in the station, which the controller holds and runs; its DB10 is the one
+    // that the controller holds, which the question does not name.
     openSource(kPlant, "copy");
     std::vector<std::string> overwrites;
     answerDialogs({yesNoting(overwrites)});
     ASSERT_TRUE(run(command::kCompile));
     const std::string question = "The controller is halted at a breakpoint and loads no block until it runs on: it "
-                                 "keeps the old ones, and no data block takes its start values now. Put FB10, DB10 "
-                                 "and OB1 into the station, where they wait for a later download to load them?";
+                                 "keeps the old ones, and no data block takes its start values now. Put FB10 and "
+                                 "OB1 into the station, where they wait for a later download to load them?";
     const CToolError& list = frame->outputBar().messageList();
     const auto lastLine = [&] { return list.item(list.count() - 1)->text().toStdString(); };
     struct Case {
@@ -4041,15 +4053,73 @@ TEST_F(OnlineWithKxcpu, ADownloadToAHaltedControllerSaysSoFirstAndAsksWhetherThe
         EXPECT_NE(plant.testSession().testView(), nullptr) << "the halt holds";
     }
 
-    plant.GetSourceView()->frame()->activateFrame();
-    settle();
-    answerDialogs({[](QDialog& dialog) { dialog.done(QMessageBox::Yes); }});
-    ASSERT_TRUE(run(command::kEndTest));
-    settle();
-    ASSERT_TRUE(waitFor([&] { return tarvo({"state"}).out == "run\n"; }));
+    ASSERT_NO_FATAL_FAILURE(endTestLettingItRun(plant));
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
-              "DB10, FB10 and OB1 wait in the station, put there by the download from the source copy: the controller "
-              "runs on with the ones it had. Download again to load them.");
+              "FB10 and OB1 wait in the station, put there by the download from the source copy: the controller runs "
+              "on with the ones it had. Download again to load them.");
+}
+
+// Halted in the valve's window, a download from the caller's window, whose called FB10 and DB10 the controller holds
+// as compiled, asks about putting its new OB1 alone into the station. Once End Test lets the controller run, the
+// output says below the halt's line that OB1 waits in the station, and the next download names its own window's
+// download as the one that put it there.
+TEST_F(OnlineWithKxcpu, AHaltedDownloadNamesOnlyTheBlocksNewToTheControllerAndItsLineChangesOnceItRuns)
+{
+    CMrvQuelleDoc* caller = nullptr;
+    ASSERT_NO_FATAL_FAILURE(runCallerOfValve(caller));
+    CMrvQuelleDoc& main = *caller;
+    CMrvQuelleDoc& valve = open(valveSource);
+    editorOf(valve).SetCaretPos({5, 1});
+    ASSERT_TRUE(run(command::kBreakpointTest));
+    settle();
+    ASSERT_TRUE(run(command::kToggleBreakpoint));
+    ASSERT_TRUE(waitFor([&] { return valve.testSession().onlinePosition().firstLine == 5; }));
+    settle();
+
+    main.GetSourceView()->frame()->activateFrame();
+    settle();
+    editorOf(main).SetText(u"ORGANIZATION_BLOCK OB1\nBEGIN\n  MW0 := MW4;\n  FB10.DB10(x := WORD_TO_INT(MW4));\n"
+                           u"  MW2 := MW0;\n  MW6 := MW0;\nEND_ORGANIZATION_BLOCK\n");
+    settle();
+    answerDialogs({answerYesToAll, answerYesToAll, answerYesToAll});
+    ASSERT_EQ(frame->activeDocument(), &main);
+    ASSERT_TRUE(run(command::kCompile)) << frame->action(command::kCompile)->statusTip().toStdString();
+    ASSERT_EQ(main.messages().outcome().errors, 0);
+    std::vector<std::string> told;
+    answerDialogs(std::vector<std::function<void(QDialog&)>>(4, [&](QDialog& dialog) {
+        told.push_back(boxText(dialog));
+        dialog.done(QMessageBox::Yes);
+    }));
+    ASSERT_TRUE(run(command::kDownload));
+    settle();
+    EXPECT_EQ(told,
+              std::vector<std::string>{"The controller is halted at a breakpoint and loads no block until it runs "
+                                       "on: it keeps the old ones, and no data block takes its start values "
+                                       "now. Put OB1 into the station, where it waits for a later download to "
+                                       "load it?"});
+    const std::string halted = "The blocks are in the station, but the controller is halted at a breakpoint and "
+                               "still runs the old ones. Download again when it runs on.";
+    ASSERT_EQ(lastOutputLine(), halted);
+
+    ASSERT_NO_FATAL_FAILURE(endTestLettingItRun(valve));
+    const std::string waits = "OB1 waits in the station, put there by the download from the source main: the "
+                              "controller runs on with the one it had. Download again to load it.";
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), waits);
+    main.GetSourceView()->frame()->activateFrame();
+    settle();
+    EXPECT_EQ(lastOutputLine(), waits) << "the halt's line holds no longer";
+
+    told.clear();
+    answerDialogs(std::vector<std::function<void(QDialog&)>>(4, [&](QDialog& dialog) {
+        told.push_back(boxText(dialog));
+        dialog.done(QMessageBox::Yes);
+    }));
+    ASSERT_TRUE(run(command::kDownload));
+    settle();
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told.front(), "OB1 waits in the station: the download from the source main in this workbench put it "
+                            "there, and the controller did not load it. This download loads it too. Download?");
+    EXPECT_TRUE(waitFor([&] { return tarvo({"get", "MW6"}).out == "MW6 = 16#0003\n"; }));
 }
 
 // A start-up that faults leaves the controller in STOP: Run says so in the controller's words, and tarvo fails.
@@ -6363,15 +6433,14 @@ TEST_F(OnlineWithKxcpu, AMakesDownloadThatTheHaltedControllerRefusesEndsTheTestO
     ASSERT_TRUE(waitFor([&] { return valve.testSession().testView() == nullptr; }));
     settle();
     ASSERT_FALSE(told.empty());
-    EXPECT_EQ(told,
-              (std::vector<std::string>{
-                  "The controller is halted at a breakpoint and loads no block until it runs on: it keeps the "
-                  "old ones, and no data block takes its start values now. Put FB10, DB10 and OB1 into the "
-                  "station, where they wait for a later download to load them? FB10 is under test in the window of "
-                  "valve, which holds no breakpoint: that test ends when FB10 goes into the station.",
-                  "The download from the make file all put another FB10 into the station than the one tested "
-                  "in this window, and the controller did not load it. The test of FB10 in this window has "
-                  "ended."}));
+    EXPECT_EQ(told, (std::vector<std::string>{
+                        "The controller is halted at a breakpoint and loads no block until it runs on: it keeps the "
+                        "old ones, and no data block takes its start values now. Put FB10 and OB1 into the station, "
+                        "where they wait for a later download to load them? FB10 is under test in the window of valve, "
+                        "which holds no breakpoint: that test ends when FB10 goes into the station.",
+                        "The download from the make file all put another FB10 into the station than the one tested "
+                        "in this window, and the controller did not load it. The test of FB10 in this window has "
+                        "ended."}));
     EXPECT_EQ(tarvo({"state"}).out, "halted\n");
     caller->GetSourceView()->frame()->activateFrame();
     settle();
@@ -6423,9 +6492,9 @@ protected:
 
     // The make compiled DB10 again as it was: the station keeps the one that the controller holds, which does not wait.
     static constexpr const char* kQuestion =
-        "FB10 and OB1 wait in the station: an earlier download put them there, and the controller did not load them. "
-        "This download loads them too. OB1 is under test in the window of main: that test ends when it is loaded. "
-        "Download?";
+        "FB10 and OB1 wait in the station: the download from the make file all in this workbench put them there, and "
+        "the controller did not load them. This download loads them too. OB1 is under test in the window of main: "
+        "that test ends when it is loaded. Download?";
 
     static constexpr const char* kRefusedForHalt = "The blocks are in the station, but the controller is halted at a "
                                                    "breakpoint and still runs the old ones. Download again when it "
@@ -6438,7 +6507,8 @@ protected:
 };
 
 // What the make's download said of the halt is over once the test of valve has ended and the controller runs: the
-// status bar no longer says it, nor does it come back with the make file's window; its line stays in the output bar.
+// status bar no longer says it, nor does it come back with the make file's window; its line stays in the output bar,
+// with the words of the blocks that wait below it.
 TEST_F(WaitingInStation, TheDownloadsWordsOfTheHaltGoWhenTheTestEnds)
 {
     const auto statusBar = [&] { return frame->statusBar()->currentMessage().toStdString(); };
@@ -6452,8 +6522,11 @@ TEST_F(WaitingInStation, TheDownloadsWordsOfTheHaltGoWhenTheTestEnds)
     settle();
     shoot(*frame, "halt_words_gone_with_the_test");
     const CToolError& list = frame->outputBar().messageList();
-    ASSERT_GT(list.count(), 0);
-    EXPECT_EQ(list.item(list.count() - 1)->text().toStdString(), kRefusedForHalt);
+    ASSERT_GT(list.count(), 1);
+    EXPECT_EQ(list.item(list.count() - 2)->text().toStdString(), kRefusedForHalt);
+    EXPECT_EQ(list.item(list.count() - 1)->text().toStdString(),
+              "FB10 and OB1 wait in the station, put there by the download from the make file all: the controller "
+              "runs on with the ones it had. Download again to load them.");
 }
 
 // No sends nothing: the controller keeps its count and the test of its OB1, and the output line says so.
@@ -6502,8 +6575,9 @@ TEST_F(WaitingInStation, AResetAfterNoLoadsNoneOfThemAndTheNextDownloadAsksAgain
     }});
     ASSERT_TRUE(run(command::kDownload));
     ASSERT_EQ(told.size(), 1u);
-    EXPECT_THAT(told.front(), testing::StartsWith("FB10 and OB1 wait in the station: an earlier download put them "
-                                                  "there, and the controller did not load them."));
+    EXPECT_THAT(told.front(), testing::StartsWith("FB10 and OB1 wait in the station: the download from the make file "
+                                                  "all in this workbench put them there, and the controller did not "
+                                                  "load them."));
 }
 
 // Yes loads them all, as it said; the box that ends the test of OB1 names the two downloads of this workbench.
@@ -6583,10 +6657,7 @@ TEST_F(OnlineWithKxcpu, AnotherProgramsLoadTakesBackTheWordsThatBlocksWaitInTheS
                                 "runs the old ones. Download again when it runs on.";
     ASSERT_EQ(lastOutputLine(), refused);
 
-    caller.GetSourceView()->frame()->activateFrame();
-    answerDialogs({[](QDialog& dialog) { dialog.done(QMessageBox::Yes); }});
-    ASSERT_TRUE(run(command::kEndTest));
-    ASSERT_TRUE(waitFor([&] { return tarvo({"state"}).out == "run\n"; }));
+    ASSERT_NO_FATAL_FAILURE(endTestLettingItRun(caller));
     const auto statusBar = [this] { return frame->statusBar()->currentMessage().toStdString(); };
     ASSERT_EQ(statusBar(), "FB10 waits in the station, put there by the download from the source valve: the "
                            "controller runs on with the one it had. Download again to load it.");
@@ -6714,10 +6785,7 @@ TEST_F(OnlineWithKxcpu, ADownloadThatLoadsWaitingBlocksNamesThemAsLoaded)
     answerDialogs(std::vector(8, yesNoting(told)));
     ASSERT_TRUE(run(command::kCompile));
     ASSERT_TRUE(run(command::kDownload));
-    motor.GetSourceView()->frame()->activateFrame();
-    answerDialogs({[](QDialog& dialog) { dialog.done(QMessageBox::Yes); }});
-    ASSERT_TRUE(run(command::kEndTest));
-    ASSERT_TRUE(waitFor([&] { return tarvo({"state"}).out == "run\n"; }));
+    ASSERT_NO_FATAL_FAILURE(endTestLettingItRun(motor));
 
     told.clear();
     answerDialogs({yesNoting(told)});
@@ -7093,6 +7161,45 @@ TEST_F(OnlineWithKxcpu, EachOfTwoSourcesHaltedOnTheirOwnControllersStepsOnlyItsO
     }
 }
 
+// A comment typed into the first block, compiled and downloaded, then No at the close: the close question says what
+// follows, and Monitor of the other block, whose lines the file holds as compiled, refuses it until a new compile.
+TEST_F(OnlineWithKxcpu, AfterNoAtTheCloseOfACompiledCommentTheBlocksOfThatCompileWaitForANewCompile)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& plant = openSource(kPlant, "plant");
+    const HObject source = plant.GetPath().GetObject();
+    editorOf(plant).SetCaretPos({1, 20});
+    test::typeInto(*frame, " // edited");
+    settle();
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    std::string asked;
+    answerDialogs({[&asked](QDialog& dialog) {
+        asked = boxText(dialog);
+        dynamic_cast<QMessageBox&>(dialog).button(QMessageBox::No)->click();
+    }});
+    ASSERT_TRUE(run(command::kFileClose));
+    settle();
+    EXPECT_EQ(asked, "Save the changes to plant? FB10 was compiled from these changes, which differ from the file only "
+                     "in comments and spacing: after No, the file holds its code, with other comments, and the blocks "
+                     "of that compile can be tested and downloaded only after a new compile.");
+
+    CMrvQuelleDoc& again = open(source);
+    editorOf(again).SetCaretPos({9, 3});
+    std::vector<std::string> told;
+    answerDialogs({[&told](QDialog& dialog) {
+        told.push_back(boxText(dialog));
+        dialog.accept();
+    }});
+    ASSERT_TRUE(run(command::kMonitor));
+    settle();
+    EXPECT_EQ(told,
+              std::vector<std::string>{"OB1 cannot be tested: it was compiled before the last save of its source, "
+                                       "and no compile has made it since, as when Compile Selection compiles "
+                                       "other blocks. Compile the whole source and download it, then test "
+                                       "it."});
+    EXPECT_EQ(again.testSession().testView(), nullptr);
+}
+
 // Another source's compile alone leaves the controller with this source's block, but the block that the debugger reads
 // is the other's: the refusal says where the block was compiled from, and claims nothing about the controller.
 TEST_F(OnlineWithKxcpu, AMonitorRefusedAfterAnotherSourcesCompileNamesThatCompileNotTheController)
@@ -7135,9 +7242,10 @@ TEST_F(OnlineWithKxcpu, DownloadFromASourcesWindowLeavesOutItsBlockThatAnotherSo
     ASSERT_NO_FATAL_FAILURE(downloadAfterFault2CompiledItsOb1(conveyor));
     EXPECT_EQ(
         frame->statusBar()->currentMessage().toStdString(),
-        "OB1 was not downloaded: it was compiled last from the source fault2. Download it from the window of "
-        "fault2, or compile here again and overwrite it to download it from here. FB10 and DB10 are in the station "
-        "and on the controller as compiled already: the download changed nothing.");
+        "OB1 was not downloaded: it was compiled last from the source fault2. OB1 is declared in both the sources "
+        "fault2 and conveyor, and only one block can have that number: change it in one of them, then compile both "
+        "again. FB10 and DB10 are in the station and on the controller as compiled already: the download changed "
+        "nothing.");
     const auto values = [&] { return tarvo({"get", "MW6,DB10.DBW2"}).out; };
     // The controller has loaded what it was sent; a few of its cycles later, the first OB1 runs on.
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -7229,9 +7337,10 @@ TEST_F(OnlineWithKxcpu, DownloadFromAMakesWindowLeavesOutABlockOfItsSourceThatAn
     ASSERT_NO_FATAL_FAILURE(downloadAfterFault2CompiledItsOb1(line));
     EXPECT_EQ(
         frame->statusBar()->currentMessage().toStdString(),
-        "OB1 was not downloaded: it was compiled last from the source fault2. Download it from the window of "
-        "fault2, or compile here again and overwrite it to download it from here. FB10 and DB10 are in the station "
-        "and on the controller as compiled already: the download changed nothing.");
+        "OB1 was not downloaded: it was compiled last from the source fault2. OB1 is declared in both the sources "
+        "fault2 and conveyor, and only one block can have that number: change it in one of them, then compile both "
+        "again. FB10 and DB10 are in the station and on the controller as compiled already: the download changed "
+        "nothing.");
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(tarvo({"get", "MW6,DB10.DBW2"}).out, "MW6 = 16#0000\nDB10.DBW2 = 16#0004\n");
     shoot(*frame, "download_make_leaves_out_other_sources_block");

@@ -824,8 +824,9 @@ void CMrvTestView::takeBackDownloadWordOfHalt()
     for (CMrvQuelleDoc* document : theSourceDocuments)
         document->GetErrorList().takeBackStatusText(word);
     workbench::user().clearStatusText(word);
-    // The controller runs on with the blocks it had: what the download put into the station still waits there.
-    theApp.TellBlocksWaitingInStation();
+    // The controller runs on with the blocks it had: what the download put into the station still waits there, and the
+    // output's line of the halt no longer holds.
+    theApp.TellBlocksWaitingInStation(word);
 }
 
 void CMrvTestView::tell(std::string& word, std::string text)

@@ -615,6 +615,39 @@ std::vector<std::string> namesOfDownloaded(const BlockInfos& infos)
     return names;
 }
 
+HObject storedBlock(HObject folder, std::string_view name)
+{
+    return objapi::findBlock(folder, objapi::parseBlockName(name).value_or(objapi::BlockName()));
+}
+
+std::optional<host::TimeStamp> codeStampIn(HObject station, std::string_view name)
+{
+    const HObject block = storedBlock(station, name);
+    return block ? objapi::stampAttribute(block, objapi::attribute::kCodeStamp) : std::nullopt;
+}
+
+/// Which download here put the block there that the station holds, when the controller did not load it then; none
+/// when the station holds another compile of it since. Reads the station in the current set.
+std::optional<std::string> putThereBy(const std::string& name, HObject station)
+{
+    const auto found = theApp.state.refusedInStation.find(name);
+    if (found == theApp.state.refusedInStation.end() || found->second.station != objapi::identityOf(station) ||
+        !found->second.stamp || found->second.stamp != codeStampIn(station, name))
+        return std::nullopt;
+    return found->second.putThereBy;
+}
+
+/// The blocks of the download that the controller does not hold as their compile made them: those that the station
+/// holds so, and that no download here put there without a load, are on the controller already.
+std::vector<std::string> namesNewToController(const CMrvQuelleDoc& document, HObject station,
+                                              const std::vector<std::string>& heldAsCompiled)
+{
+    std::vector<std::string> names = namesOfDownloaded(document.blockInfos());
+    std::erase_if(
+        names, [&](const std::string& name) { return holdsName(heldAsCompiled, name) && !putThereBy(name, station); });
+    return names;
+}
+
 bool isControllerHalted(HObject cpu)
 {
     const std::optional<std::string> online = cpu ? compif::onlinePathOf(cpu) : std::nullopt;
@@ -633,7 +666,8 @@ bool isControllerHalted(HObject cpu)
 /// would say of replacing it on the controller does not happen now; a test that ends as its block goes into the
 /// station is named. A halt of a test that has ended runs on by no test: the words say so, and name Stop, then Run.
 /// False, and said, when nothing goes.
-bool mayGoIntoHaltedStation(CMrvQuelleDoc& document, HObject cpu, HObject station, const std::string& leftOut)
+bool mayGoIntoHaltedStation(CMrvQuelleDoc& document, HObject cpu, HObject station, const std::string& leftOut,
+                            const std::vector<std::string>& heldAsCompiled)
 {
     constexpr langres::TextId kApplicationName = 128;
     // Texts for one block, then for several.
@@ -643,7 +677,10 @@ bool mayGoIntoHaltedStation(CMrvQuelleDoc& document, HObject cpu, HObject statio
     constexpr langres::TextId kNothingForHalt = 45255;
     constexpr langres::TextId kNothingForEndedHalt = 47103;
     constexpr langres::TextId kNothingWhereGone = 46861;
-    const std::vector<std::string> names = namesOfDownloaded(document.blockInfos());
+    // The question names what would change on the controller, as the download's line does once it runs.
+    std::vector<std::string> names = namesNewToController(document, station, heldAsCompiled);
+    if (names.empty())
+        names = namesOfDownloaded(document.blockInfos());
     const size_t count = names.size() == 1 ? 0 : 1;
     const std::optional<std::string> online = compif::onlinePathOf(cpu);
     const std::string endedHalt = online && isHaltOfEndedTest(*online) ? describeEndedHalt(cpu) : std::string();
@@ -672,11 +709,6 @@ bool mayGoIntoHaltedStation(CMrvQuelleDoc& document, HObject cpu, HObject statio
     return false;
 }
 
-HObject storedBlock(HObject folder, std::string_view name)
-{
-    return objapi::findBlock(folder, objapi::parseBlockName(name).value_or(objapi::BlockName()));
-}
-
 /// The blocks of the download that the station holds already as their compile made them: it does not take them again.
 std::vector<std::string> namesHeldUnchanged(HObject folder, HObject station, const BlockInfos& infos)
 {
@@ -688,30 +720,26 @@ std::vector<std::string> namesHeldUnchanged(HObject folder, HObject station, con
     return names;
 }
 
-std::optional<host::TimeStamp> codeStampIn(HObject station, std::string_view name)
-{
-    const HObject block = storedBlock(station, name);
-    return block ? objapi::stampAttribute(block, objapi::attribute::kCodeStamp) : std::nullopt;
-}
-
 /// The blocks that the download put into the station wait there for a load, which the controller refused: a later
 /// download that loads them can say whose they are.
-void noteWaitingInStation(const CMrvQuelleDoc& downloading, HObject station)
+void noteWaitingInStation(const CMrvQuelleDoc& downloading, HObject station,
+                          const std::vector<std::string>& heldAsCompiled)
 {
     constexpr langres::TextId kFromSource = 44900;
     constexpr langres::TextId kFromMakeFile = 44901;
     const std::string by =
         langres::format(downloading.IsMrvSource() ? kFromSource : kFromMakeFile, downloading.GetObjectName());
-    for (const std::string& name : namesOfDownloaded(downloading.blockInfos()))
+    for (const std::string& name : namesNewToController(downloading, station, heldAsCompiled))
         theApp.state.refusedInStation[name] = {
             .station = objapi::identityOf(station), .stamp = codeStampIn(station, name), .putThereBy = by};
 }
 
 /// The words of a download that the halted controller did not load hold until a load takes its blocks.
-void keepWordOfHalt(const CMrvQuelleDoc& downloading, HObject cpu, const std::string& text)
+void keepWordOfHalt(const CMrvQuelleDoc& downloading, HObject cpu, HObject station, const std::string& text,
+                    const std::vector<std::string>& heldAsCompiled)
 {
     CMrvApp::State::DownloadWord word{.text = text, .online = compif::onlinePathOf(cpu).value_or(std::string())};
-    word.named = namesOfDownloaded(downloading.blockInfos());
+    word.named = namesNewToController(downloading, station, heldAsCompiled);
     theApp.KeepDownloadWord(theApp.state.haltedWords, std::move(word));
 }
 
@@ -721,17 +749,6 @@ void forgetWaitingInStation(HObject station)
     std::erase_if(theApp.state.refusedInStation,
                   [&](const auto& entry) { return entry.second.station == objapi::identityOf(station); });
     theApp.TakeBackWordOfWaitingBlocks();
-}
-
-/// Which download here put the block there that the station holds, when the controller did not load it then; none
-/// when the station holds another compile of it since. Reads the station in the current set.
-std::optional<std::string> putThereBy(const std::string& name, HObject station)
-{
-    const auto found = theApp.state.refusedInStation.find(name);
-    if (found == theApp.state.refusedInStation.end() || found->second.station != objapi::identityOf(station) ||
-        !found->second.stamp || found->second.stamp != codeStampIn(station, name))
-        return std::nullopt;
-    return found->second.putThereBy;
 }
 
 /// Blocks that an earlier download put into the station, and that the controller did not load, go with this download's
@@ -753,7 +770,9 @@ bool mayLoadWaitingBlocks(CMrvQuelleDoc& document, HObject folder, HObject stati
         return true;
     const Waiting waiting = waitingInStation(link, theApp.BlocksReplacedByCopy(folder, station, document.blockInfos()));
     tis_disconnect(&link);
-    std::string question = describeWaiting(waiting);
+    // A block that a download here put there is named with that download, not as another program's.
+    std::string question =
+        describeWaiting(waiting, [station](const std::string& name) { return putThereBy(name, station); });
     if (question.empty())
         return true;
     for (const std::string& name : waiting.blocks) {
@@ -1327,7 +1346,7 @@ bool CopyCompiledBlocks(CMrvQuelleDoc& document)
         return true;
     }
     bool asksAboutHalt = !theSettings.GetOverwrite() && isHalted;
-    if (asksAboutHalt && !mayGoIntoHaltedStation(document, cpu, station, leftOutText(leftOut)))
+    if (asksAboutHalt && !mayGoIntoHaltedStation(document, cpu, station, leftOutText(leftOut), heldAsCompiled))
         return false;
     // A yes to the words of a halt that has gone since, with its controller, lets no new controller load the blocks at
     // once: the download asks of the station, as it would now, and its first question says why.
@@ -1354,11 +1373,11 @@ bool CopyCompiledBlocks(CMrvQuelleDoc& document)
         const std::string line = leftOutText(leftOut) + outcome.refusal;
         if (outcome.isHalted) {
             theApp.state.haltedDownloadWord = line;
-            keepWordOfHalt(document, cpu, line);
+            keepWordOfHalt(document, cpu, station, line, heldAsCompiled);
         }
         document.messages().addDownloadLine(line);
         sayReplacedInStationAlone(document, cpu);
-        noteWaitingInStation(document, station);
+        noteWaitingInStation(document, station, heldAsCompiled);
         return false;
     }
     if (outcome.loading == Loading::Done)
