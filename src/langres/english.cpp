@@ -1284,6 +1284,8 @@ constexpr Text kTexts[] = {
             "Operating Mode, Run, runs this one."},
     {48286, "{0} (the keys stay in the make's list, where Down picks the next message and Enter goes to its place: F6 "
             "gives them to the text)"},
+    {48346, "A test with breakpoints is running in the window of {0}. End the test first: Debug > End Test there, "
+            "then File > Exit again."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},
