@@ -1286,6 +1286,8 @@ constexpr Text kTexts[] = {
             "gives them to the text)"},
     {48346, "A test with breakpoints is running in the window of {0}. End the test first: Debug > End Test there, "
             "then File > Exit again."},
+    {48347, "Download sends the blocks that a compile in this window made: compile the make file here first."},
+    {48348, "The test pane of {0} is open: end its test first, with Debug > End Test in the window of {0}."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

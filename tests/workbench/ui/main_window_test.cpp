@@ -3543,6 +3543,17 @@ TEST_F(MainWindow, GreyedCommandsSayWhyInTheStatusBar)
     EXPECT_EQ(compile->statusTip(), "Compiles the active source or make file");
 }
 
+// A make file's window that compiled nothing yet names the make file, not a source, as what to compile first.
+TEST_F(MainWindow, AMakeFileWindowSaysThatTheMakeFileIsToBeCompiledBeforeADownload)
+{
+    addSource("pump", "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
+    open(addMakeFile("pump\n"));
+    settle();
+    EXPECT_FALSE(frame->action(command::kDownload)->isEnabled());
+    EXPECT_EQ(frame->action(command::kDownload)->statusTip(),
+              "Download sends the blocks that a compile in this window made: compile the make file here first.");
+}
+
 // Each greyed entry of the Edit menu says what it lacks, not what it would do, under the pointer or the keys.
 TEST_F(MainWindow, GreyedEditEntriesSayWhatTheyLack)
 {

@@ -10575,3 +10575,26 @@ TEST_F(OnlineWindow, MonitorOutsideEveryBlockSaysWhereTheBlocksAre)
                             "download it, then Monitor it.");
     EXPECT_EQ(emptied.testSession().GetTestState(), TestState::Off);
 }
+
+// The reference lists are closed in every window while a test pane is open: in another window the words name the
+// source whose window holds the pane, since End Test is greyed where the person is.
+TEST_F(OnlineWindow, TheGreyedReferenceListsNameTheWindowWhoseTestPaneIsOpen)
+{
+    CMrvQuelleDoc& plant = runPlantWithCaretOnLineFive();
+    monitorAtTheCaret(plant);
+    open(addSource("notes", "FUNCTION FC5 : INT\nBEGIN\n  FC5 := 1;\nEND_FUNCTION\n"));
+    settle();
+    const std::pair<CommandId, QString> reasons[] = {
+        {command::kCrossReferences,
+         "The test pane of main is open: end its test first, with Debug > End Test in the window of main."},
+        {command::kFilterReferences,
+         "The test pane of main is open: end its test first, with Debug > End Test in the window of main."},
+    };
+    for (const auto& [id, why] : reasons) {
+        EXPECT_FALSE(frame->action(id)->isEnabled()) << id;
+        EXPECT_EQ(frame->action(id)->statusTip(), why) << id;
+    }
+    viewOf(plant).frame()->activateFrame();
+    settle();
+    EXPECT_EQ(frame->action(command::kCrossReferences)->statusTip(), "A test pane is open: end its test first.");
+}

@@ -218,9 +218,10 @@ bool editProperties(QWidget& parent, WindowUser& user, HObject object)
         return true;
     if (AUTGetObjectType(object) == type::kSource && renamedTo != oldName) {
         const std::vector<std::string> naming = makeFilesNaming(object, oldName);
+        // Quoted as the source's names are, so that a make file named "all" does not read as "everywhere".
         std::string names;
         for (const std::string& makeFile : naming)
-            names += (names.empty() ? "" : ", ") + makeFile;
+            names += (names.empty() ? "'" : ", '") + makeFile + "'";
         if (!naming.empty())
             user.alert(langres::text(kPropertiesTitle), langres::format(kMakeFilesNameOld, oldName, renamedTo, names),
                        Severity::Warning, false);
