@@ -1288,6 +1288,10 @@ constexpr Text kTexts[] = {
             "then File > Exit again."},
     {48347, "Download sends the blocks that a compile in this window made: compile the make file here first."},
     {48348, "The test pane of {0} is open: end its test first, with Debug > End Test in the window of {0}."},
+    {48349, "{0} is stored without the debug information that it had, so it cannot be tested: to test it, compile its "
+            "source again with --debug-info before you download it."},
+    {48350, "{0} are stored without the debug information that they had, so they cannot be tested: to test them, "
+            "compile their source again with --debug-info before you download them."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

@@ -421,8 +421,8 @@ void SourceCompiler::tellNotReached()
 std::vector<std::string> SourceCompiler::storedBlocksCompiledWithout(const StoredKeep& keep)
 {
     std::vector<std::string> names;
-    // The way on is a switch of the Options dialog, which only the window has.
-    if (!document_.IsMrvSource() || !user().hasMenus())
+    // The window's way on is a switch of the Options dialog; without the window it is the compile's own switch.
+    if (!document_.IsMrvSource() || (!user().hasMenus() && keep.textsWithoutWindow[0] == 0))
         return names;
     const objapi::CurrentSetGuard currentSet;
     CPath& path = document_.GetPath();
@@ -446,7 +446,8 @@ const SourceCompiler::StoredKeep SourceCompiler::kDebugInformation{
     [](HObject folder, objapi::BlockName block, const std::vector<objapi::RecordedCall>&) {
         return srcmap::hasDebugInformation(objapi::findBlock(folder, block));
     },
-    {47143, 47144}};
+    {47143, 47144},
+    {48349, 48350}};
 
 // Only the calls of blocks that Call Environment shows as callers: calls of function blocks and functions.
 const SourceCompiler::StoredKeep SourceCompiler::kCalls{
@@ -457,7 +458,8 @@ const SourceCompiler::StoredKeep SourceCompiler::kCalls{
                    (call.callee.kind == objapi::BlockKind::Fb || call.callee.kind == objapi::BlockKind::Fc);
         });
     },
-    {47321, 47322}};
+    {47321, 47322},
+    {0, 0}};
 
 void SourceCompiler::tellTakenOut(const StoredKeep& keep, const std::vector<std::string>& before)
 {
@@ -466,7 +468,7 @@ void SourceCompiler::tellTakenOut(const StoredKeep& keep, const std::vector<std:
     std::ranges::copy_if(before, std::back_inserter(lost),
                          [&](const std::string& name) { return isStoredByThisCompile(name, failed); });
     if (!lost.empty())
-        document_.messages().addNoteLine(aboutBlocks(keep.texts, lost));
+        document_.messages().addNoteLine(aboutBlocks(user().hasMenus() ? keep.texts : keep.textsWithoutWindow, lost));
 }
 
 void SourceCompiler::recordOutcome(size_t firstInfo, size_t firstFailed, size_t firstCounted)

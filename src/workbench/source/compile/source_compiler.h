@@ -89,6 +89,9 @@ private:
         bool (*isKeptBy)(const CMrvCompileOptions& options);
         bool (*isStoredIn)(HObject folder, objapi::BlockName block, const std::vector<objapi::RecordedCall>& calls);
         langres::TextId texts[2];
+        /// The same for a compile without the window, such as tarvo's, whose way on is its own switch; none where the
+        /// way on is the window's alone.
+        langres::TextId textsWithoutWindow[2];
     };
     /// The debug information, which testing needs.
     static const StoredKeep kDebugInformation;
