@@ -6986,16 +6986,23 @@ TEST_F(OnlineWithKxcpu, DownloadAndResetNameTheProjectBesideANamesakeCpuOfAnothe
     EXPECT_EQ(status(), "The memory of CPU 'CPU' of Mixer was reset, its inputs too, which left its controller in "
                         "STOP: PLC > Operating Mode, Run, runs it.");
 
-    // The boxes of CPU Status and Module Information name the project too, so that one is not read as the other's.
+    // The boxes of CPU Status and Module Information name the project too, so that one is not read as the other's; each
+    // is wide enough for the whole caption, which a window manager draws in bold beside the window's buttons.
     for (const auto& [command, named] :
-         {std::pair{command::kCpuStatus, "CPU Status"}, std::pair{command::kModuleState, "Module Information"}}) {
+         {std::pair{command::kCpuStatus, "CPU Status"}, std::pair{command::kModuleState, "Module Information"},
+          std::pair{command::kCpuMode, "Operating Mode"}}) {
         QString caption;
-        answerDialogs({[&caption](QDialog& dialog) {
+        int room = 0;
+        answerDialogs({[&](QDialog& dialog) {
             caption = dialog.windowTitle();
+            QFont bold = dialog.font();
+            bold.setBold(true);
+            room = dialog.width() - QFontMetrics(bold).horizontalAdvance(caption);
             dialog.reject();
         }});
         ASSERT_TRUE(run(command));
         EXPECT_EQ(caption.toStdString(), std::string(named) + " - Controller CPU of Mixer") << command;
+        EXPECT_GE(room, 100) << command;
     }
 }
 

@@ -29,6 +29,7 @@
 #include <QDateTime>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -227,6 +228,16 @@ bool editProperties(QWidget& parent, WindowUser& user, HObject object)
                        Severity::Warning, false);
     }
     return setTextAttribute(object, attribute::kComment, fromQt(comment->text())) == kOk;
+}
+
+/// At least `least`, and wide enough that a window manager shows the whole caption, which it draws in bold beside the
+/// window's icon and buttons, instead of cutting a word out of its middle.
+int widthForCaption(const QWidget& window, int least)
+{
+    constexpr int kIconAndButtons = 120;
+    QFont caption = window.font();
+    caption.setBold(true);
+    return std::max(least, QFontMetrics(caption).horizontalAdvance(window.windowTitle()) + kIconAndButtons);
 }
 
 /// The statement list of a block, or what describes a CPU and its station.
@@ -518,7 +529,7 @@ bool showController(QWidget& parent, WindowUser& user, HObject cpu, ControllerVi
     dialog.setWindowTitle(toQt(nameOfView(kind)) + " - " +
                           (project.empty() ? qtText(kControllerTitle) + " " + toQt(nameOf(cpu))
                                            : toQt(langres::format(kControllerTitleOf, nameOf(cpu), project))));
-    dialog.setMinimumWidth(360);
+    dialog.setMinimumWidth(widthForCaption(dialog, 360));
     auto* form = new QFormLayout(&dialog);
     auto* state = new QLabel;
     state->setObjectName(QStringLiteral("state"));
