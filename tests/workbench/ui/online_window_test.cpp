@@ -10605,3 +10605,33 @@ TEST_F(OnlineWindow, TheGreyedReferenceListsNameTheWindowWhoseTestPaneIsOpen)
     settle();
     EXPECT_EQ(frame->action(command::kCrossReferences)->statusTip(), "A test pane is open: end its test first.");
 }
+
+// The line of a download answered No, which kept the controller's block, is untrue once another download sent that
+// block: the window says so, as it says of a block that a download left out.
+TEST_F(OnlineWithKxcpu, ALaterDownloadTakesBackTheLineOfABlockKeptByNo)
+{
+    constexpr std::string_view kValve = "FUNCTION FC20 : INT\nBEGIN\n  FC20 := 1;\nEND_FUNCTION\n";
+    CMrvQuelleDoc& valve = openSource(kValve, "valve");
+    pid = controllerOf(project.folder().string());
+    ASSERT_EQ(tarvo({"run"}).status, 0);
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_TRUE(run(command::kDownload));
+    editorOf(valve).SetText(u"FUNCTION FC20 : INT\nBEGIN\n  FC20 := 2;\nEND_FUNCTION\n");
+    ASSERT_TRUE(run(command::kFileSave));
+    answerDialogs({answerYesToAll});
+    ASSERT_TRUE(run(command::kCompile));
+    answerDialogs({[](QDialog& dialog) { dialog.done(QMessageBox::No); }});
+    run(command::kDownload);
+    settle();
+    const std::string kept = "Nothing was downloaded: the controller keeps its FC20, as chosen.";
+    ASSERT_EQ(frame->statusBar()->currentMessage().toStdString(), kept);
+
+    const test::ProgramResult downloaded = tarvo({"download"});
+    ASSERT_EQ(downloaded.status, 0) << downloaded.err;
+    openSource("FUNCTION FC5 : INT\nBEGIN\n  FC5 := 1;\nEND_FUNCTION\n", "notes");
+    valve.GetSourceView()->frame()->activateFrame();
+    settle();
+    const std::string changed = "FC20 was downloaded since, as compiled from valve: the station holds that FC20 now";
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), changed + ".");
+    EXPECT_EQ(lastOutputLine(), changed + ", and the download line above no longer holds.");
+}
