@@ -10635,3 +10635,33 @@ TEST_F(OnlineWithKxcpu, ALaterDownloadTakesBackTheLineOfABlockKeptByNo)
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), changed + ".");
     EXPECT_EQ(lastOutputLine(), changed + ", and the download line above no longer holds.");
 }
+
+// The controller that loaded a download is switched off, and CPU Status starts a new one: behind the dialog that shows
+// it, the status bar no longer says that the controller has gone.
+TEST_F(OnlineWithKxcpu, TheWordsOfAGoneControllerLeaveOnceCpuStatusStartsANewOne)
+{
+    CMrvQuelleDoc& plant = downloadThePlantToARunningController();
+    ASSERT_EQ(tarvo({"off"}).status, 0);
+    pid = 0;
+    openSource("FUNCTION FC5 : INT\nBEGIN\n  FC5 := 1;\nEND_FUNCTION\n", "notes");
+    plant.GetSourceView()->frame()->activateFrame();
+    settle();
+    const std::string gone = "The controller has gone since: it was switched off, or its program ended. The download's "
+                             "words no longer hold.";
+    ASSERT_EQ(frame->statusBar()->currentMessage().toStdString(), gone);
+
+    std::vector<std::string> told;
+    std::string behindTheDialog;
+    answerDialogs({[&](QDialog& dialog) {
+                       told.push_back(boxText(dialog));
+                       dialog.accept();
+                   },
+                   [&](QDialog& dialog) {
+                       behindTheDialog = frame->statusBar()->currentMessage().toStdString();
+                       dialog.reject();
+                   }});
+    ASSERT_TRUE(run(command::kCpuStatus));
+    pid = std::stoi(tarvo({"info"}).out);
+    ASSERT_THAT(told, testing::ElementsAre(testing::StartsWith("The controller had been switched off. A new one")));
+    EXPECT_NE(behindTheDialog, gone);
+}

@@ -376,6 +376,9 @@ public:
             if (isOpen_) {
                 theApp.TakeBackWordOfLoadAtStart(true);
                 theApp.ForgetRunStatesOfLostController(path_);
+                // The words that the controller had gone go with the new one that the link started.
+                if (presence != compif::ControllerPresence::Served)
+                    theApp.TakeBackWordsOfChangedController(false);
             }
         }
     }
