@@ -6068,15 +6068,15 @@ TEST_F(OnlineWithKxcpu, AnUndoAfterADownloadSaysThatTheControllerRunsTheDownload
     settle();
     ASSERT_EQ(host::fromWide(document.shownText()),
               "ORGANIZATION_BLOCK OB1\nBEGIN\n  MW2 := MW4;\nEND_ORGANIZATION_BLOCK\n");
-    EXPECT_EQ(status(), "The controller runs OB1 as this window last compiled and downloaded it, not as the text "
-                        "shown: File > Compile, then PLC > Download, sends the text shown.");
+    EXPECT_EQ(status(), "The text shown is not the one that this window last compiled and downloaded, whose OB1 the "
+                        "controller runs: File > Compile, then PLC > Download, sends the text shown.");
     shoot(*frame, "undo_after_download");
     // Away to another window and back, the words stand.
     openSource("FUNCTION FC7 : VOID\nBEGIN\nEND_FUNCTION\n", "other");
     settle();
     document.GetSourceView()->frame()->activateFrame();
     settle();
-    EXPECT_THAT(status(), testing::StartsWith("The controller runs OB1 as this window last compiled"));
+    EXPECT_THAT(status(), testing::StartsWith("The text shown is not the one that this window last compiled"));
 
     ASSERT_TRUE(run(command::kRedo));
     settle();
@@ -6112,8 +6112,23 @@ TEST_F(OwnAndCalledBlocks, AnUndoAfterADownloadNamesOnlyTheBlocksThatTheWindowCo
 
     ASSERT_TRUE(run(command::kUndo));
     settle();
-    EXPECT_EQ(status(), "The controller runs FC1 and OB1 as this window last compiled and downloaded them, not as "
-                        "the text shown: File > Compile, then PLC > Download, sends the text shown.");
+    EXPECT_EQ(status(), "The text shown is not the one that this window last compiled and downloaded, whose FC1 and "
+                        "OB1 the controller runs: File > Compile, then PLC > Download, sends the text shown.");
+    ASSERT_TRUE(run(command::kRedo));
+    settle();
+
+    // A block pasted below the others leaves their lines as they were: the words do not say that the controller runs
+    // them otherwise than the text shows them.
+    CMrvQuelleDoc& main = *main_;
+    QTest::keyClick(editorOf(main).focusProxy(), Qt::Key_End, Qt::ControlModifier);
+    for (const char* line : {"FUNCTION FC30 : VOID", "BEGIN", "END_FUNCTION"}) {
+        QTest::keyClicks(editorOf(main).focusProxy(), line);
+        QTest::keyClick(editorOf(main).focusProxy(), Qt::Key_Return);
+    }
+    settle();
+    ASSERT_THAT(host::fromWide(main.shownText()), testing::HasSubstr("FUNCTION FC30 : VOID\nBEGIN\nEND_FUNCTION"));
+    EXPECT_EQ(status(), "The text shown is not the one that this window last compiled and downloaded, whose FC1 and "
+                        "OB1 the controller runs: File > Compile, then PLC > Download, sends the text shown.");
 }
 
 // A download into a controller in STOP says that it stays stopped and how it is started, until it is started; its
