@@ -1292,6 +1292,7 @@ constexpr Text kTexts[] = {
             "source again with --debug-info before you download it."},
     {48350, "{0} are stored without the debug information that they had, so they cannot be tested: to test them, "
             "compile their source again with --debug-info before you download them."},
+    {48351, "Breakpoints are active in {0}: F9 sets one on the caret's line, and the controller halts there."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},
