@@ -1293,6 +1293,7 @@ constexpr Text kTexts[] = {
     {48350, "{0} are stored without the debug information that they had, so they cannot be tested: to test them, "
             "compile their source again with --debug-info before you download them."},
     {48351, "Breakpoints are active in {0}: F9 sets one on the caret's line, and the controller halts there."},
+    {48352, "The keys typed during the compile are out of the text again: the text is the one compiled."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

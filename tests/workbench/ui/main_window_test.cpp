@@ -4534,6 +4534,15 @@ TEST_F(MainWindow, AWordTypedDuringACompileLandsWholeAfterItAndTheStatusLineSays
         if (!late.isEmpty()) {
             EXPECT_THAT(shown.join('\n').toStdString(), HasSubstr("What you type now goes into the text once"));
         }
+        // Undo takes the keys out again: the words that they are in the text go, and the output says so.
+        for (int undo = 0; undo < 10 && host::fromWide(editorOf(document).GetText()).ends_with("hello"); ++undo)
+            ASSERT_TRUE(run(command::kUndo));
+        settle();
+        ASSERT_TRUE(host::fromWide(editorOf(document).GetText()).ends_with("END_FUNCTION\n"));
+        EXPECT_THAT(frame->statusBar()->currentMessage().toStdString(), testing::Not(HasSubstr("The keys typed during")));
+        const CToolError& output = frame->outputBar().messageList();
+        EXPECT_EQ(output.item(output.count() - 1)->text().toStdString(),
+                  "The keys typed during the compile are out of the text again: the text is the one compiled.");
     }
 }
 

@@ -365,6 +365,19 @@ void SourceCompiler::runAndReport(const std::function<bool()>& run, const std::f
         messages.addNoteLine(langres::text(document_.IsMrvSource() ? kTypedOnDuringCompile : kTypedOnDuringMake));
 }
 
+void SourceCompiler::followTypedOnText()
+{
+    constexpr langres::TextId kTypedOnUndone = 48352;
+    CErrList& list = document_.messages().list();
+    const std::string said = langres::text(kTypedOnDuringCompile);
+    if (!document_.IsMrvSource() || list.GetStatusText() != said || !document_.isShownTextLastCompiled())
+        return;
+    list.takeBackStatusText(said);
+    user().clearStatusText(said);
+    list.AddSysMessage(langres::text(kTypedOnUndone), MessageKind::Summary, LineSeverity::Plain);
+    list.ScrollToEnd();
+}
+
 // An error outside every block fails no block: the count alone would pass for a compile that stored nothing.
 void SourceCompiler::tellStoredDespiteErrors()
 {
