@@ -105,8 +105,9 @@ TEST_F(Tarvo, EachErrorShowsItsPlaceWithItsLineAndTheRightBlocksAreStored)
 // it, as the window's compile says so with its own switch; a compile with the switch says nothing of it.
 TEST_F(Tarvo, ACompileThatTakesAwayTheDebugInformationSaysSoAndHowToKeepIt)
 {
-    makeProject({write("pump.mrv", "FUNCTION_BLOCK FB10\nVAR n : INT; END_VAR\nBEGIN\n    n := n + 1;\nEND_FUNCTION_BLOCK\n"
-                                   "FUNCTION FC1 : INT\nBEGIN\n    FC1 := 1;\nEND_FUNCTION\n")});
+    makeProject(
+        {write("pump.mrv", "FUNCTION_BLOCK FB10\nVAR n : INT; END_VAR\nBEGIN\n    n := n + 1;\nEND_FUNCTION_BLOCK\n"
+                           "FUNCTION FC1 : INT\nBEGIN\n    FC1 := 1;\nEND_FUNCTION\n")});
     ASSERT_EQ(tarvo({"compile", project, "pump", "--debug-info"}).status, 0);
     const test::ProgramResult again = tarvo({"compile", project, "pump", "--debug-info"});
     EXPECT_EQ(again.err, "sources/pump.mrv: 0 error(s), 0 warning(s)\n");

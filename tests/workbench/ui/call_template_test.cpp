@@ -209,8 +209,9 @@ TEST_F(CallTemplate, TheBrowserListsTheBlocksByKindAndNumber)
                "FUNCTION FC20 : VOID\nBEGIN\n    ;\nEND_FUNCTION\n",
                "valves");
     ASSERT_TRUE(run(command::kCompile));
-    openSource("FUNCTION FC21 : VOID\nBEGIN\n    ;\nEND_FUNCTION\nFUNCTION_BLOCK FB10\nBEGIN\n    ;\nEND_FUNCTION_BLOCK\n",
-               "motors");
+    openSource(
+        "FUNCTION FC21 : VOID\nBEGIN\n    ;\nEND_FUNCTION\nFUNCTION_BLOCK FB10\nBEGIN\n    ;\nEND_FUNCTION_BLOCK\n",
+        "motors");
     ASSERT_TRUE(run(command::kCompile));
     std::vector<std::string> offered;
     answerDialogs({[&](QDialog& dialog) {

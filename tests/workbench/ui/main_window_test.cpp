@@ -4539,7 +4539,8 @@ TEST_F(MainWindow, AWordTypedDuringACompileLandsWholeAfterItAndTheStatusLineSays
             ASSERT_TRUE(run(command::kUndo));
         settle();
         ASSERT_TRUE(host::fromWide(editorOf(document).GetText()).ends_with("END_FUNCTION\n"));
-        EXPECT_THAT(frame->statusBar()->currentMessage().toStdString(), testing::Not(HasSubstr("The keys typed during")));
+        EXPECT_THAT(frame->statusBar()->currentMessage().toStdString(),
+                    testing::Not(HasSubstr("The keys typed during")));
         const CToolError& output = frame->outputBar().messageList();
         EXPECT_EQ(output.item(output.count() - 1)->text().toStdString(),
                   "The keys typed during the compile are out of the text again: the text is the one compiled.");
