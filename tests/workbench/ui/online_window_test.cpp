@@ -6156,7 +6156,7 @@ TEST_F(OwnAndCalledBlocks, ADownloadIntoAStoppedControllerSaysThatItRunsTheBlock
     // An undo and a redo that give the text of the download back give its line back as it holds now.
     ASSERT_TRUE(run(command::kUndo));
     settle();
-    ASSERT_THAT(status(), testing::StartsWith("The controller runs OB1 as this window last compiled"));
+    ASSERT_THAT(status(), testing::StartsWith("The text shown is not the one that this window last compiled"));
     ASSERT_TRUE(run(command::kRedo));
     settle();
     EXPECT_EQ(status(), started);
