@@ -1100,8 +1100,8 @@ constexpr Text kTexts[] = {
             "Save As into a project whose folder can be written."},
     {47664, "The file {1} of {0} is a link to {2}, which the window {3} of this workbench holds open for writing. {0} "
             "opens read-only here; to edit it, close that window, then close this one and open it again."},
-    {47681, "The controller runs {0} as this window last compiled and downloaded it, not as the text shown: File > "
-            "Compile, then PLC > Download, sends the text shown."},
+    {47681, "The text shown is not the one that this window last compiled and downloaded, whose {0} the controller "
+            "runs: File > Compile, then PLC > Download, sends the text shown."},
     {47701, "{0} was not downloaded: {1}."},
     {47702, "The text of {0} is saved in its file, but the project did not take its new stamps, so the window keeps it "
             "as changed: {1}. The file holds the text, so closing the window loses nothing."},
@@ -1182,8 +1182,8 @@ constexpr Text kTexts[] = {
     {48004, "{0} is an instance data block of {1}, not of {2}: the breakpoint at line {3} of {2} halts with {0} open "
             "only where {1} calls {2} as a multi-instance (a variable of {1}). Keep this condition?\n\nNo goes back "
             "to the field: enter the number of an instance data block of {2}, or nothing."},
-    {48011, "The controller runs {0} as this window last compiled and downloaded them, not as the text shown: File > "
-            "Compile, then PLC > Download, sends the text shown."},
+    {48011, "The text shown is not the one that this window last compiled and downloaded, whose {0} the controller "
+            "runs: File > Compile, then PLC > Download, sends the text shown."},
     {48012, "The controller stays in STOP and runs it once it is started: PLC > Operating Mode, Run."},
     {48013, "The controller stays in STOP and runs them once it is started: PLC > Operating Mode, Run."},
     {48021, "Monitor of {0} has ended: Debug > Monitor watches again."},
@@ -1319,6 +1319,16 @@ constexpr Text kTexts[] = {
             "download loads it too."},
     {48339, "{0} wait in the station: {1} in this workbench put them there, and the controller did not load them. "
             "This download loads them too."},
+    {48346, "A test with breakpoints is running in the window of {0}. End the test first: Debug > End Test there, "
+            "then File > Exit again."},
+    {48347, "Download sends the blocks that a compile in this window made: compile the make file here first."},
+    {48348, "The test pane of {0} is open: end its test first, with Debug > End Test in the window of {0}."},
+    {48349, "{0} is stored without the debug information that it had, so it cannot be tested: to test it, compile its "
+            "source again with --debug-info before you download it."},
+    {48350, "{0} are stored without the debug information that they had, so they cannot be tested: to test them, "
+            "compile their source again with --debug-info before you download them."},
+    {48351, "Breakpoints are active in {0}: F9 sets one on the caret's line, and the controller halts there."},
+    {48352, "The keys typed during the compile are out of the text again: the text is the one compiled."},
     {48401, "The project {0} in {1} cannot be changed: its file, its folder or its disk is read-only. Let it be "
             "written and try again, or choose a project in a folder that can be written."},
     {57345, "Ready"},

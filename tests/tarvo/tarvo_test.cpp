@@ -101,6 +101,26 @@ TEST_F(Tarvo, EachErrorShowsItsPlaceWithItsLineAndTheRightBlocksAreStored)
     EXPECT_THAT(listed.out, testing::ContainsRegex("Blocks\n  FC3\nSymbols"));
 }
 
+// A compile without --debug-info that replaces blocks stored with debug information says so, with the switch that keeps
+// it, as the window's compile says so with its own switch; a compile with the switch says nothing of it.
+TEST_F(Tarvo, ACompileThatTakesAwayTheDebugInformationSaysSoAndHowToKeepIt)
+{
+    makeProject(
+        {write("pump.mrv", "FUNCTION_BLOCK FB10\nVAR n : INT; END_VAR\nBEGIN\n    n := n + 1;\nEND_FUNCTION_BLOCK\n"
+                           "FUNCTION FC1 : INT\nBEGIN\n    FC1 := 1;\nEND_FUNCTION\n")});
+    ASSERT_EQ(tarvo({"compile", project, "pump", "--debug-info"}).status, 0);
+    const test::ProgramResult again = tarvo({"compile", project, "pump", "--debug-info"});
+    EXPECT_EQ(again.err, "sources/pump.mrv: 0 error(s), 0 warning(s)\n");
+
+    const test::ProgramResult without = tarvo({"compile", project, "pump"});
+    EXPECT_EQ(without.status, 0);
+    EXPECT_THAT(without.err, HasSubstr("sources/pump.mrv: FB10 and FC1 are stored without the debug information that "
+                                       "they had, so they cannot be tested: to test them, compile their source again "
+                                       "with --debug-info before you download them.\n"));
+    EXPECT_EQ(tarvo({"compile", project, "pump"}).err, "sources/pump.mrv: 0 error(s), 0 warning(s)\n")
+        << "blocks that had no debug information lose none";
+}
+
 // A paste of a whole text at its own end declares each block twice: each later declaration is a warning at its heading
 // that names the first and says which one is stored; the status still tells whether the source compiled.
 TEST_F(Tarvo, ABlockDeclaredASecondTimeIsAWarningThatNamesTheFirstAndWhatIsStored)

@@ -577,6 +577,20 @@ TEST_F(BlockSelection, AMakesBlockThatAnEarlierSourceNeedsIsListedWithItsSymbolA
     EXPECT_EQ(seen.wentToLine, 0);
 }
 
+// A called block of another source, which the compile brought along, is named by its symbol in the project, as the
+// rows of the window's own blocks are; it has no lines in this text.
+TEST_F(BlockSelection, ACalledBlockOfAnotherSourceIsListedWithItsSymbolInTheProject)
+{
+    project.addSymbol("Scale", "FC1");
+    openSource(kScale, "scale");
+    ASSERT_TRUE(run(command::kCompile));
+    CMrvQuelleDoc& caller = openSource(kCallsScale, "caller");
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_EQ(caller.messages().outcome().errors, 0);
+    const DownloadRows seen = downloadRowsGoingTo(*this, caller, "FB2");
+    EXPECT_THAT(seen.rows, testing::Contains(testing::StartsWith(" FC1 \tScale \t")));
+}
+
 /// The source compiled whole, then edited at `edit` and saved; then the block of that row alone is compiled, Yes to
 /// replacing it, and the compiled blocks are downloaded.
 void compileTheRowOfAnEditAndDownload(WindowTest& window, std::string_view text, editor::Range edit, const char* typed,

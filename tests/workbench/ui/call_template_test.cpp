@@ -201,6 +201,32 @@ TEST_F(CallTemplate, TheBrowserListsOnlyTheBlocksThatCanBeCalled)
     EXPECT_THAT(offered, testing::UnorderedElementsAre("FB1", "FC2"));
 }
 
+// The blocks stand by kind and number, as Edit CPU lists them, not in the order that their compiles stored them in.
+TEST_F(CallTemplate, TheBrowserListsTheBlocksByKindAndNumber)
+{
+    openSource("FUNCTION FC40 : VOID\nBEGIN\n    ;\nEND_FUNCTION\n"
+               "FUNCTION_BLOCK FB30\nBEGIN\n    ;\nEND_FUNCTION_BLOCK\n"
+               "FUNCTION FC20 : VOID\nBEGIN\n    ;\nEND_FUNCTION\n",
+               "valves");
+    ASSERT_TRUE(run(command::kCompile));
+    openSource(
+        "FUNCTION FC21 : VOID\nBEGIN\n    ;\nEND_FUNCTION\nFUNCTION_BLOCK FB10\nBEGIN\n    ;\nEND_FUNCTION_BLOCK\n",
+        "motors");
+    ASSERT_TRUE(run(command::kCompile));
+    std::vector<std::string> offered;
+    answerDialogs({[&](QDialog& dialog) {
+        auto& browser = dynamic_cast<ProjectBrowser&>(dialog);
+        const QList<QTreeWidgetItem*> folders =
+            browser.tree().findItems("Blocks", Qt::MatchExactly | Qt::MatchRecursive);
+        ASSERT_FALSE(folders.empty());
+        for (int row = 0; row < folders.front()->childCount(); ++row)
+            offered.push_back(folders.front()->child(row)->text(0).toStdString());
+        dialog.reject();
+    }});
+    ASSERT_TRUE(run(command::kInsertCall));
+    EXPECT_EQ(offered, (std::vector<std::string>{"FB10", "FB30", "FC20", "FC21", "FC40"}));
+}
+
 // With sources of several projects open, the window's own project leads the list, the other projects follow and the
 // libraries come last; the browser still starts at the standard library.
 TEST_F(CallTemplate, TheBrowserListsTheWindowsOwnProjectFirst)

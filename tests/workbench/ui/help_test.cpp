@@ -757,6 +757,8 @@ TEST_F(Help, ACommandShowsItsTopicFromItsMenuEntryAndFromItsToolButtonInHelpMode
         {"&Insert", "C&ontrol Statement", "using_the_workbench.md", "Inserting templates and block calls"},
         {"&Debug", "&Test Environment", "testing_online.md", "Call Environment and Test Environment"},
         {"&Debug", "Call En&vironment...", "testing_online.md", "Call Environment and Test Environment"},
+        {"&View", "&Reference Data", "using_the_workbench.md", "Compiling"},
+        {"&View", "Reference &Filter...", "using_the_workbench.md", "Compiling"},
     };
     for (const auto& [menu, entry, page, section] : others) {
         QMenu& opened = hoverEntry(*frame, menu, entry);

@@ -3561,6 +3561,17 @@ TEST_F(MainWindow, GreyedCommandsSayWhyInTheStatusBar)
     EXPECT_EQ(compile->statusTip(), "Compiles the active source or make file");
 }
 
+// A make file's window that compiled nothing yet names the make file, not a source, as what to compile first.
+TEST_F(MainWindow, AMakeFileWindowSaysThatTheMakeFileIsToBeCompiledBeforeADownload)
+{
+    addSource("pump", "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
+    open(addMakeFile("pump\n"));
+    settle();
+    EXPECT_FALSE(frame->action(command::kDownload)->isEnabled());
+    EXPECT_EQ(frame->action(command::kDownload)->statusTip(),
+              "Download sends the blocks that a compile in this window made: compile the make file here first.");
+}
+
 // Each greyed entry of the Edit menu says what it lacks, not what it would do, under the pointer or the keys.
 TEST_F(MainWindow, GreyedEditEntriesSayWhatTheyLack)
 {
@@ -4541,6 +4552,16 @@ TEST_F(MainWindow, AWordTypedDuringACompileLandsWholeAfterItAndTheStatusLineSays
         if (!late.isEmpty()) {
             EXPECT_THAT(shown.join('\n').toStdString(), HasSubstr("What you type now goes into the text once"));
         }
+        // Undo takes the keys out again: the words that they are in the text go, and the output says so.
+        for (int undo = 0; undo < 10 && host::fromWide(editorOf(document).GetText()).ends_with("hello"); ++undo)
+            ASSERT_TRUE(run(command::kUndo));
+        settle();
+        ASSERT_TRUE(host::fromWide(editorOf(document).GetText()).ends_with("END_FUNCTION\n"));
+        EXPECT_THAT(frame->statusBar()->currentMessage().toStdString(),
+                    testing::Not(HasSubstr("The keys typed during")));
+        const CToolError& output = frame->outputBar().messageList();
+        EXPECT_EQ(output.item(output.count() - 1)->text().toStdString(),
+                  "The keys typed during the compile are out of the text again: the text is the one compiled.");
     }
 }
 

@@ -672,6 +672,13 @@ TEST_F(OnlineDisplay, ADoubleClickOnTheMonitorButtonSaysThatMonitorHasEnded)
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
               "Monitor of main has ended: Debug > Monitor watches again.");
     EXPECT_TRUE(isEnabled(command::kMonitor));
+
+    // Breakpoints Active greys Monitor: the words no longer name it, but what the breakpoint test does.
+    ASSERT_TRUE(run(command::kBreakpointTest));
+    settle();
+    EXPECT_FALSE(isEnabled(command::kMonitor));
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
+              "Breakpoints are active in main: F9 sets one on the caret's line, and the controller halts there.");
 }
 
 TEST_F(OnlineDisplay, ALostControllerEndsTheMonitoringWithAnErrorBoxAndClearsItsMarks)

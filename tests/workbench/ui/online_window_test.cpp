@@ -195,10 +195,13 @@ private:
 };
 
 /// The refusal to close over a breakpoint test names the window whose test holds it and the way to end it, in words
-/// that hold for a source's close, Close All and the program's close alike.
+/// that hold for a source's close and Close All alike; the program's close names Exit as the way on.
 const std::string kBreakpointsHoldMain =
     "A test with breakpoints is running in the window of main. End the test first: "
     "Debug > End Test there, then close again.";
+const std::string kBreakpointsHoldExit =
+    "A test with breakpoints is running in the window of main. End the test first: "
+    "Debug > End Test there, then File > Exit again.";
 
 class OnlineWindow : public test::OnlineTest {
 protected:
@@ -755,10 +758,11 @@ TEST_F(OnlineWindow, TheProgramRefusesToCloseOverABreakpointAndAsksBeforeItLetsA
     CMrvQuelleDoc& document = haltPlantAtLineFive();
     ASSERT_EQ(TestSession::activeTestDocument(), &document);
 
-    // The source's window and the program's refuse alike, in the same words.
+    // The source's window and the program's refuse alike; each names its own close as the way on.
     QMdiSubWindow& sourceWindow = *frame->mdiArea().subWindowList().front();
-    for (QWidget* window : {static_cast<QWidget*>(&sourceWindow), static_cast<QWidget*>(frame.get())}) {
-        expectRefusalOverBreakpoints([window] { window->close(); }, kBreakpointsHoldMain);
+    for (auto [window, refusal] : {std::pair{static_cast<QWidget*>(&sourceWindow), kBreakpointsHoldMain},
+                                   std::pair{static_cast<QWidget*>(frame.get()), kBreakpointsHoldExit}}) {
+        expectRefusalOverBreakpoints([window] { window->close(); }, refusal);
         EXPECT_TRUE(window->isVisible());
         EXPECT_NE(document.testSession().testView(), nullptr) << "the test goes on";
     }
@@ -810,7 +814,7 @@ TEST_F(OnlineWindow, ExitRefusedOverAHaltShowsTheMinimizedWindowThatHoldsIt)
     }});
     EXPECT_FALSE(frame->close());
     settle();
-    EXPECT_EQ(text, kBreakpointsHoldMain);
+    EXPECT_EQ(text, kBreakpointsHoldExit) << "the person chose Exit, not a window's close";
     EXPECT_EQ(front, &halted);
     EXPECT_FALSE(isMinimized);
     EXPECT_NE(document.testSession().testView(), nullptr) << "the test goes on";
@@ -6160,15 +6164,15 @@ TEST_F(OnlineWithKxcpu, AnUndoAfterADownloadSaysThatTheControllerRunsTheDownload
     settle();
     ASSERT_EQ(host::fromWide(document.shownText()),
               "ORGANIZATION_BLOCK OB1\nBEGIN\n  MW2 := MW4;\nEND_ORGANIZATION_BLOCK\n");
-    EXPECT_EQ(status(), "The controller runs OB1 as this window last compiled and downloaded it, not as the text "
-                        "shown: File > Compile, then PLC > Download, sends the text shown.");
+    EXPECT_EQ(status(), "The text shown is not the one that this window last compiled and downloaded, whose OB1 the "
+                        "controller runs: File > Compile, then PLC > Download, sends the text shown.");
     shoot(*frame, "undo_after_download");
     // Away to another window and back, the words stand.
     openSource("FUNCTION FC7 : VOID\nBEGIN\nEND_FUNCTION\n", "other");
     settle();
     document.GetSourceView()->frame()->activateFrame();
     settle();
-    EXPECT_THAT(status(), testing::StartsWith("The controller runs OB1 as this window last compiled"));
+    EXPECT_THAT(status(), testing::StartsWith("The text shown is not the one that this window last compiled"));
 
     ASSERT_TRUE(run(command::kRedo));
     settle();
@@ -6204,8 +6208,23 @@ TEST_F(OwnAndCalledBlocks, AnUndoAfterADownloadNamesOnlyTheBlocksThatTheWindowCo
 
     ASSERT_TRUE(run(command::kUndo));
     settle();
-    EXPECT_EQ(status(), "The controller runs FC1 and OB1 as this window last compiled and downloaded them, not as "
-                        "the text shown: File > Compile, then PLC > Download, sends the text shown.");
+    EXPECT_EQ(status(), "The text shown is not the one that this window last compiled and downloaded, whose FC1 and "
+                        "OB1 the controller runs: File > Compile, then PLC > Download, sends the text shown.");
+    ASSERT_TRUE(run(command::kRedo));
+    settle();
+
+    // A block pasted below the others leaves their lines as they were: the words do not say that the controller runs
+    // them otherwise than the text shows them.
+    CMrvQuelleDoc& main = *main_;
+    QTest::keyClick(editorOf(main).focusProxy(), Qt::Key_End, Qt::ControlModifier);
+    for (const char* line : {"FUNCTION FC30 : VOID", "BEGIN", "END_FUNCTION"}) {
+        QTest::keyClicks(editorOf(main).focusProxy(), line);
+        QTest::keyClick(editorOf(main).focusProxy(), Qt::Key_Return);
+    }
+    settle();
+    ASSERT_THAT(host::fromWide(main.shownText()), testing::HasSubstr("FUNCTION FC30 : VOID\nBEGIN\nEND_FUNCTION"));
+    EXPECT_EQ(status(), "The text shown is not the one that this window last compiled and downloaded, whose FC1 and "
+                        "OB1 the controller runs: File > Compile, then PLC > Download, sends the text shown.");
 }
 
 // A download into a controller in STOP says that it stays stopped and how it is started, until it is started; its
@@ -6233,7 +6252,7 @@ TEST_F(OwnAndCalledBlocks, ADownloadIntoAStoppedControllerSaysThatItRunsTheBlock
     // An undo and a redo that give the text of the download back give its line back as it holds now.
     ASSERT_TRUE(run(command::kUndo));
     settle();
-    ASSERT_THAT(status(), testing::StartsWith("The controller runs OB1 as this window last compiled"));
+    ASSERT_THAT(status(), testing::StartsWith("The text shown is not the one that this window last compiled"));
     ASSERT_TRUE(run(command::kRedo));
     settle();
     EXPECT_EQ(status(), started);
@@ -7076,16 +7095,23 @@ TEST_F(OnlineWithKxcpu, DownloadAndResetNameTheProjectBesideANamesakeCpuOfAnothe
     EXPECT_EQ(status(), "The memory of CPU 'CPU' of Mixer was reset, its inputs too, which left its controller in "
                         "STOP: PLC > Operating Mode, Run, runs it.");
 
-    // The boxes of CPU Status and Module Information name the project too, so that one is not read as the other's.
+    // The boxes of CPU Status and Module Information name the project too, so that one is not read as the other's; each
+    // is wide enough for the whole caption, which a window manager draws in bold beside the window's buttons.
     for (const auto& [command, named] :
-         {std::pair{command::kCpuStatus, "CPU Status"}, std::pair{command::kModuleState, "Module Information"}}) {
+         {std::pair{command::kCpuStatus, "CPU Status"}, std::pair{command::kModuleState, "Module Information"},
+          std::pair{command::kCpuMode, "Operating Mode"}}) {
         QString caption;
-        answerDialogs({[&caption](QDialog& dialog) {
+        int room = 0;
+        answerDialogs({[&](QDialog& dialog) {
             caption = dialog.windowTitle();
+            QFont bold = dialog.font();
+            bold.setBold(true);
+            room = dialog.width() - QFontMetrics(bold).horizontalAdvance(caption);
             dialog.reject();
         }});
         ASSERT_TRUE(run(command));
         EXPECT_EQ(caption.toStdString(), std::string(named) + " - Controller CPU of Mixer") << command;
+        EXPECT_GE(room, 100) << command;
     }
 }
 
@@ -10796,4 +10822,87 @@ TEST_F(OnlineWindow, MonitorOutsideEveryBlockSaysWhereTheBlocksAre)
     EXPECT_EQ(statusText(), "This source holds no block, so Monitor has nothing to watch: write a block, compile and "
                             "download it, then Monitor it.");
     EXPECT_EQ(emptied.testSession().GetTestState(), TestState::Off);
+}
+
+// The reference lists are closed in every window while a test pane is open: in another window the words name the
+// source whose window holds the pane, since End Test is greyed where the person is.
+TEST_F(OnlineWindow, TheGreyedReferenceListsNameTheWindowWhoseTestPaneIsOpen)
+{
+    CMrvQuelleDoc& plant = runPlantWithCaretOnLineFive();
+    monitorAtTheCaret(plant);
+    open(addSource("notes", "FUNCTION FC5 : INT\nBEGIN\n  FC5 := 1;\nEND_FUNCTION\n"));
+    settle();
+    const std::pair<CommandId, QString> reasons[] = {
+        {command::kCrossReferences,
+         "The test pane of main is open: end its test first, with Debug > End Test in the window of main."},
+        {command::kFilterReferences,
+         "The test pane of main is open: end its test first, with Debug > End Test in the window of main."},
+    };
+    for (const auto& [id, why] : reasons) {
+        EXPECT_FALSE(frame->action(id)->isEnabled()) << id;
+        EXPECT_EQ(frame->action(id)->statusTip(), why) << id;
+    }
+    viewOf(plant).frame()->activateFrame();
+    settle();
+    EXPECT_EQ(frame->action(command::kCrossReferences)->statusTip(), "A test pane is open: end its test first.");
+}
+
+// The line of a download answered No, which kept the controller's block, is untrue once another download sent that
+// block: the window says so, as it says of a block that a download left out.
+TEST_F(OnlineWithKxcpu, ALaterDownloadTakesBackTheLineOfABlockKeptByNo)
+{
+    constexpr std::string_view kValve = "FUNCTION FC20 : INT\nBEGIN\n  FC20 := 1;\nEND_FUNCTION\n";
+    CMrvQuelleDoc& valve = openSource(kValve, "valve");
+    pid = controllerOf(project.folder().string());
+    ASSERT_EQ(tarvo({"run"}).status, 0);
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_TRUE(run(command::kDownload));
+    editorOf(valve).SetText(u"FUNCTION FC20 : INT\nBEGIN\n  FC20 := 2;\nEND_FUNCTION\n");
+    ASSERT_TRUE(run(command::kFileSave));
+    answerDialogs({answerYesToAll});
+    ASSERT_TRUE(run(command::kCompile));
+    answerDialogs({[](QDialog& dialog) { dialog.done(QMessageBox::No); }});
+    run(command::kDownload);
+    settle();
+    const std::string kept = "Nothing was downloaded: the controller keeps its FC20, as chosen.";
+    ASSERT_EQ(frame->statusBar()->currentMessage().toStdString(), kept);
+
+    const test::ProgramResult downloaded = tarvo({"download"});
+    ASSERT_EQ(downloaded.status, 0) << downloaded.err;
+    openSource("FUNCTION FC5 : INT\nBEGIN\n  FC5 := 1;\nEND_FUNCTION\n", "notes");
+    valve.GetSourceView()->frame()->activateFrame();
+    settle();
+    const std::string changed = "FC20 was downloaded since, as compiled from valve: the station holds that FC20 now";
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), changed + ".");
+    EXPECT_EQ(lastOutputLine(), changed + ", and the download line above no longer holds.");
+}
+
+// The controller that loaded a download is switched off, and CPU Status starts a new one: behind the dialog that shows
+// it, the status bar no longer says that the controller has gone.
+TEST_F(OnlineWithKxcpu, TheWordsOfAGoneControllerLeaveOnceCpuStatusStartsANewOne)
+{
+    CMrvQuelleDoc& plant = downloadThePlantToARunningController();
+    ASSERT_EQ(tarvo({"off"}).status, 0);
+    pid = 0;
+    openSource("FUNCTION FC5 : INT\nBEGIN\n  FC5 := 1;\nEND_FUNCTION\n", "notes");
+    plant.GetSourceView()->frame()->activateFrame();
+    settle();
+    const std::string gone = "The controller has gone since: it was switched off, or its program ended. The download's "
+                             "words no longer hold.";
+    ASSERT_EQ(frame->statusBar()->currentMessage().toStdString(), gone);
+
+    std::vector<std::string> told;
+    std::string behindTheDialog;
+    answerDialogs({[&](QDialog& dialog) {
+                       told.push_back(boxText(dialog));
+                       dialog.accept();
+                   },
+                   [&](QDialog& dialog) {
+                       behindTheDialog = frame->statusBar()->currentMessage().toStdString();
+                       dialog.reject();
+                   }});
+    ASSERT_TRUE(run(command::kCpuStatus));
+    pid = std::stoi(tarvo({"info"}).out);
+    ASSERT_THAT(told, testing::ElementsAre(testing::StartsWith("The controller had been switched off. A new one")));
+    EXPECT_NE(behindTheDialog, gone);
 }

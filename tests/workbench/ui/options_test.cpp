@@ -27,6 +27,8 @@
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QFontInfo>
+#include <QFontMetrics>
+#include <QGroupBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -662,6 +664,39 @@ TEST_F(Options, EveryOpenEditorShowsTheChosenFontAlsoWhenTheSheetIsCancelled)
         EXPECT_EQ(whileOpen, before) << "the windows are told as the sheet closes";
         EXPECT_EQ(shownSizes(), (std::vector<long>{size, 10}));
     }
+}
+
+// The font dialog's sample shows a whole line of the font for each size, also without the group of effects beside it,
+// which it took its height from.
+TEST_F(Options, TheFontDialogsSampleShowsALineOfTheFont)
+{
+    constexpr int kEditorPage = 2;
+    openSource("FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
+    std::vector<std::pair<int, int>> heights;
+    answerWith(*this, [&](CMrvPropertySheet& sheet) {
+        clickTab(sheet, kEditorPage);
+        answerModal<QFontDialog>([&](QFontDialog& dialog) {
+            QLineEdit* sample = nullptr;
+            for (QGroupBox* group : dialog.findChildren<QGroupBox*>())
+                if (group->isVisible() && (sample = group->findChild<QLineEdit*>()))
+                    break;
+            ASSERT_NE(sample, nullptr);
+            for (const int size : {10, 16, 28}) {
+                QFont font = dialog.currentFont();
+                font.setPointSize(size);
+                dialog.setCurrentFont(font);
+                QApplication::processEvents();
+                heights.emplace_back(sample->height(), QFontMetrics(sample->font()).height());
+            }
+            dialog.reject();
+        });
+        sheet.findChild<QPushButton*>(QStringLiteral("EditorFont"))->click();
+        sheet.reject();
+    });
+    ASSERT_TRUE(run(command::kOptions));
+    ASSERT_EQ(heights.size(), 3u);
+    for (const auto& [shown, line] : heights)
+        EXPECT_GT(shown, line);
 }
 
 // A stored height is drawn at its exact size: 14 pixels at 96 to the inch are 10.5 points, not 11.

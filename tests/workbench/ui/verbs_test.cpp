@@ -165,7 +165,8 @@ TEST_F(Verbs, ThePropertiesKeepAChangedComment)
 }
 
 // A source renamed in the properties is still listed by its old name in the make files: the box names them, so that
-// their next make does not merely report the source as missing. A source that no make file lists is renamed quietly.
+// their next make does not merely report the source as missing, quoted so that the make file "all" does not read as
+// "everywhere". A source that no make file lists is renamed quietly.
 TEST_F(Verbs, ARenameNamesTheMakeFilesThatListTheOldName)
 {
     addMakeFile("types\n{ MRV_CreateDebugInfo := 'yes' } Valve // the outlet\npump");
@@ -174,7 +175,7 @@ TEST_F(Verbs, ARenameNamesTheMakeFilesThatListTheOldName)
         const char* told;
     } cases[] = {
         {"valve", "The make files that list the source by its old name 'valve' no longer find it: change 'valve' to "
-                  "'valve2' in all."},
+                  "'valve2' in 'all'."},
         {"mixer", ""},
     };
     for (const auto& each : cases) {

@@ -174,6 +174,18 @@ bool listsBefore(HObject left, HObject right)
     return folderOf(left) < folderOf(right);
 }
 
+/// A folder's blocks by kind and number, as Edit CPU lists them, whatever order their compiles stored them in.
+std::vector<HObject> blocksByNumber(HObject folder)
+{
+    std::vector<HObject> blocks = linkedObjects(folder, relation::kBlocks);
+    std::ranges::stable_sort(blocks, [](HObject left, HObject right) {
+        const std::optional<BlockName> first = blockNameOf(left);
+        const std::optional<BlockName> second = blockNameOf(right);
+        return first && (!second || *first < *second);
+    });
+    return blocks;
+}
+
 /// A program's sources, and then its make files, each by name, whatever order the project took them in.
 std::vector<HObject> sourcesByName(HObject folder, ObjectType kind)
 {
@@ -435,7 +447,7 @@ void ProjectBrowser::fill(QTreeWidgetItem* item, HObject object)
     }
     // The choice of a block lists the kinds asked for: a data block or an organization block is not called.
     if (type == type::kBlockFolder) {
-        for (HObject block : linkedObjects(object, relation::kBlocks))
+        for (HObject block : blocksByNumber(object))
             if (isChoosable(block))
                 addObject(item, block);
     }

@@ -123,6 +123,8 @@ constexpr Topic kTopics[] = {
     {ofCommand(command::kGoToLine), kWorkbenchPage, "Find, Replace and Go To Line"},
     {ofCommand(command::kCompile), kWorkbenchPage, "Compiling"},
     {ofCommand(command::kCompileSelection), kWorkbenchPage, "Compiling"},
+    {ofCommand(command::kCrossReferences), kWorkbenchPage, "Compiling"},
+    {ofCommand(command::kFilterReferences), kWorkbenchPage, "Compiling"},
     {ofCommand(command::kNextError), kWorkbenchPage, "Compiling"},
     {ofCommand(command::kPreviousError), kWorkbenchPage, "Compiling"},
     {ofCommand(command::kPrint), kWorkbenchPage, "Printing"},

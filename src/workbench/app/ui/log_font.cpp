@@ -7,8 +7,10 @@
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QScreen>
 
 #include <algorithm>
@@ -109,6 +111,16 @@ std::optional<QFont> pickFixedFont(const QFont& offered, QWidget* parent)
     for (QGroupBox* group : dialog.findChildren<QGroupBox*>())
         if (!group->findChildren<QCheckBox*>().empty())
             group->hide();
+    // The sample took its height from that group's row: without it, it would be too low to show a line of the font.
+    QLineEdit* sample = nullptr;
+    for (QGroupBox* group : dialog.findChildren<QGroupBox*>())
+        if (group->isVisibleTo(&dialog) && (sample = group->findChild<QLineEdit*>()))
+            break;
+    const auto fitSample = [sample](const QFont& font) {
+        constexpr int kRoomAroundLine = 12;
+        if (sample)
+            sample->setMinimumHeight(QFontMetrics(font).height() + kRoomAroundLine);
+    };
     QFont plain = offered;
     plain.setUnderline(false);
     plain.setStrikeOut(false);
@@ -116,7 +128,9 @@ std::optional<QFont> pickFixedFont(const QFont& offered, QWidget* parent)
     QString family = dialog.currentFont().family();
     bool bold = offered.bold();
     bool italic = offered.italic();
+    fitSample(dialog.currentFont());
     QObject::connect(&dialog, &QFontDialog::currentFontChanged, &dialog, [&](const QFont& current) {
+        fitSample(current);
         const bool restyled = current.bold() != bold || current.italic() != italic;
         if (current.family() != family) {
             family = current.family();

@@ -103,6 +103,7 @@ constexpr langres::TextId kExitStoppedAt = 47722;
 constexpr langres::TextId kApplicationCaption = 130;
 constexpr langres::TextId kIdlePrompt = 0xE001;
 constexpr langres::TextId kBreakpointsHold = 40061;
+constexpr langres::TextId kBreakpointsHoldExit = 48346;
 constexpr langres::TextId kDebuggerCaption = 40057;
 constexpr langres::TextId kHaltedQuestion = 40060;
 constexpr langres::TextId kHaltedWithoutBreakpoints = 46951;
@@ -653,7 +654,7 @@ bool CMrvMainFrame::LoadDebugger()
 bool CMrvMainFrame::queryClose()
 {
     // The program's close is held by the debug document's breakpoint test alone; Close All checks every source.
-    if (CMrvQuelleDoc* debugged = TestSession::debugDocument(); debugged && refusesToClose({debugged}, false))
+    if (CMrvQuelleDoc* debugged = TestSession::debugDocument(); debugged && refusesToClose({debugged}, false, {}, true))
         return false;
     rememberPlacement();
     if (endPrintPreviews())
@@ -708,7 +709,7 @@ bool CMrvMainFrame::refusesToCloseAnySource()
 }
 
 bool CMrvMainFrame::refusesToClose(const std::vector<CMrvQuelleDoc*>& documents, bool windowAlone,
-                                   const std::string& preface)
+                                   const std::string& preface, bool programCloses)
 {
     const auto& holds = extensions_.holdsBreakpoints;
     if (!holds)
@@ -721,7 +722,8 @@ bool CMrvMainFrame::refusesToClose(const std::vector<CMrvQuelleDoc*>& documents,
         if (const DocumentView* view = (*holding)->GetSourceView(); view && view->frame())
             view->frame()->activateFrame();
         user_->alertExplainedBy(kClosingDuringTestTopic, langres::text(kDebuggerCaption),
-                                preface + langres::format(kBreakpointsHold, (*holding)->GetObjectName()),
+                                preface + langres::format(programCloses ? kBreakpointsHoldExit : kBreakpointsHold,
+                                                          (*holding)->GetObjectName()),
                                 Severity::Warning, false);
         return true;
     }

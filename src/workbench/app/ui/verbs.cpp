@@ -29,6 +29,7 @@
 #include <QDateTime>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -218,14 +219,25 @@ bool editProperties(QWidget& parent, WindowUser& user, HObject object)
         return true;
     if (AUTGetObjectType(object) == type::kSource && renamedTo != oldName) {
         const std::vector<std::string> naming = makeFilesNaming(object, oldName);
+        // Quoted as the source's names are, so that a make file named "all" does not read as "everywhere".
         std::string names;
         for (const std::string& makeFile : naming)
-            names += (names.empty() ? "" : ", ") + makeFile;
+            names += (names.empty() ? "'" : ", '") + makeFile + "'";
         if (!naming.empty())
             user.alert(langres::text(kPropertiesTitle), langres::format(kMakeFilesNameOld, oldName, renamedTo, names),
                        Severity::Warning, false);
     }
     return setTextAttribute(object, attribute::kComment, fromQt(comment->text())) == kOk;
+}
+
+/// At least `least`, and wide enough that a window manager shows the whole caption, which it draws in bold beside the
+/// window's icon and buttons, instead of cutting a word out of its middle.
+int widthForCaption(const QWidget& window, int least)
+{
+    constexpr int kIconAndButtons = 120;
+    QFont caption = window.font();
+    caption.setBold(true);
+    return std::max(least, QFontMetrics(caption).horizontalAdvance(window.windowTitle()) + kIconAndButtons);
 }
 
 /// The statement list of a block, or what describes a CPU and its station.
@@ -364,6 +376,9 @@ public:
             if (isOpen_) {
                 theApp.TakeBackWordOfLoadAtStart(true);
                 theApp.ForgetRunStatesOfLostController(path_);
+                // The words that the controller had gone go with the new one that the link started.
+                if (presence != compif::ControllerPresence::Served)
+                    theApp.TakeBackWordsOfChangedController(false);
             }
         }
     }
@@ -517,7 +532,7 @@ bool showController(QWidget& parent, WindowUser& user, HObject cpu, ControllerVi
     dialog.setWindowTitle(toQt(nameOfView(kind)) + " - " +
                           (project.empty() ? qtText(kControllerTitle) + " " + toQt(nameOf(cpu))
                                            : toQt(langres::format(kControllerTitleOf, nameOf(cpu), project))));
-    dialog.setMinimumWidth(360);
+    dialog.setMinimumWidth(widthForCaption(dialog, 360));
     auto* form = new QFormLayout(&dialog);
     auto* state = new QLabel;
     state->setObjectName(QStringLiteral("state"));

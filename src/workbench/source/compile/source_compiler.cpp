@@ -365,6 +365,19 @@ void SourceCompiler::runAndReport(const std::function<bool()>& run, const std::f
         messages.addNoteLine(langres::text(document_.IsMrvSource() ? kTypedOnDuringCompile : kTypedOnDuringMake));
 }
 
+void SourceCompiler::followTypedOnText()
+{
+    constexpr langres::TextId kTypedOnUndone = 48352;
+    CErrList& list = document_.messages().list();
+    const std::string said = langres::text(kTypedOnDuringCompile);
+    if (!document_.IsMrvSource() || list.GetStatusText() != said || !document_.isShownTextLastCompiled())
+        return;
+    list.takeBackStatusText(said);
+    user().clearStatusText(said);
+    list.AddSysMessage(langres::text(kTypedOnUndone), MessageKind::Summary, LineSeverity::Plain);
+    list.ScrollToEnd();
+}
+
 // An error outside every block fails no block: the count alone would pass for a compile that stored nothing.
 void SourceCompiler::tellStoredDespiteErrors()
 {
@@ -421,8 +434,8 @@ void SourceCompiler::tellNotReached()
 std::vector<std::string> SourceCompiler::storedBlocksCompiledWithout(const StoredKeep& keep)
 {
     std::vector<std::string> names;
-    // The way on is a switch of the Options dialog, which only the window has.
-    if (!document_.IsMrvSource() || !user().hasMenus())
+    // The window's way on is a switch of the Options dialog; without the window it is the compile's own switch.
+    if (!document_.IsMrvSource() || (!user().hasMenus() && keep.textsWithoutWindow[0] == 0))
         return names;
     const objapi::CurrentSetGuard currentSet;
     CPath& path = document_.GetPath();
@@ -446,7 +459,8 @@ const SourceCompiler::StoredKeep SourceCompiler::kDebugInformation{
     [](HObject folder, objapi::BlockName block, const std::vector<objapi::RecordedCall>&) {
         return srcmap::hasDebugInformation(objapi::findBlock(folder, block));
     },
-    {47143, 47144}};
+    {47143, 47144},
+    {48349, 48350}};
 
 // Only the calls of blocks that Call Environment shows as callers: calls of function blocks and functions.
 const SourceCompiler::StoredKeep SourceCompiler::kCalls{
@@ -457,7 +471,8 @@ const SourceCompiler::StoredKeep SourceCompiler::kCalls{
                    (call.callee.kind == objapi::BlockKind::Fb || call.callee.kind == objapi::BlockKind::Fc);
         });
     },
-    {47321, 47322}};
+    {47321, 47322},
+    {0, 0}};
 
 void SourceCompiler::tellTakenOut(const StoredKeep& keep, const std::vector<std::string>& before)
 {
@@ -466,7 +481,7 @@ void SourceCompiler::tellTakenOut(const StoredKeep& keep, const std::vector<std:
     std::ranges::copy_if(before, std::back_inserter(lost),
                          [&](const std::string& name) { return isStoredByThisCompile(name, failed); });
     if (!lost.empty())
-        document_.messages().addNoteLine(aboutBlocks(keep.texts, lost));
+        document_.messages().addNoteLine(aboutBlocks(user().hasMenus() ? keep.texts : keep.textsWithoutWindow, lost));
 }
 
 void SourceCompiler::recordOutcome(size_t firstInfo, size_t firstFailed, size_t firstCounted)

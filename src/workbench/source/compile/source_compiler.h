@@ -25,6 +25,9 @@ public:
 
     /// The compile command, for a source and for a make file.
     void OnCompile();
+    /// After an edit of the text: once it is the compiled text again, as after an Undo of the keys typed during the
+    /// compile, the words that those keys are in the text leave the status bar, and the output says that they went.
+    void followTypedOnText();
     /// The compile of the blocks that `chooseBlocks` marks as selected; it returns false when the user cancels.
     void OnCompileSelection(const std::function<bool()>& chooseBlocks);
     /// Its core, inside the path's object set. Without `force` the blocks found last are compiled, if they still hold.
@@ -89,6 +92,9 @@ private:
         bool (*isKeptBy)(const CMrvCompileOptions& options);
         bool (*isStoredIn)(HObject folder, objapi::BlockName block, const std::vector<objapi::RecordedCall>& calls);
         langres::TextId texts[2];
+        /// The same for a compile without the window, such as tarvo's, whose way on is its own switch; none where the
+        /// way on is the window's alone.
+        langres::TextId textsWithoutWindow[2];
     };
     /// The debug information, which testing needs.
     static const StoredKeep kDebugInformation;

@@ -50,17 +50,33 @@ std::unique_ptr<CMrvBaustein> choiceBlockOf(const BlockDescription& info, CMrvQu
 
 /// A block that the compile brought along may still be one of the document's own text, which a compile of chosen
 /// blocks left as it was: its symbol and lines are the text's.
+/// The symbol that the project's symbol table gives the block; none where it gives none.
+std::string symbolInProject(CMrvQuelleDoc& document, const std::string& blockName)
+{
+    const HObject table = document.GetPath().GetProgramLink24Object();
+    if (!table)
+        return {};
+    const objapi::ScopedSet reading(objapi::set_mode::kRead);
+    return objapi::nameOf(objapi::findSymbolByAddress(reading.enter(table), blockName));
+}
+
 BlockDescription describedByText(const BlockDescription& info, CMrvQuelleDoc& document)
 {
-    if (!isOfAnotherText(info) || !document.IsMrvSource())
+    if (!isOfAnotherText(info))
         return info;
-    for (const auto& block : document.compiler().blocks().GetBlocks()) {
-        if (block->Junk || block->BlockType == TCSRV_GDT || block->Number == kUnknownNumber)
-            continue;
-        if (BlockDescription own = MakeBlkInfo(*block); host::equalsIgnoringCase(own.blockName, info.blockName))
-            return own;
+    if (document.IsMrvSource()) {
+        for (const auto& block : document.compiler().blocks().GetBlocks()) {
+            if (block->Junk || block->BlockType == TCSRV_GDT || block->Number == kUnknownNumber)
+                continue;
+            if (BlockDescription own = MakeBlkInfo(*block); host::equalsIgnoringCase(own.blockName, info.blockName))
+                return own;
+        }
     }
-    return info;
+    // A block of another source is named as the project names it, though no line of this text is its.
+    BlockDescription named = info;
+    if (named.symbolName.empty())
+        named.symbolName = symbolInProject(document, info.blockName);
+    return named;
 }
 
 } // namespace

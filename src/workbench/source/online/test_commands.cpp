@@ -243,6 +243,7 @@ void TestSession::OnBreakpointTest()
         }
         if (StartBreakpointTest()) {
             tellTestStarts();
+            tellBreakpointsActiveAfterMonitor();
         } else {
             endTest(TestEnd::FailedStart);
             for (const auto& [breakpoint, state] : switchedOn) {

@@ -22,6 +22,7 @@ namespace workbench {
 namespace {
 
 constexpr langres::TextId kMonitorEnded = 48021;
+constexpr langres::TextId kBreakpointsActive = 48351;
 
 bool isMonitored(TCSRV_BLOCK_TYPE kind)
 {
@@ -494,6 +495,12 @@ void TestSession::tellTestStarts()
 {
     theApp.CallOnlineService(OnlineFunction::TestStarts, &document_.GetPath(), {}, false);
     isOnlineServiceTold_ = true;
+}
+
+void TestSession::tellBreakpointsActiveAfterMonitor()
+{
+    user().replaceStatusText(langres::format(kMonitorEnded, document_.GetObjectName()),
+                             langres::format(kBreakpointsActive, document_.GetObjectName()));
 }
 
 void TestSession::tellTestEnds()

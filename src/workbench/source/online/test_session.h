@@ -282,6 +282,8 @@ private:
     /// Tells the online-access service that the test of this document starts or ends.
     void tellTestStarts();
     void tellTestEnds();
+    /// In place of the words that Monitor has ended, which name Monitor as the way back: what a breakpoint test does.
+    void tellBreakpointsActiveAfterMonitor();
     bool HasBreakPointAtLine(int32_t line) const;
     /// The document is no longer the one halted in, on its station or in the program.
     void forgetHalts();

@@ -35,6 +35,8 @@ enum class Cause {
     CompileMadeNoBlock,
     NoObjectCode,
     NoBlocks,
+    /// As NoBlocks, in the window of a make file: its compile is the make.
+    NoBlocksOfMake,
     Modified,
     ModifiedForBreakpoints,
     /// Steps and Resume need the source as saved; its text cannot be saved while it is under test.
@@ -54,6 +56,8 @@ enum class Cause {
     CaretOutsideHalt,
     NoBreakpoints,
     TestPaneOpen,
+    /// As TestPaneOpen, the pane being that of another window; its text names that window's source.
+    TestPaneOpenElsewhere,
     NoSelection,
     FileNotWritable,
     /// Another program, such as another workbench, holds the file for writing.
@@ -84,6 +88,7 @@ constexpr CauseText kCauseTexts[] = {
     {Cause::UnderBreakpointTest, 32011},
     {Cause::NoCompiler, 32013},
     {Cause::NoBlocks, 32025},
+    {Cause::NoBlocksOfMake, 48347},
     {Cause::Modified, 32022},
     {Cause::BreakpointTest, 32023},
     {Cause::Monitoring, 32018},
@@ -97,6 +102,7 @@ constexpr CauseText kCauseTexts[] = {
     {Cause::NotHalted, 32016},
     {Cause::NoBreakpoints, 32017},
     {Cause::TestPaneOpen, 32019},
+    {Cause::TestPaneOpenElsewhere, 48348},
     {Cause::NoSelection, 32014},
     {Cause::NoBlockAtCaret, 32009},
     {Cause::CaretOutsideHalt, 32008},
@@ -137,8 +143,8 @@ const Reasons kReasons[] = {
     {{command::kCompile}, {NoSource, ReadOnly, UnderTest, NoCompiler}},
     {{command::kCompileSelection}, {NoSource, ReadOnly, UnderTest, NotASource}},
     {{command::kDownload, command::kDownloadSelection},
-     {NoSource, UnderTest, CompileMadeNoBlock, NoObjectCode, NoBlocks}},
-    {{command::kCrossReferences, command::kFilterReferences}, {NoSource, TestPaneOpen}},
+     {NoSource, UnderTest, CompileMadeNoBlock, NoObjectCode, NoBlocksOfMake, NoBlocks}},
+    {{command::kCrossReferences, command::kFilterReferences}, {NoSource, TestPaneOpenElsewhere, TestPaneOpen}},
     {{command::kCut, command::kDeleteSelection},
      {NoSource, ReadOnly, UnderTest, HeldByAnother, FileNotWritable, NoSelection}},
     {{command::kCopy, command::kDeselect}, {NoSource, NoSelection}},
@@ -275,6 +281,15 @@ const CMrvQuelleDoc* otherWindowHalted(const CMrvQuelleDoc& document)
     return halted != &document ? halted : nullptr;
 }
 
+/// The source of another window whose test pane is open, which keeps the reference lists closed in every window.
+const CMrvQuelleDoc* otherWindowWithTestPane(const CMrvQuelleDoc& document)
+{
+    const auto other = std::ranges::find_if(theSourceDocuments, [&document](const CMrvQuelleDoc* each) {
+        return each != &document && each->testSession().testView();
+    });
+    return other != theSourceDocuments.end() && !document.testSession().testView() ? *other : nullptr;
+}
+
 /// A cause that only ever ends a list holds whenever those before it do not.
 bool holds(Cause cause, const CMrvQuelleDoc* document)
 {
@@ -296,6 +311,7 @@ bool holds(Cause cause, const CMrvQuelleDoc* document)
     case CompileMadeNoBlock: return document->blockInfos().all().empty() && (outcome.errors > 0 || outcome.failed);
     case NoObjectCode: return document->blockInfos().all().empty() && !theSettings.GetObjectCode();
     case NoBlocks: return document->blockInfos().all().empty();
+    case NoBlocksOfMake: return !document->IsMrvSource() && holds(NoBlocks, document);
     case Modified:
     case ModifiedForBreakpoints: return document->IsModified();
     case ModifiedForSteps: return document->IsModified() && session.GetTestState() != TestState::Off;
@@ -309,6 +325,7 @@ bool holds(Cause cause, const CMrvQuelleDoc* document)
     }
     case NoBreakpoints: return !session.hasBreakpoints();
     case TestPaneOpen: return isAnyTestPaneOpen();
+    case TestPaneOpenElsewhere: return otherWindowWithTestPane(*document) != nullptr;
     case CaretOutsideHalt: return session.isHaltedHere();
     case ControllerStopped: return session.testView() && session.GetTestValue() == TestSession::kStopText;
     case ControllerStoppedWithoutBreakpoints: return !session.hasBreakpoints() && holds(ControllerStopped, document);
@@ -339,6 +356,8 @@ std::optional<std::string> firstReason(std::initializer_list<Cause> causes, cons
         const langres::TextId text = std::ranges::find(kCauseTexts, cause, &CauseText::cause)->text;
         if (cause == HaltedInAnotherWindow)
             return langres::format(text, otherWindowHalted(*active)->GetObjectName());
+        if (cause == TestPaneOpenElsewhere)
+            return langres::format(text, otherWindowWithTestPane(*active)->GetObjectName());
         if (cause == Modified || cause == ModifiedForBreakpoints)
             return langres::text(textOfModified(cause, *active));
         return langres::text(text);

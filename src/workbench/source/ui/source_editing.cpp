@@ -1148,6 +1148,16 @@ void tellKeptInStation(CMrvQuelleDoc& document, HObject cpu, const std::string& 
     if (const std::vector<std::string>& others = theApp.state.notSentWithKept; !others.empty())
         line += " " + langres::format(kNotSentEither[others.size() == 1 ? 0 : 1], listOfBlocks(others));
     document.messages().addDownloadLine(line);
+    // As the line of blocks left out: a later download that sends one of them, from any window, makes it untrue.
+    const std::optional<std::string> online = cpu ? compif::onlinePathOf(cpu) : std::nullopt;
+    if (!online)
+        return;
+    std::vector<std::string> kept = theApp.state.notSentWithKept;
+    if (objapi::parseBlockName(theApp.state.keptInStation))
+        kept.push_back(theApp.state.keptInStation);
+    CMrvApp::State::DownloadWord word{.text = line, .online = *online, .leftOut = kept};
+    CMrvApp::NoteHeldInStation(word, document.GetPath().GetStationObject(), word.leftOut);
+    theApp.KeepDownloadWord(theApp.state.leftOutWords, std::move(word));
 }
 
 /// Why the project does not take what the current set changed, as on a full disk; nothing once it has stored it.

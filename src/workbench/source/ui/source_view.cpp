@@ -762,6 +762,7 @@ LRESULT CMrvSourceView::onMessage(const host::Message& message)
         document_->compiler().forcePreParse = true;
         tellTextFollowers();
         followDownloadedText(*document_);
+        document_->compiler().followTypedOnText();
         break;
     case kContextMenuAt: {
         const QPoint point = unpackedPoint(message.lParam);
