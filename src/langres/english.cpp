@@ -1319,8 +1319,6 @@ constexpr Text kTexts[] = {
             "download loads it too."},
     {48339, "{0} wait in the station: {1} in this workbench put them there, and the controller did not load them. "
             "This download loads them too."},
-    {48346, "A test with breakpoints is running in the window of {0}. End the test first: Debug > End Test there, "
-            "then File > Exit again."},
     {48347, "Download sends the blocks that a compile in this window made: compile the make file here first."},
     {48348, "The test pane of {0} is open: end its test first, with Debug > End Test in the window of {0}."},
     {48349, "{0} is stored without the debug information that it had, so it cannot be tested: to test it, compile its "

@@ -195,13 +195,10 @@ private:
 };
 
 /// The refusal to close over a breakpoint test names the window whose test holds it and the way to end it, in words
-/// that hold for a source's close and Close All alike; the program's close names Exit as the way on.
+/// that hold for a source's close, Close All and the program's close alike.
 const std::string kBreakpointsHoldMain =
     "A test with breakpoints is running in the window of main. End the test first: "
     "Debug > End Test there, then close again.";
-const std::string kBreakpointsHoldExit =
-    "A test with breakpoints is running in the window of main. End the test first: "
-    "Debug > End Test there, then File > Exit again.";
 
 class OnlineWindow : public test::OnlineTest {
 protected:
@@ -758,11 +755,10 @@ TEST_F(OnlineWindow, TheProgramRefusesToCloseOverABreakpointAndAsksBeforeItLetsA
     CMrvQuelleDoc& document = haltPlantAtLineFive();
     ASSERT_EQ(TestSession::activeTestDocument(), &document);
 
-    // The source's window and the program's refuse alike; each names its own close as the way on.
+    // The source's window and the program's refuse alike, in the same words.
     QMdiSubWindow& sourceWindow = *frame->mdiArea().subWindowList().front();
-    for (auto [window, refusal] : {std::pair{static_cast<QWidget*>(&sourceWindow), kBreakpointsHoldMain},
-                                   std::pair{static_cast<QWidget*>(frame.get()), kBreakpointsHoldExit}}) {
-        expectRefusalOverBreakpoints([window] { window->close(); }, refusal);
+    for (QWidget* window : {static_cast<QWidget*>(&sourceWindow), static_cast<QWidget*>(frame.get())}) {
+        expectRefusalOverBreakpoints([window] { window->close(); }, kBreakpointsHoldMain);
         EXPECT_TRUE(window->isVisible());
         EXPECT_NE(document.testSession().testView(), nullptr) << "the test goes on";
     }
@@ -814,7 +810,7 @@ TEST_F(OnlineWindow, ExitRefusedOverAHaltShowsTheMinimizedWindowThatHoldsIt)
     }});
     EXPECT_FALSE(frame->close());
     settle();
-    EXPECT_EQ(text, kBreakpointsHoldExit) << "the person chose Exit, not a window's close";
+    EXPECT_EQ(text, kBreakpointsHoldMain);
     EXPECT_EQ(front, &halted);
     EXPECT_FALSE(isMinimized);
     EXPECT_NE(document.testSession().testView(), nullptr) << "the test goes on";

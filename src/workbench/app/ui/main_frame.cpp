@@ -103,7 +103,6 @@ constexpr langres::TextId kExitStoppedAt = 47722;
 constexpr langres::TextId kApplicationCaption = 130;
 constexpr langres::TextId kIdlePrompt = 0xE001;
 constexpr langres::TextId kBreakpointsHold = 40061;
-constexpr langres::TextId kBreakpointsHoldExit = 48346;
 constexpr langres::TextId kDebuggerCaption = 40057;
 constexpr langres::TextId kHaltedQuestion = 40060;
 constexpr langres::TextId kHaltedWithoutBreakpoints = 46951;
@@ -654,7 +653,7 @@ bool CMrvMainFrame::LoadDebugger()
 bool CMrvMainFrame::queryClose()
 {
     // The program's close is held by the debug document's breakpoint test alone; Close All checks every source.
-    if (CMrvQuelleDoc* debugged = TestSession::debugDocument(); debugged && refusesToClose({debugged}, false, {}, true))
+    if (CMrvQuelleDoc* debugged = TestSession::debugDocument(); debugged && refusesToClose({debugged}, false))
         return false;
     rememberPlacement();
     if (endPrintPreviews())
@@ -709,7 +708,7 @@ bool CMrvMainFrame::refusesToCloseAnySource()
 }
 
 bool CMrvMainFrame::refusesToClose(const std::vector<CMrvQuelleDoc*>& documents, bool windowAlone,
-                                   const std::string& preface, bool programCloses)
+                                   const std::string& preface)
 {
     const auto& holds = extensions_.holdsBreakpoints;
     if (!holds)
@@ -722,8 +721,7 @@ bool CMrvMainFrame::refusesToClose(const std::vector<CMrvQuelleDoc*>& documents,
         if (const DocumentView* view = (*holding)->GetSourceView(); view && view->frame())
             view->frame()->activateFrame();
         user_->alertExplainedBy(kClosingDuringTestTopic, langres::text(kDebuggerCaption),
-                                preface + langres::format(programCloses ? kBreakpointsHoldExit : kBreakpointsHold,
-                                                          (*holding)->GetObjectName()),
+                                preface + langres::format(kBreakpointsHold, (*holding)->GetObjectName()),
                                 Severity::Warning, false);
         return true;
     }

@@ -144,9 +144,8 @@ private:
     void trackOwnMenu(QMenu& menu);
     void closeEvent(QCloseEvent* event) override;
     /// A test that holds breakpoints refuses, after saying so; a halt that a close would let run on asks first.
-    /// With `programCloses`, the words name File > Exit as the way on, since the close was the program's.
-    bool refusesToClose(const std::vector<CMrvQuelleDoc*>& documents, bool windowAlone, const std::string& preface = {},
-                        bool programCloses = false);
+    bool refusesToClose(const std::vector<CMrvQuelleDoc*>& documents, bool windowAlone,
+                        const std::string& preface = {});
     void changeEvent(QEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
