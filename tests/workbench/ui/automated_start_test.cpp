@@ -11,6 +11,7 @@
 #include "workbench/app/services.h"
 #include "workbench/app/ui/main_frame.h"
 #include "workbench/app/ui/startup.h"
+#include "workbench/app/ui/window_user.h"
 #include "workbench/commands/command_ids.h"
 #include "workbench/source/document/document.h"
 #include "workbench/source/ui/source_view.h"
@@ -362,6 +363,49 @@ TEST_F(AutomatedStart, ASignalToEndAsksAboutUnsavedEditsAndASecondOneLeavesTheAn
     EXPECT_TRUE(isKeptAfterCancel);
     EXPECT_TRUE(hasEnded);
     EXPECT_EQ(host::readFile(file), savedText) << "No keeps the file as it was";
+}
+
+// A signal while another question is open, as a download's, leaves that question to the person, and the close that
+// it asked for follows as Exit once the question is answered, with the question about the unsaved edits.
+TEST_F(AutomatedStart, ASignalWhileAnotherQuestionIsOpenClosesAsExitOnceItIsAnswered)
+{
+    const SignalsNoted noted;
+    const std::string folder = project.folder().string();
+    std::vector<std::string> questions;
+    bool isAskingStill = false;
+    const BoxHandlers boxes({[&](QMessageBox& box) {
+                                 questions.push_back(box.text().toStdString());
+                                 ::kill(getpid(), SIGTERM);
+                                 serveUntil([] { return false; });
+                                 isAskingStill = QApplication::activeModalWidget() == &box && box.isVisible();
+                                 box.button(QMessageBox::Yes)->click();
+                             },
+                             [&](QMessageBox& box) {
+                                 questions.push_back(box.text().toStdString());
+                                 box.button(QMessageBox::No)->click();
+                             }});
+    bool hasEnded = false;
+    QTimer::singleShot(0, qApp, [&] {
+        auto giveUp = qScopeGuard([] { QCoreApplication::exit(1); });
+        CMrvMainFrame* frame = nullptr;
+        if (tarvo({"open", folder, "sound"}).status != 0 || !(frame = mainFrame()) || theSourceDocuments.size() != 1)
+            return;
+        dynamic_cast<CMrvSourceView&>(*theSourceDocuments.front()->GetSourceView()).editorControl().setFocus();
+        typeInto(*frame, "x");
+        if (!serveUntil([] { return theSourceDocuments.front()->IsModified(); }))
+            return;
+        frame->windowUser().ask("Download", "The controller holds FB1 already. Replace it?", Buttons::YesNo);
+        hasEnded = serveUntil([frame] { return !frame->isVisible(); });
+        if (hasEnded)
+            giveUp.dismiss();
+    });
+    EXPECT_EQ(runWorkbench(*qApp, {"-Embedding"}), kExitNormal);
+
+    EXPECT_EQ(SignalsNoted::isUnhandled, 0);
+    EXPECT_TRUE(isAskingStill) << "the signal took the question away";
+    EXPECT_EQ(questions, (std::vector<std::string>{"The controller holds FB1 already. Replace it?",
+                                                   "Save the changes to sound?"}));
+    EXPECT_TRUE(hasEnded) << "the close was forgotten once the question was answered";
 }
 
 // With nothing unsaved, the signal ends the workbench at once and well.

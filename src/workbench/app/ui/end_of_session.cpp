@@ -1,6 +1,8 @@
 // The handler only writes the signal's number into a pipe; the event loop reads it and closes the main window, as its
-// Exit does. A close that is already asking, or any open dialog, is the person's to answer: a second signal then does
-// nothing, so that the session's end cannot take an answer away from them.
+// Exit does. A close that is already asking is the person's to answer: a second signal then does nothing, so that the
+// session's end cannot take an answer away from them. A signal while another question is open, or a command runs,
+// waits until it is answered and the command has ended, and then closes as Exit does: forgotten, it would leave the
+// session manager to end the program by force at its time-out, with the edits that are not saved.
 #include "workbench/app/ui/end_of_session.h"
 
 #include "workbench/app/ui/main_frame.h"
@@ -8,6 +10,7 @@
 #include <QApplication>
 #include <QSessionManager>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <algorithm>
 #include <array>
@@ -22,6 +25,8 @@ namespace workbench {
 namespace {
 
 constexpr int kSignals[] = {SIGTERM, SIGHUP};
+/// How often a waiting signal looks whether the question has been answered.
+constexpr int kWaitingPollMs = 200;
 
 /// The pipe's end that the handler writes to; -1 while no run listens.
 volatile std::sig_atomic_t signalWriter = -1;
@@ -72,7 +77,7 @@ EndOfSession::~EndOfSession()
 
 bool EndOfSession::isFreeToAsk() const
 {
-    return !isClosing_ && !QApplication::activeModalWidget();
+    return !isClosing_ && !QApplication::activeModalWidget() && !frame_.isRunningACommand();
 }
 
 void EndOfSession::takeSignals()
@@ -83,12 +88,35 @@ void EndOfSession::takeSignals()
         last = numbers[static_cast<size_t>(count) - 1];
     if (std::ranges::find(kSignals, last) == std::end(kSignals))
         return;
-    if (!isFreeToAsk()) {
+    if (isClosing_ || waitingSignal_) {
         std::cerr << "workbench: SIG" << sigabbrev_np(last)
                   << " while a question is open: the answer is left to the person at the window\n";
         return;
     }
-    std::cerr << "workbench: SIG" << sigabbrev_np(last) << " closes the main window as Exit does\n";
+    if (!isFreeToAsk()) {
+        std::cerr << "workbench: SIG" << sigabbrev_np(last)
+                  << " while a question is open: the workbench closes as Exit does once it is answered\n";
+        waitingSignal_ = last;
+        waiting_ = std::make_unique<QTimer>();
+        QObject::connect(waiting_.get(), &QTimer::timeout, [this] { closeWhenFree(); });
+        waiting_->start(kWaitingPollMs);
+        return;
+    }
+    closeAsExit(last);
+}
+
+void EndOfSession::closeWhenFree()
+{
+    if (!isFreeToAsk())
+        return;
+    const int number = std::exchange(waitingSignal_, 0);
+    waiting_.release()->deleteLater();
+    closeAsExit(number);
+}
+
+void EndOfSession::closeAsExit(int number)
+{
+    std::cerr << "workbench: SIG" << sigabbrev_np(number) << " closes the main window as Exit does\n";
     isClosing_ = true;
     const bool isClosed = frame_.close();
     isClosing_ = false;

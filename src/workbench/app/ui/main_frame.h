@@ -52,6 +52,8 @@ public:
 
     /// Runs a command as a click on its entry would: with its state refreshed first.
     bool runCommand(workbench::CommandId id);
+    /// While a command runs, also one that waits for an answer in a loop of its own.
+    bool isRunningACommand() const { return commandDepth_ > 0; }
     /// Opens the object of a recent entry; one that has gone is reported and dropped.
     void OnRecentObject(size_t index);
     void refreshCommandStates();
