@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
@@ -44,6 +45,13 @@ std::vector<int> test::controllersOfHome(const fs::path& home)
             controllers.push_back(std::stoi(process.path().filename().string()));
     }
     return controllers;
+}
+
+void test::signalOwnController(int process, int signal)
+{
+    const std::vector<int> own = controllersOfHome(std::getenv("TARVO_HOME"));
+    if (process > 0 && std::find(own.begin(), own.end(), process) != own.end())
+        kill(process, signal);
 }
 
 namespace {
