@@ -13,8 +13,8 @@ std::filesystem::path scratchFolder();
 /// The controller processes that run with the home as theirs, by process id.
 std::vector<int> controllersOfHome(const std::filesystem::path& home);
 
-/// Signals the controller only while it still is one of the running test's home: the number of one that has ended
-/// may have gone to another process since, even to another run's controller.
+/// Signals the controller only while it still is one of the homes in the running test's folder: the number of one
+/// that has ended may have gone to another process since, even to another run's controller.
 void signalOwnController(int process, int signal = SIGKILL);
 
 /// The words of the test program's command line that are not GoogleTest's.
