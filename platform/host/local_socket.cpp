@@ -2,20 +2,16 @@
 
 #include "host/home.h"
 
-#include <fmt/core.h>
-
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
 #include <fstream>
-#include <sstream>
 #include <thread>
 
 namespace host {
@@ -244,21 +240,45 @@ std::vector<std::string> listenerNames(std::string_view prefix)
 
 namespace {
 
-/// The process that holds the lock of the file, as the system's table of locks tells it; 0 when none does.
+/// Whether the descriptor's own locks, as its process's table of descriptors tells them, hold the whole file.
+bool holdsFileLock(const fs::path& descriptorInfo)
+{
+    std::ifstream info(descriptorInfo);
+    for (std::string line; std::getline(info, line);) {
+        if (line.starts_with("lock:") && line.find(" FLOCK ") != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+/// The entries of a folder of /proc, which may go, with their process, while they are read.
+std::vector<fs::path> entriesOf(const fs::path& folder)
+{
+    std::vector<fs::path> entries;
+    std::error_code error;
+    for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error))
+        entries.push_back(entry->path());
+    return entries;
+}
+
+/// The process that holds the lock of the file; 0 when none does. It is found among the processes that have the file
+/// open, each of which the system tells its own locks at once. The system's table of all locks comes a page at a time,
+/// and where others drop theirs between two pages, the lines behind them move up and one of them is never read.
 int64_t lockHolderOf(const fs::path& file)
 {
-    struct stat status;
-    if (stat(file.c_str(), &status) != 0)
+    struct stat lock;
+    if (stat(file.c_str(), &lock) != 0)
         return 0;
-    const std::string device =
-        fmt::format("{:02x}:{:02x}:{}", major(status.st_dev), minor(status.st_dev), status.st_ino);
-    std::ifstream locks("/proc/locks");
-    for (std::string line; std::getline(locks, line);) {
-        std::istringstream fields(line);
-        std::string number, kind, advice, access, file;
-        int64_t process = 0;
-        if (fields >> number >> kind >> advice >> access >> process >> file && kind == "FLOCK" && file == device)
-            return process;
+    for (const fs::path& process : entriesOf("/proc")) {
+        const std::string number = process.filename().string();
+        if (number.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        for (const fs::path& descriptor : entriesOf(process / "fd")) {
+            struct stat opened;
+            if (stat(descriptor.c_str(), &opened) == 0 && opened.st_dev == lock.st_dev &&
+                opened.st_ino == lock.st_ino && holdsFileLock(process / "fdinfo" / descriptor.filename()))
+                return std::stoll(number);
+        }
     }
     return 0;
 }

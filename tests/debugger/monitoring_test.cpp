@@ -8,6 +8,7 @@
 #include "suite/compif/blocks.h"
 #include "support/child_process.h"
 #include "support/monitored_programs.h"
+#include "support/test_home.h"
 #include "testinfo/test_admin.h"
 
 #include <fmt/format.h>
@@ -785,7 +786,7 @@ protected:
     void TearDown() override
     {
         if (pid > 0) {
-            ::kill(pid, SIGKILL);
+            test::signalOwnController(pid);
             for (int tries = 0; tries < 200 && !isGone(); ++tries)
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }

@@ -1,15 +1,18 @@
 #include "host/local_socket.h"
 
+#include "host/files.h"
 #include "host/home.h"
 #include "support/child_process.h"
 #include "support/test_home.h"
 
 #include <fcntl.h>
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <optional>
 #include <thread>
 
@@ -152,4 +155,46 @@ TEST(LocalSocket, AListenerOutOfDescriptorsClosesAWaitingClientAtOnce)
     EXPECT_EQ(client.wait(), 0) << "the client was left waiting";
     LineConnection next = LineConnection::connect("name");
     EXPECT_TRUE(next && listener.accept()) << "and the listener goes on";
+}
+
+// The holder of a name whose socket was removed is found however busy the machine's other locks are: they come and
+// go by the hundred while it is asked, many of them taken after its own.
+TEST(LocalSocket, TheHolderOfANameWithoutItsSocketIsFoundWhileOtherLocksComeAndGo)
+{
+    test::ChildProcess holder([] {
+        const LineListener listener("name");
+        return pause();
+    });
+    while (host::findListener("name") != host::Listener::Present)
+        std::this_thread::sleep_for(1ms);
+    EXPECT_EQ(host::holderWithoutSocket("name"), 0) << "its socket is there";
+    std::filesystem::remove(host::homeFolder() / "sockets" / "name");
+
+    constexpr int kKept = 300;
+    constexpr int kChurners = 8;
+    constexpr int kChurned = 100;
+    const auto lockOf = [](const std::string& name) {
+        return host::lockFile(test::scratchFolder() / (name + ".lock"), host::LockWait::FailIfHeld);
+    };
+    std::vector<host::FileDescriptor> kept;
+    for (int file = 0; file < kKept; ++file)
+        kept.push_back(lockOf("kept-" + std::to_string(file)));
+    std::atomic<bool> isAsking = true;
+    std::vector<std::jthread> churners;
+    for (int churner = 0; churner < kChurners; ++churner) {
+        churners.emplace_back([&, churner] {
+            while (isAsking) {
+                std::vector<host::FileDescriptor> taken;
+                for (int file = 0; file < kChurned; ++file)
+                    taken.push_back(lockOf(fmt::format("churned-{}-{}", churner, file)));
+            }
+        });
+    }
+    int missed = 0;
+    for (int asked = 0; asked < 20; ++asked)
+        missed += host::holderWithoutSocket("name") != holder.pid();
+    isAsking = false;
+    EXPECT_EQ(missed, 0);
+    holder.kill();
+    EXPECT_EQ(host::holderWithoutSocket("name"), 0) << "nobody holds it";
 }

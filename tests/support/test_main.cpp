@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <sstream>
 
 namespace {
 
@@ -26,11 +29,10 @@ void removeTree(const fs::path& folder)
     fs::remove_all(folder, ignored);
 }
 
-} // namespace
-
-std::vector<int> test::controllersOfHome(const fs::path& home)
+/// The controller processes whose home, as their environment gives it, is one that the test means, by process id.
+std::vector<int> controllersWhere(const std::function<bool(std::string_view home)>& isMeant)
 {
-    const std::string marker = "TARVO_HOME=" + home.string();
+    constexpr std::string_view kMarker = "TARVO_HOME=";
     std::vector<int> controllers;
     std::error_code ignored;
     for (const auto& process : fs::directory_iterator("/proc", ignored)) {
@@ -40,21 +42,49 @@ std::vector<int> test::controllersOfHome(const fs::path& home)
             continue;
         std::ifstream file(process.path() / "environ");
         const std::string environment{std::istreambuf_iterator<char>(file), {}};
-        if (environment.starts_with(marker + '\0') || environment.find('\0' + marker + '\0') != std::string::npos)
-            controllers.push_back(std::stoi(process.path().filename().string()));
+        std::istringstream variables(environment);
+        for (std::string variable; std::getline(variables, variable, '\0');) {
+            if (variable.starts_with(kMarker) && isMeant(std::string_view(variable).substr(kMarker.size()))) {
+                controllers.push_back(std::stoi(process.path().filename().string()));
+                break;
+            }
+        }
     }
     return controllers;
 }
 
-namespace {
-
-/// The controllers that a test's commands started outlive them, as a user's do; they end with the test's home, also
-/// when the test failed before it could end them.
-void endControllersOf(const fs::path& home)
+/// The controllers of every home that the running test has made in its folder, its own and any second one.
+std::vector<int> controllersOfTest()
 {
-    for (const int controller : test::controllersOfHome(home))
+    if (testFolder.empty())
+        return {};
+    const std::string within = testFolder.string() + '/';
+    return controllersWhere([&within](std::string_view home) { return home.starts_with(within); });
+}
+
+/// The controllers that a test's commands started outlive them, as a user's do; they end with the test's homes, also
+/// when the test failed before it could end them.
+void endControllersOfTest()
+{
+    for (const int controller : controllersOfTest())
         kill(controller, SIGKILL);
 }
+
+} // namespace
+
+std::vector<int> test::controllersOfHome(const fs::path& home)
+{
+    return controllersWhere([&home](std::string_view meant) { return meant == home.string(); });
+}
+
+void test::signalOwnController(int process, int signal)
+{
+    const std::vector<int> own = controllersOfTest();
+    if (process > 0 && std::find(own.begin(), own.end(), process) != own.end())
+        kill(process, signal);
+}
+
+namespace {
 
 class OwnHome : public testing::EmptyTestEventListener {
     void OnTestStart(const testing::TestInfo&) override
@@ -71,7 +101,7 @@ class OwnHome : public testing::EmptyTestEventListener {
 
     void OnTestEnd(const testing::TestInfo&) override
     {
-        endControllersOf(testFolder / "home");
+        endControllersOfTest();
         removeTree(testFolder);
         closeHome();
     }

@@ -1298,7 +1298,7 @@ TEST_F(Tarvo, ACopyThatTakesItsOriginalsNumberDoesNotReachItsController)
     const int pid = std::stoi(tarvo({"cpu", project, "info"}).out);
     const std::string copy = project + " copy";
     const host::ScopeGuard off([&] {
-        kill(pid, SIGKILL);
+        test::signalOwnController(pid);
         tarvo({"cpu", copy, "off"});
     });
     fs::copy(project, copy, fs::copy_options::recursive);

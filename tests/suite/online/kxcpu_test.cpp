@@ -140,13 +140,13 @@ protected:
     {
         if (pid <= 0)
             return;
-        ::kill(pid, SIGCONT);
+        signalOwnController(pid, SIGCONT);
         if (!isGone(pid))
             tarvo({"cpu", project, "off"});
         for (int tries = 0; tries < 200 && !isGone(pid); ++tries)
             std::this_thread::sleep_for(10ms);
         EXPECT_TRUE(isGone(pid)) << "kxcpu is left behind";
-        ::kill(pid, SIGKILL);
+        signalOwnController(pid);
     }
 
     ProgramResult tarvo(Words words) const

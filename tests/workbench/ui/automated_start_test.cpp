@@ -492,9 +492,10 @@ TEST_F(AutomatedStart, ATarvoOpenSentWhileARefusalsBoxIsUpSaysThatTheBoxHoldsItU
                 sentAt = std::chrono::steady_clock::now();
                 return;
             }
+            // A busy machine may take seconds to start the second tarvo; its line is awaited, not a time.
             wordsWhileUp = opening->errorsSoFar();
             if (wordsWhileUp.find('\n') == std::string::npos &&
-                std::chrono::steady_clock::now() - sentAt < std::chrono::seconds(3))
+                std::chrono::steady_clock::now() - sentAt < std::chrono::seconds(30))
                 return;
             boxText = box->text().simplified().toStdString();
             box->button(QMessageBox::Ok)->click();

@@ -2176,10 +2176,8 @@ protected:
 
     void TearDown() override
     {
-        for (const pid_t controller : {pid, otherPid}) {
-            if (controller > 0)
-                ::kill(controller, SIGKILL);
-        }
+        for (const pid_t controller : {pid, otherPid})
+            test::signalOwnController(controller);
     }
 
     test::ProgramResult tarvo(std::vector<std::string> words) const

@@ -10,6 +10,7 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include <thread>
 #include <utility>
 
 namespace workbench {
@@ -31,6 +32,16 @@ bool isRefusal(const QWidget& modal)
 {
     const auto* box = qobject_cast<const QMessageBox*>(&modal);
     return box && box->icon() == QMessageBox::Critical && box->standardButtons() == QMessageBox::Ok;
+}
+
+/// Sends the notice without reading from the client. A client that has gone meanwhile keeps its socket until serving
+/// it reads to the end: the notifier that watches the socket never watches a closed one, and a client whose request
+/// is still being served stays the one that a box holds up.
+void sendNotice(host::LineConnection& client, const WaitingNotice& notice)
+{
+    client.send(waitingNotice(notice));
+    while (!client.sendWaiting())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 } // namespace
@@ -74,8 +85,7 @@ void AutomationServer::noticeWaiting()
     isNoticed_ = true;
     // A box that was up before the request came holds it up, whatever the box says.
     const QWidget& modal = *QApplication::activeModalWidget();
-    client_.send(waitingNotice({questionOf(modal), isServing_ && isRefusal(modal)}));
-    client_.flush(host::kForever);
+    sendNotice(client_, {questionOf(modal), isServing_ && isRefusal(modal)});
 }
 
 void AutomationServer::listenBesideABox()
@@ -91,8 +101,7 @@ void AutomationServer::acceptClient()
     if (client_) {
         if (const QWidget* modal = QApplication::activeModalWidget(); modal && !next_) {
             next_ = listener_.accept();
-            next_.send(waitingNotice({questionOf(*modal), false}));
-            next_.flush(host::kForever);
+            sendNotice(next_, {questionOf(*modal), false});
         }
         listening_->setEnabled(false);
         return;
