@@ -120,6 +120,16 @@ int runWorkbench(QApplication& application, const std::vector<std::string>& word
             showMessageBox(nullptr, QMessageBox::Critical, qtText(kApplicationName), toQt(text));
     };
     application.setApplicationName(QStringLiteral("workbench"));
+    // A refused start leaves everything as the running instance has it; once its box is answered, the running one
+    // comes to the front. It is refused before the settings are read: reading them writes their keys, which waits for
+    // as long as the running instance, or another program, writes the settings.
+    SingleInstance instance;
+    if (!instance.acquire()) {
+        show(langres::text(kAlreadyRunning));
+        SingleInstance::raiseTheFirst();
+        unregisters = false;
+        return kExitRefusedSecondInstance;
+    }
     theApp.LoadSettings(pixelsPerInch());
     if (!loadLanguage()) {
         show(kResourceFailure);
@@ -132,15 +142,6 @@ int runWorkbench(QApplication& application, const std::vector<std::string>& word
     if (const std::string problem = objapi::projectListProblem(); !problem.empty()) {
         show(tellHomeFailure(kSettingsNotMade, problem));
         return kExitFailedStart;
-    }
-    // A refused start leaves everything as the running instance has it; once its box is answered, the running one
-    // comes to the front.
-    SingleInstance instance;
-    if (!instance.acquire()) {
-        show(langres::text(kAlreadyRunning));
-        SingleInstance::raiseTheFirst();
-        unregisters = false;
-        return kExitRefusedSecondInstance;
     }
     theApp.InitCore();
     // A run for automation asks for the suite's access control only when a request opens a source.
