@@ -17,6 +17,7 @@
 #include "workbench/app/application.h"
 #include "workbench/app/service_key.h"
 #include "workbench/app/settings.h"
+#include "workbench/app/ui/window_user.h"
 #include "workbench/app/ui/browsers.h"
 #include "workbench/app/ui/child_frame.h"
 #include "workbench/app/ui/help_viewer.h"
@@ -4523,6 +4524,49 @@ TEST_F(MainWindow, AWordTypedDuringACompileLandsWholeAfterItAndTheStatusLineSays
         if (!late.isEmpty()) {
             EXPECT_THAT(shown.join('\n').toStdString(), HasSubstr("What you type now goes into the text once"));
         }
+    }
+}
+
+// The compile's question comes up at once: a word typed on after Ctrl+B reaches it, not the text. What it does not take
+// as its answer is typed on, as during the compile: it lands after the compile, whatever the answer, with the line
+// that says so. A letter of one of its buttons is taken as the answer and not typed on.
+TEST_F(MainWindow, AWordTypedOnIntoTheCompilesQuestionLandsInTheTextAfterIt)
+{
+    theSettings.SetOverwrite(false);
+    CMrvQuelleDoc& document = openSource("FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
+    ASSERT_TRUE(run(command::kCompile));
+    const struct {
+        const char* name;
+        OverwriteChoice answer;
+    } cases[] = {{"cancelled", OverwriteChoice::Cancel}, {"overwritten", OverwriteChoice::Overwrite}};
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.name);
+        ASSERT_NE(giveTheKeysTo(document), nullptr);
+        editorOf(document).SetCaretPos({4, 1});
+        const std::string before = host::fromWide(editorOf(document).GetText());
+        frame->windowUser().onDialog = nullptr;
+        QString question;
+        QTimer typist;
+        QObject::connect(&typist, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || modal->objectName() != "OverwriteQuestion")
+                return;
+            typist.stop();
+            question = modal->findChild<QLabel*>()->text();
+            QTest::keyClicks(QApplication::focusWidget() ? QApplication::focusWidget() : modal, "look");
+            EXPECT_TRUE(modal->isVisible()) << "a letter of the word answered the question";
+            modal->findChild<QPushButton*>(QStringLiteral("choice%1").arg(static_cast<int>(item.answer)))->click();
+        });
+        typist.start(5);
+        run(command::kCompile);
+        settle();
+        EXPECT_FALSE(typist.isActive()) << "the question never came";
+        EXPECT_EQ(question.toStdString(), "The block FC1 exists already. Overwrite it?");
+        EXPECT_EQ(host::fromWide(editorOf(document).GetText()), before + "look");
+        EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
+                  "The keys typed during the compile are in the text now, after it: the blocks hold the text as it "
+                  "was before them. Compile again to take them in.");
+        editorOf(document).SetText(host::toWide(before));
     }
 }
 

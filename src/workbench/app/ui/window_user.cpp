@@ -18,6 +18,8 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QKeyEvent>
+#include <QPointer>
 #include <QGraphicsView>
 #include <QLabel>
 #include <QMdiArea>
@@ -69,6 +71,43 @@ public:
         qobject_cast<QPushButton*>(buttons->buttons().front())->setDefault(true);
         layout->addWidget(buttons);
     }
+};
+
+/// A question that the work puts comes up at once, and takes the keys that the person types on, meant for the text,
+/// as they were typed during the work before it: those that it does not take as its answer, as a letter of one of its
+/// buttons, go to the widget that had the keys, with what was typed there during the work, once the work is over.
+class KeysPastTheQuestion final : public QObject {
+public:
+    KeysPastTheQuestion(const QDialog& question, QWidget& keys) : question_(question), keys_(&keys)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~KeysPastTheQuestion() override { qApp->removeEventFilter(this); }
+    KeysPastTheQuestion(const KeysPastTheQuestion&) = delete;
+    KeysPastTheQuestion& operator=(const KeysPastTheQuestion&) = delete;
+
+private:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (isAsking_ || !keys_ || event->type() != QEvent::KeyPress || !widget || widget->window() != &question_)
+            return false;
+        auto& key = static_cast<QKeyEvent&>(*event);
+        if (!isMeantForTheText(key))
+            return false;
+        // The question has it first; what it leaves is typed on.
+        const host::ScopedValue asking(isAsking_, true);
+        QCoreApplication::sendEvent(widget, &key);
+        if (!key.isAccepted())
+            HeldInput::holdFor(*keys_, key);
+        // Taken either way: it goes no further up the question's widgets.
+        key.accept();
+        return true;
+    }
+
+    const QDialog& question_;
+    QPointer<QWidget> keys_;
+    bool isAsking_ = false;
 };
 
 QMessageBox::Icon iconOf(Severity severity)
@@ -156,8 +195,15 @@ int WindowUser::answer(QDialog& dialog)
         if (behind && behind->isVisible())
             paintNow(*behind);
     });
-    if (!onDialog)
+    if (!onDialog) {
+        QWidget* keys = isOverWork ? keysOfTheWork() : nullptr;
+        if (!keys)
+            return dialog.exec();
+        if (!heldOverWork_)
+            heldOverWork_.emplace();
+        const KeysPastTheQuestion typedOn(dialog, *keys);
         return dialog.exec();
+    }
     dialog.setResult(QDialog::Rejected);
     dialog.open();
     onDialog(dialog);
@@ -175,6 +221,18 @@ int WindowUser::executeBesideIdleWork(QDialog& dialog)
 bool WindowUser::holdsIdleWorkBack(const QWidget* modal)
 {
     return modal && !modal->property(kBesideIdleWork).toBool();
+}
+
+// The widget that had the keys when the work began: a run's progress knows it; other work keeps the focus where it was.
+QWidget* WindowUser::keysOfTheWork() const
+{
+    for (const ProgressDialog* progress : {compileProgress_.get(), makeProgress_.get()}) {
+        if (progress->isVisible() && progress->keysBefore())
+            return progress->keysBefore();
+    }
+    QWidget* focus = QApplication::focusWidget();
+    const bool isOfARun = focus && (focus->window() == compileProgress_.get() || focus->window() == makeProgress_.get());
+    return isOfARun ? nullptr : focus;
 }
 
 QWidget* WindowUser::ownerOfBoxes() const
@@ -407,8 +465,10 @@ void WindowUser::beginWait()
 
 void WindowUser::endWait()
 {
-    if (waitDepth_ > 0 && --waitDepth_ == 0)
+    if (waitDepth_ > 0 && --waitDepth_ == 0) {
         QApplication::restoreOverrideCursor();
+        heldOverWork_.reset();
+    }
 }
 
 void WindowUser::showWaitForProject(const std::string& holder)
