@@ -4,6 +4,7 @@
 #include "file_size_limit.h"
 
 #include "workbench/app/settings.h"
+#include "workbench/app/ui/window_user.h"
 #include "workbench/app/ui/browsers.h"
 #include "workbench/app/ui/check_list_box.h"
 #include "workbench/app/ui/output_bar.h"
@@ -757,6 +758,41 @@ std::map<std::string, host::TimeStamp> stampsIn(HObject folder)
 std::map<std::string, host::TimeStamp> stationStamps(const TestProject& project)
 {
     return stampsIn(project.station);
+}
+
+// A download's question comes up at once: a word typed on after Ctrl+L reaches it, but answers nothing, and lands in
+// the text once the download is over, as it does after a download that asks nothing.
+TEST_F(Download, AWordTypedOnIntoTheDownloadsQuestionLandsInTheTextAfterIt)
+{
+    CMrvQuelleDoc& document = openSource(kCalledInstance);
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_TRUE(run(command::kDownload));
+    std::string before = host::fromWide(editorOf(document).GetText());
+    before.replace(before.find("x := 1;"), 7, "x := 2;");
+    editorOf(document).SetText(host::toWide(before));
+    answerDialogs({[](QDialog& dialog) { dialog.findChild<QPushButton*>("choice22")->click(); }});
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_NE(giveTheKeysTo(document), nullptr);
+    editorOf(document).SetCaretPos({static_cast<int32_t>(std::ranges::count(before, '\n')) + 1, 1});
+    frame->windowUser().onDialog = nullptr;
+    QString question;
+    QTimer typist;
+    QObject::connect(&typist, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        typist.stop();
+        question = box->text();
+        QTest::keyClicks(QApplication::focusWidget() ? QApplication::focusWidget() : box, "yank");
+        EXPECT_TRUE(box->isVisible()) << "a letter of the word answered the question";
+        box->button(QMessageBox::No)->click();
+    });
+    typist.start(5);
+    run(command::kDownload);
+    settle();
+    EXPECT_FALSE(typist.isActive()) << "the question never came";
+    EXPECT_THAT(question.toStdString(), testing::StartsWith("The station holds FB10 already"));
+    EXPECT_EQ(host::fromWide(editorOf(document).GetText()), before + "yank");
 }
 
 // A download that the project does not take, as on a full disk, leaves the station as it was, on disk and in the

@@ -74,8 +74,9 @@ public:
 };
 
 /// A question that the work puts comes up at once, and takes the keys that the person types on, meant for the text,
-/// as they were typed during the work before it: those that it does not take as its answer, as a letter of one of its
-/// buttons, go to the widget that had the keys, with what was typed there during the work, once the work is over.
+/// as they were typed during the work before it. A question is answered by Return, Escape, Space on a button or Alt
+/// with a button's letter, never by a plain letter: such keys go to the widget that had the keys, with what was typed
+/// there during the work, once the work is over.
 class KeysPastTheQuestion final : public QObject {
 public:
     KeysPastTheQuestion(const QDialog& question, QWidget& keys) : question_(question), keys_(&keys)
@@ -87,27 +88,29 @@ public:
     KeysPastTheQuestion& operator=(const KeysPastTheQuestion&) = delete;
 
 private:
+    static bool isTypedOn(const QKeyEvent& key)
+    {
+        if (!isMeantForTheText(key) || key.key() == Qt::Key_Space)
+            return false;
+        return key.key() == Qt::Key_Delete || key.text().front().isPrint();
+    }
+
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         auto* widget = qobject_cast<QWidget*>(watched);
-        if (isAsking_ || !keys_ || event->type() != QEvent::KeyPress || !widget || widget->window() != &question_)
+        if (!keys_ || event->type() != QEvent::KeyPress || !widget || widget->window() != &question_)
             return false;
         auto& key = static_cast<QKeyEvent&>(*event);
-        if (!isMeantForTheText(key))
+        if (!isTypedOn(key))
             return false;
-        // The question has it first; what it leaves is typed on.
-        const host::ScopedValue asking(isAsking_, true);
-        QCoreApplication::sendEvent(widget, &key);
-        if (!key.isAccepted())
-            HeldInput::holdFor(*keys_, key);
-        // Taken either way: it goes no further up the question's widgets.
+        HeldInput::holdFor(*keys_, key);
+        // Taken: it goes no further up the question's widgets.
         key.accept();
         return true;
     }
 
     const QDialog& question_;
     QPointer<QWidget> keys_;
-    bool isAsking_ = false;
 };
 
 QMessageBox::Icon iconOf(Severity severity)
