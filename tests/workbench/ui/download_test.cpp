@@ -1740,6 +1740,39 @@ TEST_F(Download, AMakesSourceWhoseSaveWasCancelledIsNamedInTheListAndItsBlocksIn
                        "starts.");
 }
 
+// A make compiles the text of an open source's window, saved or not. The make's list names such a source with the
+// words that its window's unsaved text was compiled, so that the line of an error is looked for there, not in the
+// file; a source whose window holds what its file holds is named alone.
+TEST_F(Download, AMakesListSaysThatItCompiledTheUnsavedTextOfASourcesWindow)
+{
+    theSettings.SetOverwrite(true);
+    const HObject feedSource = addSource("feed", "FUNCTION FC1 : VOID\nBEGIN\n    MW0 := 16#0001;\nEND_FUNCTION\n");
+    const HObject stirSource =
+        addSource("stir", "FUNCTION FC7 : VOID\nBEGIN\n    MW2 := 16#0001;\nEND_FUNCTION\n");
+    const HObject makeFile = addMakeFile("feed\nstir\n");
+    open(feedSource);
+    CMrvQuelleDoc& stir = open(stirSource);
+    editorOf(stir).SetCaretPos({3, 10});
+    test::typeInto(*frame, "\n");
+    settle();
+    ASSERT_TRUE(stir.IsModified());
+    CMrvQuelleDoc& make = open(makeFile);
+    ASSERT_TRUE(run(command::kCompile));
+    const CToolError& list = frame->outputBar().messageList();
+    std::vector<std::string> lines;
+    for (int row = 0; row < list.count(); ++row)
+        lines.push_back(list.item(row)->text().toStdString());
+    EXPECT_THAT(lines, testing::Contains("MRV source: feed"));
+    const auto header = std::ranges::find(
+        lines, "MRV source: stir (the unsaved text of its window in the workbench, which no file holds)");
+    ASSERT_NE(header, lines.end()) << testing::PrintToString(lines);
+    // On the window's line 3, which its file holds whole.
+    EXPECT_TRUE(std::any_of(header, lines.end(),
+                            [](const std::string& line) { return line.starts_with("Line 3, column 9: ':=' expected"); }))
+        << testing::PrintToString(lines);
+    EXPECT_GT(make.messages().outcome().errors, 0);
+}
+
 // The window of a source sends only its own compile of a block: once another source has compiled its OB1 over it,
 // that OB1 is not this window's to send, and with nothing else to send the download fails and says why.
 TEST_F(Download, LeavesOutABlockThatAnotherSourceCompiledSinceAndFailsWithNothingLeft)
