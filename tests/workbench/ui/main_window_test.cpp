@@ -3377,6 +3377,21 @@ TEST_F(MainWindow, AltMinusOpensTheSourceWindowsOwnMenu)
     EXPECT_EQ(frame->activeDocument()->GetObjectName(), "a");
 }
 
+// At a first start on a small screen, with no layout saved, the empty output window shows a few lines and the sources
+// have the rest of the height.
+TEST_F(MainWindow, AFirstStartOnASmallScreenGivesTheSourcesMostOfTheHeight)
+{
+    frame->resize(768, 450);
+    frame->show();
+    settle();
+    openSource(kPumpSource);
+    settle();
+    const int sources = frame->centralWidget()->height();
+    const int list = frame->outputBar().messageList().height();
+    shoot(*frame, "first_start_small_screen");
+    EXPECT_GT(sources, 3 * list) << "sources " << sources << ", output list " << list;
+}
+
 TEST_F(MainWindow, ASmallerWindowTakesItsHeightFromTheOutputBarAndTheSourcesAlike)
 {
     openSource(kPumpSource);
