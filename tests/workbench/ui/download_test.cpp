@@ -4,11 +4,11 @@
 #include "file_size_limit.h"
 
 #include "workbench/app/settings.h"
-#include "workbench/app/ui/window_user.h"
 #include "workbench/app/ui/browsers.h"
 #include "workbench/app/ui/check_list_box.h"
 #include "workbench/app/ui/output_bar.h"
 #include "workbench/app/ui/progress_dialog.h"
+#include "workbench/app/ui/window_user.h"
 #include "workbench/source/compile/compile_messages.h"
 #include "workbench/source/document/document.h"
 #include "workbench/source/ui/block_selection.h"
@@ -1747,8 +1747,7 @@ TEST_F(Download, AMakesListSaysThatItCompiledTheUnsavedTextOfASourcesWindow)
 {
     theSettings.SetOverwrite(true);
     const HObject feedSource = addSource("feed", "FUNCTION FC1 : VOID\nBEGIN\n    MW0 := 16#0001;\nEND_FUNCTION\n");
-    const HObject stirSource =
-        addSource("stir", "FUNCTION FC7 : VOID\nBEGIN\n    MW2 := 16#0001;\nEND_FUNCTION\n");
+    const HObject stirSource = addSource("stir", "FUNCTION FC7 : VOID\nBEGIN\n    MW2 := 16#0001;\nEND_FUNCTION\n");
     const HObject makeFile = addMakeFile("feed\nstir\n");
     open(feedSource);
     CMrvQuelleDoc& stir = open(stirSource);
@@ -1767,9 +1766,9 @@ TEST_F(Download, AMakesListSaysThatItCompiledTheUnsavedTextOfASourcesWindow)
         lines, "MRV source: stir (the unsaved text of its window in the workbench, which no file holds)");
     ASSERT_NE(header, lines.end()) << testing::PrintToString(lines);
     // On the window's line 3, which its file holds whole.
-    EXPECT_TRUE(std::any_of(header, lines.end(),
-                            [](const std::string& line) { return line.starts_with("Line 3, column 9: ':=' expected"); }))
-        << testing::PrintToString(lines);
+    EXPECT_TRUE(std::any_of(header, lines.end(), [](const std::string& line) {
+        return line.starts_with("Line 3, column 9: ':=' expected");
+    })) << testing::PrintToString(lines);
     EXPECT_GT(make.messages().outcome().errors, 0);
 }
 

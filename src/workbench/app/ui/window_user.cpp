@@ -18,12 +18,12 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
-#include <QKeyEvent>
-#include <QPointer>
 #include <QGraphicsView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <QStatusBar>
@@ -234,7 +234,8 @@ QWidget* WindowUser::keysOfTheWork() const
             return progress->keysBefore();
     }
     QWidget* focus = QApplication::focusWidget();
-    const bool isOfARun = focus && (focus->window() == compileProgress_.get() || focus->window() == makeProgress_.get());
+    const bool isOfARun =
+        focus && (focus->window() == compileProgress_.get() || focus->window() == makeProgress_.get());
     return isOfARun ? nullptr : focus;
 }
 
