@@ -3398,6 +3398,9 @@ TEST_F(MainWindow, ASmallerWindowTakesItsHeightFromTheOutputBarAndTheSourcesAlik
     frame->show();
     frame->resize(1024, 768);
     settle();
+    // Higher than it first comes, so that the smaller window finds it above its least height.
+    frame->resizeDocks({&frame->outputBar()}, {250}, Qt::Vertical);
+    settle();
     const auto sourcesShare = [this] {
         const int sources = frame->centralWidget()->height();
         return static_cast<double>(sources) / (sources + frame->outputBar().height());
