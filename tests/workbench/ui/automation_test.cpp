@@ -311,9 +311,11 @@ TEST_F(Automation, AMakeFileBesideTheUsersUnsavedSourceShowsItsMessagesInTheOutp
     for (int row = 0; row < list.count(); ++row)
         lines.push_back(list.item(row)->text().toStdString());
     // In this order, each after the one before; what the window said before the make may stand above its heading.
-    const std::vector<std::string> inOrder = {"Compiling " + objapi::nameOf(makeFile), "MRV source: pump",
-                                              "Line 3, column 5: 'pace' is not declared",
-                                              "pump was compiled last by the make file all: 2 error(s), 0 warning(s)."};
+    const std::vector<std::string> inOrder = {
+        "Compiling " + objapi::nameOf(makeFile),
+        "MRV source: pump (the unsaved text of its window in the workbench, which no file holds)",
+        "Line 3, column 5: 'pace' is not declared",
+        "pump was compiled last by the make file all: 2 error(s), 0 warning(s)."};
     auto after = lines.begin();
     for (const std::string& expected : inOrder) {
         const auto found = std::find(after, lines.end(), expected);

@@ -8,6 +8,7 @@
 #include "workbench/app/ui/check_list_box.h"
 #include "workbench/app/ui/output_bar.h"
 #include "workbench/app/ui/progress_dialog.h"
+#include "workbench/app/ui/window_user.h"
 #include "workbench/source/compile/compile_messages.h"
 #include "workbench/source/document/document.h"
 #include "workbench/source/ui/block_selection.h"
@@ -762,6 +763,41 @@ std::map<std::string, host::TimeStamp> stampsIn(HObject folder)
 std::map<std::string, host::TimeStamp> stationStamps(const TestProject& project)
 {
     return stampsIn(project.station);
+}
+
+// A download's question comes up at once: a word typed on after Ctrl+L reaches it, but answers nothing, and lands in
+// the text once the download is over, as it does after a download that asks nothing.
+TEST_F(Download, AWordTypedOnIntoTheDownloadsQuestionLandsInTheTextAfterIt)
+{
+    CMrvQuelleDoc& document = openSource(kCalledInstance);
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_TRUE(run(command::kDownload));
+    std::string before = host::fromWide(editorOf(document).GetText());
+    before.replace(before.find("x := 1;"), 7, "x := 2;");
+    editorOf(document).SetText(host::toWide(before));
+    answerDialogs({[](QDialog& dialog) { dialog.findChild<QPushButton*>("choice22")->click(); }});
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_NE(giveTheKeysTo(document), nullptr);
+    editorOf(document).SetCaretPos({static_cast<int32_t>(std::ranges::count(before, '\n')) + 1, 1});
+    frame->windowUser().onDialog = nullptr;
+    QString question;
+    QTimer typist;
+    QObject::connect(&typist, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        typist.stop();
+        question = box->text();
+        QTest::keyClicks(QApplication::focusWidget() ? QApplication::focusWidget() : box, "yank");
+        EXPECT_TRUE(box->isVisible()) << "a letter of the word answered the question";
+        box->button(QMessageBox::No)->click();
+    });
+    typist.start(5);
+    run(command::kDownload);
+    settle();
+    EXPECT_FALSE(typist.isActive()) << "the question never came";
+    EXPECT_THAT(question.toStdString(), testing::StartsWith("The station holds FB10 already"));
+    EXPECT_EQ(host::fromWide(editorOf(document).GetText()), before + "yank");
 }
 
 // A download that the project does not take, as on a full disk, leaves the station as it was, on disk and in the
@@ -1712,6 +1748,38 @@ TEST_F(Download, AMakesSourceWhoseSaveWasCancelledIsNamedInTheListAndItsBlocksIn
                        "source: to test FC7, or to download a change of it made since, compile the whole source and "
                        "download it. Downloaded FC1 to CPU 'CPU' in 'Station'; its controller loads it when it "
                        "starts.");
+}
+
+// A make compiles the text of an open source's window, saved or not. The make's list names such a source with the
+// words that its window's unsaved text was compiled, so that the line of an error is looked for there, not in the
+// file; a source whose window holds what its file holds is named alone.
+TEST_F(Download, AMakesListSaysThatItCompiledTheUnsavedTextOfASourcesWindow)
+{
+    theSettings.SetOverwrite(true);
+    const HObject feedSource = addSource("feed", "FUNCTION FC1 : VOID\nBEGIN\n    MW0 := 16#0001;\nEND_FUNCTION\n");
+    const HObject stirSource = addSource("stir", "FUNCTION FC7 : VOID\nBEGIN\n    MW2 := 16#0001;\nEND_FUNCTION\n");
+    const HObject makeFile = addMakeFile("feed\nstir\n");
+    open(feedSource);
+    CMrvQuelleDoc& stir = open(stirSource);
+    editorOf(stir).SetCaretPos({3, 10});
+    test::typeInto(*frame, "\n");
+    settle();
+    ASSERT_TRUE(stir.IsModified());
+    CMrvQuelleDoc& make = open(makeFile);
+    ASSERT_TRUE(run(command::kCompile));
+    const CToolError& list = frame->outputBar().messageList();
+    std::vector<std::string> lines;
+    for (int row = 0; row < list.count(); ++row)
+        lines.push_back(list.item(row)->text().toStdString());
+    EXPECT_THAT(lines, testing::Contains("MRV source: feed"));
+    const auto header = std::ranges::find(
+        lines, "MRV source: stir (the unsaved text of its window in the workbench, which no file holds)");
+    ASSERT_NE(header, lines.end()) << testing::PrintToString(lines);
+    // On the window's line 3, which its file holds whole.
+    EXPECT_TRUE(std::any_of(header, lines.end(), [](const std::string& line) {
+        return line.starts_with("Line 3, column 9: ':=' expected");
+    })) << testing::PrintToString(lines);
+    EXPECT_GT(make.messages().outcome().errors, 0);
 }
 
 // The window of a source sends only its own compile of a block: once another source has compiled its OB1 over it,

@@ -402,7 +402,7 @@ TEST_F(Help, HelpModeOnTheOutputListShowsTheMessageOrOutsideTheLinesTheListsHelp
 {
     openSource(kUndeclared);
     frame->ShowOutputBar(true);
-    frame->outputBar().resize(frame->outputBar().width(), 400);
+    frame->resizeDocks({&frame->outputBar()}, {400}, Qt::Vertical);
     settle();
     CToolError& list = frame->outputBar().messageList();
     const auto clickInHelpMode = [this, &list](const QPoint& at) {

@@ -24,6 +24,7 @@
 #include "workbench/app/ui/placement.h"
 #include "workbench/app/ui/progress_dialog.h"
 #include "workbench/app/ui/status_bar.h"
+#include "workbench/app/ui/window_user.h"
 #include "workbench/commands/command_ids.h"
 #include "workbench/compile/progress.h"
 #include "workbench/source/automation/command_line_job.h"
@@ -3394,11 +3395,29 @@ TEST_F(MainWindow, AltMinusOpensTheSourceWindowsOwnMenu)
     EXPECT_EQ(frame->activeDocument()->GetObjectName(), "a");
 }
 
+// At a first start on a small screen, with no layout saved, the empty output window shows a few lines and the sources
+// have the rest of the height.
+TEST_F(MainWindow, AFirstStartOnASmallScreenGivesTheSourcesMostOfTheHeight)
+{
+    frame->resize(768, 450);
+    frame->show();
+    settle();
+    openSource(kPumpSource);
+    settle();
+    const int sources = frame->centralWidget()->height();
+    const int list = frame->outputBar().messageList().height();
+    shoot(*frame, "first_start_small_screen");
+    EXPECT_GT(sources, 3 * list) << "sources " << sources << ", output list " << list;
+}
+
 TEST_F(MainWindow, ASmallerWindowTakesItsHeightFromTheOutputBarAndTheSourcesAlike)
 {
     openSource(kPumpSource);
     frame->show();
     frame->resize(1024, 768);
+    settle();
+    // Higher than it first comes, so that the smaller window finds it above its least height.
+    frame->resizeDocks({&frame->outputBar()}, {250}, Qt::Vertical);
     settle();
     const auto sourcesShare = [this] {
         const int sources = frame->centralWidget()->height();
@@ -4562,6 +4581,49 @@ TEST_F(MainWindow, AWordTypedDuringACompileLandsWholeAfterItAndTheStatusLineSays
         const CToolError& output = frame->outputBar().messageList();
         EXPECT_EQ(output.item(output.count() - 1)->text().toStdString(),
                   "The keys typed during the compile are out of the text again: the text is the one compiled.");
+    }
+}
+
+// The compile's question comes up at once: a word typed on after Ctrl+B reaches it, not the text. What it does not take
+// as its answer is typed on, as during the compile: it lands after the compile, whatever the answer, with the line
+// that says so. A letter of one of its buttons is taken as the answer and not typed on.
+TEST_F(MainWindow, AWordTypedOnIntoTheCompilesQuestionLandsInTheTextAfterIt)
+{
+    theSettings.SetOverwrite(false);
+    CMrvQuelleDoc& document = openSource("FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
+    ASSERT_TRUE(run(command::kCompile));
+    const struct {
+        const char* name;
+        OverwriteChoice answer;
+    } cases[] = {{"cancelled", OverwriteChoice::Cancel}, {"overwritten", OverwriteChoice::Overwrite}};
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.name);
+        ASSERT_NE(giveTheKeysTo(document), nullptr);
+        editorOf(document).SetCaretPos({4, 1});
+        const std::string before = host::fromWide(editorOf(document).GetText());
+        frame->windowUser().onDialog = nullptr;
+        QString question;
+        QTimer typist;
+        QObject::connect(&typist, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || modal->objectName() != "OverwriteQuestion")
+                return;
+            typist.stop();
+            question = modal->findChild<QLabel*>()->text();
+            QTest::keyClicks(QApplication::focusWidget() ? QApplication::focusWidget() : modal, "look");
+            EXPECT_TRUE(modal->isVisible()) << "a letter of the word answered the question";
+            modal->findChild<QPushButton*>(QStringLiteral("choice%1").arg(static_cast<int>(item.answer)))->click();
+        });
+        typist.start(5);
+        run(command::kCompile);
+        settle();
+        EXPECT_FALSE(typist.isActive()) << "the question never came";
+        EXPECT_EQ(question.toStdString(), "The block FC1 exists already. Overwrite it?");
+        EXPECT_EQ(host::fromWide(editorOf(document).GetText()), before + "look");
+        EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
+                  "The keys typed during the compile are in the text now, after it: the blocks hold the text as it "
+                  "was before them. Compile again to take them in.");
+        editorOf(document).SetText(host::toWide(before));
     }
 }
 

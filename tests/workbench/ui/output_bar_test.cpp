@@ -58,6 +58,14 @@ std::string lineOf(const std::string& text, int number)
 
 class OutputBarTest : public WindowTest {
 protected:
+    OutputBarTest()
+    {
+        // Higher than it first comes: the cases need several lines, and room below the last.
+        constexpr int kRoomyBar = 250;
+        frame->resizeDocks({&frame->outputBar()}, {kRoomyBar}, Qt::Vertical);
+        settle();
+    }
+
     CToolError& list() const { return frame->outputBar().messageList(); }
 
     /// Compiles `text` in a new source, its errors listed first or by their places, and settles the list.

@@ -3,6 +3,7 @@
 
 #include "host/files.h"
 #include "host/home.h"
+#include "host/sqlite.h"
 #include "langres/langres.h"
 #include "suite/objapi/project.h"
 #include "support/application.h"
@@ -28,6 +29,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -729,6 +731,24 @@ TEST_F(StartUpAsAPerson, ASecondStartSaysWhichWindowToUseAndHowToHaveAWorkbenchO
     for (int round = 0; round < 20 && !raised; ++round)
         QApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
     EXPECT_EQ(raised, 1);
+}
+
+// The refusal comes at once, also while another program writes the settings: a start that waited for them would
+// show nothing for as long as that writer holds them.
+TEST_F(StartUpAsAPerson, ASecondStartIsRefusedAtOnceWhileTheSettingsAreBeingWritten)
+{
+    SingleInstance first;
+    ASSERT_TRUE(first.acquire());
+    // The settings that the first one made when it started.
+    theApp.LoadSettings(96);
+    host::Database registry(host::homeFolder() / "registry.db", host::Database::Access::ReadWrite);
+    const host::Transaction writing(registry);
+
+    constexpr auto kAtOnce = std::chrono::seconds(10);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(runUntilFirstBox(), kExitRefusedSecondInstance);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, kAtOnce);
+    EXPECT_TRUE(text.startsWith("The workbench is already running in this home")) << text.toStdString();
 }
 
 // Settings that are sound bring no box.

@@ -522,6 +522,13 @@ void CToolError::contextMenuEvent(QContextMenuEvent* event)
     menu.exec(at);
 }
 
+QSize CToolError::sizeHint() const
+{
+    // The bar's own size as it is first docked, 200 x 50, with the list's frame around it.
+    constexpr QSize kFirstSize(200, 50);
+    return kFirstSize + QSize(2 * frameWidth(), 2 * frameWidth());
+}
+
 OutputBar::OutputBar(QWidget* parent)
     : QDockWidget(qtText(kOutputTitle), parent), tabs_(new QTabWidget), list_(new CToolError), detail_(new QWidget)
 {

@@ -18,6 +18,9 @@ class CToolError final : public QListWidget, public MessageListBox {
 public:
     CToolError();
 
+    /// A few lines: docked as the bar first comes, the list leaves the sources most of the window's height.
+    QSize sizeHint() const override;
+
     CErrEntry* entryAt(int row) const;
     CErrEntry* selectedEntry() const;
     /// The line text of an entry: its text with a compiler message's position in front.

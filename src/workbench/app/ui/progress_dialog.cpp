@@ -42,7 +42,13 @@ void setBar(QProgressBar& bar, const ProgressBar& value)
     bar.setUpdatesEnabled(true);
 }
 
-/// Typed on as into the source: a key with a character, or Delete, with neither Ctrl nor Alt. Escape cancels.
+bool isKeyForTheText(const QEvent& event)
+{
+    return event.type() == QEvent::KeyPress && isMeantForTheText(static_cast<const QKeyEvent&>(event));
+}
+
+} // namespace
+
 bool isMeantForTheText(const QKeyEvent& key)
 {
     if (key.matches(QKeySequence::Cancel))
@@ -51,13 +57,6 @@ bool isMeantForTheText(const QKeyEvent& key)
         return false;
     return !key.text().isEmpty() || key.key() == Qt::Key_Delete;
 }
-
-bool isKeyForTheText(const QEvent& event)
-{
-    return event.type() == QEvent::KeyPress && isMeantForTheText(static_cast<const QKeyEvent&>(event));
-}
-
-} // namespace
 
 ProgressDialog::ProgressDialog(QWidget* parent, Progress& progress, bool withTotal)
     : QDialog(parent), progress_(progress), isMake_(withTotal), source_(new QProgressBar), total_(new QProgressBar),

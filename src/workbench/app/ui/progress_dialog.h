@@ -19,6 +19,9 @@ namespace workbench {
 
 class Progress;
 
+/// Typed on as into the source: a key with a character, or Delete, with neither Ctrl nor Alt. Escape cancels.
+bool isMeantForTheText(const QKeyEvent& key);
+
 class ProgressDialog final : public QDialog, public ProgressDisplay {
 public:
     /// Becomes the display of `progress`.
@@ -35,6 +38,8 @@ public:
     void takeBackTheKeys();
 
     QPushButton& cancelButton() const { return *cancel_; }
+    /// While the run goes on: the widget that had the keys when it began, which gets what is typed on.
+    QWidget* keysBefore() const { return keysBefore_.data(); }
 
 private:
     void reject() override;

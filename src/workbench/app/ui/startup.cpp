@@ -120,13 +120,6 @@ int runWorkbench(QApplication& application, const std::vector<std::string>& word
             showMessageBox(nullptr, QMessageBox::Critical, qtText(kApplicationName), toQt(text));
     };
     application.setApplicationName(QStringLiteral("workbench"));
-    theApp.LoadSettings(pixelsPerInch());
-    if (!loadLanguage()) {
-        show(kResourceFailure);
-        // The settings go back as they were read; the recent list, not read yet, is not written over with nothing.
-        theSettings.Save();
-        return kExitFailedStart;
-    }
     // Without the list of projects, nothing could be opened; a home that is not the user's alone is not used. A
     // damaged list is kept aside and a new one begun, since the projects themselves are sound.
     if (const std::string problem = objapi::projectListProblem(); !problem.empty()) {
@@ -134,13 +127,22 @@ int runWorkbench(QApplication& application, const std::vector<std::string>& word
         return kExitFailedStart;
     }
     // A refused start leaves everything as the running instance has it; once its box is answered, the running one
-    // comes to the front.
+    // comes to the front. It is refused before the settings are read: reading them writes their keys, which waits for
+    // as long as the running instance, or another program, writes the settings. A home that is not used is left
+    // before the refusal's socket is made in it.
     SingleInstance instance;
     if (!instance.acquire()) {
         show(langres::text(kAlreadyRunning));
         SingleInstance::raiseTheFirst();
         unregisters = false;
         return kExitRefusedSecondInstance;
+    }
+    theApp.LoadSettings(pixelsPerInch());
+    if (!loadLanguage()) {
+        show(kResourceFailure);
+        // The settings go back as they were read; the recent list, not read yet, is not written over with nothing.
+        theSettings.Save();
+        return kExitFailedStart;
     }
     theApp.InitCore();
     // A run for automation asks for the suite's access control only when a request opens a source.

@@ -19,9 +19,11 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QGraphicsView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <QStatusBar>
@@ -69,6 +71,46 @@ public:
         qobject_cast<QPushButton*>(buttons->buttons().front())->setDefault(true);
         layout->addWidget(buttons);
     }
+};
+
+/// A question that the work puts comes up at once, and takes the keys that the person types on, meant for the text,
+/// as they were typed during the work before it. A question is answered by Return, Escape, Space on a button or Alt
+/// with a button's letter, never by a plain letter: such keys go to the widget that had the keys, with what was typed
+/// there during the work, once the work is over.
+class KeysPastTheQuestion final : public QObject {
+public:
+    KeysPastTheQuestion(const QDialog& question, QWidget& keys) : question_(question), keys_(&keys)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~KeysPastTheQuestion() override { qApp->removeEventFilter(this); }
+    KeysPastTheQuestion(const KeysPastTheQuestion&) = delete;
+    KeysPastTheQuestion& operator=(const KeysPastTheQuestion&) = delete;
+
+private:
+    static bool isTypedOn(const QKeyEvent& key)
+    {
+        if (!isMeantForTheText(key) || key.key() == Qt::Key_Space)
+            return false;
+        return key.key() == Qt::Key_Delete || key.text().front().isPrint();
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!keys_ || event->type() != QEvent::KeyPress || !widget || widget->window() != &question_)
+            return false;
+        auto& key = static_cast<QKeyEvent&>(*event);
+        if (!isTypedOn(key))
+            return false;
+        HeldInput::holdFor(*keys_, key);
+        // Taken: it goes no further up the question's widgets.
+        key.accept();
+        return true;
+    }
+
+    const QDialog& question_;
+    QPointer<QWidget> keys_;
 };
 
 QMessageBox::Icon iconOf(Severity severity)
@@ -156,8 +198,15 @@ int WindowUser::answer(QDialog& dialog)
         if (behind && behind->isVisible())
             paintNow(*behind);
     });
-    if (!onDialog)
+    if (!onDialog) {
+        QWidget* keys = isOverWork ? keysOfTheWork() : nullptr;
+        if (!keys)
+            return dialog.exec();
+        if (!heldOverWork_)
+            heldOverWork_.emplace();
+        const KeysPastTheQuestion typedOn(dialog, *keys);
         return dialog.exec();
+    }
     dialog.setResult(QDialog::Rejected);
     dialog.open();
     onDialog(dialog);
@@ -175,6 +224,19 @@ int WindowUser::executeBesideIdleWork(QDialog& dialog)
 bool WindowUser::holdsIdleWorkBack(const QWidget* modal)
 {
     return modal && !modal->property(kBesideIdleWork).toBool();
+}
+
+// The widget that had the keys when the work began: a run's progress knows it; other work keeps the focus where it was.
+QWidget* WindowUser::keysOfTheWork() const
+{
+    for (const ProgressDialog* progress : {compileProgress_.get(), makeProgress_.get()}) {
+        if (progress->isVisible() && progress->keysBefore())
+            return progress->keysBefore();
+    }
+    QWidget* focus = QApplication::focusWidget();
+    const bool isOfARun =
+        focus && (focus->window() == compileProgress_.get() || focus->window() == makeProgress_.get());
+    return isOfARun ? nullptr : focus;
 }
 
 QWidget* WindowUser::ownerOfBoxes() const
@@ -407,8 +469,10 @@ void WindowUser::beginWait()
 
 void WindowUser::endWait()
 {
-    if (waitDepth_ > 0 && --waitDepth_ == 0)
+    if (waitDepth_ > 0 && --waitDepth_ == 0) {
         QApplication::restoreOverrideCursor();
+        heldOverWork_.reset();
+    }
 }
 
 void WindowUser::showWaitForProject(const std::string& holder)

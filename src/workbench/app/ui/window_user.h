@@ -6,8 +6,11 @@
 #include "workbench/app/user_interface.h"
 #include "workbench/compile/progress_display.h"
 
+#include "workbench/app/ui/own_events.h"
+
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 class CMrvMainFrame;
@@ -80,6 +83,7 @@ public:
 
 private:
     int answer(QDialog& dialog);
+    QWidget* keysOfTheWork() const;
     QWidget* ownerOfBoxes() const;
 
     CMrvMainFrame& mainFrame_;
@@ -87,6 +91,8 @@ private:
     std::unique_ptr<ProgressDialog> makeProgress_;
     int waitDepth_ = 0;
     bool isShowingWait_ = false;
+    /// From the first question of a piece of work to its end: the keys typed on past the question wait for it.
+    std::optional<HeldInput> heldOverWork_;
 };
 
 } // namespace workbench

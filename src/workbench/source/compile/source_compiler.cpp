@@ -410,6 +410,15 @@ void SourceCompiler::tellNothingCompiled()
     document_.messages().addNoteLine(langres::format(kNoBlockNothingCompiled, document_.GetObjectName()));
 }
 
+// A make compiles the text of a source's window, saved or not: the make's list and its result say so when that text
+// is one that no file holds, so that a line number is looked for in the window, not in the file.
+std::string SourceCompiler::nameOfCompiledText() const
+{
+    constexpr langres::TextId kUnsavedTextOf = 46613;
+    return document_.IsModified() ? langres::format(kUnsavedTextOf, document_.GetObjectName())
+                                  : document_.GetObjectName();
+}
+
 // The status bar shows the stop's line with the count alone: beside "0 error(s)" it says what the stop left out.
 std::string SourceCompiler::blocksLeftByTheStop() const
 {
@@ -584,7 +593,7 @@ bool SourceCompiler::DoCompileDocforMake(CMrvQuelleDoc& makeDocument, const std:
     messages.renewTraceBuffer();
     // As the make's list goes, so does the arrow at one of its messages.
     document_.UpdateAllViews(nullptr, Hint::MarkLine, -1);
-    messages.holdSourceHeader(document_.GetObjectName());
+    messages.holdSourceHeader(nameOfCompiledText());
     const host::ScopeGuard forgetHeader([&messages] { messages.dropHeldSourceHeader(); });
     if (reloaded)
         document_.tellReloaded(messages);
@@ -605,12 +614,8 @@ bool SourceCompiler::DoCompileDocforMake(CMrvQuelleDoc& makeDocument, const std:
     compileStart_ = host::makeTimeStamp();
     const bool goesOn = blocks_.CompileForMake();
     messages.collectRemaining();
-    // A line of the make's result names the source whose text it is about, and says so when that text is a window's
-    // that no file holds.
-    constexpr langres::TextId kUnsavedTextOf = 46613;
-    messages.nameSourceOfCounted(firstCounted, document_.IsModified()
-                                                   ? langres::format(kUnsavedTextOf, document_.GetObjectName())
-                                                   : document_.GetObjectName());
+    // A line of the make's result names the source whose text it is about.
+    messages.nameSourceOfCounted(firstCounted, nameOfCompiledText());
     recordOutcome(firstInfo, firstFailed, firstCounted);
     tellOutcomeOfMake(makeDocument, firstCounted, firstGroup, true);
     return goesOn;

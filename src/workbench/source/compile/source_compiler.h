@@ -83,6 +83,7 @@ private:
     void tellNothingCompiled();
     void tellNotReached();
     std::string blocksLeftByTheStop() const;
+    std::string nameOfCompiledText() const;
     /// After errors that failed no block: the blocks that the compile stored all the same.
     void tellStoredDespiteErrors();
     /// What an option of the compile keeps in a stored block, which a compile without it takes out: the option's

@@ -1409,6 +1409,8 @@ void OnDownload(CMrvQuelleDoc& document)
     if (!document.GetSourceView())
         return;
     document.CommitText();
+    // Work, as a compile is: what is typed on into its questions reaches the text after it.
+    const WaitCursor wait;
     CPath& path = document.GetPath();
     path.BeginObjectSet();
     const struct EndsSet {
