@@ -90,6 +90,40 @@ protected:
         return condition();
     }
 
+    /// The answer to a question over which the session's end is signalled: noted, still asked after the signal (or
+    /// not), then answered with that button.
+    static std::function<void(QMessageBox&)>
+    signalledWhileAsking(std::vector<std::string>& questions, bool& isAskingStill, QMessageBox::StandardButton answer)
+    {
+        return [&questions, &isAskingStill, answer](QMessageBox& box) {
+            questions.push_back(box.text().toStdString());
+            ::kill(getpid(), SIGTERM);
+            serveUntil([] { return false; });
+            isAskingStill = QApplication::activeModalWidget() == &box && box.isVisible();
+            box.button(answer)->click();
+        };
+    }
+
+    /// The answer No, noted.
+    static std::function<void(QMessageBox&)> answeringNo(std::vector<std::string>& questions)
+    {
+        return [&questions](QMessageBox& box) {
+            questions.push_back(box.text().toStdString());
+            box.button(QMessageBox::No)->click();
+        };
+    }
+
+    /// The source "sound" opened by `tarvo open`, with a letter typed into it; null where a step fails.
+    CMrvMainFrame* openSoundWithAnEdit(const std::string& folder)
+    {
+        CMrvMainFrame* frame = nullptr;
+        if (tarvo({"open", folder, "sound"}).status != 0 || !(frame = mainFrame()) || theSourceDocuments.size() != 1)
+            return nullptr;
+        dynamic_cast<CMrvSourceView&>(*theSourceDocuments.front()->GetSourceView()).editorControl().setFocus();
+        typeInto(*frame, "x");
+        return serveUntil([] { return theSourceDocuments.front()->IsModified(); }) ? frame : nullptr;
+    }
+
     /// The six numbers that name the source "sound" to a job, once it is compiled; empty when that fails.
     std::string compiledSoundIdentity() const
     {
@@ -324,26 +358,13 @@ TEST_F(AutomatedStart, ASignalToEndAsksAboutUnsavedEditsAndASecondOneLeavesTheAn
     bool isAskingStill = false;
     bool isKeptAfterCancel = false;
     bool hasEnded = false;
-    const BoxHandlers boxes({[&](QMessageBox& box) {
-                                 questions.push_back(box.text().toStdString());
-                                 ::kill(getpid(), SIGTERM);
-                                 serveUntil([] { return false; });
-                                 isAskingStill = QApplication::activeModalWidget() == &box && box.isVisible();
-                                 box.button(QMessageBox::Cancel)->click();
-                             },
-                             [&](QMessageBox& box) {
-                                 questions.push_back(box.text().toStdString());
-                                 box.button(QMessageBox::No)->click();
-                             }});
+    const BoxHandlers boxes(
+        {signalledWhileAsking(questions, isAskingStill, QMessageBox::Cancel), answeringNo(questions)});
     QTimer::singleShot(0, qApp, [&] {
         // Left only by a run that did not end.
         auto giveUp = qScopeGuard([] { QCoreApplication::exit(1); });
-        CMrvMainFrame* frame = nullptr;
-        if (tarvo({"open", folder, "sound"}).status != 0 || !(frame = mainFrame()) || theSourceDocuments.size() != 1)
-            return;
-        dynamic_cast<CMrvSourceView&>(*theSourceDocuments.front()->GetSourceView()).editorControl().setFocus();
-        typeInto(*frame, "x");
-        if (!serveUntil([] { return theSourceDocuments.front()->IsModified(); }))
+        CMrvMainFrame* frame = openSoundWithAnEdit(folder);
+        if (!frame)
             return;
         ::kill(getpid(), SIGTERM);
         if (!serveUntil([&] { return boxes.handled() == 1 && !QApplication::activeModalWidget(); }))
@@ -373,26 +394,12 @@ TEST_F(AutomatedStart, ASignalWhileAnotherQuestionIsOpenClosesAsExitOnceItIsAnsw
     const std::string folder = project.folder().string();
     std::vector<std::string> questions;
     bool isAskingStill = false;
-    const BoxHandlers boxes({[&](QMessageBox& box) {
-                                 questions.push_back(box.text().toStdString());
-                                 ::kill(getpid(), SIGTERM);
-                                 serveUntil([] { return false; });
-                                 isAskingStill = QApplication::activeModalWidget() == &box && box.isVisible();
-                                 box.button(QMessageBox::Yes)->click();
-                             },
-                             [&](QMessageBox& box) {
-                                 questions.push_back(box.text().toStdString());
-                                 box.button(QMessageBox::No)->click();
-                             }});
+    const BoxHandlers boxes({signalledWhileAsking(questions, isAskingStill, QMessageBox::Yes), answeringNo(questions)});
     bool hasEnded = false;
     QTimer::singleShot(0, qApp, [&] {
         auto giveUp = qScopeGuard([] { QCoreApplication::exit(1); });
-        CMrvMainFrame* frame = nullptr;
-        if (tarvo({"open", folder, "sound"}).status != 0 || !(frame = mainFrame()) || theSourceDocuments.size() != 1)
-            return;
-        dynamic_cast<CMrvSourceView&>(*theSourceDocuments.front()->GetSourceView()).editorControl().setFocus();
-        typeInto(*frame, "x");
-        if (!serveUntil([] { return theSourceDocuments.front()->IsModified(); }))
+        CMrvMainFrame* frame = openSoundWithAnEdit(folder);
+        if (!frame)
             return;
         frame->windowUser().ask("Download", "The controller holds FB1 already. Replace it?", Buttons::YesNo);
         hasEnded = serveUntil([frame] { return !frame->isVisible(); });
