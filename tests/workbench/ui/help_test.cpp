@@ -865,6 +865,54 @@ TEST_F(Help, AMisspeltBlockWordIsToldWithTheWordsThatBeginABlock)
                                                                     << viewer->browser().toPlainText().toStdString();
 }
 
+// A trainee's first wrong arithmetic and wrong calls: each line of the output names its cause (the two types, an output
+// of a function block given in its call, a block that is nowhere), and F1 on it tells what to write.
+TEST_F(Help, WrongOperandsAndCallsAreToldWithTheirCauseAndWhatToWrite)
+{
+    openSource("FUNCTION_BLOCK FB1\nVAR_INPUT ein : BOOL; END_VAR\nVAR_OUTPUT aus : BOOL; END_VAR\nBEGIN\n"
+               "    aus := ein;\nEND_FUNCTION_BLOCK\n"                     // 1-6
+               "DATA_BLOCK DB1 FB1\nBEGIN\nEND_DATA_BLOCK\n"               // 7-9
+               "FUNCTION FC20 : VOID\nVAR_TEMP x : BOOL; END_VAR\nBEGIN\n" // 10-12
+               "    MW2 := MW2 + 1;\n"                                     // 13
+               "    FB1.DB1(ein := TRUE, aus := x);\n"                     // 14
+               "    x := FC99(a := 1);\n"                                  // 15
+               "END_FUNCTION\n");
+    ASSERT_TRUE(run(command::kCompile));
+    settle();
+    CToolError& list = frame->outputBar().messageList();
+    struct Told {
+        int line;
+        const char* message;
+        const char* page;
+        const char* advice;
+    };
+    for (const Told& told : {
+             Told{13,
+                  "Line 13, column 16: the operator cannot be applied: it takes no operands of these types (WORD and "
+                  "a number)",
+                  "4471", "MW2 := INT_TO_WORD(WORD_TO_INT(MW2) + 1);"},
+             Told{14,
+                  "Line 14, column 33: the value cannot be assigned: an output of a function block is not given in "
+                  "the call but read from its instance after it, as DB1.aus",
+                  "4499", "x := DB1.aus;"},
+             Told{15,
+                  "Line 15, column 10: the block 'FC99' cannot be called: neither the program nor its libraries "
+                  "hold it; write it, or compile its source, before the blocks that call it",
+                  "4201", "write the called block above the blocks that call it"},
+         }) {
+        const int row = messageRowOfLine(told.line);
+        ASSERT_GE(row, 0) << told.line;
+        EXPECT_EQ(list.item(row)->text().toStdString(), told.message);
+        pressFOneOn(list, *list.item(row));
+        settle();
+        HelpViewer* viewer = HelpViewer::current();
+        ASSERT_TRUE(viewer && viewer->isVisible());
+        EXPECT_EQ(viewer->page(), told.page);
+        EXPECT_TRUE(viewer->browser().toPlainText().contains(QString::fromLatin1(told.advice)))
+            << told.page << ": " << viewer->browser().toPlainText().toStdString();
+    }
+}
+
 // A download's line in the output window has no message number: F1 on it opens the help on downloading, which tells
 // what the line's words mean, where a compile's summary keeps the help of its messages.
 TEST_F(Help, FOneOnADownloadLineShowsTheHelpOnDownloading)

@@ -43,14 +43,17 @@ struct Advice {
     langres::TextId text;
 };
 constexpr Advice kAdvice[] = {
+    {4201, 48413}, // the block cannot be called
     {4369, 46992}, // ';' expected after the declaration
     {4378, 47373}, // ':=' expected
     {4380, 46992}, // ';' expected after the statement
     {4381, 47374}, // THEN or END_IF expected
     {4448, 46991}, // the name is not declared
     {4450, 47376}, // a parameter is missing in the call
+    {4471, 48411}, // the operator does not take its operands
     {4491, 47375}, // the block has no such parameter
     {4498, 47372}, // the types are not compatible
+    {4499, 48412}, // the value cannot be assigned
     {4626, 47205}, // the name is already in use
     {5423, 46993}, // no code was generated for the block
     {8197, 47377}, // text outside every block
