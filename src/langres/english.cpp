@@ -1305,6 +1305,13 @@ constexpr Text kTexts[] = {
             "one source write the called block above the blocks that call it. When a library holds the block but "
             "the program has another block under that number, give one of the two another number. Then compile "
             "again."},
+    {48414, "&Index"},
+    {48415, "Find in help: type a word, Enter opens the first"},
+    {48416, "Pages that hold \"{0}\""},
+    {48417, "No heading holds these words; the pages below may."},
+    {48418, "No page holds these words: try another word, or a part of one."},
+    {48419, "Find in this page: Enter or F3 finds the next, Shift+F3 the one before, Esc closes"},
+    {48420, "\"{0}\" is not in this page"},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},
