@@ -1333,7 +1333,7 @@ constexpr Text kTexts[] = {
     {57654, "Arranges the source windows"},
     {57664, "Shows the program's version\nAbout"},
     {57665, "Ends the workbench, asking about changed sources\nExit"},
-    {57666, "Shows the contents of the help\nHelp"},
+    {57666, "Shows the contents of the help, and its finder of headings and words\nHelp"},
     {57668, "Explains the help viewer\nUsing Help"},
     {57669, "Shows the help of the next part of the window that you click\nWhat's This"},
     {59392, "Shows or hides the standard toolbar\nStandard Toolbar"},

@@ -1014,6 +1014,15 @@ TEST_F(Help, CtrlFFindsAWordInThePageShown)
     QTest::keyClick(&viewer.findBar(), Qt::Key_Escape);
     EXPECT_TRUE(viewer.findBar().isHidden());
     EXPECT_TRUE(viewer.isVisible());
+
+    // A page opened at a heading is searched from there on, not from its top.
+    viewer.showContext("", 131231, false);
+    ASSERT_EQ(viewer.section(), "Compiling");
+    const int heading = viewer.browser().textCursor().position();
+    QTest::keyClick(&viewer.browser(), Qt::Key_F, Qt::ControlModifier);
+    viewer.findBar().clear();
+    QTest::keyClicks(&viewer.findBar(), "download");
+    EXPECT_GT(viewer.browser().textCursor().selectionStart(), heading);
 }
 
 // A download's line in the output window has no message number: F1 on it opens the help on downloading, which tells

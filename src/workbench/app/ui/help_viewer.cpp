@@ -399,8 +399,12 @@ HelpViewer::HelpViewer(QWidget* parent)
         if (!found_.empty())
             go(found_.front());
     });
+    // As it is typed, the words are found from where the last match began, or from the heading that the page opened
+    // at, so that each key extends the match in place.
     connect(findBar_, &QLineEdit::textEdited, this, [this] {
-        browser_->moveCursor(QTextCursor::Start);
+        QTextCursor from = browser_->textCursor();
+        from.setPosition(from.selectionStart());
+        browser_->setTextCursor(from);
         findInPage();
     });
     connect(findBar_, &QLineEdit::returnPressed, this, [this] { findInPage(); });
