@@ -1329,6 +1329,32 @@ constexpr Text kTexts[] = {
     {48352, "The keys typed during the compile are out of the text again: the text is the one compiled."},
     {48401, "The project {0} in {1} cannot be changed: its file, its folder or its disk is read-only. Let it be "
             "written and try again, or choose a project in a folder that can be written."},
+    {48411, "The operator does not take operands of the two types that the message names, or one of its operands "
+            "can only be written. Arithmetic (+ - * / MOD **) takes numbers: INT, DINT and REAL; a bit string (BOOL, "
+            "BYTE, WORD, DWORD) takes AND, OR, XOR, NOT and comparisons. So for `MW2 := MW2 + 1;` convert the WORD "
+            "to a number and back: `MW2 := INT_TO_WORD(WORD_TO_INT(MW2) + 1);`, or count in a variable of type INT. "
+            "A peripheral output (PQB, PQW, PQD) is only written: compute the value in a variable, use that, and "
+            "write it to the output. Then compile again."},
+    {48412, "The message says which side of the assignment fails. A destination that can only be read is an input "
+            "of a function, a constant or a peripheral input (PIB, PIW, PID): assign to a variable of the block or "
+            "to an output instead. A source that is a peripheral output (PQB, PQW, PQD) is only written: keep the "
+            "value in a variable as well. An output of a function block is not given in its call: the block writes "
+            "it into its instance, and the caller reads it from there after the call, as in `FB1.DB1(ein := TRUE); "
+            "x := DB1.aus;`. An output or in-out parameter of a function gives a value back, so the call gives it a "
+            "variable, not a constant or an expression. Then compile again."},
+    {48413, "The call names a block that cannot be called from here. When neither the program nor its libraries "
+            "hold it, check its name and number against the blocks of the project (`tarvo list PROJECT`); a block "
+            "of another source is there only once that source has been compiled, so compile it first, and within "
+            "one source write the called block above the blocks that call it. When a library holds the block but "
+            "the program has another block under that number, give one of the two another number. Then compile "
+            "again."},
+    {48414, "&Index"},
+    {48415, "Find in help: type a word, Enter opens the first"},
+    {48416, "Pages that hold \"{0}\""},
+    {48417, "No heading holds these words; the pages below may."},
+    {48418, "No page holds these words: try another word, or a part of one."},
+    {48419, "Find in this page: Enter or F3 finds the next, Shift+F3 the one before, Esc closes"},
+    {48420, "\"{0}\" is not in this page"},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},
@@ -1350,7 +1376,7 @@ constexpr Text kTexts[] = {
     {57654, "Arranges the source windows"},
     {57664, "Shows the program's version\nAbout"},
     {57665, "Ends the workbench, asking about changed sources\nExit"},
-    {57666, "Shows the contents of the help\nHelp"},
+    {57666, "Shows the contents of the help, and its finder of headings and words\nHelp"},
     {57668, "Explains the help viewer\nUsing Help"},
     {57669, "Shows the help of the next part of the window that you click\nWhat's This"},
     {59392, "Shows or hides the standard toolbar\nStandard Toolbar"},

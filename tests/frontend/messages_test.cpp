@@ -108,6 +108,44 @@ TEST_F(Messages, SayWhetherAnExpressionLacksAnOperandOrUsesARefusedOperator)
     }
 }
 
+// 4471 and 4499 have several causes; each message names the one that holds: the operator's refused types, a value
+// that can only be written, a place that can only be read, an output of a function block given in its call.
+TEST_F(Messages, SayWhichCauseRefusesAnOperatorOrAnAssignment)
+{
+    constexpr std::string_view kOperator = "the operator cannot be applied: ";
+    constexpr std::string_view kAssignment = "the value cannot be assigned: ";
+    const std::tuple<std::string_view, std::string_view, std::string_view> cases[] = {
+        {"MW2 := MW2 + 1;", kOperator, "it takes no operands of these types (WORD and a number)"},
+        {"t := t * t;", kOperator, "it takes no operands of these types (TIME and TIME)"},
+        {"i := t ** 2;", kOperator, "it takes no operands of these types (TIME and a number)"},
+        {"w := NOT PQW4;", kOperator, "the operand is a peripheral output, which can only be written"},
+        {"a := 1;", kAssignment, "the destination can only be read"},
+        {"PIW4 := w;", kAssignment, "the destination can only be read"},
+        {"w := PQW4;", kAssignment, "the source is a peripheral output, which can only be written"},
+        {"FC2(x := PQW4, y := i);", kAssignment, "the value given is a peripheral output, which can only be written"},
+        {"FC2(x := i, y := 5);", kAssignment,
+         "the parameter 'y' gives a value back, so it needs a variable that can "
+         "be written"},
+        {"FB2.DB2(y := i);", kAssignment,
+         "an output of a function block is not given in the call but read from its "
+         "instance after it, as DB2.y"},
+        {"inner(y := i);", kAssignment,
+         "an output of a function block is not given in the call but read from its "
+         "instance after it, as inner.y"},
+    };
+    define("FUNCTION FC2 : VOID VAR_INPUT x : INT; END_VAR VAR_OUTPUT y : INT; END_VAR BEGIN y := x; END_FUNCTION");
+    define("FUNCTION_BLOCK FB2 VAR_OUTPUT y : INT; END_VAR BEGIN y := 1; END_FUNCTION_BLOCK");
+    define("DATA_BLOCK DB2 FB2 BEGIN END_DATA_BLOCK");
+    for (const auto& [statement, head, cause] : cases) {
+        const auto compiled = compile("FUNCTION_BLOCK FB1 VAR_INPUT a : INT; END_VAR VAR i : INT; w : WORD; t : TIME; "
+                                      "inner : FB2; END_VAR BEGIN " +
+                                          std::string(statement) + " END_FUNCTION_BLOCK",
+                                      "FB1");
+        ASSERT_FALSE(compiled.messages.empty()) << statement;
+        EXPECT_THAT(compiled.messages[0].text, testing::EndsWith(std::string(head) + std::string(cause))) << statement;
+    }
+}
+
 // 4498 names the two types: of the place and of the value, or of the two operands.
 TEST_F(Messages, NameTheTypesThatAreNotCompatible)
 {

@@ -5,6 +5,8 @@
 #include "frontend/emit/emitter.h"
 #include "frontend/expressions/value.h"
 
+#include <string>
+
 namespace frontend {
 
 struct Parameter {
@@ -45,6 +47,7 @@ struct Call {
 
     // Of a function block
     Operand instance;
+    std::string instanceName; // as the source writes it
     std::optional<uint16_t> instanceDataBlock;
 
     std::optional<Label> skip; // where the call goes on when EN is FALSE

@@ -10,6 +10,8 @@
 #include "frontend/operands/global_operands.h"
 #include "frontend/types/type_reference.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <utility>
 
@@ -79,6 +81,7 @@ void rcInstanceCall(Call& call, const Identifier& instance)
 {
     openBlockCall(call, *instance.type->block);
     call.instance = operandOf(instance).at(call.position);
+    call.instanceName = instance.name;
 }
 
 void openFunctionCall(Context& context, Call& call, const Token& name)
@@ -197,6 +200,8 @@ void CallStack::rcInstanceDbCall(const Token& blockName, const Token& period, co
     call.instanceDataBlock = static_cast<uint16_t>(number);
     context_.environment.rcInstanceBlock(*entry, *call.instanceDataBlock);
     call.instance = dataBlockOperand(context_, *call.instanceDataBlock).at(dataBlock.position);
+    call.instanceName =
+        dataBlock.address.symbolic ? fmt::format("\"{}\"", dataBlock.text) : std::string(dataBlock.text);
 }
 
 const Parameter* CallStack::rcLookupFormal(std::string_view name)

@@ -7,12 +7,14 @@
 #include "frontend/types/type_table.h"
 #include "optimizer/parameters/par_converter.h"
 
+#include <fmt/format.h>
+
 namespace frontend {
 
 namespace {
 
 using enum RG_DATA_TYPES;
-using Refusal = std::optional<Message>;
+using Refused = std::optional<Refusal>;
 
 bool describesItsActual(TypeCode formal)
 {
@@ -24,30 +26,42 @@ bool isNil(const Value& actual)
     return actual.code() == AnyPointer;
 }
 
+Refusal writtenBack(const Parameter& parameter)
+{
+    return {Message::NotAssignable,
+            fmt::format("the parameter '{}' gives a value back, so it needs a variable that can be written",
+                        parameter.name)};
+}
+
 // What the block writes must reach the variable, so nothing may be converted or computed on the way.
-Refusal checkWrittenActual(const Call& call, const Parameter& parameter, const Value& actual)
+Refused checkWrittenActual(const Call& call, const Parameter& parameter, const Value& actual)
 {
     const bool isOutput = parameter.section == DeclarationClass::Output;
     if (isOutput && call.kind == CallKind::FunctionBlock)
-        return Message::NotAssignable;
+        return Refusal(Message::NotAssignable,
+                       fmt::format("an output of a function block is not given in the call but read from its "
+                                   "instance after it, as {}.{}",
+                                   call.instanceName, parameter.name));
     if (describesItsActual(actual.code()) || isNil(actual))
         return std::nullopt;
-    if (!isWritable(actual.access) || (!isOutput && !isReadable(actual.access)))
-        return Message::NotAssignable;
+    if (!isWritable(actual.access))
+        return writtenBack(parameter);
+    if (!isOutput && !isReadable(actual.access))
+        return Refusal(Message::NotAssignable, unreadableCause(actual.access, "the value given"));
     if (!actual.operand.isMemory())
-        return call.kind == CallKind::FunctionBlock ? Message::IncompatibleTypes : Message::NotAssignable;
+        return call.kind == CallKind::FunctionBlock ? Refusal(Message::IncompatibleTypes) : writtenBack(parameter);
     if (!describesItsActual(parameter.code()) && bitStringTypeOf(actual.code()) != parameter.code())
         return Message::IncompatibleTypes;
     return std::nullopt;
 }
 
-Refusal rcCheckActual(Context& context, const Call& call, const Parameter& parameter, const Value& actual)
+Refused rcCheckActual(Context& context, const Call& call, const Parameter& parameter, const Value& actual)
 {
     if (parameter.isWritten()) {
-        if (const Refusal refusal = checkWrittenActual(call, parameter, actual))
+        if (const Refused refusal = checkWrittenActual(call, parameter, actual))
             return refusal;
     } else if (!isReadable(actual.access)) {
-        return Message::NotAssignable;
+        return Refusal(Message::NotAssignable, unreadableCause(actual.access, "the value given"));
     }
 
     if (!rcIsCompatible(context, actual, *parameter.type))
@@ -57,7 +71,7 @@ Refusal rcCheckActual(Context& context, const Call& call, const Parameter& param
     return std::nullopt;
 }
 
-Refusal rcAdaptActual(Context& context, TypeCode formal, Value& actual)
+Refused rcAdaptActual(Context& context, TypeCode formal, Value& actual)
 {
     if (describesItsActual(formal)) {
         if (isNil(actual))
@@ -71,15 +85,15 @@ Refusal rcAdaptActual(Context& context, TypeCode formal, Value& actual)
     return std::nullopt;
 }
 
-Refusal prepareActual(Context& context, const Call& call, const Parameter& parameter, Value& actual)
+Refused prepareActual(Context& context, const Call& call, const Parameter& parameter, Value& actual)
 {
     // A timer or counter function also takes the number of its timer or counter.
     if (call.kind == CallKind::TimerOrCounter && isOneOf(parameter.code(), Timer, Counter) && isIntLike(actual.code()))
         rcEmitConversion(context, actual, parameter.code());
 
-    if (const Refusal refusal = rcCheckActual(context, call, parameter, actual))
+    if (const Refused refusal = rcCheckActual(context, call, parameter, actual))
         return refusal;
-    if (const Refusal refusal = rcAdaptActual(context, parameter.code(), actual))
+    if (const Refused refusal = rcAdaptActual(context, parameter.code(), actual))
         return refusal;
     if (!rcCheckParamWithConverter(context, call, parameter, actual.operand))
         return Message::ActualCannotBePassed;
@@ -117,7 +131,7 @@ void assignParameter(Context& context, Call& call, Parameter& parameter, Value a
     parameter.givenAsLiteral = isLiteralClass(actual.code());
     if (actual.isErroneous() || parameter.code() == Erroneous) {
         actual = erroneousValue(context);
-    } else if (const Refusal refusal = prepareActual(context, call, parameter, actual)) {
+    } else if (const Refused refusal = prepareActual(context, call, parameter, actual)) {
         reportRefusal(context.diagnostics, *refusal, *parameter.type, *actual.type);
         actual = erroneousValue(context);
     }

@@ -57,9 +57,10 @@ Identifier* Environment::rcCalledBlockEntry(const AbsoluteOperand& block, std::s
             return nullptr;
         if (hasFailed(blockName))
             context_.diagnostics.error(failureOf(blockName), name);
+        else if (isFunction)
+            context_.diagnostics.error(Message::BlockNotFound, name, kBlockNowhere);
         else
-            context_.diagnostics.error(isFunction ? Message::BlockNotFound : Message::InterfaceNotFound,
-                                       isFunction ? std::string(name) : namedAsWritten(name, blockName));
+            context_.diagnostics.error(Message::InterfaceNotFound, namedAsWritten(name, blockName));
         return nullptr;
     }
     rcBuildBlockInterface(context_, *entry);
@@ -96,12 +97,12 @@ void Environment::requireLibraryFunction(std::string_view name)
         return;
     const auto function = rcResolveSymbol(name);
     if (!function || function->type != TypeCode::BlockFc)
-        return context_.diagnostics.error(Message::BlockNotFound, name);
+        return context_.diagnostics.error(Message::BlockNotFound, name, kBlockNowhere);
     if (!isUsable(*function, name))
         return;
     const BlockName block = blockNameOf(*function);
     if (!fetchBlock(block))
-        return context_.diagnostics.error(Message::BlockNotFound, name);
+        return context_.diagnostics.error(Message::BlockNotFound, name, kBlockNowhere);
     if (block.kind == BlockKind::Fc)
         rcAddToLoadList(TCSRV_FC, block.number);
     libraryFunctions_.emplace(name);
@@ -156,7 +157,10 @@ bool Environment::isUsable(const AbsoluteOperand& block, std::string_view name)
     else if (blockName == own || blocksBeingRead_.contains(blockName))
         context_.diagnostics.error(Message::RecursiveUse);
     else if (isForeign(block))
-        context_.diagnostics.error(Message::BlockNotFound, name);
+        context_.diagnostics.error(Message::BlockNotFound, name,
+                                   fmt::format("a library holds it, but the program has another block under its "
+                                               "number, {}",
+                                               objapi::toText(blockName)));
     else
         return true;
     return false;

@@ -12,6 +12,10 @@ namespace frontend {
 
 struct Context;
 
+/// What a call of a block that neither the program nor its libraries hold is told, after the block's name.
+inline constexpr std::string_view kBlockNowhere =
+    "neither the program nor its libraries hold it; write it, or compile its source, before the blocks that call it";
+
 class Environment final : public ScannerHost {
 public:
     explicit Environment(Context& context) : context_(context) {}

@@ -163,7 +163,7 @@ std::optional<AbsoluteOperand> Environment::calledBlockSymbol(std::string_view n
     if (operand && operand->type == TypeCode::BlockFb)
         return operand;
     if (!operand)
-        context_.diagnostics.error(Message::BlockNotFound, position, name);
+        context_.diagnostics.error(Message::BlockNotFound, position, name, kBlockNowhere);
     context_.diagnostics.error(Message::NotDeclared, position, name);
     return std::nullopt;
 }

@@ -5,6 +5,7 @@
 #include "frontend/context.h"
 #include "frontend/expressions/conversions.h"
 #include "frontend/expressions/literals.h"
+#include "frontend/types/type_table.h"
 
 #include <algorithm>
 
@@ -76,9 +77,9 @@ void widenOperands(Context& context, Operator op, TypeCode result, Value& left, 
     rcEmitConversion(context, right, common);
 }
 
-Value refuse(Context& context, Message message)
+Value refuse(Context& context, Message message, std::string_view cause = {})
 {
-    context.diagnostics.error(message);
+    context.diagnostics.error(message, cause);
     return erroneousValue(context);
 }
 
@@ -94,8 +95,12 @@ Value rcBinaryOperation(Context& context, Operator op, Value left, Value right)
         op = Operator::IntegerDivide;
 
     const TypeCode result = context.typeCheck.binaryResult(op, *left.type, *right.type);
-    if (result == Void || !isReadable(left.access) || !isReadable(right.access))
-        return refuse(context, Message::InvalidOperands);
+    if (result == Void)
+        return refuse(context, Message::InvalidOperands, refusedTypes(*left.type, *right.type));
+    for (const Value* operand : {&left, &right}) {
+        if (!isReadable(operand->access))
+            return refuse(context, Message::InvalidOperands, unreadableCause(operand->access, "an operand"));
+    }
     typeLiterals(context, op, result, left, right);
     widenOperands(context, op, result, left, right);
 
@@ -129,7 +134,7 @@ Value rcNotOperation(Context& context, Value value)
     if (allowed == Void)
         return refuse(context, Message::OperatorNotDefined);
     if (!isReadable(value.access))
-        return refuse(context, Message::InvalidOperands);
+        return refuse(context, Message::InvalidOperands, unreadableCause(value.access, "the operand"));
     const TypeCode result = rcTypeLiteralAsBits(context, value);
     return valueOf(context, context.emitter.rcEmitUnary(INSTR_CODE::Not, result, value.operand));
 }

@@ -3,6 +3,7 @@
 #include "frontend/expressions/conversions.h"
 #include "frontend/expressions/literals.h"
 #include "frontend/expressions/operators.h"
+#include "frontend/types/type_table.h"
 
 namespace frontend {
 
@@ -73,7 +74,7 @@ Value rcPower(Context& context, Value base, Value exponent)
     if (base.isErroneous() || exponent.isErroneous())
         return erroneousValue(context);
     if (!isNumeric(base.code()) || !isNumeric(exponent.code())) {
-        context.diagnostics.error(Message::InvalidOperands);
+        context.diagnostics.error(Message::InvalidOperands, refusedTypes(*base.type, *exponent.type));
         return erroneousValue(context);
     }
     return {emitPower(context, base, exponent), context.types.rcTypeOfCode(kReal)};

@@ -12,17 +12,24 @@ namespace {
 
 using enum RG_DATA_TYPES;
 
-bool isAssignable(const Value& target)
+// Why nothing can be assigned to the target; empty when it can.
+std::string_view unassignableCause(const Value& target)
 {
-    const bool isAnyOutput =
-        target.code() == Any && target.entry && target.entry->declarationClass == DeclarationClass::Output;
-    return isWritable(target.access) && target.code() != Pointer && !isAnyOutput;
+    if (!isWritable(target.access))
+        return "the destination can only be read";
+    if (target.code() == Pointer)
+        return "the destination is a POINTER";
+    if (target.code() == Any && target.entry && target.entry->declarationClass == DeclarationClass::Output)
+        return "the destination is an output of type ANY";
+    return {};
 }
 
-std::optional<Message> rcCheckAssignable(Context& context, const Value& target, const Value& source)
+std::optional<Refusal> rcCheckAssignable(Context& context, const Value& target, const Value& source)
 {
-    if (!isAssignable(target) || !isReadable(source.access))
-        return Message::NotAssignable;
+    if (const std::string_view cause = unassignableCause(target); !cause.empty())
+        return Refusal(Message::NotAssignable, std::string(cause));
+    if (!isReadable(source.access))
+        return Refusal(Message::NotAssignable, unreadableCause(source.access, "the source"));
     if (!rcIsCompatible(context, source, *target.type))
         return Message::IncompatibleTypes;
     if (target.code() == Any && source.isLiteral() && source.code() != AnyPointer)

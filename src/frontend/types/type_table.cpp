@@ -97,12 +97,24 @@ std::string typeNameOf(const Type& type)
     return typeNameOf(type.code);
 }
 
-void reportRefusal(Diagnostics& diagnostics, Message refusal, const Type& needed, const Type& given)
+std::string unreadableCause(Access access, std::string_view what)
 {
-    if (refusal == Message::IncompatibleTypes)
-        diagnostics.error(refusal, typeNameOf(needed), typeNameOf(given));
+    if (access == Access::WriteOnly)
+        return fmt::format("{} is a peripheral output, which can only be written", what);
+    return fmt::format("{} cannot be read", what);
+}
+
+std::string refusedTypes(const Type& left, const Type& right)
+{
+    return fmt::format("it takes no operands of these types ({} and {})", typeNameOf(left), typeNameOf(right));
+}
+
+void reportRefusal(Diagnostics& diagnostics, const Refusal& refusal, const Type& needed, const Type& given)
+{
+    if (refusal.message == Message::IncompatibleTypes)
+        diagnostics.error(refusal.message, typeNameOf(needed), typeNameOf(given));
     else
-        diagnostics.error(refusal);
+        diagnostics.error(refusal.message, refusal.cause);
 }
 
 TypeTable::TypeTable(Diagnostics& diagnostics) : diagnostics_(diagnostics)

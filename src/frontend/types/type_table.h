@@ -2,6 +2,7 @@
 #pragma once
 
 #include "frontend/messages/diagnostics.h"
+#include "frontend/symbols/identifier.h"
 #include "frontend/symbols/name_map.h"
 #include "frontend/types/type.h"
 
@@ -9,6 +10,7 @@
 #include <deque>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace frontend {
 
@@ -57,7 +59,22 @@ std::span<const BuiltinTypeName> builtinTypeNames();
 std::string typeNameOf(TypeCode code);
 std::string typeNameOf(const Type& type);
 
-// Reports the refusal of a value for a place; a refusal of incompatible types names the two.
-void reportRefusal(Diagnostics& diagnostics, Message refusal, const Type& needed, const Type& given);
+// A value refused for a place, with the cause that a message of several causes names (a place that cannot be
+// written, a value that cannot be read).
+struct Refusal {
+    Refusal(Message message, std::string cause = {}) : message(message), cause(std::move(cause)) {}
+
+    Message message;
+    std::string cause;
+};
+
+// Why a value cannot be read: a peripheral output is only written.
+std::string unreadableCause(Access access, std::string_view what);
+
+// Why an operator refuses its operands by their types, which it names.
+std::string refusedTypes(const Type& left, const Type& right);
+
+// Reports the refusal of a value for a place; a refusal of incompatible types names the two, any other its cause.
+void reportRefusal(Diagnostics& diagnostics, const Refusal& refusal, const Type& needed, const Type& given);
 
 } // namespace frontend

@@ -25,6 +25,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextCharFormat>
 #include <QTextDocument>
 #include <QTimer>
 #include <QToolButton>
@@ -865,6 +866,165 @@ TEST_F(Help, AMisspeltBlockWordIsToldWithTheWordsThatBeginABlock)
          {"ORGANIZATION_BLOCK is written with a Z", "PROGRAM to END_PROGRAM", "comments and compiler options"})
         EXPECT_TRUE(viewer->browser().toPlainText().contains(told)) << told << "\n"
                                                                     << viewer->browser().toPlainText().toStdString();
+}
+
+// A trainee's first wrong arithmetic and wrong calls: each line of the output names its cause (the two types, an output
+// of a function block given in its call, a block that is nowhere), and F1 on it tells what to write.
+TEST_F(Help, WrongOperandsAndCallsAreToldWithTheirCauseAndWhatToWrite)
+{
+    openSource("FUNCTION_BLOCK FB1\nVAR_INPUT ein : BOOL; END_VAR\nVAR_OUTPUT aus : BOOL; END_VAR\nBEGIN\n"
+               "    aus := ein;\nEND_FUNCTION_BLOCK\n"                     // 1-6
+               "DATA_BLOCK DB1 FB1\nBEGIN\nEND_DATA_BLOCK\n"               // 7-9
+               "FUNCTION FC20 : VOID\nVAR_TEMP x : BOOL; END_VAR\nBEGIN\n" // 10-12
+               "    MW2 := MW2 + 1;\n"                                     // 13
+               "    FB1.DB1(ein := TRUE, aus := x);\n"                     // 14
+               "    x := FC99(a := 1);\n"                                  // 15
+               "END_FUNCTION\n");
+    ASSERT_TRUE(run(command::kCompile));
+    settle();
+    CToolError& list = frame->outputBar().messageList();
+    struct Told {
+        int line;
+        const char* message;
+        const char* page;
+        const char* advice;
+    };
+    for (const Told& told : {
+             Told{13,
+                  "Line 13, column 16: the operator cannot be applied: it takes no operands of these types (WORD and "
+                  "a number)",
+                  "4471", "MW2 := INT_TO_WORD(WORD_TO_INT(MW2) + 1);"},
+             Told{14,
+                  "Line 14, column 33: the value cannot be assigned: an output of a function block is not given in "
+                  "the call but read from its instance after it, as DB1.aus",
+                  "4499", "x := DB1.aus;"},
+             Told{15,
+                  "Line 15, column 10: the block 'FC99' cannot be called: neither the program nor its libraries "
+                  "hold it; write it, or compile its source, before the blocks that call it",
+                  "4201", "write the called block above the blocks that call it"},
+         }) {
+        const int row = messageRowOfLine(told.line);
+        ASSERT_GE(row, 0) << told.line;
+        EXPECT_EQ(list.item(row)->text().toStdString(), told.message);
+        pressFOneOn(list, *list.item(row));
+        settle();
+        HelpViewer* viewer = HelpViewer::current();
+        ASSERT_TRUE(viewer && viewer->isVisible());
+        EXPECT_EQ(viewer->page(), told.page);
+        EXPECT_TRUE(viewer->browser().toPlainText().contains(QString::fromLatin1(told.advice)))
+            << told.page << ": " << viewer->browser().toPlainText().toStdString();
+    }
+}
+
+/// The link of the shown page whose text begins with these words; empty when there is none.
+QUrl linkStartingWith(const QTextBrowser& browser, const QString& words)
+{
+    for (QTextBlock block = browser.document()->begin(); block.isValid(); block = block.next()) {
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+            const QTextCharFormat format = fragment.fragment().charFormat();
+            if (format.isAnchor() && fragment.fragment().text().startsWith(words))
+                return QUrl(format.anchorHref());
+        }
+    }
+    return {};
+}
+
+/// The index's lines of the finder page: those between its heading and the heading of the pages that hold the words.
+QStringList indexLines(const QTextBrowser& browser)
+{
+    QStringList lines = browser.toPlainText().split(u'\n', Qt::SkipEmptyParts);
+    const qsizetype pagesHeading = lines.indexOf(QRegularExpression("Pages that hold .*"));
+    return lines.mid(1, pagesHeading < 0 ? -1 : pagesHeading - 1);
+}
+
+// Help Topics shows the contents, then the finder takes the keys: a word typed lists the headings that hold it, in
+// alphabetical order, and the pages that hold it; Enter opens the first at its heading, and Back returns to the list.
+TEST_F(Help, TheFinderListsTheHeadingsAndPagesThatHoldAWord)
+{
+    ASSERT_TRUE(run(command::kHelpContents));
+    settle();
+    HelpViewer& viewer = *HelpViewer::current();
+    EXPECT_TRUE(viewer.page().isEmpty());
+    EXPECT_EQ(QApplication::focusWidget(), &viewer.finder());
+
+    QTest::keyClicks(&viewer.finder(), "go to");
+    settle();
+    const QString shown = viewer.browser().toPlainText();
+    EXPECT_EQ(indexLines(viewer.browser()), QStringList({"Find, Replace and Go To Line (Working in the workbench)"}))
+        << shown.toStdString();
+    EXPECT_TRUE(shown.contains("Pages that hold \"go to\"")) << shown.toStdString();
+    EXPECT_FALSE(linkStartingWith(viewer.browser(), "Testing a block online: ").isEmpty()) << shown.toStdString();
+    shoot(viewer, "help_finder");
+
+    QTest::keyClick(&viewer.finder(), Qt::Key_Return);
+    settle();
+    EXPECT_EQ(viewer.page(), "using_the_workbench.md");
+    EXPECT_EQ(viewer.section(), "Find, Replace and Go To Line");
+    EXPECT_EQ(viewer.browser().textCursor().block().text(), "Find, Replace and Go To Line");
+    ASSERT_TRUE(viewer.back());
+    EXPECT_EQ(indexLines(viewer.browser()).size(), 1) << viewer.browser().toPlainText().toStdString();
+
+    // A page of the list opens at the heading under which it first holds the word.
+    Q_EMIT viewer.browser().anchorClicked(linkStartingWith(viewer.browser(), "Testing a block online: "));
+    EXPECT_EQ(viewer.page(), "testing_online.md");
+    EXPECT_TRUE(viewer.browser().textCursor().block().text() == viewer.section());
+
+    // The whole index with no words, sorted; and words that nothing holds are said to be so.
+    viewer.finder().clear();
+    QTest::mouseClick(&viewer.indexButton(), Qt::LeftButton);
+    const QStringList all = indexLines(viewer.browser());
+    EXPECT_GT(all.size(), 30);
+    QStringList sorted = all;
+    std::ranges::stable_sort(
+        sorted, [](const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive) < 0; });
+    EXPECT_EQ(all, sorted);
+    EXPECT_TRUE(all.contains("Monitoring (Testing a block online)"));
+    EXPECT_EQ(all.filter("Working in the workbench (Working in the workbench)").size(), 1) << "a title only once";
+    QTest::keyClicks(&viewer.finder(), "qqzzy");
+    EXPECT_TRUE(viewer.browser().toPlainText().contains("No heading holds these words"));
+    EXPECT_TRUE(viewer.browser().toPlainText().contains("No page holds these words"));
+}
+
+// Ctrl+F in the help opens a bar that finds a word in the page shown; F3 and Shift+F3 go on from the match, round the
+// end; a word that the page lacks is said to be missing; Escape closes the bar and leaves the help open.
+TEST_F(Help, CtrlFFindsAWordInThePageShown)
+{
+    ASSERT_TRUE(run(command::kHelpContents));
+    HelpViewer& viewer = *HelpViewer::current();
+    Q_EMIT viewer.browser().anchorClicked(QUrl("using_the_workbench.md"));
+    settle();
+    EXPECT_TRUE(viewer.findBar().isHidden());
+    viewer.browser().setFocus();
+    QTest::keyClick(&viewer.browser(), Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(viewer.findBar().isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), &viewer.findBar());
+
+    QTest::keyClicks(&viewer.findBar(), "go to line");
+    EXPECT_EQ(viewer.browser().textCursor().selectedText().toLower(), "go to line");
+    const int first = viewer.browser().textCursor().position();
+    QTest::keyClick(&viewer.findBar(), Qt::Key_F3);
+    const int second = viewer.browser().textCursor().position();
+    EXPECT_GT(second, first);
+    QTest::keyClick(&viewer.findBar(), Qt::Key_F3, Qt::ShiftModifier);
+    EXPECT_EQ(viewer.browser().textCursor().position(), first);
+    EXPECT_TRUE(viewer.findNote().isHidden());
+    shoot(viewer, "help_find_in_page");
+
+    QTest::keyClicks(&viewer.findBar(), "qqzzy");
+    EXPECT_TRUE(viewer.findNote().isVisible());
+    EXPECT_EQ(viewer.findNote().text(), "\"go to lineqqzzy\" is not in this page");
+    QTest::keyClick(&viewer.findBar(), Qt::Key_Escape);
+    EXPECT_TRUE(viewer.findBar().isHidden());
+    EXPECT_TRUE(viewer.isVisible());
+
+    // A page opened at a heading is searched from there on, not from its top.
+    viewer.showContext("", 131231, false);
+    ASSERT_EQ(viewer.section(), "Compiling");
+    const int heading = viewer.browser().textCursor().position();
+    QTest::keyClick(&viewer.browser(), Qt::Key_F, Qt::ControlModifier);
+    viewer.findBar().clear();
+    QTest::keyClicks(&viewer.findBar(), "download");
+    EXPECT_GT(viewer.browser().textCursor().selectionStart(), heading);
 }
 
 // A download's line in the output window has no message number: F1 on it opens the help on downloading, which tells

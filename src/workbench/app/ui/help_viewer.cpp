@@ -13,6 +13,9 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHelpEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QShortcut>
@@ -36,6 +39,14 @@ constexpr langres::TextId kWarningWord = 43193;
 constexpr langres::TextId kPlaceholders = 43196;
 constexpr langres::TextId kBack = 43240;
 constexpr langres::TextId kCatalogueWording = 43241;
+constexpr langres::TextId kIndex = 48414;
+constexpr langres::TextId kFinderPrompt = 48415;
+constexpr langres::TextId kPagesHolding = 48416;
+constexpr langres::TextId kNoHeadingHolds = 48417;
+constexpr langres::TextId kNoPageHolds = 48418;
+constexpr langres::TextId kFindBarPrompt = 48419;
+constexpr langres::TextId kNotInPage = 48420;
+constexpr const char* kFinderScheme = "finder";
 
 /// What causes the messages that a first program meets, and what to do next.
 struct Advice {
@@ -43,14 +54,17 @@ struct Advice {
     langres::TextId text;
 };
 constexpr Advice kAdvice[] = {
+    {4201, 48413}, // the block cannot be called
     {4369, 46992}, // ';' expected after the declaration
     {4378, 47373}, // ':=' expected
     {4380, 46992}, // ';' expected after the statement
     {4381, 47374}, // THEN or END_IF expected
     {4448, 46991}, // the name is not declared
     {4450, 47376}, // a parameter is missing in the call
+    {4471, 48411}, // the operator does not take its operands
     {4491, 47375}, // the block has no such parameter
     {4498, 47372}, // the types are not compatible
+    {4499, 48412}, // the value cannot be assigned
     {4626, 47205}, // the name is already in use
     {5423, 46993}, // no code was generated for the block
     {8197, 47377}, // text outside every block
@@ -291,6 +305,41 @@ QString groupOf(int32_t number)
     return {};
 }
 
+/// A part of a page: its heading (the page's title for the text above its first one) and the text under it.
+struct Section {
+    QString page;
+    QString heading;
+    QString text;
+};
+
+/// The parts of every page, as the viewer lays them out; read once, for the pages do not change while it runs.
+const std::vector<Section>& sections()
+{
+    static const std::vector<Section> all = [] {
+        std::vector<Section> made;
+        for (const QString& page : pages()) {
+            QTextDocument document;
+            document.setMarkdown(readPage(page));
+            made.push_back({page, titleOf(page), {}});
+            for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+                // A heading with nothing above it, as the page's title, names the part that it begins.
+                if (block.blockFormat().headingLevel() > 0 && made.back().text.trimmed().isEmpty())
+                    made.back().heading = block.text();
+                else if (block.blockFormat().headingLevel() > 0)
+                    made.push_back({page, block.text(), {}});
+                made.back().text += block.text() + u'\n';
+            }
+        }
+        return made;
+    }();
+    return all;
+}
+
+bool holds(const QString& text, const QString& words)
+{
+    return text.contains(words, Qt::CaseInsensitive);
+}
+
 const Topic* topicOf(uint32_t context)
 {
     const auto found = std::ranges::find(kTopics, context, &Topic::context);
@@ -301,7 +350,8 @@ const Topic* topicOf(uint32_t context)
 
 HelpViewer::HelpViewer(QWidget* parent)
     : QDialog(parent), browser_(new QTextBrowser), backButton_(new QPushButton(qtText(kBack))),
-      contentsButton_(new QPushButton(qtText(kContents)))
+      contentsButton_(new QPushButton(qtText(kContents))), indexButton_(new QPushButton(qtText(kIndex))),
+      finder_(new QLineEdit), findBar_(new QLineEdit), findNote_(new QLabel)
 {
     setObjectName(QStringLiteral("Help"));
     setWindowTitle(qtText(kTitle));
@@ -312,20 +362,64 @@ HelpViewer::HelpViewer(QWidget* parent)
     backButton_->setObjectName(QStringLiteral("Back"));
     backButton_->setToolTip(QKeySequence(Qt::ALT | Qt::Key_Left).toString(QKeySequence::NativeText));
     contentsButton_->setObjectName(QStringLiteral("Contents"));
-    for (QPushButton* button : {backButton_, contentsButton_}) {
+    indexButton_->setObjectName(QStringLiteral("Index"));
+    for (QPushButton* button : {backButton_, contentsButton_, indexButton_}) {
         button->setAutoDefault(false);
         button->setFlat(true);
         links->addWidget(button);
     }
-    links->addStretch();
+    finder_->setObjectName(QStringLiteral("Finder"));
+    finder_->setPlaceholderText(qtText(kFinderPrompt));
+    finder_->setClearButtonEnabled(true);
+    links->addWidget(finder_, 1);
     layout->addLayout(links);
     layout->addWidget(browser_);
+    auto* findRow = new QHBoxLayout;
+    findBar_->setObjectName(QStringLiteral("FindInPage"));
+    findBar_->setPlaceholderText(qtText(kFindBarPrompt));
+    findNote_->setObjectName(QStringLiteral("FindNote"));
+    findRow->addWidget(findBar_, 1);
+    findRow->addWidget(findNote_);
+    layout->addLayout(findRow);
+    findBar_->hide();
+    findNote_->hide();
+    findBar_->installEventFilter(this);
     browser_->setOpenLinks(false);
     // The pictures of a page lie beside it.
     browser_->setSearchPaths({documentation().path()});
     connect(browser_, &QTextBrowser::anchorClicked, this, [this](const QUrl& link) { follow(link); });
     connect(backButton_, &QPushButton::clicked, this, [this] { back(); });
     connect(contentsButton_, &QPushButton::clicked, this, [this] { showContents(); });
+    connect(indexButton_, &QPushButton::clicked, this, [this] {
+        showFinder(finder_->text());
+        focusFinder();
+    });
+    connect(finder_, &QLineEdit::textEdited, this, [this](const QString& words) { showFinder(words); });
+    connect(finder_, &QLineEdit::returnPressed, this, [this] {
+        if (!place_.isFinder)
+            showFinder(finder_->text());
+        if (!found_.empty())
+            go(found_.front());
+    });
+    // As it is typed, the words are found from where the last match began, or from the heading that the page opened
+    // at, so that each key extends the match in place.
+    connect(findBar_, &QLineEdit::textEdited, this, [this] {
+        QTextCursor from = browser_->textCursor();
+        from.setPosition(from.selectionStart());
+        browser_->setTextCursor(from);
+        findInPage();
+    });
+    connect(findBar_, &QLineEdit::returnPressed, this, [this] { findInPage(); });
+    connect(new QShortcut(QKeySequence::Find, this), &QShortcut::activated, this, [this] { openFindBar(); });
+    for (const auto& [keys, backwards] :
+         {std::pair{QKeySequence(Qt::Key_F3), false}, std::pair{QKeySequence(Qt::SHIFT | Qt::Key_F3), true}}) {
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, [this, backwards] {
+            if (findBar_->isHidden() || findBar_->text().isEmpty())
+                openFindBar();
+            else
+                findInPage(backwards);
+        });
+    }
     for (const QKeySequence& keys : {QKeySequence(Qt::ALT | Qt::Key_Left), QKeySequence(Qt::Key_Back)})
         connect(new QShortcut(keys, this), &QShortcut::activated, this, [this] { back(); });
     backButton_->setEnabled(false);
@@ -350,6 +444,51 @@ void HelpViewer::showContents()
     go({});
 }
 
+void HelpViewer::showFinder(const QString& words)
+{
+    if (finder_->text() != words)
+        finder_->setText(words);
+    // The finder follows the keys as they are typed: one step back leads to what was shown before it.
+    if (place_.isFinder && isVisible()) {
+        place_.words = words;
+        render();
+        return;
+    }
+    go({.isFinder = true, .words = words});
+}
+
+void HelpViewer::focusFinder()
+{
+    comeForward();
+    finder_->setFocus();
+    finder_->selectAll();
+}
+
+void HelpViewer::openFindBar()
+{
+    findBar_->show();
+    findBar_->setFocus();
+    findBar_->selectAll();
+}
+
+bool HelpViewer::findInPage(bool backwards)
+{
+    const QString words = findBar_->text();
+    const QTextDocument::FindFlags flags = backwards ? QTextDocument::FindBackward : QTextDocument::FindFlags();
+    bool found = words.isEmpty() || browser_->find(words, flags);
+    if (!found) {
+        // Round the end: on from the other end of the page.
+        const QTextCursor before = browser_->textCursor();
+        browser_->moveCursor(backwards ? QTextCursor::End : QTextCursor::Start);
+        found = browser_->find(words, flags);
+        if (!found)
+            browser_->setTextCursor(before);
+    }
+    findNote_->setText(found ? QString() : toQt(langres::format(kNotInPage, fromQt(words))));
+    findNote_->setVisible(!found);
+    return found;
+}
+
 void HelpViewer::showTopic(std::string_view topic)
 {
     const QString wanted = toQt(topic).trimmed().replace(u' ', u'_');
@@ -364,6 +503,13 @@ void HelpViewer::showTopic(std::string_view topic)
 
 void HelpViewer::follow(const QUrl& link)
 {
+    if (link.scheme() == QLatin1String(kFinderScheme)) {
+        bool isNumber = false;
+        const size_t number = link.path().toULong(&isNumber);
+        if (isNumber && number < found_.size())
+            go(found_[number]);
+        return;
+    }
     if (const QString example = exampleOf(link); !example.isEmpty())
         go({.page = example});
     else
@@ -406,9 +552,7 @@ bool HelpViewer::back()
 
 void HelpViewer::go(Place place)
 {
-    const bool isShownAlready = place.page == place_.page && place.section == place_.section &&
-                                place.message == place_.message && place.reported == place_.reported;
-    if (hasShown_ && !isShownAlready)
+    if (hasShown_ && place != place_)
         history_.push_back(std::move(place_));
     place_ = std::move(place);
     hasShown_ = true;
@@ -419,7 +563,10 @@ void HelpViewer::go(Place place)
 void HelpViewer::render()
 {
     backButton_->setEnabled(canGoBack());
-    if (place_.message != 0)
+    findNote_->hide();
+    if (place_.isFinder)
+        renderFinder();
+    else if (place_.message != 0)
         renderMessage();
     else if (!place_.page.isEmpty())
         renderPage();
@@ -432,6 +579,49 @@ void HelpViewer::renderContents()
     QString text = "# " + qtText(kContents) + "\n\n";
     for (const QString& page : pages())
         text += "- [" + titleOf(page) + "](" + page + ")\n";
+    showMarkdown(*browser_, text);
+}
+
+void HelpViewer::renderFinder()
+{
+    found_.clear();
+    const QString words = place_.words.trimmed();
+    const auto link = [this](const QString& text, Place place) {
+        const QString line =
+            "- [" + literally(text) + "](" + kFinderScheme + ":" + QString::number(found_.size()) + ")\n";
+        found_.push_back(std::move(place));
+        return line;
+    };
+
+    std::vector<const Section*> headings;
+    for (const Section& section : sections()) {
+        if (holds(section.heading, words))
+            headings.push_back(&section);
+    }
+    std::ranges::stable_sort(headings, [](const Section* a, const Section* b) {
+        return QString::compare(a->heading, b->heading, Qt::CaseInsensitive) < 0;
+    });
+    QString text = "# " + qtCaption(kIndex) + "\n\n";
+    for (const Section* section : headings)
+        text += link(section->heading + " (" + titleOf(section->page) + ")",
+                     {.page = section->page, .section = section->heading});
+    if (headings.empty())
+        text += qtText(kNoHeadingHolds) + "\n";
+
+    if (!words.isEmpty()) {
+        text += "\n# " + literally(toQt(langres::format(kPagesHolding, fromQt(words)))) + "\n\n";
+        const qsizetype linksBefore = static_cast<qsizetype>(found_.size());
+        QString lastPage;
+        for (const Section& section : sections()) {
+            if (section.page == lastPage || !holds(section.text, words))
+                continue;
+            lastPage = section.page;
+            text += link(titleOf(section.page) + ": " + section.heading,
+                         {.page = section.page, .section = section.heading});
+        }
+        if (static_cast<qsizetype>(found_.size()) == linksBefore)
+            text += qtText(kNoPageHolds) + "\n";
+    }
     showMarkdown(*browser_, text);
 }
 
@@ -493,6 +683,16 @@ void HelpViewer::comeForward()
 
 bool HelpViewer::eventFilter(QObject* watched, QEvent* event)
 {
+    // Escape in the find bar closes the bar, not the help.
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (watched == findBar_ && key == Qt::Key_Escape) {
+            findBar_->hide();
+            findNote_->hide();
+            browser_->setFocus();
+            return true;
+        }
+    }
     // The dialog that it stood over goes: it returns to the window that it belonged to before.
     if (event->type() == QEvent::Hide && watched == parentWidget() && !homes_.empty()) {
         watched->removeEventFilter(this);

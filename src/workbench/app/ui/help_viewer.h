@@ -1,5 +1,6 @@
 // The help: one plain viewer of the documentation's pages, and of the catalogue's entry of a compiler message. It
-// remembers the way it came, and stays within reach of a modal dialog that asks for it.
+// remembers the way it came, and stays within reach of a modal dialog that asks for it. Its finder lists the headings
+// of every page and the pages that hold a word; a bar finds a word in the page shown.
 #pragma once
 
 #include <QDialog>
@@ -12,6 +13,8 @@
 #include <vector>
 
 class QEvent;
+class QLabel;
+class QLineEdit;
 class QPoint;
 class QPushButton;
 class QTextBrowser;
@@ -35,6 +38,14 @@ public:
     /// the catalogue lacks.
     void showMessage(int32_t number, std::string_view reported = {});
     void showContents();
+    /// The index: the headings of every page in alphabetical order, those that hold the words when they are given, and
+    /// the pages that hold them.
+    void showFinder(const QString& words);
+    /// The finder's field takes the keys, over the page shown.
+    void focusFinder();
+    /// Finds the words of the find bar in the page shown, from the selection on, round the end; false when the page
+    /// does not hold them.
+    bool findInPage(bool backwards = false);
     /// A context of a help file: in a file of messages the catalogue's entry of that number, else the page of the
     /// dialog or window that the context stands for, or the contents. Context 0 asks for the contents.
     void showContext(std::string_view helpFile, uint32_t context, bool ofMessages, std::string_view reported = {});
@@ -45,6 +56,10 @@ public:
     QTextBrowser& browser() const { return *browser_; }
     QPushButton& backButton() const { return *backButton_; }
     QPushButton& contentsButton() const { return *contentsButton_; }
+    QPushButton& indexButton() const { return *indexButton_; }
+    QLineEdit& finder() const { return *finder_; }
+    QLineEdit& findBar() const { return *findBar_; }
+    QLabel& findNote() const { return *findNote_; }
     /// The page shown, "" for the contents; an example source by its path within the documentation.
     const QString& page() const { return place_.page; }
     /// The heading of the page that is brought into view, "" for its top.
@@ -54,12 +69,17 @@ public:
     uint32_t context() const { return context_; }
 
 private:
-    /// What the viewer shows: the contents (no page), a page of the documentation, or a message (its number).
+    /// What the viewer shows: the contents (no page), a page of the documentation, a message (its number), or the
+    /// finder with its words.
     struct Place {
         QString page;
         QString section;
         int32_t message = 0;
         std::string reported;
+        bool isFinder = false;
+        QString words;
+
+        bool operator==(const Place&) const = default;
     };
 
     explicit HelpViewer(QWidget* parent);
@@ -69,6 +89,8 @@ private:
     void renderPage();
     void renderMessage();
     void renderContents();
+    void renderFinder();
+    void openFindBar();
     /// Shown in front: over a modal dialog, as a window of its own, so that it can be reached while the dialog runs.
     void comeForward();
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -76,7 +98,13 @@ private:
     QTextBrowser* browser_;
     QPushButton* backButton_;
     QPushButton* contentsButton_;
+    QPushButton* indexButton_;
+    QLineEdit* finder_;
+    QLineEdit* findBar_;
+    QLabel* findNote_;
     Place place_;
+    /// Where the links of the finder lead, by their number.
+    std::vector<Place> found_;
     bool hasShown_ = false;
     std::vector<Place> history_;
     /// The windows that it belonged to before the modal dialogs that it stands over now.

@@ -9,6 +9,7 @@
 #include "suite/objapi/objapi.h"
 #include "suite/objapi/trace.h"
 #include "workbench/app/application.h"
+#include "workbench/app/ui/help_viewer.h"
 #include "workbench/app/ui/output_bar.h"
 #include "workbench/app/ui/qt_text.h"
 #include "workbench/app/ui/status_bar.h"
@@ -476,7 +477,11 @@ void CMrvMainFrame::addCommands()
     commands_.on(command::kTileVertically, [this] { TiledPlaces::tileAndKeep(*mdiArea_, Qt::Vertical); });
     commands_.on(command::kArrangeIcons, [this] { arrangeIcons(*mdiArea_); });
     commands_.on(command::kExit, [this] { close(); });
-    commands_.on(command::kHelpContents, [this] { ShowHelpTopic(langres::text(42000)); });
+    // The contents, then the finder, which takes the keys.
+    commands_.on(command::kHelpContents, [this] {
+        ShowHelpTopic(langres::text(42000));
+        HelpViewer::instance(*this).focusFinder();
+    });
     commands_.on(command::kDefaultHelp, [this] { ShowHelpTopic(langres::text(42000)); });
     commands_.on(command::kUsingHelp, [this] { ShowHelpTopic(langres::text(42003)); });
     commands_.on(command::kLanguageHelp, [this] { ShowHelpTopic(langres::text(42001)); });
