@@ -188,8 +188,11 @@ class CpuCommand final : public Command {
         arguments.text("VALUES", values_, "ADDRESS=VALUE,... for set, ADDRESS,... for get", Arguments::Need::Optional);
         arguments.footer("Addresses: I0.0 QB1 MW2 MD4 DB10.DBX0.1 DB10.DBB2 DB10.DBW4 DB10.DBD8\n"
                          "Values: TRUE FALSE -3 16#FF\n"
-                         "Where no controller runs, download, run, stop, reset and set start one, with all memory\n"
-                         "zero; state starts none and answers off, and get starts none and fails.\n"
+                         "Where no controller runs, download, run, stop, reset and set start one, with the blocks\n"
+                         "of the station, its data blocks at their start values and the rest of the memory zero;\n"
+                         "state starts none and answers off, and get starts none and fails.\n"
+                         "In STOP, by stop or by a fault, the outputs (Q) are off and the rest of the memory keeps\n"
+                         "its values; a halt at a breakpoint keeps the outputs as they are.\n"
                          "get reads its addresses at one moment: one that is not there fails the whole read.\n"
                          "info prints the process number of the project's controller, the program kxcpu, and\n"
                          "starts none either. A controller whose socket was removed while its process runs\n"
