@@ -4263,8 +4263,15 @@ TEST_F(OnlineWithKxcpu, StopOrOffAtAHaltEndsItAndBothSidesSayWhoseHaltItWas)
         EXPECT_EQ(status(), stepsInStop) << QKeySequence(key | modifiers).toString().toStdString();
     }
 
-    // Run again, the breakpoint halts it again, and the words of the stop are over.
-    ASSERT_EQ(tarvo({"run"}).status, 0);
+    // Run again, the breakpoint halts it again, which the shell is told with the ways on, and the words of the stop
+    // are over.
+    const test::ProgramResult ran = tarvo({"run"});
+    EXPECT_EQ(ran.status, 0);
+    EXPECT_EQ(ran.err, "tarvo: the controller was started and halted again at once at a breakpoint in OB1, of the test "
+                       "in the workbench's window of motor: that breakpoint test stays on; Resume in its window runs "
+                       "the controller to the next breakpoint, and Debug > End Test there, or Debug > Delete All "
+                       "Breakpoints and then Resume, lets the machine run; 'tarvo cpu " +
+                           project.folder().string() + " stop' stops it\n");
     ASSERT_TRUE(haltsAt(motor.testSession(), 4));
     EXPECT_NE(status(), stoppedElsewhere);
 
