@@ -10907,3 +10907,24 @@ TEST_F(OnlineWithKxcpu, TheWordsOfAGoneControllerLeaveOnceCpuStatusStartsANewOne
     ASSERT_THAT(told, testing::ElementsAre(testing::StartsWith("The controller had been switched off. A new one")));
     EXPECT_NE(behindTheDialog, gone);
 }
+
+// Another program starts a new controller while the person stays in the window: the words that the controller has gone
+// leave the status bar without a command or a change of window.
+TEST_F(OnlineWithKxcpu, TheWordsOfAGoneControllerLeaveOnceAnotherProgramStartsANewOne)
+{
+    CMrvQuelleDoc& plant = downloadThePlantToARunningController();
+    ASSERT_EQ(tarvo({"off"}).status, 0);
+    pid = 0;
+    openSource("FUNCTION FC5 : INT\nBEGIN\n  FC5 := 1;\nEND_FUNCTION\n", "notes");
+    plant.GetSourceView()->frame()->activateFrame();
+    settle();
+    const auto status = [this] { return frame->statusBar()->currentMessage().toStdString(); };
+    const std::string gone = "The controller has gone since: it was switched off, or its program ended. The download's "
+                             "words no longer hold.";
+    ASSERT_EQ(status(), gone);
+
+    ASSERT_EQ(tarvo({"run"}).status, 0);
+    pid = std::stoi(tarvo({"info"}).out);
+    EXPECT_TRUE(waitFor([&] { return status() != gone; })) << status();
+    EXPECT_NE(plant.GetErrorList().GetStatusText(), gone);
+}

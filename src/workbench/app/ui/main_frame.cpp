@@ -108,6 +108,9 @@ constexpr langres::TextId kHaltedQuestion = 40060;
 constexpr langres::TextId kHaltedWithoutBreakpoints = 46951;
 constexpr langres::TextId kIconTakesNoKeys = 47861;
 
+/// How often the words of a controller that has gone ask whether one serves its CPU again.
+constexpr int kGoneControllerWatchMilliseconds = 1000;
+
 constexpr const char* kDebuggerMissing = "Debugger library not Loaded!";
 constexpr const char* kInitialCallMissing = "Initial call not found in libray";
 constexpr const char* kDebuggerInitFailed = "Debugger is started.\nInitialisation error";
@@ -376,6 +379,14 @@ CMrvMainFrame::CMrvMainFrame(Extensions& extensions)
     // Paste follows what another program puts on the clipboard, though no event of ours tells of it.
     connect(QApplication::clipboard(), &QClipboard::dataChanged, this, [this] { statesStale_ = true; });
     connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this, [this] { onIdle(); });
+    // Another program, such as 'tarvo cpu run', may start a controller for the CPU while the person stays in this
+    // window: the words that the controller has gone go then, not at the next command or change of window.
+    auto* goneControllerWatch = new QTimer(this);
+    connect(goneControllerWatch, &QTimer::timeout, this, [] {
+        if (!theApp.state.goneNotes.empty() && !QApplication::activeModalWidget())
+            theApp.TakeBackWordsOfChangedController(false);
+    });
+    goneControllerWatch->start(kGoneControllerWatchMilliseconds);
     host::setWakeUp([] { QMetaObject::invokeMethod(qApp, drainPort, Qt::QueuedConnection); });
     if (theApp.GetDocTemplate())
         theApp.GetDocTemplate()->SetFrameFactory(this);
