@@ -1329,6 +1329,7 @@ constexpr Text kTexts[] = {
     {48352, "The keys typed during the compile are out of the text again: the text is the one compiled."},
     {48401, "The project {0} in {1} cannot be changed: its file, its folder or its disk is read-only. Let it be "
             "written and try again, or choose a project in a folder that can be written."},
+    {48441, "The step goes over the call in {0} instead, as Debug > Step Over does."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

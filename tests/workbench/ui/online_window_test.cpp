@@ -8091,6 +8091,17 @@ TEST_F(OnlineWithKxcpu, AStepIntoAClosedSourceWithoutDebugInformationLeavesTheHa
         waitFor([&] { return isEnabled(command::kStepInto) && level.testSession().onlinePosition().firstLine == 5; }));
     // The box is read as a person does, while the controller's state comes in behind it.
     std::vector<std::string> told;
+    const auto browserStart = [this] {
+        QString start;
+        answerDialogs({[&start](QDialog& dialog) {
+            const QTreeWidgetItem* current = dynamic_cast<ProjectBrowser&>(dialog).tree().currentItem();
+            start = current ? current->text(0) : QString();
+            dialog.reject();
+        }});
+        EXPECT_TRUE(run(command::kFileOpen));
+        return start.toStdString();
+    };
+    const std::string browserBefore = browserStart();
     answerDialogs({[&told](QDialog& dialog) {
         told.push_back(boxText(dialog));
         QTest::qWait(1500);
@@ -8098,12 +8109,17 @@ TEST_F(OnlineWithKxcpu, AStepIntoAClosedSourceWithoutDebugInformationLeavesTheHa
     }});
     ASSERT_TRUE(run(command::kStepInto));
     ASSERT_TRUE(waitFor([&] { return !told.empty(); })) << "the refusal is told";
+    EXPECT_EQ(told.front(), "FB10 has no debug information: compile it with \"Create debug information\" on (Options > "
+                            "Customize, Compiler page; in a make file, the line { MRV_CreateDebugInfo := 'yes' } above "
+                            "its source's line), and download it again. The step goes over the call in FB20 instead, "
+                            "as Debug > Step Over does.");
     ASSERT_TRUE(waitFor([&] {
         return level.testSession().onlinePosition().firstLine == 6 && isEnabled(command::kResume);
     })) << "the step goes on in the caller";
     settle();
     shoot(*frame, "step_into_a_closed_source_without_debug_information");
     EXPECT_EQ(theSourceDocuments.size(), 1u) << "the callee's window stays open";
+    EXPECT_EQ(browserStart(), browserBefore) << "File > Open starts where it did, not on the source opened for the box";
     EXPECT_TRUE(isEnabled(command::kStepOver));
     EXPECT_EQ(frame->activeDocument(), &level);
     EXPECT_THAT(frame->statusBar()->currentMessage().toStdString(), testing::Not(testing::HasSubstr("valve")));
