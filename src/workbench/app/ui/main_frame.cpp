@@ -256,9 +256,12 @@ Answer askToReplace(HObject existingBlock, HObject newBlock, std::string_view be
     // before the answer: the others are not sent either, those answered Yes before among them.
     if (theApp.state.blocksInDownload > 1)
         question += " " + langres::format(whatNoDoes(existingBlock, newBlock), name);
-    // A Yes that sets a data block back is never the answer of a key pressed unread, or a moment late.
-    return user().askExplainedByTopic(kReplaceHeldBlockTopic, langres::text(kApplicationName), question,
-                                      isData ? Buttons::YesAllNoDestructive : Buttons::YesAllNo);
+    // A Yes that sets a data block back is never the answer of a key pressed unread, or a moment late. Yes to All is
+    // offered only where questions about other blocks of the download may follow.
+    const bool mayAskAgain = theApp.state.blocksInDownload > 1;
+    const Buttons buttons = isData ? (mayAskAgain ? Buttons::YesAllNoDestructive : Buttons::YesNoDestructive)
+                                   : (mayAskAgain ? Buttons::YesAllNo : Buttons::YesNo);
+    return user().askExplainedByTopic(kReplaceHeldBlockTopic, langres::text(kApplicationName), question, buttons);
 }
 
 /// Whether the person has answered for the block already. A Yes to All answers for the code blocks that follow, whose
