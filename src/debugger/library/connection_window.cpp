@@ -82,8 +82,9 @@ void CMrvAsWnd::breakpointEvent(uint32_t job)
     if (isStepOut)
         frame_.setSteppingOutInto(blockNameOf(event_.where));
     // A step into a block whose window cannot open goes on over the call, below: the box that refuses it says so.
-    const bool isStepIn = !isBreakpointEvent && !isStepOut && (event_.where.blockClass != event_.from.blockClass ||
-                                                               event_.where.blockNumber != event_.from.blockNumber);
+    const bool entersAnotherBlock =
+        event_.where.blockClass != event_.from.blockClass || event_.where.blockNumber != event_.from.blockNumber;
+    const bool isStepIn = !isBreakpointEvent && !isStepOut && entersAnotherBlock;
     if (isStepIn)
         frame_.setSteppingInFrom(blockNameOf(event_.from));
     CMrvFBDebugWindow* const reached = frame_.windowOfBlock(event_.where, &connection_);

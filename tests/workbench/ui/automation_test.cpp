@@ -575,23 +575,12 @@ TEST_F(Automation, AQuietRequestKeepsTheWindowAnIconOrHiddenAndPutsTheSavedBarsB
     }
 }
 
-
 // A source that another program asks for, as 'tarvo open' does, is none that the person chose in the browsers: File >
 // Open and File > New start where they did.
 TEST_F(Automation, ARequestedSourceLeavesTheBrowsersWhereTheyWere)
 {
     openSource("FUNCTION FC1 : VOID\nBEGIN ;\nEND_FUNCTION\n", "chosen");
     const HObject asked = addSource("asked", "FUNCTION FC2 : VOID\nBEGIN ;\nEND_FUNCTION\n");
-    const auto browserStart = [this](CommandId command) {
-        QString start;
-        answerDialogs({[&start](QDialog& dialog) {
-            const QTreeWidgetItem* current = dynamic_cast<ProjectBrowser&>(dialog).tree().currentItem();
-            start = current ? current->text(0) : QString();
-            dialog.reject();
-        }});
-        EXPECT_TRUE(run(command));
-        return start.toStdString();
-    };
     ASSERT_EQ(browserStart(command::kFileOpen), "chosen");
     const std::string beforeNew = browserStart(command::kFileNew);
 

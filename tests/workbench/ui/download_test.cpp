@@ -712,7 +712,8 @@ TEST_F(Download, YesToAllReplacesTheRestOfTheCodeBlocksAndStillAsksAboutTheDataB
 TEST_F(Download, TheQuestionAboutTheOnlyBlockOfADownloadOffersNoYesToAll)
 {
     const std::pair<const char*, std::string (*)(int)> kSources[] = {
-        {"FC1", [](int value) { return fmt::format("FUNCTION FC1 : INT\nBEGIN\n  FC1 := {};\nEND_FUNCTION\n", value); }},
+        {"FC1",
+         [](int value) { return fmt::format("FUNCTION FC1 : INT\nBEGIN\n  FC1 := {};\nEND_FUNCTION\n", value); }},
         {"DB1",
          [](int value) {
              return fmt::format("DATA_BLOCK DB1\nSTRUCT\n  n : INT := {};\nEND_STRUCT\nBEGIN\nEND_DATA_BLOCK\n", value);
@@ -2776,20 +2777,10 @@ TEST_F(Download, APreParsedClosedSourceLeavesTheOpenBrowserWhereItWas)
     ASSERT_TRUE(run(command::kFileClose));
     openSource("ORGANIZATION_BLOCK OB1\nBEGIN\n    FB10.DB20();\nEND_ORGANIZATION_BLOCK\n");
     ASSERT_TRUE(run(command::kCompile));
-    const auto browserStart = [this] {
-        QString start;
-        answerDialogs({[&start](QDialog& dialog) {
-            const QTreeWidgetItem* current = dynamic_cast<ProjectBrowser&>(dialog).tree().currentItem();
-            start = current ? current->text(0) : QString();
-            dialog.reject();
-        }});
-        EXPECT_TRUE(run(command::kFileOpen));
-        return start.toStdString();
-    };
-    const std::string before = browserStart();
+    const std::string before = browserStart(command::kFileOpen);
     ASSERT_TRUE(run(command::kDownload));
     ASSERT_EQ(stationBlocks(project), (std::vector<std::string>{"FB10", "DB20", "OB1"}));
-    EXPECT_EQ(browserStart(), before);
+    EXPECT_EQ(browserStart(command::kFileOpen), before);
 }
 
 // A function block moved with its instance to another source leaves behind the function it calls, whose own lines did

@@ -2152,6 +2152,24 @@ protected:
         return document;
     }
 
+    /// The plant downloaded to its controller, which is then switched off: back in the plant's window, with another
+    /// window opened and left in between, the status bar says that the controller has gone.
+    CMrvQuelleDoc& switchOffTheControllerOfTheDownloadedPlant()
+    {
+        CMrvQuelleDoc& plant = downloadThePlantToARunningController();
+        EXPECT_EQ(tarvo({"off"}).status, 0);
+        pid = 0;
+        openSource("FUNCTION FC5 : INT\nBEGIN\n  FC5 := 1;\nEND_FUNCTION\n", "notes");
+        plant.GetSourceView()->frame()->activateFrame();
+        settle();
+        EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), kControllerGone);
+        return plant;
+    }
+
+    static constexpr std::string_view kControllerGone =
+        "The controller has gone since: it was switched off, or its program ended. The download's words no longer "
+        "hold.";
+
     /// The plant, compiled with debug information and downloaded to its controller, which runs, monitored from line 5
     /// until its values come.
     CMrvQuelleDoc& monitorThePlantOnARunningController()
@@ -8091,17 +8109,7 @@ TEST_F(OnlineWithKxcpu, AStepIntoAClosedSourceWithoutDebugInformationLeavesTheHa
         waitFor([&] { return isEnabled(command::kStepInto) && level.testSession().onlinePosition().firstLine == 5; }));
     // The box is read as a person does, while the controller's state comes in behind it.
     std::vector<std::string> told;
-    const auto browserStart = [this] {
-        QString start;
-        answerDialogs({[&start](QDialog& dialog) {
-            const QTreeWidgetItem* current = dynamic_cast<ProjectBrowser&>(dialog).tree().currentItem();
-            start = current ? current->text(0) : QString();
-            dialog.reject();
-        }});
-        EXPECT_TRUE(run(command::kFileOpen));
-        return start.toStdString();
-    };
-    const std::string browserBefore = browserStart();
+    const std::string browserBefore = browserStart(command::kFileOpen);
     answerDialogs({[&told](QDialog& dialog) {
         told.push_back(boxText(dialog));
         QTest::qWait(1500);
@@ -8119,7 +8127,8 @@ TEST_F(OnlineWithKxcpu, AStepIntoAClosedSourceWithoutDebugInformationLeavesTheHa
     settle();
     shoot(*frame, "step_into_a_closed_source_without_debug_information");
     EXPECT_EQ(theSourceDocuments.size(), 1u) << "the callee's window stays open";
-    EXPECT_EQ(browserStart(), browserBefore) << "File > Open starts where it did, not on the source opened for the box";
+    EXPECT_EQ(browserStart(command::kFileOpen), browserBefore)
+        << "File > Open starts where it did, not on the source opened for the box";
     EXPECT_TRUE(isEnabled(command::kStepOver));
     EXPECT_EQ(frame->activeDocument(), &level);
     EXPECT_THAT(frame->statusBar()->currentMessage().toStdString(), testing::Not(testing::HasSubstr("valve")));
@@ -10898,15 +10907,8 @@ TEST_F(OnlineWithKxcpu, ALaterDownloadTakesBackTheLineOfABlockKeptByNo)
 // it, the status bar no longer says that the controller has gone.
 TEST_F(OnlineWithKxcpu, TheWordsOfAGoneControllerLeaveOnceCpuStatusStartsANewOne)
 {
-    CMrvQuelleDoc& plant = downloadThePlantToARunningController();
-    ASSERT_EQ(tarvo({"off"}).status, 0);
-    pid = 0;
-    openSource("FUNCTION FC5 : INT\nBEGIN\n  FC5 := 1;\nEND_FUNCTION\n", "notes");
-    plant.GetSourceView()->frame()->activateFrame();
-    settle();
-    const std::string gone = "The controller has gone since: it was switched off, or its program ended. The download's "
-                             "words no longer hold.";
-    ASSERT_EQ(frame->statusBar()->currentMessage().toStdString(), gone);
+    ASSERT_NO_FATAL_FAILURE(switchOffTheControllerOfTheDownloadedPlant());
+    const std::string gone(kControllerGone);
 
     std::vector<std::string> told;
     std::string behindTheDialog;
@@ -10928,15 +10930,9 @@ TEST_F(OnlineWithKxcpu, TheWordsOfAGoneControllerLeaveOnceCpuStatusStartsANewOne
 // leave the status bar without a command or a change of window.
 TEST_F(OnlineWithKxcpu, TheWordsOfAGoneControllerLeaveOnceAnotherProgramStartsANewOne)
 {
-    CMrvQuelleDoc& plant = downloadThePlantToARunningController();
-    ASSERT_EQ(tarvo({"off"}).status, 0);
-    pid = 0;
-    openSource("FUNCTION FC5 : INT\nBEGIN\n  FC5 := 1;\nEND_FUNCTION\n", "notes");
-    plant.GetSourceView()->frame()->activateFrame();
-    settle();
+    const CMrvQuelleDoc& plant = switchOffTheControllerOfTheDownloadedPlant();
     const auto status = [this] { return frame->statusBar()->currentMessage().toStdString(); };
-    const std::string gone = "The controller has gone since: it was switched off, or its program ended. The download's "
-                             "words no longer hold.";
+    const std::string gone(kControllerGone);
     ASSERT_EQ(status(), gone);
 
     ASSERT_EQ(tarvo({"run"}).status, 0);
