@@ -63,6 +63,26 @@ TEST(Faults, AreForgottenByTheNextStart)
     machine.expect("MW0=16#0102");
 }
 
+// A stop, whether commanded or by a fault, switches off what the program switched on, as an output stage does; the
+// rest of the memory stays for the next start.
+TEST(Faults, AStopSwitchesTheOutputsOffAndKeepsTheRestOfTheMemory)
+{
+    for (const bool isFault : {false, true}) {
+        SCOPED_TRACE(isFault ? "fault" : "command");
+        TestMachine machine(isFault ? "L MB0; + 1; T MB0; L 5; T QB1; SET; = Q0.0; L MB0; L 2; ==I; JC bad; BE; "
+                                      "bad: L MW65535"
+                                    : "L MB0; + 1; T MB0; L 5; T QB1; SET; = Q0.0");
+        machine.cycle();
+        machine.expect("Q0.0=TRUE QB1=5 MB0=1");
+        if (isFault)
+            ASSERT_FALSE(machine.runCycles(1, 10));
+        else
+            machine.stop();
+        EXPECT_EQ(machine.state(), State::Stopped);
+        machine.expect(isFault ? "QW0=0 MB0=2" : "QW0=0 MB0=1");
+    }
+}
+
 TEST(Faults, LargeFramesExhaustTheLocalData)
 {
     TestMachine machine("UC FC1");

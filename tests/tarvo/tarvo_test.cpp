@@ -1392,6 +1392,9 @@ TEST_F(Tarvo, EachCommandExplainsItself)
     EXPECT_THAT(cpu, HasSubstr("a data block whose start values or layout differ from the controller's is loaded with\n"
                                "its start values, and the machine's values in it are lost"));
     EXPECT_THAT(cpu, HasSubstr("its PLC > Download asks before each\nsuch data block"));
+    // A controller that a command starts holds the station's blocks, and STOP switches its outputs off.
+    EXPECT_THAT(cpu, HasSubstr("start one, with the blocks\nof the station, its data blocks at their start values"));
+    EXPECT_THAT(cpu, HasSubstr("In STOP, by stop or by a fault, the outputs (Q) are off"));
 }
 
 // A command line that tarvo advises is one that a person can copy into a shell: the project's folder in it, which may

@@ -188,8 +188,11 @@ class CpuCommand final : public Command {
         arguments.text("VALUES", values_, "ADDRESS=VALUE,... for set, ADDRESS,... for get", Arguments::Need::Optional);
         arguments.footer("Addresses: I0.0 QB1 MW2 MD4 DB10.DBX0.1 DB10.DBB2 DB10.DBW4 DB10.DBD8\n"
                          "Values: TRUE FALSE -3 16#FF\n"
-                         "Where no controller runs, download, run, stop, reset and set start one, with all memory\n"
-                         "zero; state starts none and answers off, and get starts none and fails.\n"
+                         "Where no controller runs, download, run, stop, reset and set start one, with the blocks\n"
+                         "of the station, its data blocks at their start values and the rest of the memory zero;\n"
+                         "state starts none and answers off, and get starts none and fails.\n"
+                         "In STOP, by stop or by a fault, the outputs (Q) are off and the rest of the memory keeps\n"
+                         "its values; a halt at a breakpoint keeps the outputs as they are.\n"
                          "get reads its addresses at one moment: one that is not there fails the whole read.\n"
                          "info prints the process number of the project's controller, the program kxcpu, and\n"
                          "starts none either. A controller whose socket was removed while its process runs\n"
@@ -411,6 +414,8 @@ class CpuCommand final : public Command {
             throw Failure(ExitStatus::Failed, lines.empty() ? describe(status) : lines.front());
         if (wasHalted)
             fmt::print(stderr, "tarvo: {}\n", endedHalt(holder, haltedBlock, project, projectFolder));
+        else if (action_ == "run")
+            sayWhetherHaltedAgain(online, project, projectFolder);
         else if (action_ == "off" && !tested.empty())
             fmt::print(stderr, "tarvo: {}\n", endedTests(tested, project));
         // The bare number stays alone on stdout for the programs that read it.
@@ -464,6 +469,29 @@ class CpuCommand final : public Command {
             return halt + (isTestGone ? "" : ", and that test with it");
         return halt +
                fmt::format(", and the controller is in STOP; 'tarvo cpu {} run' runs it", shellWord(projectFolder));
+    }
+
+    /// A breakpoint test that stays on halts the controller again as soon as run starts it, which the person at the
+    /// shell would not see: the line names that test and the ways on. The start-up and the first cycle have run when
+    /// run is answered, so a breakpoint that they reach has halted the controller by now.
+    static void sayWhetherHaltedAgain(uint32_t online, const Project& project, const std::string& projectFolder)
+    {
+        std::string block;
+        const compif::HaltHolder holder = compif::haltHolderOf(online, &block);
+        if (holder == compif::HaltHolder::Unknown)
+            return;
+        const std::string halt = fmt::format("the controller was started and halted again at once at a breakpoint{}, "
+                                             "of {}: ",
+                                             block.empty() ? "" : " in " + block, testOfHalt(holder, block, project));
+        if (holder == compif::HaltHolder::Gone) {
+            fmt::print(stderr, "tarvo: {}{}\n", halt, wayOutOfHalt(projectFolder, true));
+            return;
+        }
+        fmt::print(stderr,
+                   "tarvo: {}that breakpoint test stays on; Resume in its window runs the controller to the next "
+                   "breakpoint, and Debug > End Test there, or Debug > Delete All Breakpoints and then Resume, lets "
+                   "the machine run; 'tarvo cpu {} stop' stops it\n",
+                   halt, shellWord(projectFolder));
     }
 
     /// What off did to the tests, such as a Monitor, that watched blocks of the controller that it switched off; the

@@ -3,6 +3,8 @@
 
 #include "controller/machine/processor.h"
 
+#include <algorithm>
+
 namespace controller {
 namespace {
 
@@ -75,6 +77,8 @@ void Machine::start()
 void Machine::stop()
 {
     state_ = State::Stopped;
+    // As an output stage does, the outputs go off with the stop, so that nothing the program switched on stays on.
+    std::ranges::fill(processor_->memory.area(Area::Output), uint8_t{0});
     cycle_ = {};
     processor_->abandon();
 }

@@ -50,7 +50,7 @@ public:
 
     /// From a stop: forgets the fault, and OB100 is next. Memory, timers and counters stay as they are.
     void start();
-    /// Abandons the cycle.
+    /// Abandons the cycle and clears the outputs; the rest of the memory stays. A fault stops it the same way.
     void stop();
     /// From a halt.
     void resume();

@@ -81,8 +81,15 @@ void CMrvAsWnd::breakpointEvent(uint32_t job)
     const bool isStepOut = !isBreakpointEvent && position_.reason == AlistHaltReason::LeftBlock;
     if (isStepOut)
         frame_.setSteppingOutInto(blockNameOf(event_.where));
+    // A step into a block whose window cannot open goes on over the call, below: the box that refuses it says so.
+    const bool entersAnotherBlock =
+        event_.where.blockClass != event_.from.blockClass || event_.where.blockNumber != event_.from.blockNumber;
+    const bool isStepIn = !isBreakpointEvent && !isStepOut && entersAnotherBlock;
+    if (isStepIn)
+        frame_.setSteppingInFrom(blockNameOf(event_.from));
     CMrvFBDebugWindow* const reached = frame_.windowOfBlock(event_.where, &connection_);
     frame_.setSteppingOutInto({});
+    frame_.setSteppingInFrom({});
     if (CMrvFBDebugWindow* window = reached) {
         if (position_.list == 0) {
             uint32_t list = window->addressList();

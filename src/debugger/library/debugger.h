@@ -66,6 +66,7 @@ inline constexpr uint32_t kBlocksReplacedByOtherProgramOfSources = 45682;
 inline constexpr uint32_t kTestInOtherWindowEnded = 45941;
 inline constexpr uint32_t kTestsInOtherWindowEnded = 45942;
 inline constexpr uint32_t kStepOutRunsOn = 46531;
+inline constexpr uint32_t kStepIntoGoesOver = 48441;
 } // namespace debugger::text
 
 /// The hidden frame: the block windows, the connections and the operating state of each controller.
@@ -108,6 +109,9 @@ public:
     /// While a step out opens the window of the caller that it came into: a box that refuses that block also says
     /// that the step cannot halt there.
     void setSteppingOutInto(std::string block) { steppingOutInto_ = std::move(block); }
+    /// While a step into opens the window of the block that it entered: a box that refuses that block also says that
+    /// the step goes over the call instead, in the block that it came from.
+    void setSteppingInFrom(std::string block) { steppingInFrom_ = std::move(block); }
     static std::string textOf(uint32_t id);
     /// What a box shows of a text: an id without a text shows kTextOfNoText.
     static constexpr const char* kTextOfNoText = "-";
@@ -127,4 +131,5 @@ private:
     std::vector<CMrvFBDebugWindow*> windows_;
     uint32_t conditionMessage_ = 0;
     std::string steppingOutInto_;
+    std::string steppingInFrom_;
 };

@@ -107,6 +107,8 @@ void CMRVDebugWindow::testBox(HWND testView, const std::string& text, DebuggerHo
     std::string shown = text;
     if (!steppingOutInto_.empty())
         shown += " " + langres::fill(textOf(debugger::text::kStepOutRunsOn), std::span(&steppingOutInto_, 1));
+    else if (!steppingInFrom_.empty())
+        shown += " " + langres::fill(textOf(debugger::text::kStepIntoGoesOver), std::span(&steppingInFrom_, 1));
     host->showMessageAbout(testView, shown, boxTextOf(debugger::text::kCaption), icon, DebuggerHost::Buttons::Ok,
                            about);
 }

@@ -7,6 +7,7 @@
 #include "suite/compif/parser/declaration_parser.h"
 #include "suite/compif/parser/stored_interfaces.h"
 #include "workbench/app/application.h"
+#include "workbench/app/browsing_place.h"
 #include "workbench/app/compiled_blocks.h"
 #include "workbench/app/download_choice.h"
 #include "workbench/app/reports.h"
@@ -776,18 +777,28 @@ LRESULT CMrvApp::OpenBlockSource(uint32_t kindAndNumber, const Identity& blockFo
         return window;
     }
 
+    // A source opened only for the box that refuses its test is none that the user chose: its window closes again, and
+    // the browsers start where they did.
+    workbench::BrowsingPlaceGuard browsingPlace;
     CMrvQuelleDoc* opened = OpenObject(source, true);
     if (!opened)
         return 0;
+
     // A source changed since the block's compile, even one that no longer declares the block, stays open, where the
     // person sees why the step went on in the caller; one whose test does not start was opened for nothing.
-    if (!isUpToDate(block, source, *opened))
+    if (!isUpToDate(block, source, *opened)) {
+        browsingPlace.keep();
         return 0;
+    }
     CBlkInfo* info = sessions.FindBlockInfo(*opened, number, kind);
-    if (!info)
+    if (!info) {
+        browsingPlace.keep();
         return 0;
+    }
     const LRESULT window = sessions.GetBlockTestHandle(*opened, *info);
-    if (!window)
+    if (window)
+        browsingPlace.keep();
+    else
         sessions.abandon(*opened);
     return window;
 }

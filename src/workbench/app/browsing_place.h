@@ -19,15 +19,23 @@ public:
     BrowsingPlaceGuard& operator=(const BrowsingPlaceGuard&) = delete;
     ~BrowsingPlaceGuard()
     {
+        if (isKept_) {
+            lastOpened_.ForgetHandles();
+            return;
+        }
         CPath().CopyFrom(*theApp.GetCurrentPath());
         theApp.GetCurrentPath()->CopyFrom(current_);
         lastOpened_.CopyTo(*theApp.GetLastOpenedPath());
         lastOpened_.ForgetHandles();
     }
 
+    /// The document stays in front of the user after all: the browsers start from it.
+    void keep() { isKept_ = true; }
+
 private:
     CPath current_;
     CPath lastOpened_;
+    bool isKept_ = false;
 };
 
 } // namespace workbench

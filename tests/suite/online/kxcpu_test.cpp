@@ -257,12 +257,15 @@ protected:
 
 TEST_F(KxcpuTest, TarvoCpuDownloadsRunsSetsAndReads)
 {
-    ASSERT_EQ(tarvo({"cpu", project, "set", "MW4=4"}).status, 0);
+    ASSERT_EQ(tarvo({"cpu", project, "set", "MW4=4,QB1=16#81"}).status, 0);
     std::this_thread::sleep_for(100ms);
     EXPECT_EQ(tarvo({"cpu", project, "get", "MW2,MW4"}).out, "MW2 = 16#0005\nMW4 = 16#0004\n");
+    EXPECT_EQ(tarvo({"cpu", project, "get", "Q1.0"}).out, "Q1.0 = TRUE\n");
     EXPECT_EQ(tarvo({"cpu", project, "state"}).out, "run\n");
     ASSERT_EQ(tarvo({"cpu", project, "stop"}).status, 0);
     EXPECT_EQ(tarvo({"cpu", project, "state"}).out, "stop\n");
+    EXPECT_EQ(tarvo({"cpu", project, "get", "QB1,MW4"}).out, "QB1 = 16#00\nMW4 = 16#0004\n")
+        << "in STOP the outputs are off, and the rest of the memory stays";
     ASSERT_EQ(tarvo({"cpu", project, "reset"}).status, 0);
     EXPECT_EQ(tarvo({"cpu", project, "get", "MW2"}).out, "MW2 = 16#0000\n");
     EXPECT_EQ(std::stoi(tarvo({"cpu", project, "info"}).out), pid) << "one process serves them all";

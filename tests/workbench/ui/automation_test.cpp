@@ -15,6 +15,7 @@
 #include "workbench/app/settings.h"
 #include "workbench/app/tod.h"
 #include "workbench/app/ui/automation_window.h"
+#include "workbench/app/ui/browsers.h"
 #include "workbench/app/ui/main_frame.h"
 #include "workbench/app/ui/output_bar.h"
 #include "workbench/app/ui/placement.h"
@@ -29,6 +30,7 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
+#include <QTreeWidget>
 #include <QWindow>
 #include <gmock/gmock.h>
 
@@ -571,6 +573,23 @@ TEST_F(Automation, AQuietRequestKeepsTheWindowAnIconOrHiddenAndPutsTheSavedBarsB
         EXPECT_EQ(shown(), item.shown);
         EXPECT_FALSE(output.isVisibleTo(frame.get())) << "the bars as they were saved";
     }
+}
+
+// A source that another program asks for, as 'tarvo open' does, is none that the person chose in the browsers: File >
+// Open and File > New start where they did.
+TEST_F(Automation, ARequestedSourceLeavesTheBrowsersWhereTheyWere)
+{
+    openSource("FUNCTION FC1 : VOID\nBEGIN ;\nEND_FUNCTION\n", "chosen");
+    const HObject asked = addSource("asked", "FUNCTION FC2 : VOID\nBEGIN ;\nEND_FUNCTION\n");
+    ASSERT_EQ(browserStart(command::kFileOpen), "chosen");
+    const std::string beforeNew = browserStart(command::kFileNew);
+
+    ASSERT_EQ(client.SetParam(objapi::identityOf(asked), "EDIT", 0, "", objapi::nameOf(asked), 0),
+              request_result::kDone);
+    settle();
+    ASSERT_EQ(theSourceDocuments.size(), 2u);
+    EXPECT_EQ(browserStart(command::kFileOpen), "chosen");
+    EXPECT_EQ(browserStart(command::kFileNew), beforeNew);
 }
 
 } // namespace test

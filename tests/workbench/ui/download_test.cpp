@@ -708,6 +708,38 @@ TEST_F(Download, YesToAllReplacesTheRestOfTheCodeBlocksAndStillAsksAboutTheDataB
     EXPECT_EQ(asked.size(), 1u);
 }
 
+// A download of one block asks one question, so its buttons offer no Yes to All: nothing else is left to answer for.
+TEST_F(Download, TheQuestionAboutTheOnlyBlockOfADownloadOffersNoYesToAll)
+{
+    const std::pair<const char*, std::string (*)(int)> kSources[] = {
+        {"FC1",
+         [](int value) { return fmt::format("FUNCTION FC1 : INT\nBEGIN\n  FC1 := {};\nEND_FUNCTION\n", value); }},
+        {"DB1",
+         [](int value) {
+             return fmt::format("DATA_BLOCK DB1\nSTRUCT\n  n : INT := {};\nEND_STRUCT\nBEGIN\nEND_DATA_BLOCK\n", value);
+         }},
+    };
+    for (const auto& [block, text] : kSources) {
+        SCOPED_TRACE(block);
+        CMrvQuelleDoc& document = openSource(text(1), block);
+        ASSERT_TRUE(run(command::kCompile));
+        ASSERT_TRUE(run(command::kDownload));
+        editorOf(document).SetText(host::toWide(text(2)));
+        answerDialogs({[](QDialog& dialog) { dialog.findChild<QPushButton*>("choice22")->click(); }});
+        ASSERT_TRUE(run(command::kCompile));
+        std::vector<QMessageBox::StandardButtons> offered;
+        answerDialogs({[&offered](QDialog& dialog) {
+            auto& box = dynamic_cast<QMessageBox&>(dialog);
+            offered.push_back(box.standardButtons());
+            box.button(QMessageBox::Yes)->click();
+        }});
+        ASSERT_TRUE(run(command::kDownload));
+        EXPECT_EQ(offered, std::vector<QMessageBox::StandardButtons>{QMessageBox::Yes | QMessageBox::No});
+        ASSERT_TRUE(run(command::kFileClose));
+        settle();
+    }
+}
+
 // Where another source compiled the block that the station holds, its question names that source, as the compile's
 // question does of the stored block: the answer replaces that source's block. The data block, which links to no
 // source, is known by the note of the compile that made it. A block that the same source compiled is asked about as
@@ -2745,20 +2777,10 @@ TEST_F(Download, APreParsedClosedSourceLeavesTheOpenBrowserWhereItWas)
     ASSERT_TRUE(run(command::kFileClose));
     openSource("ORGANIZATION_BLOCK OB1\nBEGIN\n    FB10.DB20();\nEND_ORGANIZATION_BLOCK\n");
     ASSERT_TRUE(run(command::kCompile));
-    const auto browserStart = [this] {
-        QString start;
-        answerDialogs({[&start](QDialog& dialog) {
-            const QTreeWidgetItem* current = dynamic_cast<ProjectBrowser&>(dialog).tree().currentItem();
-            start = current ? current->text(0) : QString();
-            dialog.reject();
-        }});
-        EXPECT_TRUE(run(command::kFileOpen));
-        return start.toStdString();
-    };
-    const std::string before = browserStart();
+    const std::string before = browserStart(command::kFileOpen);
     ASSERT_TRUE(run(command::kDownload));
     ASSERT_EQ(stationBlocks(project), (std::vector<std::string>{"FB10", "DB20", "OB1"}));
-    EXPECT_EQ(browserStart(), before);
+    EXPECT_EQ(browserStart(command::kFileOpen), before);
 }
 
 // A function block moved with its instance to another source leaves behind the function it calls, whose own lines did

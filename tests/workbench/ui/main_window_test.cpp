@@ -473,16 +473,6 @@ TEST_F(MainWindow, AMakesClosedSourcesLeaveTheBrowsersWhereTheyWere)
     addSource("motor", "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
     addSource("mixer", "FUNCTION FC2 : VOID\nBEGIN\nEND_FUNCTION\n");
     open(addMakeFile("motor\nmixer"));
-    const auto browserStart = [this](CommandId command) {
-        QString start;
-        answerDialogs({[&start](QDialog& dialog) {
-            const QTreeWidgetItem* current = dynamic_cast<ProjectBrowser&>(dialog).tree().currentItem();
-            start = current ? current->text(0) : QString();
-            dialog.reject();
-        }});
-        EXPECT_TRUE(run(command));
-        return start.toStdString();
-    };
     const std::string beforeOpen = browserStart(command::kFileOpen);
     const std::string beforeNew = browserStart(command::kFileNew);
     ASSERT_TRUE(run(command::kCompile));

@@ -2152,6 +2152,24 @@ protected:
         return document;
     }
 
+    /// The plant downloaded to its controller, which is then switched off: back in the plant's window, with another
+    /// window opened and left in between, the status bar says that the controller has gone.
+    CMrvQuelleDoc& switchOffTheControllerOfTheDownloadedPlant()
+    {
+        CMrvQuelleDoc& plant = downloadThePlantToARunningController();
+        EXPECT_EQ(tarvo({"off"}).status, 0);
+        pid = 0;
+        openSource("FUNCTION FC5 : INT\nBEGIN\n  FC5 := 1;\nEND_FUNCTION\n", "notes");
+        plant.GetSourceView()->frame()->activateFrame();
+        settle();
+        EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), kControllerGone);
+        return plant;
+    }
+
+    static constexpr std::string_view kControllerGone =
+        "The controller has gone since: it was switched off, or its program ended. The download's words no longer "
+        "hold.";
+
     /// The plant, compiled with debug information and downloaded to its controller, which runs, monitored from line 5
     /// until its values come.
     CMrvQuelleDoc& monitorThePlantOnARunningController()
@@ -4263,8 +4281,15 @@ TEST_F(OnlineWithKxcpu, StopOrOffAtAHaltEndsItAndBothSidesSayWhoseHaltItWas)
         EXPECT_EQ(status(), stepsInStop) << QKeySequence(key | modifiers).toString().toStdString();
     }
 
-    // Run again, the breakpoint halts it again, and the words of the stop are over.
-    ASSERT_EQ(tarvo({"run"}).status, 0);
+    // Run again, the breakpoint halts it again, which the shell is told with the ways on, and the words of the stop
+    // are over.
+    const test::ProgramResult ran = tarvo({"run"});
+    EXPECT_EQ(ran.status, 0);
+    EXPECT_EQ(ran.err, "tarvo: the controller was started and halted again at once at a breakpoint in OB1, of the test "
+                       "in the workbench's window of motor: that breakpoint test stays on; Resume in its window runs "
+                       "the controller to the next breakpoint, and Debug > End Test there, or Debug > Delete All "
+                       "Breakpoints and then Resume, lets the machine run; 'tarvo cpu " +
+                           project.folder().string() + " stop' stops it\n");
     ASSERT_TRUE(haltsAt(motor.testSession(), 4));
     EXPECT_NE(status(), stoppedElsewhere);
 
@@ -8084,6 +8109,7 @@ TEST_F(OnlineWithKxcpu, AStepIntoAClosedSourceWithoutDebugInformationLeavesTheHa
         waitFor([&] { return isEnabled(command::kStepInto) && level.testSession().onlinePosition().firstLine == 5; }));
     // The box is read as a person does, while the controller's state comes in behind it.
     std::vector<std::string> told;
+    const std::string browserBefore = browserStart(command::kFileOpen);
     answerDialogs({[&told](QDialog& dialog) {
         told.push_back(boxText(dialog));
         QTest::qWait(1500);
@@ -8091,12 +8117,18 @@ TEST_F(OnlineWithKxcpu, AStepIntoAClosedSourceWithoutDebugInformationLeavesTheHa
     }});
     ASSERT_TRUE(run(command::kStepInto));
     ASSERT_TRUE(waitFor([&] { return !told.empty(); })) << "the refusal is told";
+    EXPECT_EQ(told.front(), "FB10 has no debug information: compile it with \"Create debug information\" on (Options > "
+                            "Customize, Compiler page; in a make file, the line { MRV_CreateDebugInfo := 'yes' } above "
+                            "its source's line), and download it again. The step goes over the call in FB20 instead, "
+                            "as Debug > Step Over does.");
     ASSERT_TRUE(waitFor([&] {
         return level.testSession().onlinePosition().firstLine == 6 && isEnabled(command::kResume);
     })) << "the step goes on in the caller";
     settle();
     shoot(*frame, "step_into_a_closed_source_without_debug_information");
     EXPECT_EQ(theSourceDocuments.size(), 1u) << "the callee's window stays open";
+    EXPECT_EQ(browserStart(command::kFileOpen), browserBefore)
+        << "File > Open starts where it did, not on the source opened for the box";
     EXPECT_TRUE(isEnabled(command::kStepOver));
     EXPECT_EQ(frame->activeDocument(), &level);
     EXPECT_THAT(frame->statusBar()->currentMessage().toStdString(), testing::Not(testing::HasSubstr("valve")));
@@ -10875,15 +10907,8 @@ TEST_F(OnlineWithKxcpu, ALaterDownloadTakesBackTheLineOfABlockKeptByNo)
 // it, the status bar no longer says that the controller has gone.
 TEST_F(OnlineWithKxcpu, TheWordsOfAGoneControllerLeaveOnceCpuStatusStartsANewOne)
 {
-    CMrvQuelleDoc& plant = downloadThePlantToARunningController();
-    ASSERT_EQ(tarvo({"off"}).status, 0);
-    pid = 0;
-    openSource("FUNCTION FC5 : INT\nBEGIN\n  FC5 := 1;\nEND_FUNCTION\n", "notes");
-    plant.GetSourceView()->frame()->activateFrame();
-    settle();
-    const std::string gone = "The controller has gone since: it was switched off, or its program ended. The download's "
-                             "words no longer hold.";
-    ASSERT_EQ(frame->statusBar()->currentMessage().toStdString(), gone);
+    ASSERT_NO_FATAL_FAILURE(switchOffTheControllerOfTheDownloadedPlant());
+    const std::string gone(kControllerGone);
 
     std::vector<std::string> told;
     std::string behindTheDialog;
@@ -10899,4 +10924,19 @@ TEST_F(OnlineWithKxcpu, TheWordsOfAGoneControllerLeaveOnceCpuStatusStartsANewOne
     pid = std::stoi(tarvo({"info"}).out);
     ASSERT_THAT(told, testing::ElementsAre(testing::StartsWith("The controller had been switched off. A new one")));
     EXPECT_NE(behindTheDialog, gone);
+}
+
+// Another program starts a new controller while the person stays in the window: the words that the controller has gone
+// leave the status bar without a command or a change of window.
+TEST_F(OnlineWithKxcpu, TheWordsOfAGoneControllerLeaveOnceAnotherProgramStartsANewOne)
+{
+    const CMrvQuelleDoc& plant = switchOffTheControllerOfTheDownloadedPlant();
+    const auto status = [this] { return frame->statusBar()->currentMessage().toStdString(); };
+    const std::string gone(kControllerGone);
+    ASSERT_EQ(status(), gone);
+
+    ASSERT_EQ(tarvo({"run"}).status, 0);
+    pid = std::stoi(tarvo({"info"}).out);
+    EXPECT_TRUE(waitFor([&] { return status() != gone; })) << status();
+    EXPECT_NE(plant.GetErrorList().GetStatusText(), gone);
 }

@@ -35,6 +35,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QToolBar>
+#include <QTreeWidget>
 
 using namespace workbench;
 
@@ -256,6 +257,18 @@ void WindowTest::settle()
         host::drainMessages();
     }
     frame->onIdle();
+}
+
+std::string WindowTest::browserStart(CommandId command)
+{
+    QString start;
+    answerDialogs({[&start](QDialog& dialog) {
+        const QTreeWidgetItem* current = dynamic_cast<ProjectBrowser&>(dialog).tree().currentItem();
+        start = current ? current->text(0) : QString();
+        dialog.reject();
+    }});
+    EXPECT_TRUE(run(command));
+    return start.toStdString();
 }
 
 bool WindowTest::run(CommandId id)

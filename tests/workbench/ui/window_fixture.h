@@ -90,6 +90,9 @@ public:
     void settle();
     /// Through the router, as the menu entry does. False when it is disabled.
     bool run(workbench::CommandId id);
+    /// The row that the browser of File > Open or File > New starts on, read as the command opens it; it is then
+    /// cancelled.
+    std::string browserStart(workbench::CommandId command);
     bool isEnabled(workbench::CommandId id);
     /// The output bar's last line of messages, which a compile's note also puts on the status bar; empty with none.
     std::string lastOutputLine() const;

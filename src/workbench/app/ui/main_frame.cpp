@@ -108,6 +108,9 @@ constexpr langres::TextId kHaltedQuestion = 40060;
 constexpr langres::TextId kHaltedWithoutBreakpoints = 46951;
 constexpr langres::TextId kIconTakesNoKeys = 47861;
 
+/// How often the words of a controller that has gone ask whether one serves its CPU again.
+constexpr int kGoneControllerWatchMilliseconds = 1000;
+
 constexpr const char* kDebuggerMissing = "Debugger library not Loaded!";
 constexpr const char* kInitialCallMissing = "Initial call not found in libray";
 constexpr const char* kDebuggerInitFailed = "Debugger is started.\nInitialisation error";
@@ -253,9 +256,12 @@ Answer askToReplace(HObject existingBlock, HObject newBlock, std::string_view be
     // before the answer: the others are not sent either, those answered Yes before among them.
     if (theApp.state.blocksInDownload > 1)
         question += " " + langres::format(whatNoDoes(existingBlock, newBlock), name);
-    // A Yes that sets a data block back is never the answer of a key pressed unread, or a moment late.
-    return user().askExplainedByTopic(kReplaceHeldBlockTopic, langres::text(kApplicationName), question,
-                                      isData ? Buttons::YesAllNoDestructive : Buttons::YesAllNo);
+    // A Yes that sets a data block back is never the answer of a key pressed unread, or a moment late. Yes to All is
+    // offered only where questions about other blocks of the download may follow.
+    const bool mayAskAgain = theApp.state.blocksInDownload > 1;
+    const Buttons buttons = isData ? (mayAskAgain ? Buttons::YesAllNoDestructive : Buttons::YesNoDestructive)
+                                   : (mayAskAgain ? Buttons::YesAllNo : Buttons::YesNo);
+    return user().askExplainedByTopic(kReplaceHeldBlockTopic, langres::text(kApplicationName), question, buttons);
 }
 
 /// Whether the person has answered for the block already. A Yes to All answers for the code blocks that follow, whose
@@ -376,6 +382,14 @@ CMrvMainFrame::CMrvMainFrame(Extensions& extensions)
     // Paste follows what another program puts on the clipboard, though no event of ours tells of it.
     connect(QApplication::clipboard(), &QClipboard::dataChanged, this, [this] { statesStale_ = true; });
     connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this, [this] { onIdle(); });
+    // Another program, such as 'tarvo cpu run', may start a controller for the CPU while the person stays in this
+    // window: the words that the controller has gone go then, not at the next command or change of window.
+    auto* goneControllerWatch = new QTimer(this);
+    connect(goneControllerWatch, &QTimer::timeout, this, [] {
+        if (!theApp.state.goneNotes.empty() && !QApplication::activeModalWidget())
+            theApp.TakeBackWordsOfChangedController(false);
+    });
+    goneControllerWatch->start(kGoneControllerWatchMilliseconds);
     host::setWakeUp([] { QMetaObject::invokeMethod(qApp, drainPort, Qt::QueuedConnection); });
     if (theApp.GetDocTemplate())
         theApp.GetDocTemplate()->SetFrameFactory(this);

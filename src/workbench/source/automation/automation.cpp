@@ -8,6 +8,7 @@
 #include "suite/catalogue/shared_messages.h"
 #include "suite/objapi/trace.h"
 #include "workbench/app/application.h"
+#include "workbench/app/browsing_place.h"
 #include "workbench/compile/logging.h"
 #include "workbench/source/automation/automation_steps.h"
 #include "workbench/source/document/document.h"
@@ -143,6 +144,8 @@ void setAutomationWindow(AutomationWindow* window)
 
 CMrvQuelleDoc* openRequestedObject(const Identity& object, std::string_view pathText)
 {
+    // Another program asked for the source: the browsers start where the person last chose in them.
+    const BrowsingPlaceGuard browsingPlace;
     CPath& path = *theApp.GetCurrentPath();
     path.SetObjectId(object.ObjType, object.ObjID, object.UnitType, object.UnitID, object.EnvType, object.EnvID);
     path.SetParentPath(std::string(pathText));
