@@ -940,19 +940,13 @@ TEST_F(Download, NamesADamagedStoredBlockAndSendsItOnceACompileHasReplacedIt)
 
     // The compile asks as over any stored block: Keep leaves the damaged block as it is, Overwrite replaces it.
     std::vector<std::string> asked;
-    const auto answering = [&asked](const char* choice) {
-        return [&asked, choice](QDialog& dialog) {
-            asked.push_back(dialog.findChild<QLabel*>()->text().toStdString());
-            dialog.findChild<QPushButton*>(choice)->click();
-        };
-    };
-    answerDialogs({answering("choice33")});
+    answerDialogs({answerOverwriteNoting(asked, "choice33")});
     ASSERT_TRUE(run(command::kCompile));
     settle();
     EXPECT_EQ(document.messages().outcome().errors, 0);
     EXPECT_EQ(downloadNotingBoxes(), std::vector<std::string>{said});
 
-    answerDialogs({answering("choice11")});
+    answerDialogs({answerOverwriteNoting(asked, "choice11")});
     ASSERT_TRUE(run(command::kCompile));
     settle();
     EXPECT_THAT(asked, testing::ElementsAre("The block OB1 exists already. Overwrite it?",

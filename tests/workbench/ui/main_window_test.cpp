@@ -328,21 +328,15 @@ TEST_F(MainWindow, ACompileIntoAProjectThatTakesNoBlockAsksAndKeepsOrEndsInItsRe
         openSource("FUNCTION_BLOCK FB1\nVAR x : INT; END_VAR\nBEGIN\n    x := x + 1;\nEND_FUNCTION_BLOCK\n", "m");
     ASSERT_TRUE(run(command::kCompile));
     std::vector<std::string> asked;
-    const auto answering = [&asked](const char* choice) {
-        return [&asked, choice](QDialog& dialog) {
-            asked.push_back(dialog.findChild<QLabel*>()->text().toStdString());
-            dialog.findChild<QPushButton*>(choice)->click();
-        };
-    };
 
-    answerDialogs({answering("choice33")});
+    answerDialogs({answerOverwriteNoting(asked, "choice33")});
     std::string seen = compiledWhileTheProjectTakesNothing();
     EXPECT_THAT(asked, testing::ElementsAre("The block FB1 exists already. Overwrite it?"));
     EXPECT_THAT(seen, HasSubstr("Block FB1\nFB1 was kept as it was stored: this compile did not store it.")) << seen;
     EXPECT_EQ(document.messages().outcome().errors, 0) << seen;
 
     asked.clear();
-    answerDialogs({answering("choice11")});
+    answerDialogs({answerOverwriteNoting(asked, "choice11")});
     seen = compiledWhileTheProjectTakesNothing();
     EXPECT_THAT(asked, testing::ElementsAre("The block FB1 exists already. Overwrite it?"));
     EXPECT_THAT(seen, HasSubstr("Block FB1\nthe block cannot be opened or written in the project: ")) << seen;
