@@ -75,19 +75,6 @@ AboutStored aboutStoredBlock(const CMrvBausteinListe& list, const std::string& b
     return {isSymbolOther ? langres::format(words.ofSymbol, blockName, symbol, compiled) : std::string()};
 }
 
-/// The project takes no change, as one whose file or folder is write-protected: the store refuses every block whatever
-/// the answer to the overwrite question.
-bool isProjectReadOnly(CMrvQuelleDoc& document)
-{
-    const objapi::CurrentSetGuard currentSet;
-    CPath& path = document.GetPath();
-    const HObject source = path.EnterObjectSet() ? path.GetObject() : 0;
-    const HObject project = source ? AUTGetEnvObject(source) : 0;
-    const std::optional<int32_t> access =
-        project ? objapi::longAttribute(project, objapi::attribute::kProjectAccess) : std::nullopt;
-    return access && *access != objapi::kProjectWritable;
-}
-
 } // namespace
 
 HRESULT CMRVCopileServices::QueryOverwrite(BSTR blockName, int32_t* answer)
@@ -106,14 +93,7 @@ int32_t CMRVCopileServices::answerFor(const std::string& blockName)
     // comes only while some block of the run was kept, and the others are replaced.
     if (list_.wasKeptInRun(blockName))
         return compile::overwrite_answer::kKeep;
-    // A damaged block holds nothing that could be kept: it is replaced without a question.
-    if (const HObject stored = storedBlockNamed(list_, blockName); stored && !objapi::damageOfObject(stored).empty()) {
-        list_.noteOverwritten(blockName);
-        return compile::overwrite_answer::kOverwrite;
-    }
-    // Asked over a project that takes no block, the question would be followed by the store's refusal whatever the
-    // answer: the refusal comes at once.
-    if (list_.IsOverwriteAll() || isProjectReadOnly(list_.document())) {
+    if (list_.IsOverwriteAll()) {
         list_.noteOverwritten(blockName);
         return compile::overwrite_answer::kOverwrite;
     }

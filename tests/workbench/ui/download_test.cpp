@@ -952,7 +952,7 @@ TEST_F(Download, AsksNothingAboutTheBlocksThatTheStationHoldsUnchangedAndSendsNo
 
 // OB1's stored record cut short by another program: the download names the damaged block and the ways on, where it
 // said that no compile had made it, and the window's compile replaces the block, so that the next download sends it.
-TEST_F(Download, NamesADamagedStoredBlockAndSendsItOnceTheWindowHasCompiledItAgain)
+TEST_F(Download, NamesADamagedStoredBlockAndSendsItOnceACompileHasReplacedIt)
 {
     CMrvQuelleDoc& document =
         openSource("ORGANIZATION_BLOCK OB1\nBEGIN\n    MW0 := 16#0001;\nEND_ORGANIZATION_BLOCK\n", "motor");
@@ -970,11 +970,19 @@ TEST_F(Download, NamesADamagedStoredBlockAndSendsItOnceTheWindowHasCompiledItAga
     expectSaid(*frame, said);
     EXPECT_THAT(stationBlocks(project), testing::IsEmpty());
 
-    dialogTitles.clear();
-    answerDialogs({});
+    // The compile asks as over any stored block: Keep leaves the damaged block as it is, Overwrite replaces it.
+    std::vector<std::string> asked;
+    answerDialogs({answerOverwriteNoting(asked, "choice33")});
     ASSERT_TRUE(run(command::kCompile));
     settle();
-    EXPECT_THAT(dialogTitles, testing::IsEmpty()) << "a damaged block holds nothing to keep: no question";
+    EXPECT_EQ(document.messages().outcome().errors, 0);
+    EXPECT_EQ(downloadNotingBoxes(), std::vector<std::string>{said});
+
+    answerDialogs({answerOverwriteNoting(asked, "choice11")});
+    ASSERT_TRUE(run(command::kCompile));
+    settle();
+    EXPECT_THAT(asked, testing::ElementsAre("The block OB1 exists already. Overwrite it?",
+                                            "The block OB1 exists already. Overwrite it?"));
     EXPECT_EQ(document.messages().outcome().errors, 0);
     EXPECT_THAT(downloadNotingBoxes(), testing::IsEmpty());
     EXPECT_EQ(stationBlocks(project), std::vector<std::string>{"OB1"});

@@ -320,21 +320,27 @@ TEST_F(MainWindow, TheBlocksThatNeedABlockTheProjectDidNotTakeSaySoNotThatItHasE
     EXPECT_EQ(host::readFile(file), fileBefore);
 }
 
-// A project that takes no block refuses the compile's blocks unasked: the overwrite question would be followed by that
-// refusal whatever the answer.
-TEST_F(MainWindow, ACompileIntoAProjectThatTakesNoBlockAsksNothingBeforeItsRefusal)
+// Over a project that takes no change the overwrite question is still put: Keep needs no write and keeps the block as
+// stored, while Overwrite ends in the project's refusal with its words.
+TEST_F(MainWindow, ACompileIntoAProjectThatTakesNoBlockAsksAndKeepsOrEndsInItsRefusal)
 {
-    openSource("FUNCTION_BLOCK FB1\nVAR x : INT; END_VAR\nBEGIN\n    x := x + 1;\nEND_FUNCTION_BLOCK\n", "m");
+    CMrvQuelleDoc& document =
+        openSource("FUNCTION_BLOCK FB1\nVAR x : INT; END_VAR\nBEGIN\n    x := x + 1;\nEND_FUNCTION_BLOCK\n", "m");
     ASSERT_TRUE(run(command::kCompile));
     std::vector<std::string> asked;
-    answerDialogs({[&asked](QDialog& dialog) {
-        const auto* box = dynamic_cast<QMessageBox*>(&dialog);
-        asked.push_back(box ? box->text().toStdString() : dialog.windowTitle().toStdString());
-        dialog.reject();
-    }});
-    const std::string seen = compiledWhileTheProjectTakesNothing();
-    EXPECT_THAT(asked, testing::IsEmpty());
+
+    answerDialogs({answerOverwriteNoting(asked, "choice33")});
+    std::string seen = compiledWhileTheProjectTakesNothing();
+    EXPECT_THAT(asked, testing::ElementsAre("The block FB1 exists already. Overwrite it?"));
+    EXPECT_THAT(seen, HasSubstr("Block FB1\nFB1 was kept as it was stored: this compile did not store it.")) << seen;
+    EXPECT_EQ(document.messages().outcome().errors, 0) << seen;
+
+    asked.clear();
+    answerDialogs({answerOverwriteNoting(asked, "choice11")});
+    seen = compiledWhileTheProjectTakesNothing();
+    EXPECT_THAT(asked, testing::ElementsAre("The block FB1 exists already. Overwrite it?"));
     EXPECT_THAT(seen, HasSubstr("Block FB1\nthe block cannot be opened or written in the project: ")) << seen;
+    EXPECT_GT(document.messages().outcome().errors, 0);
 }
 
 // A make goes on after a source whose block the project did not take: a later source that needs it says so too, and

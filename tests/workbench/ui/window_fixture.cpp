@@ -24,6 +24,7 @@
 #include <QCursor>
 #include <QDialog>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
@@ -356,6 +357,14 @@ std::function<void(QDialog&)> WindowTest::cancelNoting(std::string& text)
         auto& box = dynamic_cast<QMessageBox&>(dialog);
         text = box.text().toStdString();
         box.button(QMessageBox::Cancel)->click();
+    };
+}
+
+std::function<void(QDialog&)> WindowTest::answerOverwriteNoting(std::vector<std::string>& asked, const char* choice)
+{
+    return [&asked, choice](QDialog& dialog) {
+        asked.push_back(dialog.findChild<QLabel*>()->text().toStdString());
+        dialog.findChild<QPushButton*>(choice)->click();
     };
 }
 

@@ -109,6 +109,9 @@ public:
     static void answerYesToAll(QDialog& dialog);
     /// Cancels a message box, noting its text.
     static std::function<void(QDialog&)> cancelNoting(std::string& text);
+    /// Answers the question about replacing a stored block with the button of that name ("choice11" Overwrite,
+    /// "choice33" Keep), noting the question's text.
+    static std::function<void(QDialog&)> answerOverwriteNoting(std::vector<std::string>& asked, const char* choice);
     /// The answer of the Save As browser that saves under a new name in the folder of the sources.
     static std::function<void(QDialog&)> saveAsNew(std::string name);
 
