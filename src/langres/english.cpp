@@ -1329,6 +1329,10 @@ constexpr Text kTexts[] = {
     {48352, "The keys typed during the compile are out of the text again: the text is the one compiled."},
     {48401, "The project {0} in {1} cannot be changed: its file, its folder or its disk is read-only. Let it be "
             "written and try again, or choose a project in a folder that can be written."},
+    {48426, "The test of the source {0} goes on with the blocks that the controller holds, though its folder {1} is "
+            "missing, as when another program has moved or removed the project; the status line tells each halt. Put "
+            "the folder back before the source is compiled, downloaded or tested again, or save the text with File > "
+            "Save As into another project."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},
