@@ -1333,6 +1333,8 @@ constexpr Text kTexts[] = {
             "missing, as when another program has moved or removed the project; the status line tells each halt. Put "
             "the folder back before the source is compiled, downloaded or tested again, or save the text with File > "
             "Save As into another project."},
+    {48427, "Download sends nothing while the project's folder {0} is missing, as when another program has moved or "
+            "removed the project: put the folder back, then compile here and download."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},
