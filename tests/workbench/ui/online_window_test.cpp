@@ -148,6 +148,15 @@ std::function<std::string(const testing::TestParamInfo<bool>&)> namedByTheCase(c
 constexpr std::string_view kThreeMoves =
     "ORGANIZATION_BLOCK OB1\nBEGIN\n  MW0 := MW4;\n  MW2 := MW0;\n  MW6 := MW2;\nEND_ORGANIZATION_BLOCK\n";
 
+/// The status bar's words of a halt at that line of OB1, with the keys that go on from it.
+std::string haltedAt(int line)
+{
+    return fmt::format("Halted at line {} of OB1: F10 (Next Statement) or F11 (Step Into) steps on, F5 (Resume) runs "
+                       "to the next breakpoint, which may be this one in the next cycle; Debug > End Test, or Delete "
+                       "All Breakpoints and then F5, lets the controller run.",
+                       line);
+}
+
 /// The text of a message box, or "?" for another dialog.
 std::string boxText(QDialog& dialog)
 {
@@ -385,12 +394,6 @@ TEST_F(OnlineWindow, ATestWithoutItsProjectNamesTheMissingFolderInOneBox)
 // and End Test, which lets the controller run, put up none.
 TEST_F(OnlineWindow, StepsWithoutTheProjectsFolderTellItInOneBoxAndKeepTheHaltsWords)
 {
-    const auto haltedAt = [](int line) {
-        return fmt::format("Halted at line {} of OB1: F10 (Next Statement) or F11 (Step Into) steps on, F5 (Resume) "
-                           "runs to the next breakpoint, which may be this one in the next cycle; Debug > End Test, or "
-                           "Delete All Breakpoints and then F5, lets the controller run.",
-                           line);
-    };
     CMrvQuelleDoc& document = haltAtLine(kThreeMoves, 3);
     const std::filesystem::path file = document.GetPathName();
     const std::filesystem::path folder = project.folder();
@@ -534,12 +537,6 @@ TEST_F(OnlineWindow, TheTestMenuMonitorsHaltsAndEndsWithTheControllerRunning)
 // another, or after Exit's refusal; the controller let run takes the words back.
 TEST_F(OnlineWindow, EachHaltSaysItsLineAndTheKeysThatGoOnUntilTheControllerRuns)
 {
-    const auto haltedAt = [](int line) {
-        return fmt::format("Halted at line {} of OB1: F10 (Next Statement) or F11 (Step Into) steps on, F5 (Resume) "
-                           "runs to the next breakpoint, which may be this one in the next cycle; Debug > End Test, or "
-                           "Delete All Breakpoints and then F5, lets the controller run.",
-                           line);
-    };
     const auto status = [&] { return frame->statusBar()->currentMessage().toStdString(); };
     CMrvQuelleDoc& document =
         haltAtLine("ORGANIZATION_BLOCK OB1\nBEGIN\n  MW0 := MW4;\n  MW2 := MW0;\nEND_ORGANIZATION_BLOCK\n", 3);
