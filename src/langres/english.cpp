@@ -1355,6 +1355,12 @@ constexpr Text kTexts[] = {
     {48418, "No page holds these words: try another word, or a part of one."},
     {48419, "Find in this page: Enter or F3 finds the next, Shift+F3 the one before, Esc closes"},
     {48420, "\"{0}\" is not in this page"},
+    {48426, "The test of the source {0} goes on with the blocks that the controller holds, though its folder {1} is "
+            "missing, as when another program has moved or removed the project; the status line tells each halt. Put "
+            "the folder back before the source is compiled, downloaded or tested again, or save the text with File > "
+            "Save As into another project."},
+    {48427, "Download sends nothing while the project's folder {0} is missing, as when another program has moved or "
+            "removed the project: put the folder back, then compile here and download."},
     {48441, "The step goes over the call in {0} instead, as Debug > Step Over does."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},

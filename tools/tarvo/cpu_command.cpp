@@ -215,6 +215,8 @@ class CpuCommand final : public Command {
         std::error_code ignored;
         if (!std::filesystem::exists(std::filesystem::path(projectFolder) / "project.db", ignored))
             return actWithoutProject(projectFolder);
+        if (isQuestion() && isUnlisted(projectFolder))
+            return answerForUnlisted(projectFolder);
         const Project project(projectFolder);
         if (!project.cpu || !project.station)
             throw Failure(ExitStatus::Failed, "the program runs on no CPU");
@@ -271,6 +273,27 @@ class CpuCommand final : public Command {
 
     bool isQuestion() const { return action_ == "state" || action_ == "get" || action_ == "info"; }
 
+    /// Whether the home's list of projects does not hold the folder, as one that a project was moved or copied to
+    /// before anything opened it there. A list that cannot be read is told by the project's opening.
+    static bool isUnlisted(const std::string& projectFolder)
+    {
+        objapi::forgetLastFailure();
+        return !objapi::listedEnvironmentOfFolder(projectFolder) && objapi::lastFailure().empty();
+    }
+
+    /// A controller is named by the number that the home's list gives its project's folder: none serves a folder that
+    /// the list does not hold. A question enters nothing into the list, where the folder's row would stay once the
+    /// project has gone from there, as when it is moved back; a controller left running for a folder it came from is
+    /// named as ever.
+    ExitStatus answerForUnlisted(const std::string& projectFolder) const
+    {
+        tellStrayControllers(std::nullopt);
+        if (action_ != "state")
+            throw Failure(ExitStatus::Failed, noneRuns(projectFolder));
+        fmt::print("off\n");
+        return ExitStatus::Done;
+    }
+
     /// A project deleted or moved away while its controller ran leaves that controller running, with no project to
     /// reach it through: the folder that the home's list still gives it reaches it, and off switches it off.
     ExitStatus actWithoutProject(const std::string& projectFolder) const
@@ -304,9 +327,9 @@ class CpuCommand final : public Command {
     /// while its controller ran gets a new one, and the first runs on for the folder it had. The folders that have
     /// such a controller and no project any more are named, with the way to switch it off: this CPU's controller may
     /// be among them.
-    static void tellStrayControllers(const std::string& path)
+    static void tellStrayControllers(const std::optional<std::string>& path)
     {
-        const std::optional<objapi::Identity> cpu = compif::cpuOfOnlinePath(path);
+        const std::optional<objapi::Identity> cpu = path ? compif::cpuOfOnlinePath(*path) : std::nullopt;
         for (const int32_t number : compif::servedEnvironmentNumbers()) {
             const std::filesystem::path folder = objapi::listedFolderOfEnvironment(number);
             std::error_code ignored;

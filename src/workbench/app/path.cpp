@@ -249,6 +249,21 @@ int workbench::refusedSaveCount()
     return refusedSaves;
 }
 
+std::optional<std::filesystem::path> workbench::missingFolderOfFile(const std::string& fileName)
+{
+    std::filesystem::path folder = std::filesystem::path(fileName).parent_path();
+    std::error_code error;
+    if (folder.empty() || std::filesystem::exists(folder, error) || error)
+        return std::nullopt;
+    for (std::filesystem::path above = folder.parent_path(); above != folder && !above.empty();
+         above = folder.parent_path()) {
+        if (std::filesystem::exists(above, error) || error)
+            break;
+        folder = above;
+    }
+    return folder;
+}
+
 bool CPath::SaveObjectSetQuietly(std::string& whyNot) const
 {
     whyNot.clear();

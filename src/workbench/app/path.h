@@ -6,6 +6,7 @@
 
 #include "workbench/app/tod.h"
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -22,6 +23,10 @@ inline constexpr int32_t kAccessUnknown = -1;
 
 /// How many saves the project refused that CPath::SaveObjectSetLogged told of, in this process.
 int refusedSaveCount();
+
+/// The folder that should hold the file, when it is gone, as when another program moved the project's sources away;
+/// of a project moved as a whole, the project's folder, which is the one to put back.
+std::optional<std::filesystem::path> missingFolderOfFile(const std::string& fileName);
 
 } // namespace workbench
 
@@ -62,6 +67,9 @@ public:
 
     /// The file of a source or make file, in UTF-8.
     const std::string& GetName() const { return record_.name; }
+    /// The folder of the file that has gone from the disk, as workbench::missingFolderOfFile gives it; none while it is
+    /// there.
+    std::optional<std::filesystem::path> MissingFolder() const { return workbench::missingFolderOfFile(record_.name); }
     /// Until the links are resolved again, which reads it anew.
     void ForgetName() { record_.name.clear(); }
     const std::string& GetShortName() const { return record_.shortName; }

@@ -166,6 +166,13 @@ void CPath::SelectCpu(HObject cpu, HObject program)
 HObject CPath::GetCpuObject() const
 {
     const HObject program = GetProgramObject();
+    // With the project's folder gone behind the path its program cannot be found, though it has one. The commands
+    // that need it say so in words of the folder; the looks that refresh the window, at every state the controller
+    // reports, would each put up a box of their own.
+    if (!program && MissingFolder()) {
+        logMessage(kServiceMrv, catalogue::kNoProgram, kSeverityLog);
+        return 0;
+    }
     if (!program)
         return failWith(catalogue::kNoProgram);
     const HObject cpu = IsInHSystem() && HasSelectedCpu() ? GetSelectedCpuObject() : cpuOfProgram(program);

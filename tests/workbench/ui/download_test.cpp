@@ -2776,6 +2776,43 @@ TEST_F(Download, NamesAProjectThatWasMovedAwayAndTheWayOn)
     }
 }
 
+// Greyed in a window that compiled nothing itself, Download names the project's folder that was moved away, also after
+// a compile that the missing folder refused, which made no block as it never began; with the folder back, the reason
+// is again the compile here that is still to be made.
+TEST_F(Download, GreyedWithoutItsProjectNamesTheMissingFolderUntilItIsBack)
+{
+    const CMrvQuelleDoc& document =
+        open(addSource("cell", "FUNCTION FC1 : VOID\nBEGIN\n    MW0 := 16#0001;\nEND_FUNCTION\n"));
+    settle();
+    const std::filesystem::path folder = project.folder();
+    const std::filesystem::path moved = folder.string() + "_moved";
+    std::filesystem::rename(folder, moved);
+    const host::ScopeGuard back([&] {
+        if (std::filesystem::exists(moved))
+            std::filesystem::rename(moved, folder);
+    });
+    const std::string missing = "Download sends nothing while the project's folder " + folder.string() +
+                                " is missing, as when another program has moved or removed the project: put the "
+                                "folder back, then compile here and download.";
+    const auto said = [&] {
+        QTest::keyClick(giveTheKeysTo(document), Qt::Key_L, Qt::ControlModifier);
+        settle();
+        return frame->statusBar()->currentMessage().toStdString();
+    };
+    ASSERT_FALSE(isEnabled(command::kDownload));
+    EXPECT_EQ(said(), missing);
+    answerDialogs({[](QDialog& dialog) { dialog.accept(); }});
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_EQ(dialogTitles.size(), 1U) << "the compile's refusal";
+    ASSERT_FALSE(isEnabled(command::kDownload));
+    EXPECT_EQ(said(), missing) << "after the refused compile";
+    EXPECT_EQ(frame->action(command::kDownloadSelection)->statusTip().toStdString(), missing);
+
+    std::filesystem::rename(moved, folder);
+    settle();
+    EXPECT_EQ(said(), "Download sends the blocks that a compile in this window made: compile the source here first.");
+}
+
 // The instance DB20 that OB1's call brings in is judged by the source of FB10, which is closed and pre-parsed for it.
 // That source is not where File > Open then starts: the download moves nothing that the user browses.
 TEST_F(Download, APreParsedClosedSourceLeavesTheOpenBrowserWhereItWas)

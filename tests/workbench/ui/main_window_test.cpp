@@ -2137,6 +2137,39 @@ TEST_F(MainWindow, EveryListedProjectThatCannotBeOpenedIsNamedInTheOpenBrowserWi
     }
 }
 
+// A question of tarvo about the controller of a moved project enters nothing into the home's list: once the project is
+// back in its folder, the open browser shows no row of a folder that nobody opened and that holds no project now.
+TEST_F(MainWindow, ATarvoQuestionAboutAMovedProjectLeavesNoRowInTheOpenBrowser)
+{
+    namespace fs = std::filesystem;
+    const fs::path folder = scratchFolder() / "tank";
+    const fs::path moved = scratchFolder() / "tank moved";
+    ASSERT_EQ(runProgram({"tarvo", "new", folder.string()}).status, 0);
+    fs::rename(folder, moved);
+    const ProgramResult state = runProgram({"tarvo", "cpu", moved.string(), "state"});
+    EXPECT_EQ(state.status, 0) << state.err;
+    EXPECT_EQ(state.out, "off\n");
+    const ProgramResult value = runProgram({"tarvo", "cpu", moved.string(), "get", "MW0"});
+    EXPECT_EQ(value.status, 1);
+    EXPECT_EQ(value.err, "tarvo: no controller runs: it was switched off, or none has started yet; 'tarvo cpu \"" +
+                             moved.string() +
+                             "\" run' or 'download' starts one, with the blocks of the station, its data blocks at "
+                             "their start values and the rest of the memory zero\n");
+    fs::rename(moved, folder);
+
+    QStringList rows;
+    answerDialogs({[&rows](QDialog& dialog) {
+        QTreeWidget& tree = dynamic_cast<ProjectBrowser&>(dialog).tree();
+        for (int row = 0; row < tree.topLevelItemCount(); ++row)
+            rows << tree.topLevelItem(row)->text(0);
+        dialog.reject();
+    }});
+    ASSERT_TRUE(run(command::kFileOpen));
+    EXPECT_TRUE(rows.contains("tank")) << rows.join(" | ").toStdString();
+    EXPECT_FALSE(std::ranges::any_of(rows, [](const QString& row) { return row.contains("is missing"); }))
+        << rows.join(" | ").toStdString();
+}
+
 // A damaged project file that is put back sound is served again, without a restart.
 TEST_F(MainWindow, ADamagedProjectFilePutBackSoundIsServedAgain)
 {

@@ -148,6 +148,15 @@ std::function<std::string(const testing::TestParamInfo<bool>&)> namedByTheCase(c
 constexpr std::string_view kThreeMoves =
     "ORGANIZATION_BLOCK OB1\nBEGIN\n  MW0 := MW4;\n  MW2 := MW0;\n  MW6 := MW2;\nEND_ORGANIZATION_BLOCK\n";
 
+/// The status bar's words of a halt at that line of OB1, with the keys that go on from it.
+std::string haltedAt(int line)
+{
+    return fmt::format("Halted at line {} of OB1: F10 (Next Statement) or F11 (Step Into) steps on, F5 (Resume) runs "
+                       "to the next breakpoint, which may be this one in the next cycle; Debug > End Test, or Delete "
+                       "All Breakpoints and then F5, lets the controller run.",
+                       line);
+}
+
 /// The text of a message box, or "?" for another dialog.
 std::string boxText(QDialog& dialog)
 {
@@ -343,11 +352,49 @@ TEST_F(OnlineWindow, UnderTestTheGreyedDownloadAsksFirstToEndTheTest)
     EXPECT_EQ(frame->action(command::kDownloadSelection)->statusTip().toStdString(), underTest);
 }
 
-// Monitor in a window whose project was moved or deleted behind it, while its controller runs on: one box names the
-// missing folder and the way on, in the compile's words, and the status bar says that no test started.
-TEST_F(OnlineWindow, MonitorWithoutItsProjectNamesTheMissingFolderInOneBox)
+// Monitor or Breakpoints Active in a window whose project was moved or deleted behind it, while its controller runs
+// on: one box names the missing folder and the way on, in the compile's words, and the status bar says that no test
+// started.
+TEST_F(OnlineWindow, ATestWithoutItsProjectNamesTheMissingFolderInOneBox)
 {
     CMrvQuelleDoc& document = startOn(kPlant);
+    editorOf(document).SetCaretPos({5, 1});
+    ASSERT_TRUE(run(command::kToggleBreakpoint));
+    const std::filesystem::path file = document.GetPathName();
+    const std::filesystem::path folder = project.folder();
+    const std::filesystem::path away = folder.string() + ".away";
+    std::filesystem::rename(folder, away);
+    const auto back = qScopeGuard([&] { std::filesystem::rename(away, folder); });
+    for (const CommandId start : {command::kMonitor, command::kBreakpointTest}) {
+        std::vector<std::string> told;
+        const auto readBox = [&told](QDialog& dialog) {
+            told.push_back(static_cast<QMessageBox&>(dialog).text().toStdString());
+            shoot(dialog, "test_without_its_project");
+            dialog.accept();
+        };
+        answerDialogs({readBox, readBox, readBox});
+        ASSERT_TRUE(run(start));
+        advance(300);
+        EXPECT_THAT(told, testing::ElementsAre("The test of the source " + file.string() +
+                                               " did not start: its folder " + folder.string() +
+                                               " is missing, as when another program has moved or removed the "
+                                               "project, and its controller can be reached only through the project. "
+                                               "The window keeps its text: put the folder back and start the test "
+                                               "again, or save the text with File > Save As into another project, and "
+                                               "compile, download and test it there."))
+            << start;
+        EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), "The test of main did not start.") << start;
+        EXPECT_EQ(document.testSession().GetTestState(), TestState::Off) << start;
+    }
+}
+
+// The project's folder is moved during a halt: the test goes on with the blocks in the controller. The first step
+// names the missing folder and the way on in one box, in the words of the other commands, where each state that the
+// controller reported brought a box that no program was found; the halt's words stand on the status bar. Later steps
+// and End Test, which lets the controller run, put up none.
+TEST_F(OnlineWindow, StepsWithoutTheProjectsFolderTellItInOneBoxAndKeepTheHaltsWords)
+{
+    CMrvQuelleDoc& document = haltAtLine(kThreeMoves, 3);
     const std::filesystem::path file = document.GetPathName();
     const std::filesystem::path folder = project.folder();
     const std::filesystem::path away = folder.string() + ".away";
@@ -355,23 +402,34 @@ TEST_F(OnlineWindow, MonitorWithoutItsProjectNamesTheMissingFolderInOneBox)
     const auto back = qScopeGuard([&] { std::filesystem::rename(away, folder); });
     std::vector<std::string> told;
     const auto readBox = [&told](QDialog& dialog) {
-        told.push_back(static_cast<QMessageBox&>(dialog).text().toStdString());
-        shoot(dialog, "monitor_without_its_project");
+        told.push_back(boxText(dialog));
         dialog.accept();
     };
-    answerDialogs({readBox, readBox});
-    editorOf(document).SetCaretPos({5, 1});
-    ASSERT_TRUE(run(command::kMonitor));
+    answerDialogs(std::vector<std::function<void(QDialog&)>>(20, readBox));
+    ASSERT_TRUE(run(command::kStepOver));
     advance(300);
-    EXPECT_THAT(told, testing::ElementsAre("The test of the source " + file.string() + " did not start: its folder " +
+    EXPECT_EQ(document.testSession().onlinePosition().firstLine, 4);
+    EXPECT_THAT(told, testing::ElementsAre("The test of the source " + file.string() +
+                                           " goes on with the blocks that the controller holds, though its folder " +
                                            folder.string() +
-                                           " is missing, as when another program has moved or removed the project, "
-                                           "and its controller can be reached only through the project. The window "
-                                           "keeps its text: put the folder back and start the test again, or save the "
-                                           "text with File > Save As into another project, and compile, download and "
-                                           "test it there."));
-    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), "The test of main did not start.");
-    EXPECT_EQ(document.testSession().GetTestState(), TestState::Off);
+                                           " is missing, as when another program has moved or removed the project; "
+                                           "the status line tells each halt. Put the folder back before the source is "
+                                           "compiled, downloaded or tested again, or save the text with File > Save "
+                                           "As into another project."));
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), haltedAt(4));
+
+    told.clear();
+    ASSERT_TRUE(run(command::kStepOver));
+    advance(300);
+    EXPECT_EQ(document.testSession().onlinePosition().firstLine, 5);
+    EXPECT_THAT(told, testing::IsEmpty()) << "told once";
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), haltedAt(5));
+
+    answerDialogs({[](QDialog& question) { question.done(QMessageBox::Yes); }, readBox, readBox, readBox});
+    ASSERT_TRUE(run(command::kEndTest));
+    advance(300);
+    EXPECT_THAT(told, testing::IsEmpty());
+    EXPECT_EQ(controller->service().handle(0, {{"op", "state"}})["state"], 3) << "running";
 }
 
 TEST_F(OnlineWindow, TheTestMenuMonitorsHaltsAndEndsWithTheControllerRunning)
@@ -479,12 +537,6 @@ TEST_F(OnlineWindow, TheTestMenuMonitorsHaltsAndEndsWithTheControllerRunning)
 // another, or after Exit's refusal; the controller let run takes the words back.
 TEST_F(OnlineWindow, EachHaltSaysItsLineAndTheKeysThatGoOnUntilTheControllerRuns)
 {
-    const auto haltedAt = [](int line) {
-        return fmt::format("Halted at line {} of OB1: F10 (Next Statement) or F11 (Step Into) steps on, F5 (Resume) "
-                           "runs to the next breakpoint, which may be this one in the next cycle; Debug > End Test, or "
-                           "Delete All Breakpoints and then F5, lets the controller run.",
-                           line);
-    };
     const auto status = [&] { return frame->statusBar()->currentMessage().toStdString(); };
     CMrvQuelleDoc& document =
         haltAtLine("ORGANIZATION_BLOCK OB1\nBEGIN\n  MW0 := MW4;\n  MW2 := MW0;\nEND_ORGANIZATION_BLOCK\n", 3);

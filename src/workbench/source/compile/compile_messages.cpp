@@ -225,6 +225,7 @@ void CompileMessages::takeBackMakesErrorsOfThisSource() const
 
 void CompileMessages::tellNotCompiled(std::string text)
 {
+    outcome_.refused = true;
     shownMakeDocument_ = nullptr;
     user().showMessagePane();
     if (!list_.GetListBox())

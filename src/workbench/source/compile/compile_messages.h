@@ -16,6 +16,8 @@ struct CompileOutcome {
     int32_t warnings = 0;
     /// Also without a counted error: the run broke off, or a block failed whose messages a full buffer dropped.
     bool failed = false;
+    /// The compile did not begin: it was refused, as for a missing folder, and said why.
+    bool refused = false;
     /// The trace buffer took no more messages at some point: the counts are of those it took.
     bool isListFull = false;
     /// The errors and warnings that the buffer that filled up took: a make gives each source a buffer of its own.

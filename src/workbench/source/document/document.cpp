@@ -172,23 +172,6 @@ langres::TextId notSavedTextOf(std::error_code error)
     return kFileNotWritten;
 }
 
-/// The folder that should hold the file, when it is gone, as when another program moved the project's sources away;
-/// of a project moved as a whole, the project's folder, which is the one to put back.
-std::optional<std::filesystem::path> missingFolderOf(const std::string& pathName)
-{
-    std::filesystem::path folder = std::filesystem::path(pathName).parent_path();
-    std::error_code error;
-    if (folder.empty() || std::filesystem::exists(folder, error) || error)
-        return std::nullopt;
-    for (std::filesystem::path above = folder.parent_path(); above != folder && !above.empty();
-         above = folder.parent_path()) {
-        if (std::filesystem::exists(above, error) || error)
-            break;
-        folder = above;
-    }
-    return folder;
-}
-
 } // namespace
 
 CMrvQuelleDoc::CMrvQuelleDoc(CMrvMultiViewDocTemplate& owner)
@@ -610,7 +593,7 @@ bool CMrvQuelleDoc::DoSave(const std::string& pathName)
     }
     if (!whyNot.empty())
         return tellNotSaved(pathName, whyNot);
-    if (const auto folder = missingFolderOf(pathName); folder && error == std::errc::no_such_file_or_directory)
+    if (const auto folder = missingFolderOfFile(pathName); folder && error == std::errc::no_such_file_or_directory)
         return tellFolderMissing(pathName, folder->string());
     if (const auto folder = SourceFile::readOnlyFolderOf(pathName); folder && error == std::errc::permission_denied) {
         user().alert(
@@ -673,7 +656,7 @@ bool CMrvQuelleDoc::keepsTheSourcesFile()
 
 std::optional<std::string> CMrvQuelleDoc::missingFolder() const
 {
-    const auto folder = missingFolderOf(path_.GetName());
+    const auto folder = path_.MissingFolder();
     return folder ? std::optional(folder->string()) : std::nullopt;
 }
 

@@ -27,6 +27,7 @@ constexpr langres::TextId kNoBlockToMonitor = 47427;
 constexpr langres::TextId kFolderGoneNoTest = 47574;
 constexpr langres::TextId kTestNotStarted = 47575;
 constexpr langres::TextId kRunToTheHaltedLine = 48001;
+constexpr langres::TextId kTestGoesOnWithoutFolder = 48426;
 /// The pending online commands that restart a test on another CPU.
 constexpr int16_t kPendingMonitoring = 1;
 constexpr int16_t kPendingBreakpointTest = 2;
@@ -78,13 +79,25 @@ bool TestSession::OnCommand(CommandId id)
     switch (id) {
     case command::kMonitor: OnMonitoring(); return true;
     case command::kBreakpointTest: OnBreakpointTest(); return true;
-    case command::kResume: OnReleaseAndRun(); return true;
+    case command::kResume:
+        OnReleaseAndRun();
+        tellWhetherTheFolderIsGone();
+        return true;
     case command::kToggleBreakpoint: ToggleBreakPointAtLine(caretLine()); return true;
     case command::kDeleteAllBreakpoints: DeleteAllBreakPoints(); return true;
     case command::kFileClose: document_.OnCloseDocument(); return true;
-    case command::kRunToCaret: OnRunToCaret(); return true;
-    case command::kStepOver: OnStep(DebugMode::StepOver); return true;
-    case command::kStepInto: OnStep(DebugMode::StepInto); return true;
+    case command::kRunToCaret:
+        OnRunToCaret();
+        tellWhetherTheFolderIsGone();
+        return true;
+    case command::kStepOver:
+        OnStep(DebugMode::StepOver);
+        tellWhetherTheFolderIsGone();
+        return true;
+    case command::kStepInto:
+        OnStep(DebugMode::StepInto);
+        tellWhetherTheFolderIsGone();
+        return true;
     case command::kTestOption1: OnTestOption(1); return true;
     case command::kTestOption2: OnTestOption(2); return true;
     case command::kDisplayOption: OnDisplayOption(); return true;
@@ -195,16 +208,8 @@ void TestSession::OnMonitoring()
         user().setStatusText(langres::text(kNoBlockToMonitor));
         return;
     }
-    // With the project gone behind the window neither its program nor its CPU can be found: one box says why, with
-    // the way on, in place of the debugger's words for a block that has no program and no controller.
-    if (const auto folder = document_.folderGoneUnderText()) {
-        user().alert(
-            langres::text(kDebuggerCaption),
-            langres::format(kFolderGoneNoTest, host::fromUtf8(document_.GetPathName()), host::fromUtf8(*folder)),
-            Severity::Error, false);
-        user().setStatusText(langres::format(kTestNotStarted, document_.GetObjectName()));
+    if (refusesTestWithoutFolder())
         return;
-    }
     const WaitCursor wait;
     // A breakpoint test has given the block infos the environments of its breakpoints.
     UpdateBlockInfosFromBlocks();
@@ -220,6 +225,20 @@ void TestSession::OnMonitoring()
     }
 }
 
+bool TestSession::refusesTestWithoutFolder()
+{
+    // With the project gone behind the window neither its program nor its CPU can be found: one box says why, with
+    // the way on, in place of the debugger's words for a block that has no program and no controller.
+    const auto folder = document_.folderGoneUnderText();
+    if (!folder)
+        return false;
+    user().alert(langres::text(kDebuggerCaption),
+                 langres::format(kFolderGoneNoTest, host::fromUtf8(document_.GetPathName()), host::fromUtf8(*folder)),
+                 Severity::Error, false);
+    user().setStatusText(langres::format(kTestNotStarted, document_.GetObjectName()));
+    return true;
+}
+
 void TestSession::OnBreakpointTest()
 {
     forgetTheStepThatOpenedIt();
@@ -230,7 +249,7 @@ void TestSession::OnBreakpointTest()
             testView_->ReleaseBreakpoints();
         SetTestState(TestState::Off);
         SetTestState(TestState::BreakpointsReleased);
-    } else {
+    } else if (!refusesTestWithoutFolder()) {
         continueOnClose_ = !hasBreakpoints();
         // A refused start keeps the breakpoints as the user set them: the same command uses them once what refused it
         // is mended. Those that the refusal switched off are switched on again.
@@ -317,6 +336,22 @@ void TestSession::OnStep(DebugMode mode)
         return;
     SetTestState(TestState::BreakpointTest);
     testView_->SendRunCommand(mode);
+}
+
+void TestSession::tellWhetherTheFolderIsGone()
+{
+    const auto folder = document_.folderGoneUnderText();
+    if (!folder || !testView_ || isFolderGoneTold_) {
+        isFolderGoneTold_ = folder && isFolderGoneTold_;
+        return;
+    }
+    isFolderGoneTold_ = true;
+    user().alert(
+        langres::text(kDebuggerCaption),
+        langres::format(kTestGoesOnWithoutFolder, host::fromUtf8(document_.GetPathName()), host::fromUtf8(*folder)),
+        Severity::Warning, false);
+    // The box may have stood over the words of a halt that came meanwhile.
+    testView_->TellHaltAgain();
 }
 
 void TestSession::OnTestOption(uint8_t option)

@@ -262,11 +262,16 @@ public:
 
 private:
     void OnMonitoring();
+    /// A test cannot start while the project's folder is missing: the person is told, and true returned.
+    bool refusesTestWithoutFolder();
     void OnBreakpointTest();
     void OnReleaseAndRun();
     void OnToggleBreakpoint();
     void OnRunToCaret();
     void OnStep(DebugMode mode);
+    /// A test goes on without the project's folder, with the blocks that the controller holds: the person is told
+    /// once that the folder is missing, and again only after it has been back.
+    void tellWhetherTheFolderIsGone();
     void OnTestOption(uint8_t option);
     void OnDisplayOption();
     void OnEndTest();
@@ -320,6 +325,7 @@ private:
     bool continueOnClose_ = false;
     bool inTestList_ = false;
     bool isOnlineServiceTold_ = false;
+    bool isFolderGoneTold_ = false;
     bool openedForAStep_ = false;
     /// The source whose test the step that opened this one belongs to; null when that test has ended.
     const CMrvQuelleDoc* stepOwner_ = nullptr;

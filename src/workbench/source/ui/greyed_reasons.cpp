@@ -1,5 +1,6 @@
 // Why a greyed command is greyed: one table for every command that a person may wonder about, in place of its prompt.
 #include "compile/interfaces.h"
+#include "host/code_page.h"
 #include "langres/langres.h"
 #include "suite/objapi/objapi.h"
 #include "workbench/app/application.h"
@@ -32,6 +33,8 @@ enum class Cause {
     /// A test other than monitoring, or a stopped one, holds the source.
     UnderBreakpointTest,
     NoCompiler,
+    /// The project's folder has gone behind the window, as when another program moved it: its text names the folder.
+    FolderMissing,
     CompileMadeNoBlock,
     NoObjectCode,
     NoBlocks,
@@ -106,6 +109,7 @@ constexpr CauseText kCauseTexts[] = {
     {Cause::NoSelection, 32014},
     {Cause::NoBlockAtCaret, 32009},
     {Cause::CaretOutsideHalt, 32008},
+    {Cause::FolderMissing, 48427},
     {Cause::CompileMadeNoBlock, 32036},
     {Cause::NoObjectCode, 43722},
     {Cause::FileNotWritable, 32012},
@@ -143,7 +147,7 @@ const Reasons kReasons[] = {
     {{command::kCompile}, {NoSource, ReadOnly, UnderTest, NoCompiler}},
     {{command::kCompileSelection}, {NoSource, ReadOnly, UnderTest, NotASource}},
     {{command::kDownload, command::kDownloadSelection},
-     {NoSource, UnderTest, CompileMadeNoBlock, NoObjectCode, NoBlocksOfMake, NoBlocks}},
+     {NoSource, UnderTest, FolderMissing, CompileMadeNoBlock, NoObjectCode, NoBlocksOfMake, NoBlocks}},
     {{command::kCrossReferences, command::kFilterReferences}, {NoSource, TestPaneOpenElsewhere, TestPaneOpen}},
     {{command::kCut, command::kDeleteSelection},
      {NoSource, ReadOnly, UnderTest, HeldByAnother, FileNotWritable, NoSelection}},
@@ -308,7 +312,10 @@ bool holds(Cause cause, const CMrvQuelleDoc* document)
         return state != TestState::Off && state != TestState::Monitoring && state != TestState::Stopped;
     }
     case NoCompiler: return !theApp.GetCompileComponent();
-    case CompileMadeNoBlock: return document->blockInfos().all().empty() && (outcome.errors > 0 || outcome.failed);
+    case FolderMissing: return document->folderGoneUnderText().has_value();
+    // A compile that was refused before it began made nothing either way: the window has compiled nothing since.
+    case CompileMadeNoBlock:
+        return document->blockInfos().all().empty() && !outcome.refused && (outcome.errors > 0 || outcome.failed);
     case NoObjectCode: return document->blockInfos().all().empty() && !theSettings.GetObjectCode();
     case NoBlocks: return document->blockInfos().all().empty();
     case NoBlocksOfMake: return !document->IsMrvSource() && holds(NoBlocks, document);
@@ -358,6 +365,8 @@ std::optional<std::string> firstReason(std::initializer_list<Cause> causes, cons
             return langres::format(text, otherWindowHalted(*active)->GetObjectName());
         if (cause == TestPaneOpenElsewhere)
             return langres::format(text, otherWindowWithTestPane(*active)->GetObjectName());
+        if (cause == FolderMissing)
+            return langres::format(text, host::fromUtf8(*active->folderGoneUnderText()));
         if (cause == Modified || cause == ModifiedForBreakpoints)
             return langres::text(textOfModified(cause, *active));
         return langres::text(text);
