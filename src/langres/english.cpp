@@ -1355,6 +1355,8 @@ constexpr Text kTexts[] = {
     {48418, "No page holds these words: try another word, or a part of one."},
     {48419, "Find in this page: Enter or F3 finds the next, Shift+F3 the one before, Esc closes"},
     {48420, "\"{0}\" is not in this page"},
+    {48471, "not known: the controller does not answer"},
+    {48472, "The controller does not answer; what was asked may still be done once it answers again."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

@@ -4169,6 +4169,49 @@ TEST_F(OnlineWithKxcpu, RunThatAFaultStopsSaysWhyAndTheControllerStaysInStop)
     EXPECT_EQ(tarvo({"state"}).out, "stop\n" + fault + "\n");
 }
 
+// A controller that stops answering holds the window up for one request's time-out, once: CPU Status then says in
+// tarvo's words that its state is not known, Run from Operating Mode says that it does not answer, and Monitor greys
+// its values and no longer shows RUN, until the controller answers again.
+TEST_F(OnlineWithKxcpu, AControllerThatStopsAnsweringIsGivenUpOnceAndShownAsNotKnown)
+{
+    CMrvQuelleDoc& document = monitorThePlantOnARunningController();
+    const QLabel* runState = static_cast<CMRVStatusBar*>(frame->statusBar())->pane(command::kModePane);
+    ASSERT_EQ(runState->text(), "RUN");
+    const auto areValuesCurrent = [&] {
+        const auto& lines = document.testSession().testView()->results();
+        return !lines.empty() && std::ranges::all_of(lines.front()->values(),
+                                                     [](const auto& value) { return value->isCurrent(); });
+    };
+    ASSERT_TRUE(areValuesCurrent());
+    ASSERT_EQ(::kill(pid, SIGSTOP), 0);
+    const auto goesOn = qScopeGuard([&] { ::kill(pid, SIGCONT); });
+
+    std::string state, fault, told;
+    answerDialogs({[&](QDialog& dialog) {
+        state = dialog.findChild<QLabel*>("state")->text().toStdString();
+        fault = dialog.findChild<QLabel*>("fault")->text().toStdString();
+        shoot(dialog, "controller_does_not_answer");
+    }});
+    auto started = std::chrono::steady_clock::now();
+    ASSERT_TRUE(run(command::kCpuStatus));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(12)) << "one time-out, not one for each request";
+    EXPECT_EQ(state, "not known: the controller does not answer");
+    EXPECT_EQ(fault, state);
+    EXPECT_TRUE(waitFor([&] { return runState->text() == "UNKNOWN" && !areValuesCurrent(); }))
+        << runState->text().toStdString();
+
+    answerDialogs({[&](QDialog& dialog) { dialog.findChild<QPushButton*>("run")->click(); },
+                   [&](QDialog& dialog) { told = boxText(dialog); }});
+    started = std::chrono::steady_clock::now();
+    ASSERT_TRUE(run(command::kCpuMode));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3)) << "given up once already";
+    EXPECT_EQ(told, "The controller does not answer; what was asked may still be done once it answers again.");
+
+    ::kill(pid, SIGCONT);
+    EXPECT_TRUE(waitFor([&] { return runState->text() == "RUN" && areValuesCurrent(); }))
+        << runState->text().toStdString();
+}
+
 // A halt belongs to the test that made it: Run from Operating Mode, or from tarvo, leaves the controller halted and
 // says why and what lets it run on, where it used to let it go on behind the test's back and halt again unseen. A
 // download from tarvo says the same, and that the blocks went nowhere; a reset from tarvo, which used to end the halt
