@@ -1358,6 +1358,7 @@ constexpr Text kTexts[] = {
     {48420, "\"{0}\" is not in this page"},
     {48471, "not known: the controller does not answer"},
     {48472, "The controller does not answer; what was asked may still be done once it answers again."},
+    {48473, "The controller runs on with the blocks it had: that download sent it none. Download again to send them."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

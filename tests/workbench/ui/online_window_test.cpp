@@ -4120,6 +4120,45 @@ TEST_F(OnlineWithKxcpu, AHaltedDownloadNamesOnlyTheBlocksNewToTheControllerAndIt
     EXPECT_TRUE(waitFor([&] { return tarvo({"get", "MW6"}).out == "MW6 = 16#0003\n"; }));
 }
 
+// No at the halted controller's question sends nothing: once End Test in the valve's window lets the controller run,
+// the caller's output says below the halt's line that it runs on with the blocks it had, so that the line no longer
+// reads as if it were still halted.
+TEST_F(OnlineWithKxcpu, NoAtTheHaltedDownloadsQuestionIsFollowedByTheWordThatTheControllerRunsOnWithoutThem)
+{
+    CMrvQuelleDoc* caller = nullptr;
+    ASSERT_NO_FATAL_FAILURE(runCallerOfValve(caller));
+    CMrvQuelleDoc& main = *caller;
+    CMrvQuelleDoc& valve = open(valveSource);
+    editorOf(valve).SetCaretPos({5, 1});
+    ASSERT_TRUE(run(command::kBreakpointTest));
+    settle();
+    ASSERT_TRUE(run(command::kToggleBreakpoint));
+    ASSERT_TRUE(waitFor([&] { return valve.testSession().onlinePosition().firstLine == 5; }));
+    settle();
+
+    main.GetSourceView()->frame()->activateFrame();
+    settle();
+    editorOf(main).SetText(u"ORGANIZATION_BLOCK OB1\nBEGIN\n  MW0 := MW4;\n  FB10.DB10(x := WORD_TO_INT(MW4));\n"
+                           u"  MW2 := MW0;\n  MW6 := MW0;\nEND_ORGANIZATION_BLOCK\n");
+    settle();
+    answerDialogs({answerYesToAll, answerYesToAll, answerYesToAll});
+    ASSERT_TRUE(run(command::kCompile));
+    answerDialogs({[](QDialog& dialog) { dialog.done(QMessageBox::No); }});
+    ASSERT_TRUE(run(command::kDownload));
+    settle();
+    const std::string halted =
+        "Nothing was downloaded: the controller is halted at a breakpoint and keeps its blocks. Download again when "
+        "it runs on.";
+    ASSERT_EQ(lastOutputLine(), halted);
+
+    ASSERT_NO_FATAL_FAILURE(endTestLettingItRun(valve));
+    main.GetSourceView()->frame()->activateFrame();
+    settle();
+    EXPECT_EQ(lastOutputLine(),
+              "The controller runs on with the blocks it had: that download sent it none. Download again to send them.");
+    EXPECT_EQ(tarvo({"get", "MW6"}).out, "MW6 = 16#0000\n") << "nothing was sent";
+}
+
 // A start-up that faults leaves the controller in STOP: Run says so in the controller's words, and tarvo fails.
 TEST_F(OnlineWithKxcpu, RunThatAFaultStopsSaysWhyAndTheControllerStaysInStop)
 {
