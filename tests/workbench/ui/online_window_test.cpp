@@ -2593,6 +2593,31 @@ protected:
                     caller);
     }
 
+    /// The caller running as above, the valve's breakpoint test halted at its line 5 (in `haltedValve`), and a new text
+    /// of the caller (`newCaller`) that writes MW6 too compiled in its window, which is in front.
+    void haltTheValveAndCompileANewCaller()
+    {
+        ASSERT_NO_FATAL_FAILURE(runCallerOfValve(newCaller));
+        CMrvQuelleDoc& main = *newCaller;
+        CMrvQuelleDoc* const valve = haltedValve = &open(valveSource);
+        editorOf(*valve).SetCaretPos({5, 1});
+        ASSERT_TRUE(run(command::kBreakpointTest));
+        settle();
+        ASSERT_TRUE(run(command::kToggleBreakpoint));
+        ASSERT_TRUE(waitFor([&] { return valve->testSession().onlinePosition().firstLine == 5; }));
+        settle();
+
+        main.GetSourceView()->frame()->activateFrame();
+        settle();
+        editorOf(main).SetText(u"ORGANIZATION_BLOCK OB1\nBEGIN\n  MW0 := MW4;\n  FB10.DB10(x := WORD_TO_INT(MW4));\n"
+                               u"  MW2 := MW0;\n  MW6 := MW0;\nEND_ORGANIZATION_BLOCK\n");
+        settle();
+        answerDialogs({answerYesToAll, answerYesToAll, answerYesToAll});
+        ASSERT_EQ(frame->activeDocument(), &main);
+        ASSERT_TRUE(run(command::kCompile)) << frame->action(command::kCompile)->statusTip().toStdString();
+        ASSERT_EQ(main.messages().outcome().errors, 0);
+    }
+
     /// The caller running as above, its breakpoint test switched on and then its breakpoint set on the call, as a
     /// person at the window does, and the controller halted there.
     void haltCallerAtItsCall(CMrvQuelleDoc*& caller)
@@ -2987,6 +3012,8 @@ protected:
     /// The controller of another project.
     pid_t otherPid = 0;
     HObject valveSource = 0;
+    CMrvQuelleDoc* newCaller = nullptr;
+    CMrvQuelleDoc* haltedValve = nullptr;
     std::optional<test::TestProject> mixer;
 };
 
@@ -4063,26 +4090,9 @@ TEST_F(OnlineWithKxcpu, ADownloadToAHaltedControllerSaysSoFirstAndAsksWhetherThe
 // download as the one that put it there.
 TEST_F(OnlineWithKxcpu, AHaltedDownloadNamesOnlyTheBlocksNewToTheControllerAndItsLineChangesOnceItRuns)
 {
-    CMrvQuelleDoc* caller = nullptr;
-    ASSERT_NO_FATAL_FAILURE(runCallerOfValve(caller));
-    CMrvQuelleDoc& main = *caller;
-    CMrvQuelleDoc& valve = open(valveSource);
-    editorOf(valve).SetCaretPos({5, 1});
-    ASSERT_TRUE(run(command::kBreakpointTest));
-    settle();
-    ASSERT_TRUE(run(command::kToggleBreakpoint));
-    ASSERT_TRUE(waitFor([&] { return valve.testSession().onlinePosition().firstLine == 5; }));
-    settle();
-
-    main.GetSourceView()->frame()->activateFrame();
-    settle();
-    editorOf(main).SetText(u"ORGANIZATION_BLOCK OB1\nBEGIN\n  MW0 := MW4;\n  FB10.DB10(x := WORD_TO_INT(MW4));\n"
-                           u"  MW2 := MW0;\n  MW6 := MW0;\nEND_ORGANIZATION_BLOCK\n");
-    settle();
-    answerDialogs({answerYesToAll, answerYesToAll, answerYesToAll});
-    ASSERT_EQ(frame->activeDocument(), &main);
-    ASSERT_TRUE(run(command::kCompile)) << frame->action(command::kCompile)->statusTip().toStdString();
-    ASSERT_EQ(main.messages().outcome().errors, 0);
+    ASSERT_NO_FATAL_FAILURE(haltTheValveAndCompileANewCaller());
+    CMrvQuelleDoc& main = *newCaller;
+    CMrvQuelleDoc& valve = *haltedValve;
     std::vector<std::string> told;
     answerDialogs(std::vector<std::function<void(QDialog&)>>(4, [&](QDialog& dialog) {
         told.push_back(boxText(dialog));
@@ -4125,24 +4135,9 @@ TEST_F(OnlineWithKxcpu, AHaltedDownloadNamesOnlyTheBlocksNewToTheControllerAndIt
 // reads as if it were still halted.
 TEST_F(OnlineWithKxcpu, NoAtTheHaltedDownloadsQuestionIsFollowedByTheWordThatTheControllerRunsOnWithoutThem)
 {
-    CMrvQuelleDoc* caller = nullptr;
-    ASSERT_NO_FATAL_FAILURE(runCallerOfValve(caller));
-    CMrvQuelleDoc& main = *caller;
-    CMrvQuelleDoc& valve = open(valveSource);
-    editorOf(valve).SetCaretPos({5, 1});
-    ASSERT_TRUE(run(command::kBreakpointTest));
-    settle();
-    ASSERT_TRUE(run(command::kToggleBreakpoint));
-    ASSERT_TRUE(waitFor([&] { return valve.testSession().onlinePosition().firstLine == 5; }));
-    settle();
-
-    main.GetSourceView()->frame()->activateFrame();
-    settle();
-    editorOf(main).SetText(u"ORGANIZATION_BLOCK OB1\nBEGIN\n  MW0 := MW4;\n  FB10.DB10(x := WORD_TO_INT(MW4));\n"
-                           u"  MW2 := MW0;\n  MW6 := MW0;\nEND_ORGANIZATION_BLOCK\n");
-    settle();
-    answerDialogs({answerYesToAll, answerYesToAll, answerYesToAll});
-    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_NO_FATAL_FAILURE(haltTheValveAndCompileANewCaller());
+    CMrvQuelleDoc& main = *newCaller;
+    CMrvQuelleDoc& valve = *haltedValve;
     answerDialogs({[](QDialog& dialog) { dialog.done(QMessageBox::No); }});
     ASSERT_TRUE(run(command::kDownload));
     settle();
@@ -4154,8 +4149,9 @@ TEST_F(OnlineWithKxcpu, NoAtTheHaltedDownloadsQuestionIsFollowedByTheWordThatThe
     ASSERT_NO_FATAL_FAILURE(endTestLettingItRun(valve));
     main.GetSourceView()->frame()->activateFrame();
     settle();
-    EXPECT_EQ(lastOutputLine(),
-              "The controller runs on with the blocks it had: that download sent it none. Download again to send them.");
+    EXPECT_EQ(
+        lastOutputLine(),
+        "The controller runs on with the blocks it had: that download sent it none. Download again to send them.");
     EXPECT_EQ(tarvo({"get", "MW6"}).out, "MW6 = 16#0000\n") << "nothing was sent";
 }
 
@@ -4218,8 +4214,8 @@ TEST_F(OnlineWithKxcpu, AControllerThatStopsAnsweringIsGivenUpOnceAndShownAsNotK
     ASSERT_EQ(runState->text(), "RUN");
     const auto areValuesCurrent = [&] {
         const auto& lines = document.testSession().testView()->results();
-        return !lines.empty() && std::ranges::all_of(lines.front()->values(),
-                                                     [](const auto& value) { return value->isCurrent(); });
+        return !lines.empty() &&
+               std::ranges::all_of(lines.front()->values(), [](const auto& value) { return value->isCurrent(); });
     };
     ASSERT_TRUE(areValuesCurrent());
     ASSERT_EQ(::kill(pid, SIGSTOP), 0);
@@ -4233,7 +4229,8 @@ TEST_F(OnlineWithKxcpu, AControllerThatStopsAnsweringIsGivenUpOnceAndShownAsNotK
     }});
     auto started = std::chrono::steady_clock::now();
     ASSERT_TRUE(run(command::kCpuStatus));
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(12)) << "one time-out, not one for each request";
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(12))
+        << "one time-out, not one for each request";
     EXPECT_EQ(state, "not known: the controller does not answer");
     EXPECT_EQ(fault, state);
     EXPECT_TRUE(waitFor([&] { return runState->text() == "UNKNOWN" && !areValuesCurrent(); }))
