@@ -1449,8 +1449,8 @@ TEST_F(Tarvo, TheTankExamplesDutyPumpStartsAgainOnceItsFaultIsCleared)
     };
     const std::string dutyRuns = "Q0.0 = TRUE\nQ0.1 = FALSE\n";
     EXPECT_EQ(pumpsBecome(dutyRuns), dutyRuns);
-    for (const auto& [fault, pumps] : {std::pair{"I0.2=TRUE", "Q0.0 = FALSE\nQ0.1 = TRUE\n"},
-                                       std::pair{"I0.2=FALSE", dutyRuns.c_str()}}) {
+    for (const auto& [fault, pumps] :
+         {std::pair{"I0.2=TRUE", "Q0.0 = FALSE\nQ0.1 = TRUE\n"}, std::pair{"I0.2=FALSE", dutyRuns.c_str()}}) {
         ASSERT_EQ(tarvo({"cpu", project, "set", fault}).status, 0);
         EXPECT_EQ(pumpsBecome(pumps), pumps) << fault;
     }
