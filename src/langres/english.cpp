@@ -1178,7 +1178,8 @@ constexpr Text kTexts[] = {
             "caret on another line of the block, then Run to Cursor again."},
     {48002, "Line {0} lies below the last statement of {1}, so Monitor shows no values there: Monitor watches the "
             "lines from the caret down, so put the caret on the line of the first statement to watch."},
-    {48003, "You cancelled the compile at the question whether to overwrite a block."},
+    {48003, "You cancelled the compile at the question whether to overwrite a block: that cancel is the error counted "
+            "below, and the block was not compiled. Compile again and answer Yes to compile it."},
     {48004, "{0} is an instance data block of {1}, not of {2}: the breakpoint at line {3} of {2} halts with {0} open "
             "only where {1} calls {2} as a multi-instance (a variable of {1}). Keep this condition?\n\nNo goes back "
             "to the field: enter the number of an instance data block of {2}, or nothing."},
@@ -1362,6 +1363,9 @@ constexpr Text kTexts[] = {
     {48427, "Download sends nothing while the project's folder {0} is missing, as when another program has moved or "
             "removed the project: put the folder back, then compile here and download."},
     {48441, "The step goes over the call in {0} instead, as Debug > Step Over does."},
+    {48471, "not known: the controller does not answer"},
+    {48472, "The controller does not answer; what was asked may still be done once it answers again."},
+    {48473, "The controller runs on with the blocks it had: that download sent it none. Download again to send them."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

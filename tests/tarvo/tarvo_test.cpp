@@ -1419,4 +1419,44 @@ TEST_F(Tarvo, TheAdvisedCommandLineGivesAShellTheProjectAsOneWord)
     }
 }
 
+// The tank example as its guide tells: the standby pump takes over while the duty pump reports a fault, and the duty
+// pump starts again once the fault is cleared while the tank still asks for filling.
+TEST_F(Tarvo, TheTankExamplesDutyPumpStartsAgainOnceItsFaultIsCleared)
+{
+    const fs::path example = MRV_TANK_EXAMPLE;
+    ASSERT_EQ(tarvo({"new", project}).status, 0);
+    std::ifstream symbols(example / "symbols.txt");
+    for (std::string name, address; symbols >> name;) {
+        if (name.starts_with('#')) {
+            std::getline(symbols, name);
+            continue;
+        }
+        symbols >> address;
+        ASSERT_EQ(tarvo({"symbol", project, name, address}).status, 0) << name;
+    }
+    Words import{"import", project};
+    for (const char* file : {"types.mrv", "valve.mrv", "pump.mrv", "level.mrv", "main.mrv", "plant.inp"})
+        import.push_back((example / file).string());
+    ASSERT_EQ(tarvo(import).status, 0);
+    ASSERT_EQ(tarvo({"compile", project, "plant"}).status, 0);
+    const host::ScopeGuard off([&] { tarvo({"cpu", project, "off"}); });
+    ASSERT_EQ(tarvo({"cpu", project, "download"}).status, 0);
+    ASSERT_EQ(tarvo({"cpu", project, "set", "I0.0=TRUE,I0.3=TRUE,I0.4=TRUE,IW2=420"}).status, 0);
+    ASSERT_EQ(tarvo({"cpu", project, "run"}).status, 0);
+    ASSERT_EQ(tarvo({"cpu", project, "set", "I0.0=FALSE"}).status, 0);
+    const auto pumpsBecome = [&](const std::string& pumps) {
+        std::string shown;
+        for (int tries = 0; tries < 100 && (shown = tarvo({"cpu", project, "get", "Q0.0,Q0.1"}).out) != pumps; ++tries)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return shown;
+    };
+    const std::string dutyRuns = "Q0.0 = TRUE\nQ0.1 = FALSE\n";
+    EXPECT_EQ(pumpsBecome(dutyRuns), dutyRuns);
+    for (const auto& [fault, pumps] :
+         {std::pair{"I0.2=TRUE", "Q0.0 = FALSE\nQ0.1 = TRUE\n"}, std::pair{"I0.2=FALSE", dutyRuns.c_str()}}) {
+        ASSERT_EQ(tarvo({"cpu", project, "set", fault}).status, 0);
+        EXPECT_EQ(pumpsBecome(pumps), pumps) << fault;
+    }
+}
+
 } // namespace

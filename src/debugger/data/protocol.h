@@ -123,6 +123,8 @@ constexpr LPARAM packLines(int firstLine, int lastLine)
 
 /// The text id of WM_DBG_CPUSTATE when the controller's state cannot be followed.
 inline constexpr uint32_t kTextStateUnavailable = 33027;
+/// The state of WM_DBG_CPUSTATE when the controller does not answer: not known, and what was read from it is old.
+inline constexpr uint32_t kStateNotAnswering = 0xFF;
 
 /// A monitored value, or a note.
 struct DBG_VALUE_ENTRY {

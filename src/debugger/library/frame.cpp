@@ -188,10 +188,21 @@ void CMRVDebugWindow::conditionChanged(uint32_t job)
     if (windows_.empty())
         return;
     uint8_t state = 0;
-    const bool isRead = tis_read_condition_job(job, &state) == compif::kOk;
+    const int32_t read = tis_read_condition_job(job, &state);
+    const bool isRead = read == compif::kOk;
     CMrvAs* const connection = connections_ ? connections_->GetAsOfJobHandle(job) : nullptr;
     if (!connection)
         return;
+    // A controller that does not answer stands in a state that is not known, and what was read from it is old.
+    if (read == compif::kNoAnswer) {
+        for (int i = 0; i < connection->GetBlkInfoCount(); ++i) {
+            CMrvFBDebugWindow* window = connection->GetBlkInfoOfAs(i)->GetFBWnd();
+            if (window && host::isAlive(window->testView()))
+                host::postMessage(window->testView(),
+                                  {.number = WM_DBG_CPUSTATE, .wParam = kStateNotAnswering, .lParam = kStateOfCpu});
+        }
+        return;
+    }
     connection->SetCondition(state);
     // A controller that runs is halted nowhere, whichever way its halt ended: by Resume, or by Stop and Run.
     const bool runs = isRead && static_cast<TisState>(state) == TisState::Run;

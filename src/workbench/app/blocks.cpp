@@ -715,8 +715,19 @@ void CMrvApp::TellBlocksWaitingInStation(const std::string& haltedWord)
 {
     TakeBackWordOfWaitingBlocks();
     state.waitingWord = DescribeBlocksWaitingInStation();
-    if (state.waitingWord.empty())
+    if (state.waitingWord.empty()) {
+        // Nothing of the download waits in the station: the halt's line, which sends the person to download once the
+        // controller runs on, is followed by the word that it does now.
+        constexpr langres::TextId kRunsOnWithoutThem = 48473;
+        for (CMrvQuelleDoc* document : theSourceDocuments) {
+            CErrList& list = document->GetErrorList();
+            if (!haltedWord.empty() && endsWithLine(list, haltedWord)) {
+                list.AddSysMessage(langres::text(kRunsOnWithoutThem), MessageKind::Summary, LineSeverity::Plain);
+                list.ScrollToEnd();
+            }
+        }
         return;
+    }
     bool isNotedBelow = false;
     for (CMrvQuelleDoc* document : theSourceDocuments) {
         CErrList& list = document->GetErrorList();

@@ -602,7 +602,8 @@ TEST_F(MainWindow, EachSourceOfAMakeCancelledAtAQuestionSaysSo)
 }
 
 // The question about a stored block closed with its title bar's X cancels the compile: the list says so in one
-// sentence, followed by the blocks that the stop left out and the count, and the status bar says the same.
+// sentence, which tells that the one error counted is that cancel, followed by the blocks that the stop left out and
+// the count, and the status bar says the same.
 TEST_F(MainWindow, ACompileCancelledAtAQuestionSaysSoOnce)
 {
     const HObject valve =
@@ -618,12 +619,16 @@ TEST_F(MainWindow, ACompileCancelledAtAQuestionSaysSoOnce)
         lines.push_back(list.item(i)->text().toStdString());
     EXPECT_EQ(lines, (std::vector<std::string>{"Block FC2",
                                                "You cancelled the compile at the question whether to overwrite a "
-                                               "block.",
+                                               "block: that cancel is the error counted below, and the block was not "
+                                               "compiled. Compile again and answer Yes to compile it.",
                                                "FC3 is not compiled: the compile stopped before it. Compile again to "
                                                "compile it.",
                                                "1 error(s), 0 warning(s)"}));
-    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
-              "You cancelled the compile at the question whether to overwrite a block. 1 error(s), 0 warning(s)");
+    EXPECT_EQ(
+        frame->statusBar()->currentMessage().toStdString(),
+        "You cancelled the compile at the question whether to overwrite a block: that cancel is the error "
+        "counted below, and the block was not compiled. Compile again and answer Yes to compile it. 1 error(s), 0 "
+        "warning(s)");
 }
 
 // The make's chosen message stands on the status bar of each of its sources' windows: it names the source whose line

@@ -2663,6 +2663,31 @@ protected:
                     caller);
     }
 
+    /// The caller running as above, the valve's breakpoint test halted at its line 5 (in `haltedValve`), and a new text
+    /// of the caller (`newCaller`) that writes MW6 too compiled in its window, which is in front.
+    void haltTheValveAndCompileANewCaller()
+    {
+        ASSERT_NO_FATAL_FAILURE(runCallerOfValve(newCaller));
+        CMrvQuelleDoc& main = *newCaller;
+        CMrvQuelleDoc* const valve = haltedValve = &open(valveSource);
+        editorOf(*valve).SetCaretPos({5, 1});
+        ASSERT_TRUE(run(command::kBreakpointTest));
+        settle();
+        ASSERT_TRUE(run(command::kToggleBreakpoint));
+        ASSERT_TRUE(waitFor([&] { return valve->testSession().onlinePosition().firstLine == 5; }));
+        settle();
+
+        main.GetSourceView()->frame()->activateFrame();
+        settle();
+        editorOf(main).SetText(u"ORGANIZATION_BLOCK OB1\nBEGIN\n  MW0 := MW4;\n  FB10.DB10(x := WORD_TO_INT(MW4));\n"
+                               u"  MW2 := MW0;\n  MW6 := MW0;\nEND_ORGANIZATION_BLOCK\n");
+        settle();
+        answerDialogs({answerYesToAll, answerYesToAll, answerYesToAll});
+        ASSERT_EQ(frame->activeDocument(), &main);
+        ASSERT_TRUE(run(command::kCompile)) << frame->action(command::kCompile)->statusTip().toStdString();
+        ASSERT_EQ(main.messages().outcome().errors, 0);
+    }
+
     /// The caller running as above, its breakpoint test switched on and then its breakpoint set on the call, as a
     /// person at the window does, and the controller halted there.
     void haltCallerAtItsCall(CMrvQuelleDoc*& caller)
@@ -3057,6 +3082,8 @@ protected:
     /// The controller of another project.
     pid_t otherPid = 0;
     HObject valveSource = 0;
+    CMrvQuelleDoc* newCaller = nullptr;
+    CMrvQuelleDoc* haltedValve = nullptr;
     std::optional<test::TestProject> mixer;
 };
 
@@ -4133,26 +4160,9 @@ TEST_F(OnlineWithKxcpu, ADownloadToAHaltedControllerSaysSoFirstAndAsksWhetherThe
 // download as the one that put it there.
 TEST_F(OnlineWithKxcpu, AHaltedDownloadNamesOnlyTheBlocksNewToTheControllerAndItsLineChangesOnceItRuns)
 {
-    CMrvQuelleDoc* caller = nullptr;
-    ASSERT_NO_FATAL_FAILURE(runCallerOfValve(caller));
-    CMrvQuelleDoc& main = *caller;
-    CMrvQuelleDoc& valve = open(valveSource);
-    editorOf(valve).SetCaretPos({5, 1});
-    ASSERT_TRUE(run(command::kBreakpointTest));
-    settle();
-    ASSERT_TRUE(run(command::kToggleBreakpoint));
-    ASSERT_TRUE(waitFor([&] { return valve.testSession().onlinePosition().firstLine == 5; }));
-    settle();
-
-    main.GetSourceView()->frame()->activateFrame();
-    settle();
-    editorOf(main).SetText(u"ORGANIZATION_BLOCK OB1\nBEGIN\n  MW0 := MW4;\n  FB10.DB10(x := WORD_TO_INT(MW4));\n"
-                           u"  MW2 := MW0;\n  MW6 := MW0;\nEND_ORGANIZATION_BLOCK\n");
-    settle();
-    answerDialogs({answerYesToAll, answerYesToAll, answerYesToAll});
-    ASSERT_EQ(frame->activeDocument(), &main);
-    ASSERT_TRUE(run(command::kCompile)) << frame->action(command::kCompile)->statusTip().toStdString();
-    ASSERT_EQ(main.messages().outcome().errors, 0);
+    ASSERT_NO_FATAL_FAILURE(haltTheValveAndCompileANewCaller());
+    CMrvQuelleDoc& main = *newCaller;
+    CMrvQuelleDoc& valve = *haltedValve;
     std::vector<std::string> told;
     answerDialogs(std::vector<std::function<void(QDialog&)>>(4, [&](QDialog& dialog) {
         told.push_back(boxText(dialog));
@@ -4188,6 +4198,31 @@ TEST_F(OnlineWithKxcpu, AHaltedDownloadNamesOnlyTheBlocksNewToTheControllerAndIt
     EXPECT_EQ(told.front(), "OB1 waits in the station: the download from the source main in this workbench put it "
                             "there, and the controller did not load it. This download loads it too. Download?");
     EXPECT_TRUE(waitFor([&] { return tarvo({"get", "MW6"}).out == "MW6 = 16#0003\n"; }));
+}
+
+// No at the halted controller's question sends nothing: once End Test in the valve's window lets the controller run,
+// the caller's output says below the halt's line that it runs on with the blocks it had, so that the line no longer
+// reads as if it were still halted.
+TEST_F(OnlineWithKxcpu, NoAtTheHaltedDownloadsQuestionIsFollowedByTheWordThatTheControllerRunsOnWithoutThem)
+{
+    ASSERT_NO_FATAL_FAILURE(haltTheValveAndCompileANewCaller());
+    CMrvQuelleDoc& main = *newCaller;
+    CMrvQuelleDoc& valve = *haltedValve;
+    answerDialogs({[](QDialog& dialog) { dialog.done(QMessageBox::No); }});
+    ASSERT_TRUE(run(command::kDownload));
+    settle();
+    const std::string halted =
+        "Nothing was downloaded: the controller is halted at a breakpoint and keeps its blocks. Download again when "
+        "it runs on.";
+    ASSERT_EQ(lastOutputLine(), halted);
+
+    ASSERT_NO_FATAL_FAILURE(endTestLettingItRun(valve));
+    main.GetSourceView()->frame()->activateFrame();
+    settle();
+    EXPECT_EQ(
+        lastOutputLine(),
+        "The controller runs on with the blocks it had: that download sent it none. Download again to send them.");
+    EXPECT_EQ(tarvo({"get", "MW6"}).out, "MW6 = 16#0000\n") << "nothing was sent";
 }
 
 // A start-up that faults leaves the controller in STOP: Run says so in the controller's words, and tarvo fails.
@@ -4237,6 +4272,50 @@ TEST_F(OnlineWithKxcpu, RunThatAFaultStopsSaysWhyAndTheControllerStaysInStop)
     EXPECT_EQ(started.err,
               "tarvo: the controller did not go to RUN: a fault stopped it, and it stays in STOP: " + fault + "\n");
     EXPECT_EQ(tarvo({"state"}).out, "stop\n" + fault + "\n");
+}
+
+// A controller that stops answering holds the window up for one request's time-out, once: CPU Status then says in
+// tarvo's words that its state is not known, Run from Operating Mode says that it does not answer, and Monitor greys
+// its values and no longer shows RUN, until the controller answers again.
+TEST_F(OnlineWithKxcpu, AControllerThatStopsAnsweringIsGivenUpOnceAndShownAsNotKnown)
+{
+    CMrvQuelleDoc& document = monitorThePlantOnARunningController();
+    const QLabel* runState = static_cast<CMRVStatusBar*>(frame->statusBar())->pane(command::kModePane);
+    ASSERT_EQ(runState->text(), "RUN");
+    const auto areValuesCurrent = [&] {
+        const auto& lines = document.testSession().testView()->results();
+        return !lines.empty() &&
+               std::ranges::all_of(lines.front()->values(), [](const auto& value) { return value->isCurrent(); });
+    };
+    ASSERT_TRUE(areValuesCurrent());
+    ASSERT_EQ(::kill(pid, SIGSTOP), 0);
+    const auto goesOn = qScopeGuard([&] { ::kill(pid, SIGCONT); });
+
+    std::string state, fault, told;
+    answerDialogs({[&](QDialog& dialog) {
+        state = dialog.findChild<QLabel*>("state")->text().toStdString();
+        fault = dialog.findChild<QLabel*>("fault")->text().toStdString();
+        shoot(dialog, "controller_does_not_answer");
+    }});
+    auto started = std::chrono::steady_clock::now();
+    ASSERT_TRUE(run(command::kCpuStatus));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(12))
+        << "one time-out, not one for each request";
+    EXPECT_EQ(state, "not known: the controller does not answer");
+    EXPECT_EQ(fault, state);
+    EXPECT_TRUE(waitFor([&] { return runState->text() == "UNKNOWN" && !areValuesCurrent(); }))
+        << runState->text().toStdString();
+
+    answerDialogs({[&](QDialog& dialog) { dialog.findChild<QPushButton*>("run")->click(); },
+                   [&](QDialog& dialog) { told = boxText(dialog); }});
+    started = std::chrono::steady_clock::now();
+    ASSERT_TRUE(run(command::kCpuMode));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3)) << "given up once already";
+    EXPECT_EQ(told, "The controller does not answer; what was asked may still be done once it answers again.");
+
+    ::kill(pid, SIGCONT);
+    EXPECT_TRUE(waitFor([&] { return runState->text() == "RUN" && areValuesCurrent(); }))
+        << runState->text().toStdString();
 }
 
 // A halt belongs to the test that made it: Run from Operating Mode, or from tarvo, leaves the controller halted and

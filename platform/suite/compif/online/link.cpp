@@ -41,6 +41,10 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr auto kAnswerTimeout = 10s;
+/// How long a request waits for a controller that has let an earlier one go unanswered, and has not been heard from
+/// since, to be heard again: long enough for one that goes on to answer, short enough that a caller asking again and
+/// again does not wait a whole time-out each time.
+constexpr auto kSilentWait = 250ms;
 constexpr auto kStartTimeout = 10s;
 constexpr const char* kPathPrefix = "KX";
 
@@ -133,6 +137,8 @@ public:
             // Its own answer, should one come, is not taken for a later request's.
             if (isSent)
                 ++lateAnswers_;
+            if (standIn_->value("status", kOk) == kNoAnswer)
+                becomeSilent();
             return *std::exchange(standIn_, std::nullopt);
         }
         if (!isSent) {
@@ -141,11 +147,16 @@ public:
                 take(*line);
             return answers_.empty() ? lostAnswer() : nextAnswer();
         }
-        answered_.wait_for(lock, kAnswerTimeout, [&] { return isLost_ || !answers_.empty(); });
+        // A controller that did not answer the last request is given up on at once unless it is heard again soon.
+        const bool isWaited =
+            !isSilent_ || answered_.wait_for(lock, kSilentWait, [&] { return isLost_ || !isSilent_; });
+        if (isWaited)
+            answered_.wait_for(lock, kAnswerTimeout, [&] { return isLost_ || !answers_.empty(); });
         if (answers_.empty()) {
             if (isLost_)
                 return lostAnswer();
             ++lateAnswers_;
+            becomeSilent();
             return noAnswer();
         }
         return nextAnswer();
@@ -202,8 +213,20 @@ private:
         (void)!write(wake_.get(), &one, sizeof one);
     }
 
+    /// Those who watch the controller learn that what they were told of it may be old now.
+    void becomeSilent()
+    {
+        if (!std::exchange(isSilent_, true))
+            post(Json{{"event", "silent"}});
+    }
+
     void take(const std::string& line)
     {
+        // Heard again: those who watch it ask for its state afresh.
+        if (std::exchange(isSilent_, false)) {
+            answered_.notify_all();
+            post(Json{{"event", "state"}});
+        }
         Json message = Json::parse(line, nullptr, false);
         if (message.is_object() && message.contains("event")) {
             post(std::move(message));
@@ -226,6 +249,8 @@ private:
     std::deque<Json> answers_;
     /// Of requests whose caller has given up waiting.
     size_t lateAnswers_ = 0;
+    /// Since a request went unanswered, until the controller is heard again.
+    bool isSilent_ = false;
     std::optional<Json> standIn_;
     bool isLost_ = false;
     bool isStopping_ = false;

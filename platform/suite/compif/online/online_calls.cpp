@@ -114,7 +114,7 @@ void handleEvent(uint32_t online, const Json& event)
         if (kind == "lost") {
             job.result = kLinkLost;
             post(handle, job);
-        } else if (kind == "state" && job.kind == JobKind::Condition) {
+        } else if ((kind == "state" || kind == "silent") && job.kind == JobKind::Condition) {
             post(handle, job);
         } else if ((kind == "status" || kind == "break") && job.kind != JobKind::Condition &&
                    job.remote == event.value("job", 0U)) {

@@ -71,6 +71,8 @@ constexpr langres::TextId kRunsAfterLoss = 47151;
 constexpr langres::TextId kRunsAfterOff = 47152;
 constexpr langres::TextId kStateLost = 43284;
 constexpr langres::TextId kStateOff = 43285;
+constexpr langres::TextId kStateNotAnswering = 48471;
+constexpr langres::TextId kNotAnswering = 48472;
 constexpr langres::TextId kHaltedByTest = 43490;
 constexpr langres::TextId kHaltedElsewhere = 43491;
 constexpr langres::TextId kHaltedByEndedTest = 46141;
@@ -412,6 +414,8 @@ public:
                        langres::format(kStoppedOnFault, faultWithItsWay(cpu_, lines.front())), Severity::Error, false);
         else if (status == compif::kHalted)
             user.tell(langres::text(kControllerTitle), haltedRefusal(cpu_, online_));
+        else if (status == compif::kNoAnswer)
+            user.alert(langres::text(kControllerTitle), langres::text(kNotAnswering), Severity::Error, false);
         else if (lines.empty())
             tellUnreachable(user, false, path_);
         else
@@ -419,11 +423,15 @@ public:
         return std::nullopt;
     }
 
-    /// The answer's lines, or nothing when the controller does not give them; the user is told nothing.
-    std::optional<std::vector<std::string>> ask(const std::string& name) const
+    /// The answer's lines, or nothing when the controller does not give them, with the status why in `failure`; the
+    /// user is told nothing.
+    std::optional<std::vector<std::string>> ask(const std::string& name, int32_t* failure = nullptr) const
     {
         std::vector<std::string> lines;
-        if (compif::controllerCommand(online_, name, {}, lines) != compif::kOk)
+        const int32_t status = compif::controllerCommand(online_, name, {}, lines);
+        if (failure)
+            *failure = status;
+        if (status != compif::kOk)
             return std::nullopt;
         return lines;
     }
@@ -580,23 +588,29 @@ bool showController(QWidget& parent, WindowUser& user, HObject cpu, ControllerVi
         const compif::ControllerPresence presence = link ? link->presence() : compif::ControllerPresence::None;
         if (clock && presence == compif::ControllerPresence::Served)
             clock->setText(controllerTime());
+        int32_t failure = compif::kOk;
         std::optional<std::vector<std::string>> lines =
-            presence == compif::ControllerPresence::Served ? link->ask("state") : std::nullopt;
+            presence == compif::ControllerPresence::Served ? link->ask("state", &failure) : std::nullopt;
+        // A controller that does not answer is not asked again through another link, which would wait as long.
+        const bool isSilent = presence == compif::ControllerPresence::Served && failure == compif::kNoAnswer;
         // Another program started a new controller in the place of the one this link reached: the line shows the
         // new one's state.
-        if (presence == compif::ControllerPresence::Served && !lines) {
+        if (presence == compif::ControllerPresence::Served && !lines && !isSilent) {
             auto renewed = std::make_unique<ControllerLink>(cpu);
             if (renewed->isOpen() && (lines = renewed->ask("state")))
                 link = std::move(renewed);
         }
         const QString stateText = presence != compif::ControllerPresence::Served ? stateWithout(presence)
                                   : lines && !lines->empty()                     ? toQt(lines->front())
+                                  : isSilent                                     ? qtText(kStateNotAnswering)
                                                                                  : QString();
         // Once the controller runs again, the fault that stopped it is still its last one.
         const std::optional<std::vector<std::string>> last =
             lines && lines->size() == 1 ? link->ask("last fault") : std::nullopt;
+        // Nor is its last fault known then.
         const QString faultText = lines && lines->size() > 1 ? faultNamed((*lines)[1])
                                   : last && !last->empty()   ? faultNamed(last->front())
+                                  : isSilent                 ? qtText(kStateNotAnswering)
                                                              : qtText(kNoFault);
         if (stateText == state->text() && faultText == fault->text())
             return;

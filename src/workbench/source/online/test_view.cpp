@@ -1290,6 +1290,11 @@ void CMrvTestView::showCpuState(WPARAM shown, bool ofCpu)
     }
     if (!ofCpu)
         return;
+    // Until the controller answers again, the values shown are those it last sent.
+    if (shown == kStateNotAnswering) {
+        MarkValuesNotCurrent();
+        return;
+    }
     if (static_cast<TisState>(shown) != TisState::Stop)
         takeBack(stopWord_);
     const auto known = static_cast<TisState>(shown);
