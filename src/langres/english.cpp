@@ -993,8 +993,10 @@ constexpr Text kTexts[] = {
      "The two types that the message names do not go together. For an assignment or a parameter, the first is "
      "the type of the place that is given the value, the second the type of the value; for an operator, they are "
      "the types of its left and right operands, and NOT or a sign names its one operand twice. Convert the value "
-     "with a function of the language named after the two types, as REAL_TO_INT or BOOL_TO_INT; a number too "
-     "large for the place, as 70000 for an INT, needs a wider type, as DINT. An array is given whole only to an "
+     "with a function of the language named after the two types, as REAL_TO_INT or BOOL_TO_INT. When the "
+     "message names a number and a range instead, the number lies outside what the place holds, as 70000 for an "
+     "INT: declare the place with a wider type, as DINT, or give a number within the range. An array is given whole "
+     "only to an "
      "array of the same bounds and element type; between others, give it element by element. A parameter of "
      "type ANY takes no operator: pass it on to another ANY. Then compile again."},
     {47373, "A statement is an assignment, a call or a control statement. An assignment is written with ':=', as in "

@@ -267,6 +267,41 @@ TEST_F(Tarvo, AFirstProgramsSlipsAreToldWithWhatToWrite)
     }
 }
 
+// A number outside its place is told with its value and the place's range, in a statement, a call, a start value
+// and a data block's BEGIN part alike; a clash of types is still told as one.
+TEST_F(Tarvo, ANumberOutsideItsPlaceIsToldWithItsValueAndTheRange)
+{
+    const fs::path code =
+        write("grenzen.mrv", "FUNCTION FC2 : VOID\nVAR_INPUT\n    x : INT;\nEND_VAR\nBEGIN\n"
+                             "END_FUNCTION\n"
+                             "FUNCTION FC30 : VOID\nVAR_TEMP\n    i : INT; d : DINT; w : WORD; b : BYTE;\n"
+                             "END_VAR\nBEGIN\n"
+                             "    d := 3000000000;\n    w := 70000;\n    b := 256;\n"
+                             "    i := -32769;\n    i := 16#FFFFF;\n    FC2(x := 40000);\n"
+                             "    i := d;\nEND_FUNCTION\n"
+                             "DATA_BLOCK DB6\nSTRUCT\n    v : INT := 99999;\nEND_STRUCT\nBEGIN\n"
+                             "END_DATA_BLOCK\n");
+    const fs::path data = write("daten.mrv", "DATA_BLOCK DB5\nSTRUCT\n    a : INT;\n    c : DINT := 1;\nEND_STRUCT\n"
+                                             "BEGIN\n    a := 40000;\nEND_DATA_BLOCK\n");
+    makeProject({code, data});
+    const test::ProgramResult compiled = tarvo({"compile", project, "grenzen", "daten"});
+    EXPECT_EQ(compiled.status, 1);
+    for (const std::string_view line : {
+             "grenzen.mrv:22:16: error 4468: the constant is refused: the number 99999 does not fit into INT (-32768 "
+             "to 32767)\n",
+             "grenzen.mrv:12:7: error 4498: the number 3000000000 does not fit into DINT (-2147483648 to 2147483647)\n",
+             "grenzen.mrv:13:7: error 4498: the number 70000 does not fit into WORD (0 to 65535)\n",
+             "grenzen.mrv:14:7: error 4498: the number 256 does not fit into BYTE (0 to 255)\n",
+             "grenzen.mrv:15:7: error 4498: the number -32769 does not fit into INT (-32768 to 32767)\n",
+             "grenzen.mrv:16:7: error 4498: the number 1048575 does not fit into INT (-32768 to 32767)\n",
+             "grenzen.mrv:17:14: error 4498: the number 40000 does not fit into INT (-32768 to 32767)\n",
+             "grenzen.mrv:18:7: error 4498: the types are not compatible (INT and DINT); use a conversion function\n",
+             "daten.mrv:7:10: error 4468: the constant is refused: the number 40000 does not fit into INT (-32768 to "
+             "32767)\n",
+         })
+        EXPECT_THAT(compiled.err, HasSubstr(std::string(line)));
+}
+
 TEST_F(Tarvo, AColumnBeyondTheWidthOfAByteIsShownWhole)
 {
     const std::string blanks(250, ' ');
