@@ -1002,9 +1002,12 @@ constexpr Text kTexts[] = {
     {47373, "A statement is an assignment, a call or a control statement. An assignment is written with ':=', as in "
             "`a := b;`; a lone '=' compares two values inside an expression, such as the condition of an IF. Write "
             "':=' and compile again."},
-    {47374, "The condition of an IF or ELSIF ends with THEN, before its statements: `IF a > 3 THEN b := FALSE; "
-            "END_IF;`. The message stands where THEN was expected, which is often the start of the next line. Write "
-            "THEN after the condition and compile again."},
+    {47374, "The message names the word that is missing. THEN: the condition of an IF or ELSIF ends with THEN, "
+            "before its statements, as in `IF a > 3 THEN b := FALSE; END_IF;`. The message then stands where THEN "
+            "was expected, which is often the start of the next line: write THEN after the condition. END_IF: an IF "
+            "whose THEN was read goes on until END_IF, and the message names the line of that IF; write END_IF; "
+            "after its last statement, before the block's end or the end word of the statement around it. Then "
+            "compile again."},
     {47375, "The called block declares no parameter of that name that a call can give. Check its spelling against "
             "the block's VAR_INPUT, VAR_OUTPUT and VAR_IN_OUT sections; Insert > Block Call writes the call with the "
             "block's own parameters. Then compile again."},
@@ -1357,6 +1360,11 @@ constexpr Text kTexts[] = {
     {48418, "No page holds these words: try another word, or a part of one."},
     {48419, "Find in this page: Enter or F3 finds the next, Shift+F3 the one before, Esc closes"},
     {48420, "\"{0}\" is not in this page"},
+    {48496, "The message names the word that is missing. A WHILE loop is written `WHILE condition DO statements "
+            "END_WHILE;`, as in `WHILE i < 10 DO i := i + 1; END_WHILE;`. DO: the condition ends with DO, before the "
+            "statements. The message then stands where DO was expected, which is often the start of the next line: "
+            "write DO after the condition. END_WHILE: the loop goes on until END_WHILE, and the message names the "
+            "line of its WHILE; write END_WHILE; after its last statement. Then compile again."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

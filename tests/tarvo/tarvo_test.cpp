@@ -267,6 +267,27 @@ TEST_F(Tarvo, AFirstProgramsSlipsAreToldWithWhatToWrite)
     }
 }
 
+// A missing DO or THEN and a missing end word are told apart; the end word names the line of its statement, and the
+// block's end that it stands at is no further mistake.
+TEST_F(Tarvo, AMissingEndWordNamesTheLineOfItsStatementAndNothingFollowsOn)
+{
+    const fs::path source = write("schleifen.mrv", "FUNCTION FC40 : INT\nVAR_TEMP\n    s : INT;\nEND_VAR\nBEGIN\n"
+                                                   "    WHILE s > 0\n        s := s - 1;\n    END_WHILE;\n"
+                                                   "    IF s = 1\n        s := 2;\n    END_IF;\n"
+                                                   "    IF s = 1 THEN\n        s := 4;\n    FC40 := s;\n"
+                                                   "END_FUNCTION\n");
+    makeProject({source});
+    const test::ProgramResult compiled = tarvo({"compile", project, "schleifen"});
+    EXPECT_EQ(compiled.status, 1);
+    for (const std::string_view line : {
+             "schleifen.mrv:7:9: error 4393: DO or END_WHILE expected: DO, after the condition\n",
+             "schleifen.mrv:10:9: error 4381: THEN or END_IF expected: THEN, after the condition\n",
+             "schleifen.mrv:15:1: error 4381: THEN or END_IF expected: END_IF, to close the IF of line 12\n",
+             "sources/schleifen.mrv: 4 error(s), 0 warning(s)\n",
+         })
+        EXPECT_THAT(compiled.err, HasSubstr(std::string(line)));
+}
+
 // A number outside its place is told with its value and the place's range, in a statement, a call, a start value
 // and a data block's BEGIN part alike; a clash of types is still told as one.
 TEST_F(Tarvo, ANumberOutsideItsPlaceIsToldWithItsValueAndTheRange)
