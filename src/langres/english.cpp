@@ -1208,10 +1208,11 @@ constexpr Text kTexts[] = {
     {48154, "{0} cannot be tested: it was compiled before the last save of its source, and no compile has made it "
             "since, as when Compile Selection compiles other blocks. Compile the whole source and download it, then "
             "test it."},
-    {48155, "{0} is in the station as its last compile made it, which came before the last save of its source: to test "
-            "{0}, or to download a change of it made since, compile the whole source and download it."},
-    {48156, "{0} are in the station as their last compile made them, which came before the last save of their source: "
-            "to test them, or to download a change of them made since, compile the whole source and download it."},
+    {48155, "{0} is in the station as its last compile made it, which came before the last save of the source {1}: "
+            "to test {0}, or to download a change of it made since, compile the whole source {1} and download it."},
+    {48156, "{0} are in the station as their last compile made them, which came before the last save of the source "
+            "{1}: to test them, or to download a change of them made since, compile the whole source {1} and "
+            "download it."},
     {48157, "{0} is in the station as compiled already and stays there with its function block, which was not "
             "downloaded."},
     {48158, "{0} are in the station as compiled already and stay there with their function blocks, which were not "

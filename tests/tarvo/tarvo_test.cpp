@@ -1403,6 +1403,35 @@ TEST_F(Tarvo, ACopyThatTakesItsOriginalsNumberDoesNotReachItsController)
     EXPECT_EQ(tarvo({"cpu", copy, "get", "MW0"}).out, "MW0 = 16#0037\n");
 }
 
+// Blocks held as compiled whose sources were saved since are told with the name of each source, which is the one
+// to compile again, however many sources they come from.
+TEST_F(Tarvo, BlocksHeldFromBeforeASaveNameTheSourceOfEach)
+{
+    const std::string valve = "FUNCTION FC10 : VOID\nBEGIN\n    MW2 := 16#0002;\nEND_FUNCTION\n";
+    const std::string types = "DATA_BLOCK DB10\nSTRUCT\n    level : INT;\nEND_STRUCT\nBEGIN\nEND_DATA_BLOCK\n";
+    const std::string main = "ORGANIZATION_BLOCK OB1\nBEGIN\n    FC10();\n    MW0 := INT_TO_WORD(DB10.level);\n"
+                             "END_ORGANIZATION_BLOCK\n";
+    makeProject({write("valve.mrv", valve), write("types.mrv", types), write("main.mrv", main)});
+    for (const char* source : {"valve", "types", "main"})
+        ASSERT_EQ(tarvo({"compile", project, source}).status, 0) << source;
+    const host::ScopeGuard off([&] { tarvo({"cpu", project, "off"}); });
+    ASSERT_EQ(tarvo({"cpu", project, "download"}).status, 0);
+
+    ASSERT_EQ(tarvo({"import", project, write("valve.mrv", valve + "// tuned on site\n")}).status, 0);
+    const test::ProgramResult one = tarvo({"cpu", project, "download"});
+    EXPECT_THAT(one.err, HasSubstr("FC10 is in the station as its last compile made it, which came before the last "
+                                   "save of the source valve: to test FC10, or to download a change of it made "
+                                   "since, compile the whole source valve and download it."));
+
+    ASSERT_EQ(tarvo({"import", project, write("types.mrv", types + "// tuned on site\n")}).status, 0);
+    const test::ProgramResult two = tarvo({"cpu", project, "download"});
+    EXPECT_THAT(two.err, HasSubstr("before the last save of the source valve: to test FC10"));
+    EXPECT_THAT(two.err, HasSubstr("DB10 is in the station as its last compile made it, which came before the last "
+                                   "save of the source types: to test DB10, or to download a change of it made "
+                                   "since, compile the whole source types and download it."));
+    EXPECT_THAT(two.err, testing::Not(HasSubstr("their source")));
+}
+
 // An instance data block keeps no link to its source: the source whose compile stored it answers for it. A copy that
 // declares the same blocks and has changed since leaves it in; a change of the source that compiled it leaves it out.
 TEST_F(Tarvo, ADataBlockIsJudgedByTheSourceThatCompiledItNotByACopy)
@@ -1425,8 +1454,8 @@ TEST_F(Tarvo, ADataBlockIsJudgedByTheSourceThatCompiledItNotByACopy)
     const test::ProgramResult stale = tarvo({"cpu", project, "download"});
     EXPECT_EQ(stale.status, 1);
     EXPECT_THAT(stale.err, HasSubstr("tarvo: DB20 and OB1 are in the station as their last compile made them, which "
-                                     "came before the last save of their source: to test them, or to download a "
-                                     "change of them made since, compile the whole source and download it."));
+                                     "came before the last save of the source main: to test them, or to download a "
+                                     "change of them made since, compile the whole source main and download it."));
 }
 
 TEST_F(Tarvo, EachCommandExplainsItself)
