@@ -243,9 +243,11 @@ constexpr Text kTexts[] = {
     {40041, "There is not enough memory for the values."},
     {40049, "Test of {0}"},
     {40050, "The source has changed since {0} was compiled. Compile and download it again."},
-    {40052, "'{0}' is no instance data block number. Enter a number from 1 to 65535, or nothing."},
-    {40053, "'{0}' is no global data block number. Enter a number from 1 to 65535, or nothing."},
-    {40054, "Call environment"},
+    {40052, "'{0}' is no instance data block number. Enter the number alone, from 1 to 65535, as 10 for DB10, or "
+            "nothing."},
+    {40053, "'{0}' is no global data block number. Enter the number alone, from 1 to 65535, as 10 for DB10, or "
+            "nothing."},
+    {40054, "Call Environment"},
     {40056, "{0} was not compiled from an MRV source."},
     {40057, "MRV debugger"},
     {40058, "The controller has halted, but where cannot be read."},
@@ -984,7 +986,8 @@ constexpr Text kTexts[] = {
     {47323, "The tree shows the callers whose last compile kept their calls in the reference data, with \"Create "
             "reference data\" (Options > Customize, Application page) or \"Create debug information\" (Compiler page) "
             "on; a caller compiled with neither is missing until it is compiled so again."},
-    {47341, "line {0} of the make file names it. Import the source into the project, or change that line."},
+    {47341, "line {0} of the make file names it. Make the source with File > New, or bring its file into the "
+            "project with tarvo import; or change that line."},
     {47351, "That download sent what the saved text of this window compiles to: Monitor or Debug > Breakpoints "
             "Active tests it again here, with no compile and no download."},
     {47352, "{0} shows no values: the call chosen under Debug > Call Environment comes from {1}, which this controller "

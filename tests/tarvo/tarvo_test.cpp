@@ -476,8 +476,8 @@ TEST_F(Tarvo, AMakeFileReportsTheSourceThatItNamesInVainAsItsOwn)
     EXPECT_THAT(compiled.err,
                 HasSubstr("sources/all.inp:2:1: error: MRV source: the source 'missing' was not found\n"
                           "missing\n^\n"
-                          "sources/all.inp: line 2 of the make file names it. Import the source into the project, "
-                          "or change that line.\n"));
+                          "sources/all.inp: line 2 of the make file names it. Make the source with File > New, or "
+                          "bring its file into the project with tarvo import; or change that line.\n"));
     EXPECT_THAT(compiled.err, testing::EndsWith("sources/all.inp: 5 error(s), 0 warning(s)\n"));
 }
 
