@@ -801,11 +801,12 @@ TEST_F(CallPath, ARefusedConditionNumberIsQuotedAsTyped)
                    },
                    keepingTheBoxText(told), keepingTheBoxText(told)});
     ASSERT_TRUE(run(command::kEditBreakpoints));
-    EXPECT_THAT(told,
-                ElementsAre("'\u00f6' is no instance data block number. Enter the number alone, from 1 to 65535, as 10 for "
-                            "DB10, or nothing.",
-                            "'DB999' is no global data block number. Enter the number alone, from 1 to 65535, as 10 "
-                            "for DB10, or nothing."));
+    EXPECT_THAT(
+        told,
+        ElementsAre("'\u00f6' is no instance data block number. Enter the number alone, from 1 to 65535, as 10 for "
+                    "DB10, or nothing.",
+                    "'DB999' is no global data block number. Enter the number alone, from 1 to 65535, as 10 "
+                    "for DB10, or nothing."));
 }
 
 } // namespace
