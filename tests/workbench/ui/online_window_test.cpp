@@ -7432,8 +7432,8 @@ TEST_F(OnlineWithKxcpu, ATextEditedOnDiskWhileClosedRefusesTheTestUntilTheNextCo
     EXPECT_EQ(downloaded.status, 1) << "the instance data block stays with its function block";
     EXPECT_EQ(downloaded.err,
               "tarvo: FB10 and OB1 are in the station as their last compile made them, which came before the last "
-              "save of their source: to test them, or to download a change of them made since, compile the whole "
-              "source and download it.\n"
+              "save of the source cycle: to test them, or to download a change of them made since, compile the whole "
+              "source cycle and download it.\n"
               "tarvo: DB10 is in the station as compiled already and stays there with its function block, which "
               "was not downloaded.\ntarvo: nothing was downloaded\n");
 
