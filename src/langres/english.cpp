@@ -243,9 +243,11 @@ constexpr Text kTexts[] = {
     {40041, "There is not enough memory for the values."},
     {40049, "Test of {0}"},
     {40050, "The source has changed since {0} was compiled. Compile and download it again."},
-    {40052, "'{0}' is no instance data block number. Enter a number from 1 to 65535, or nothing."},
-    {40053, "'{0}' is no global data block number. Enter a number from 1 to 65535, or nothing."},
-    {40054, "Call environment"},
+    {40052, "'{0}' is no instance data block number. Enter the number alone, from 1 to 65535, as 10 for DB10, or "
+            "nothing."},
+    {40053, "'{0}' is no global data block number. Enter the number alone, from 1 to 65535, as 10 for DB10, or "
+            "nothing."},
+    {40054, "Call Environment"},
     {40056, "{0} was not compiled from an MRV source."},
     {40057, "MRV debugger"},
     {40058, "The controller has halted, but where cannot be read."},
@@ -984,7 +986,8 @@ constexpr Text kTexts[] = {
     {47323, "The tree shows the callers whose last compile kept their calls in the reference data, with \"Create "
             "reference data\" (Options > Customize, Application page) or \"Create debug information\" (Compiler page) "
             "on; a caller compiled with neither is missing until it is compiled so again."},
-    {47341, "line {0} of the make file names it. Import the source into the project, or change that line."},
+    {47341, "line {0} of the make file names it. Make the source with File > New, or bring its file into the "
+            "project with tarvo import; or change that line."},
     {47351, "That download sent what the saved text of this window compiles to: Monitor or Debug > Breakpoints "
             "Active tests it again here, with no compile and no download."},
     {47352, "{0} shows no values: the call chosen under Debug > Call Environment comes from {1}, which this controller "
@@ -993,16 +996,21 @@ constexpr Text kTexts[] = {
      "The two types that the message names do not go together. For an assignment or a parameter, the first is "
      "the type of the place that is given the value, the second the type of the value; for an operator, they are "
      "the types of its left and right operands, and NOT or a sign names its one operand twice. Convert the value "
-     "with a function of the language named after the two types, as REAL_TO_INT or BOOL_TO_INT; a number too "
-     "large for the place, as 70000 for an INT, needs a wider type, as DINT. An array is given whole only to an "
+     "with a function of the language named after the two types, as REAL_TO_INT or BOOL_TO_INT. When the "
+     "message names a number and a range instead, the number lies outside what the place holds, as 70000 for an "
+     "INT: declare the place with a wider type, as DINT, or give a number within the range. An array is given whole "
+     "only to an "
      "array of the same bounds and element type; between others, give it element by element. A parameter of "
      "type ANY takes no operator: pass it on to another ANY. Then compile again."},
     {47373, "A statement is an assignment, a call or a control statement. An assignment is written with ':=', as in "
             "`a := b;`; a lone '=' compares two values inside an expression, such as the condition of an IF. Write "
             "':=' and compile again."},
-    {47374, "The condition of an IF or ELSIF ends with THEN, before its statements: `IF a > 3 THEN b := FALSE; "
-            "END_IF;`. The message stands where THEN was expected, which is often the start of the next line. Write "
-            "THEN after the condition and compile again."},
+    {47374, "The message names the word that is missing. THEN: the condition of an IF or ELSIF ends with THEN, "
+            "before its statements, as in `IF a > 3 THEN b := FALSE; END_IF;`. The message then stands where THEN "
+            "was expected, which is often the start of the next line: write THEN after the condition. END_IF: an IF "
+            "whose THEN was read goes on until END_IF, and the message names the line of that IF; write END_IF; "
+            "after its last statement, before the block's end or the end word of the statement around it. Then "
+            "compile again."},
     {47375, "The called block declares no parameter of that name that a call can give. Check its spelling against "
             "the block's VAR_INPUT, VAR_OUTPUT and VAR_IN_OUT sections; Insert > Block Call writes the call with the "
             "block's own parameters. Then compile again."},
@@ -1204,10 +1212,11 @@ constexpr Text kTexts[] = {
     {48154, "{0} cannot be tested: it was compiled before the last save of its source, and no compile has made it "
             "since, as when Compile Selection compiles other blocks. Compile the whole source and download it, then "
             "test it."},
-    {48155, "{0} is in the station as its last compile made it, which came before the last save of its source: to test "
-            "{0}, or to download a change of it made since, compile the whole source and download it."},
-    {48156, "{0} are in the station as their last compile made them, which came before the last save of their source: "
-            "to test them, or to download a change of them made since, compile the whole source and download it."},
+    {48155, "{0} is in the station as its last compile made it, which came before the last save of the source {1}: "
+            "to test {0}, or to download a change of it made since, compile the whole source {1} and download it."},
+    {48156, "{0} are in the station as their last compile made them, which came before the last save of the source "
+            "{1}: to test them, or to download a change of them made since, compile the whole source {1} and "
+            "download it."},
     {48157, "{0} is in the station as compiled already and stays there with its function block, which was not "
             "downloaded."},
     {48158, "{0} are in the station as compiled already and stay there with their function blocks, which were not "
@@ -1366,6 +1375,11 @@ constexpr Text kTexts[] = {
     {48471, "not known: the controller does not answer"},
     {48472, "The controller does not answer; what was asked may still be done once it answers again."},
     {48473, "The controller runs on with the blocks it had: that download sent it none. Download again to send them."},
+    {48496, "The message names the word that is missing. A WHILE loop is written `WHILE condition DO statements "
+            "END_WHILE;`, as in `WHILE i < 10 DO i := i + 1; END_WHILE;`. DO: the condition ends with DO, before the "
+            "statements. The message then stands where DO was expected, which is often the start of the next line: "
+            "write DO after the condition. END_WHILE: the loop goes on until END_WHILE, and the message names the "
+            "line of its WHILE; write END_WHILE; after its last statement. Then compile again."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

@@ -151,7 +151,6 @@ TEST_F(Messages, NameTheTypesThatAreNotCompatible)
 {
     const std::pair<std::string_view, std::string_view> cases[] = {
         {"i := TRUE;", "INT and BOOL"},
-        {"i := 70000;", "INT and a number"},
         {"c := 'ab';", "CHAR and STRING[2]"},
         {"inner(x := b);", "INT and BOOL"},
         {"b := p = p;", "ANY and ANY"},
@@ -174,9 +173,8 @@ TEST_F(Messages, NameTheTypesThatAreNotCompatible)
                         statement);
         ASSERT_FALSE(compiled.messages.empty()) << statement;
         EXPECT_EQ(compiled.messages[0].number, 4498) << statement;
-        EXPECT_THAT(compiled.messages[0].text,
-                    testing::EndsWith("the types are not compatible (" + std::string(types) +
-                                      "), or the value does not fit; use a conversion function"))
+        EXPECT_THAT(compiled.messages[0].text, testing::EndsWith("the types are not compatible (" + std::string(types) +
+                                                                 "); use a conversion function"))
             << statement;
     }
 }

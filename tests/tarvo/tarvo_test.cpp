@@ -267,6 +267,62 @@ TEST_F(Tarvo, AFirstProgramsSlipsAreToldWithWhatToWrite)
     }
 }
 
+// A missing DO or THEN and a missing end word are told apart; the end word names the line of its statement, and the
+// block's end that it stands at is no further mistake.
+TEST_F(Tarvo, AMissingEndWordNamesTheLineOfItsStatementAndNothingFollowsOn)
+{
+    const fs::path source = write("schleifen.mrv", "FUNCTION FC40 : INT\nVAR_TEMP\n    s : INT;\nEND_VAR\nBEGIN\n"
+                                                   "    WHILE s > 0\n        s := s - 1;\n    END_WHILE;\n"
+                                                   "    IF s = 1\n        s := 2;\n    END_IF;\n"
+                                                   "    IF s = 1 THEN\n        s := 4;\n    FC40 := s;\n"
+                                                   "END_FUNCTION\n");
+    makeProject({source});
+    const test::ProgramResult compiled = tarvo({"compile", project, "schleifen"});
+    EXPECT_EQ(compiled.status, 1);
+    for (const std::string_view line : {
+             "schleifen.mrv:7:9: error 4393: DO or END_WHILE expected: DO, after the condition\n",
+             "schleifen.mrv:10:9: error 4381: THEN or END_IF expected: THEN, after the condition\n",
+             "schleifen.mrv:15:1: error 4381: THEN or END_IF expected: END_IF, to close the IF of line 12\n",
+             "sources/schleifen.mrv: 4 error(s), 0 warning(s)\n",
+         })
+        EXPECT_THAT(compiled.err, HasSubstr(std::string(line)));
+}
+
+// A number outside its place is told with its value and the place's range, in a statement, a call, a start value
+// and a data block's BEGIN part alike; a clash of types is still told as one.
+TEST_F(Tarvo, ANumberOutsideItsPlaceIsToldWithItsValueAndTheRange)
+{
+    const fs::path code =
+        write("grenzen.mrv", "FUNCTION FC2 : VOID\nVAR_INPUT\n    x : INT;\nEND_VAR\nBEGIN\n"
+                             "END_FUNCTION\n"
+                             "FUNCTION FC30 : VOID\nVAR_TEMP\n    i : INT; d : DINT; w : WORD; b : BYTE;\n"
+                             "END_VAR\nBEGIN\n"
+                             "    d := 3000000000;\n    w := 70000;\n    b := 256;\n"
+                             "    i := -32769;\n    i := 16#FFFFF;\n    FC2(x := 40000);\n"
+                             "    i := d;\nEND_FUNCTION\n"
+                             "DATA_BLOCK DB6\nSTRUCT\n    v : INT := 99999;\nEND_STRUCT\nBEGIN\n"
+                             "END_DATA_BLOCK\n");
+    const fs::path data = write("daten.mrv", "DATA_BLOCK DB5\nSTRUCT\n    a : INT;\n    c : DINT := 1;\nEND_STRUCT\n"
+                                             "BEGIN\n    a := 40000;\nEND_DATA_BLOCK\n");
+    makeProject({code, data});
+    const test::ProgramResult compiled = tarvo({"compile", project, "grenzen", "daten"});
+    EXPECT_EQ(compiled.status, 1);
+    for (const std::string_view line : {
+             "grenzen.mrv:22:16: error 4468: the constant is refused: the number 99999 does not fit into INT (-32768 "
+             "to 32767)\n",
+             "grenzen.mrv:12:7: error 4498: the number 3000000000 does not fit into DINT (-2147483648 to 2147483647)\n",
+             "grenzen.mrv:13:7: error 4498: the number 70000 does not fit into WORD (0 to 65535)\n",
+             "grenzen.mrv:14:7: error 4498: the number 256 does not fit into BYTE (0 to 255)\n",
+             "grenzen.mrv:15:7: error 4498: the number -32769 does not fit into INT (-32768 to 32767)\n",
+             "grenzen.mrv:16:7: error 4498: the number 1048575 does not fit into INT (-32768 to 32767)\n",
+             "grenzen.mrv:17:14: error 4498: the number 40000 does not fit into INT (-32768 to 32767)\n",
+             "grenzen.mrv:18:7: error 4498: the types are not compatible (INT and DINT); use a conversion function\n",
+             "daten.mrv:7:10: error 4468: the constant is refused: the number 40000 does not fit into INT (-32768 to "
+             "32767)\n",
+         })
+        EXPECT_THAT(compiled.err, HasSubstr(std::string(line)));
+}
+
 TEST_F(Tarvo, AColumnBeyondTheWidthOfAByteIsShownWhole)
 {
     const std::string blanks(250, ' ');
@@ -420,8 +476,8 @@ TEST_F(Tarvo, AMakeFileReportsTheSourceThatItNamesInVainAsItsOwn)
     EXPECT_THAT(compiled.err,
                 HasSubstr("sources/all.inp:2:1: error: MRV source: the source 'missing' was not found\n"
                           "missing\n^\n"
-                          "sources/all.inp: line 2 of the make file names it. Import the source into the project, "
-                          "or change that line.\n"));
+                          "sources/all.inp: line 2 of the make file names it. Make the source with File > New, or "
+                          "bring its file into the project with tarvo import; or change that line.\n"));
     EXPECT_THAT(compiled.err, testing::EndsWith("sources/all.inp: 5 error(s), 0 warning(s)\n"));
 }
 
@@ -1347,6 +1403,35 @@ TEST_F(Tarvo, ACopyThatTakesItsOriginalsNumberDoesNotReachItsController)
     EXPECT_EQ(tarvo({"cpu", copy, "get", "MW0"}).out, "MW0 = 16#0037\n");
 }
 
+// Blocks held as compiled whose sources were saved since are told with the name of each source, which is the one
+// to compile again, however many sources they come from.
+TEST_F(Tarvo, BlocksHeldFromBeforeASaveNameTheSourceOfEach)
+{
+    const std::string valve = "FUNCTION FC10 : VOID\nBEGIN\n    MW2 := 16#0002;\nEND_FUNCTION\n";
+    const std::string types = "DATA_BLOCK DB10\nSTRUCT\n    level : INT;\nEND_STRUCT\nBEGIN\nEND_DATA_BLOCK\n";
+    const std::string main = "ORGANIZATION_BLOCK OB1\nBEGIN\n    FC10();\n    MW0 := INT_TO_WORD(DB10.level);\n"
+                             "END_ORGANIZATION_BLOCK\n";
+    makeProject({write("valve.mrv", valve), write("types.mrv", types), write("main.mrv", main)});
+    for (const char* source : {"valve", "types", "main"})
+        ASSERT_EQ(tarvo({"compile", project, source}).status, 0) << source;
+    const host::ScopeGuard off([&] { tarvo({"cpu", project, "off"}); });
+    ASSERT_EQ(tarvo({"cpu", project, "download"}).status, 0);
+
+    ASSERT_EQ(tarvo({"import", project, write("valve.mrv", valve + "// tuned on site\n")}).status, 0);
+    const test::ProgramResult one = tarvo({"cpu", project, "download"});
+    EXPECT_THAT(one.err, HasSubstr("FC10 is in the station as its last compile made it, which came before the last "
+                                   "save of the source valve: to test FC10, or to download a change of it made "
+                                   "since, compile the whole source valve and download it."));
+
+    ASSERT_EQ(tarvo({"import", project, write("types.mrv", types + "// tuned on site\n")}).status, 0);
+    const test::ProgramResult two = tarvo({"cpu", project, "download"});
+    EXPECT_THAT(two.err, HasSubstr("before the last save of the source valve: to test FC10"));
+    EXPECT_THAT(two.err, HasSubstr("DB10 is in the station as its last compile made it, which came before the last "
+                                   "save of the source types: to test DB10, or to download a change of it made "
+                                   "since, compile the whole source types and download it."));
+    EXPECT_THAT(two.err, testing::Not(HasSubstr("their source")));
+}
+
 // An instance data block keeps no link to its source: the source whose compile stored it answers for it. A copy that
 // declares the same blocks and has changed since leaves it in; a change of the source that compiled it leaves it out.
 TEST_F(Tarvo, ADataBlockIsJudgedByTheSourceThatCompiledItNotByACopy)
@@ -1369,8 +1454,8 @@ TEST_F(Tarvo, ADataBlockIsJudgedByTheSourceThatCompiledItNotByACopy)
     const test::ProgramResult stale = tarvo({"cpu", project, "download"});
     EXPECT_EQ(stale.status, 1);
     EXPECT_THAT(stale.err, HasSubstr("tarvo: DB20 and OB1 are in the station as their last compile made them, which "
-                                     "came before the last save of their source: to test them, or to download a "
-                                     "change of them made since, compile the whole source and download it."));
+                                     "came before the last save of the source main: to test them, or to download a "
+                                     "change of them made since, compile the whole source main and download it."));
 }
 
 TEST_F(Tarvo, EachCommandExplainsItself)

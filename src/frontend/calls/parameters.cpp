@@ -132,7 +132,7 @@ void assignParameter(Context& context, Call& call, Parameter& parameter, Value a
     if (actual.isErroneous() || parameter.code() == Erroneous) {
         actual = erroneousValue(context);
     } else if (const Refused refusal = prepareActual(context, call, parameter, actual)) {
-        reportRefusal(context.diagnostics, *refusal, *parameter.type, *actual.type);
+        reportRefusal(context.diagnostics, *refusal, *parameter.type, actual);
         actual = erroneousValue(context);
     }
     parameter.given = true;

@@ -12,6 +12,8 @@ namespace frontend {
 
 namespace {
 
+constexpr std::string_view kNoSign = "a minus stands only before a number";
+
 using enum TokenCode;
 
 constexpr int kMaxParenthesisDepth = 40;
@@ -109,7 +111,7 @@ private:
 
     ConstantValue failed(Message message)
     {
-        context_.diagnostics.error(message);
+        context_.diagnostics.error(message, message == Message::WrongConstantType ? kNoSign : std::string_view{});
         return {};
     }
 

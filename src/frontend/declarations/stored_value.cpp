@@ -3,7 +3,10 @@
 
 #include "base/dates.h"
 #include "frontend/declarations/recovery.h"
+#include "frontend/types/type_table.h"
 #include "icode/constants/time_constants.h"
+
+#include <fmt/format.h>
 
 namespace frontend {
 
@@ -32,6 +35,13 @@ bool rcCheckInitValueType(TypeCode declared, TypeCode value)
     if (value == CharString)
         return isOneOf(declared, Char, String);
     return value == (declared == JvTime ? Time : declared);
+}
+
+std::string initValueMismatch(const Type& declared, const ConstantValue& value)
+{
+    if (std::string range = outOfRange(declared.code, value.type, value.bits); !range.empty())
+        return range;
+    return fmt::format("its type, {}, does not go into {}", typeNameOf(value.type), typeNameOf(declared));
 }
 
 uint32_t timeWord(int32_t milliseconds, Diagnostics& diagnostics)
@@ -76,7 +86,7 @@ InitialItem rcStoredInitValue(const SignedValue& value, const Type& type, Diagno
     if (value.hasSign && !isOneOf(type.code, Int, DInt, Real, Time))
         reject(diagnostics, Message::SignNotAllowed);
     if (!rcCheckInitValueType(type.code, value.constant.type))
-        reject(diagnostics, Message::WrongConstantType);
+        reject(diagnostics, Message::WrongConstantType, initValueMismatch(type, value.constant));
     return stored(value.constant, type, diagnostics);
 }
 

@@ -6,6 +6,7 @@
 #include "frontend/statements/assignment.h"
 
 #include <algorithm>
+#include <fmt/format.h>
 #include <utility>
 
 namespace frontend {
@@ -209,8 +210,16 @@ void Actions::syntaxError(Message message, std::string_view insert)
     const ReportedError error{message, offending.value_or(context_.tokens.current().position)};
     if (error == lastSyntaxError_)
         return;
+    if (message == Message::StatementSemicolonExpected && error.position == missingEndWordAt_)
+        return;
     lastSyntaxError_ = error;
     context_.diagnostics.error(error.message, error.position, insert);
+}
+
+void Actions::missingEndWord(Message message, std::string_view endWord, std::string_view keyword, SourcePosition start)
+{
+    missingEndWordAt_ = offendingToken_.value_or(context_.tokens.current().position);
+    syntaxError(message, fmt::format("{}, to close the {} of line {}", endWord, keyword, start.line));
 }
 
 void Actions::missingOperand()

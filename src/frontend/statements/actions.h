@@ -43,6 +43,9 @@ public:
     // The parser has met a token that does not fit. The rule that takes it up knows what to say.
     void noteSyntaxError(SourcePosition position) { offendingToken_ = position; }
     void syntaxError(Message message, std::string_view insert = {});
+    // The statement begun at `start` ends without its end word. The ';' that its statement lacks there too is no
+    // mistake of its own, so it is not told again.
+    void missingEndWord(Message message, std::string_view endWord, std::string_view keyword, SourcePosition start);
     // The parser found no operand where the expression needed one.
     void missingOperand();
 
@@ -77,6 +80,7 @@ private:
         bool operator==(const ReportedError&) const = default;
     };
     std::optional<ReportedError> lastSyntaxError_;
+    std::optional<SourcePosition> missingEndWordAt_;
 };
 
 } // namespace frontend

@@ -60,11 +60,11 @@ void rcAssignment(Context& context, Value target, Value source)
     if (target.entry)
         target.entry->assigned = true;
     if (const auto refusal = rcCheckAssignable(context, target, source))
-        return reportRefusal(context.diagnostics, *refusal, *target.type, *source.type);
+        return reportRefusal(context.diagnostics, *refusal, *target.type, source);
     if (target.code() == Any && source.code() != Any)
         return assignDescription(context, target.operand, source.operand);
     if (!typeLiteralFor(context, source, target.code()))
-        return reportRefusal(context.diagnostics, Message::IncompatibleTypes, *target.type, *source.type);
+        return reportRefusal(context.diagnostics, Message::IncompatibleTypes, *target.type, source);
 
     convertImplicitly(context, source, target.code());
     context.emitter.rcEmit(moveFor(target.code()), &target.operand, &source.operand);

@@ -48,6 +48,9 @@ int yylex(StatementParser::value_type* value, SourcePosition* position, Context&
 namespace frontend {
 namespace {
 
+constexpr std::string_view kThenAfterCondition = "THEN, after the condition";
+constexpr std::string_view kDoAfterCondition = "DO, after the condition";
+
 // Actions that several rules share, with the values that they take and keep.
 Held<Value> binary(ParserValues& values, Actions& actions, Operator op, Held<Value> left, Held<Value> right,
                    SourcePosition position)
@@ -173,8 +176,10 @@ assignment_target
 if_statement
     : if_branches END_IF                { flow.endIf(@2); }
     | if_branches else_branch END_IF    { flow.endIf(@3); }
-    | if_branches error                 { actions.syntaxError(Message::MalformedIf); flow.endIf(@2); }
-    | if_branches else_branch error     { actions.syntaxError(Message::MalformedIf); flow.endIf(@3); }
+    | if_branches error                 { actions.missingEndWord(Message::MalformedIf, "END_IF", "IF", @1);
+                                          yyerrok; flow.endIf(@2); }
+    | if_branches else_branch error     { actions.missingEndWord(Message::MalformedIf, "END_IF", "IF", @1);
+                                          yyerrok; flow.endIf(@3); }
     ;
 
 if_branches
@@ -195,7 +200,7 @@ elsif_head
 if_condition
     : expression THEN                   { $$ = values.keep(flow.rcCheckCondition(values.take($1), @1)); @$ = @2;
                                           actions.expectStatement(); }
-    | expression error                  { actions.syntaxError(Message::MalformedIf);
+    | expression error                  { actions.syntaxError(Message::MalformedIf, kThenAfterCondition);
                                           $$ = values.keep(values.take($1).operand); }
     ;
 
@@ -302,13 +307,15 @@ for_expression
 
 while_statement
     : while_head statement_list END_WHILE   { flow.endWhile(@3); }
-    | while_head statement_list error       { actions.syntaxError(Message::MalformedWhile); flow.endWhile(@3); }
+    | while_head statement_list error       { actions.missingEndWord(Message::MalformedWhile, "END_WHILE", "WHILE", @1);
+                                              yyerrok; flow.endWhile(@3); }
     ;
 
 while_head
     : while_keyword expression DO       { flow.whileCondition(flow.rcCheckCondition(values.take($2), @2), @3);
                                           actions.expectStatement(); }
-    | while_keyword expression error    { values.release($2); actions.syntaxError(Message::MalformedWhile); }
+    | while_keyword expression error    { values.release($2);
+                                          actions.syntaxError(Message::MalformedWhile, kDoAfterCondition); }
     ;
 
 while_keyword

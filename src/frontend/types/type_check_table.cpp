@@ -118,8 +118,8 @@ size_t TypeCheckTable::typeIndex(TypeCode type, const Named& operands) const
     if (const auto index = rcTypeIndex(type))
         return *index;
     const auto nameOf = [](TypeCode code, const Type* full) { return full ? typeNameOf(*full) : typeNameOf(code); };
-    diagnostics_.error(Message::IncompatibleTypes, nameOf(operands.left, operands.leftType),
-                       nameOf(operands.right, operands.rightType));
+    diagnostics_.error(Message::IncompatibleTypes, incompatibleTypes(nameOf(operands.left, operands.leftType),
+                                                                     nameOf(operands.right, operands.rightType)));
     return 0;
 }
 

@@ -109,12 +109,42 @@ std::string refusedTypes(const Type& left, const Type& right)
     return fmt::format("it takes no operands of these types ({} and {})", typeNameOf(left), typeNameOf(right));
 }
 
-void reportRefusal(Diagnostics& diagnostics, const Refusal& refusal, const Type& needed, const Type& given)
+std::string incompatibleTypes(std::string_view needed, std::string_view given)
 {
-    if (refusal.message == Message::IncompatibleTypes)
-        diagnostics.error(refusal.message, typeNameOf(needed), typeNameOf(given));
-    else
-        diagnostics.error(refusal.message, refusal.cause);
+    return fmt::format("the types are not compatible ({} and {}); use a conversion function", needed, given);
+}
+
+std::string outOfRange(TypeCode place, TypeCode valueType, uint32_t bits)
+{
+    struct Range {
+        TypeCode type;
+        int64_t low;
+        int64_t high;
+    };
+    constexpr Range kRanges[] = {
+        {Byte, 0, UINT8_MAX},        {Word, 0, UINT16_MAX},        {DWord, 0, UINT32_MAX},
+        {Int, INT16_MIN, INT16_MAX}, {DInt, INT32_MIN, INT32_MAX},
+    };
+    const auto range = std::ranges::find(kRanges, place, &Range::type);
+    const bool isIntegerConstant = isIntegerLiteralClass(valueType) || isOneOf(valueType, Byte, Word, DWord, Int, DInt);
+    if (range == std::end(kRanges) || !isIntegerConstant)
+        return {};
+    // A typed INT or DINT is signed; every other integer constant counts up from 0.
+    const int64_t value = isOneOf(valueType, Int, DInt) ? int64_t{static_cast<int32_t>(bits)} : int64_t{bits};
+    if (value >= range->low && value <= range->high)
+        return {};
+    return fmt::format("the number {} does not fit into {} ({} to {})", value, typeNameOf(place), range->low,
+                       range->high);
+}
+
+void reportRefusal(Diagnostics& diagnostics, const Refusal& refusal, const Type& needed, const Value& given)
+{
+    if (refusal.message != Message::IncompatibleTypes)
+        return diagnostics.error(refusal.message, refusal.cause);
+    if (given.isLiteral())
+        if (const std::string range = outOfRange(needed.code, given.code(), given.operand.literal); !range.empty())
+            return diagnostics.error(refusal.message, range);
+    diagnostics.error(refusal.message, incompatibleTypes(typeNameOf(needed), typeNameOf(*given.type)));
 }
 
 TypeTable::TypeTable(Diagnostics& diagnostics) : diagnostics_(diagnostics)

@@ -1,6 +1,7 @@
 // Owns the types of a compile and knows those that have a name. A table that is full ends the compile.
 #pragma once
 
+#include "frontend/expressions/value.h"
 #include "frontend/messages/diagnostics.h"
 #include "frontend/symbols/identifier.h"
 #include "frontend/symbols/name_map.h"
@@ -74,7 +75,15 @@ std::string unreadableCause(Access access, std::string_view what);
 // Why an operator refuses its operands by their types, which it names.
 std::string refusedTypes(const Type& left, const Type& right);
 
-// Reports the refusal of a value for a place; a refusal of incompatible types names the two, any other its cause.
-void reportRefusal(Diagnostics& diagnostics, const Refusal& refusal, const Type& needed, const Type& given);
+// Why two types do not go together, naming them: the place's, or the left operand's, first.
+std::string incompatibleTypes(std::string_view needed, std::string_view given);
+
+// Why an integer constant does not go into a place of the given type, with its value and the type's range; empty
+// when the type has no range or the value lies within it, so that its type is the cause.
+std::string outOfRange(TypeCode place, TypeCode valueType, uint32_t bits);
+
+// Reports the refusal of a value for a place; a refusal of incompatible types names the two, or the range that a
+// constant lies outside of, any other its cause.
+void reportRefusal(Diagnostics& diagnostics, const Refusal& refusal, const Type& needed, const Value& given);
 
 } // namespace frontend

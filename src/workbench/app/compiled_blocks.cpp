@@ -508,6 +508,12 @@ void addOfSource(std::vector<LeftOut::OfOtherSource>& bySource, std::string name
 
 } // namespace
 
+void LeftOut::addPassedOverHeld(std::string name, HObject source)
+{
+    passedOverHeld.push_back(name);
+    addOfSource(passedOverHeldBySource, std::move(name), source);
+}
+
 void LeftOut::addCompiledElsewhere(std::string name, HObject source)
 {
     addOfSource(compiledElsewhere, std::move(name), source);
@@ -625,6 +631,7 @@ LeftOut leftOutOfBlock(const LeftOut& leftOut, std::string_view name)
                 to.push_back({.source = other.source, .blocks = {std::string(name)}});
         }
     };
+    copyOfSource(leftOut.passedOverHeldBySource, of.passedOverHeldBySource);
     copyOfSource(leftOut.compiledElsewhere, of.compiledElsewhere);
     copyOfSource(leftOut.unsavedText, of.unsavedText);
     of.notDeclaredHere = only(leftOut.notDeclaredHere);
@@ -663,8 +670,8 @@ LeftOut leftOutBut(LeftOut leftOut, const std::vector<std::string>& loaded)
           &leftOut.neverCompiled, &leftOut.compiledSince, &leftOut.kept, &leftOut.ofLeftOutFunctionBlock,
           &leftOut.ofLeftOutFunctionBlockHeld, &leftOut.notDeclaredHere})
         std::erase_if(*names, isLoaded);
-    for (std::vector<LeftOut::OfOtherSource>* bySource :
-         {&leftOut.compiledElsewhere, &leftOut.unsavedText, &leftOut.calledCompiledSince}) {
+    for (std::vector<LeftOut::OfOtherSource>* bySource : {&leftOut.passedOverHeldBySource, &leftOut.compiledElsewhere,
+                                                          &leftOut.unsavedText, &leftOut.calledCompiledSince}) {
         for (LeftOut::OfOtherSource& other : *bySource)
             std::erase_if(other.blocks, isLoaded);
         std::erase_if(*bySource, [](const LeftOut::OfOtherSource& other) { return other.blocks.empty(); });
@@ -767,8 +774,10 @@ std::vector<std::string> describeLeftOut(const LeftOut& leftOut)
     // Those that the station holds as compiled are not missing from the controller, as a compile of chosen blocks
     // leaves the others: only their test, and a change of their text since, wait for a compile of the whole source.
     // They are named in the station's order, so that the window and tarvo say the same.
+    // Each source is named, since the blocks may be of other sources than the downloading window's.
     constexpr langres::TextId kPassedOverHeld[] = {48155, 48156};
-    tell(inBlockOrder(leftOut.passedOverHeld), kPassedOverHeld[0], kPassedOverHeld[1]);
+    for (const LeftOut::OfOtherSource& of : leftOut.passedOverHeldBySource)
+        tell(inBlockOrder(of.blocks), kPassedOverHeld[0], kPassedOverHeld[1], of.source);
     for (const Reason& reason : kLaterReasons)
         tellReason(reason);
     // A compile in the window makes again only what its text declares; for the others the words name the one way.

@@ -122,6 +122,8 @@ struct LeftOut {
         std::vector<std::string> blocks;
     };
     std::vector<OfOtherSource> compiledElsewhere;
+    /// Those of `passedOverHeld` by the name of their source, which the words name.
+    std::vector<OfOtherSource> passedOverHeldBySource;
     /// Blocks whose compile read the unsaved text of their source's window, which no file holds, by the source's name.
     std::vector<OfOtherSource> unsavedText;
     /// Those of them that the downloading window's text no longer declares: a compile there would not make them.
@@ -209,6 +211,7 @@ struct LeftOut {
                fitsNoSent.empty();
     }
     void addPassedOver(std::string name, HObject source);
+    void addPassedOverHeld(std::string name, HObject source);
     void addCompiledElsewhere(std::string name, HObject source);
     void addUnsavedText(std::string name, HObject source);
     void addCalledCompiledSince(std::string name, HObject source);

@@ -1087,7 +1087,7 @@ DownloadChoice chooseBlocksToDownload(const std::vector<HObject>& blocks, HObjec
             }
             choice.leftOut.addPassedOver(name, cause);
             if (isHeldUnchanged(block, objapi::programObjectsOf(block).station))
-                choice.leftOut.passedOverHeld.push_back(name);
+                choice.leftOut.addPassedOverHeld(name, cause);
             break;
         case Verdict::Undeclared: choice.leftOut.undeclared.push_back(name); break;
         case Verdict::CompiledElsewhere:

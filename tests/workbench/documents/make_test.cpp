@@ -13,7 +13,8 @@ namespace {
 
 /// The reason line below a source that the make file's second line names in vain.
 const std::string kNamedOnLine2 =
-    "line 2 of the make file names it. Import the source into the project, or change that line.";
+    "line 2 of the make file names it. Make the source with File > New, or bring its file into the project with "
+    "tarvo import; or change that line.";
 
 class Make : public test::WorkbenchTest {
 protected:

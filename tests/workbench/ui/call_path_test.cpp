@@ -333,7 +333,7 @@ TEST_F(CallPath, BadConditionNumbersAreRefused)
         dialog.editor().globalDbField().setText(bad);
         dialog.editor().instanceDbField().setText("7");
         dialog.editor().storeCondition();
-        EXPECT_THAT(dialogTitles, ElementsAre("Call environment")) << bad;
+        EXPECT_THAT(dialogTitles, ElementsAre("Call Environment")) << bad;
         EXPECT_EQ(dialog.editor().globalDbField().text(), "") << bad;
     }
     dialogTitles.clear();
@@ -567,7 +567,7 @@ TEST_F(CallPath, TheBreakpointPageMarksABreakpointChangedWhoseEnvironmentWasOrIs
     dialogTitles.clear();
     answerDialogs({[](QDialog& box) { box.accept(); }});
     page.okButton().click();
-    EXPECT_THAT(dialogTitles, ElementsAre("Call environment"));
+    EXPECT_THAT(dialogTitles, ElementsAre("Call Environment"));
     EXPECT_NE(page.result(), QDialog::Accepted);
     page.editor().pathBox().click();
     page.okButton().click();
@@ -775,7 +775,7 @@ TEST_F(CallPath, OkOnARefusedConditionNumberKeepsTheBreakpointPageOpen)
                        box.accept();
                    }});
     ASSERT_TRUE(run(command::kEditBreakpoints));
-    EXPECT_THAT(told, ElementsAre("Call environment"));
+    EXPECT_THAT(told, ElementsAre("Call Environment"));
     EXPECT_TRUE(stillOpen);
     EXPECT_EQ(globalKept, "5");
     const CMrvBrkPointInfo* breakpoint = document.testSession().GetBreakPoint(0, false);
@@ -794,16 +794,19 @@ TEST_F(CallPath, ARefusedConditionNumberIsQuotedAsTyped)
     answerDialogs({[&](QDialog& dialog) {
                        auto& page = dynamic_cast<CMrvDlgBrkpCode&>(dialog);
                        page.editor().conditionBox().click();
-                       typeLetters(page.editor().globalDbField(), QStringLiteral("\u00e4bc"));
+                       typeLetters(page.editor().globalDbField(), QStringLiteral("DB99999"));
                        typeLetters(page.editor().instanceDbField(), QStringLiteral("\u00f6"));
                        page.okButton().click();
                        page.reject();
                    },
                    keepingTheBoxText(told), keepingTheBoxText(told)});
     ASSERT_TRUE(run(command::kEditBreakpoints));
-    EXPECT_THAT(told,
-                ElementsAre("'\u00f6' is no instance data block number. Enter a number from 1 to 65535, or nothing.",
-                            "'\u00e4bc' is no global data block number. Enter a number from 1 to 65535, or nothing."));
+    EXPECT_THAT(
+        told,
+        ElementsAre("'\u00f6' is no instance data block number. Enter the number alone, from 1 to 65535, as 10 for "
+                    "DB10, or nothing.",
+                    "'DB999' is no global data block number. Enter the number alone, from 1 to 65535, as 10 "
+                    "for DB10, or nothing."));
 }
 
 } // namespace

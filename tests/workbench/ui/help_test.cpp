@@ -129,7 +129,9 @@ TEST_F(Help, ShowsAPageAMessageOrTheContents)
           std::pair{4498, "Convert the value with a function of the language named after the two types"},
           std::pair{4498, "for an operator, they are the types of its left and right operands"},
           std::pair{4378, "a lone '=' compares two values"},
-          std::pair{4381, "The condition of an IF or ELSIF ends with THEN"},
+          std::pair{4381, "the condition of an IF or ELSIF ends with THEN"},
+          std::pair{4381, "an IF whose THEN was read goes on until END_IF, and the message names the line of that IF"},
+          std::pair{4393, "A WHILE loop is written WHILE condition DO statements END_WHILE;"},
           std::pair{4491, "declares no parameter of that name"}, std::pair{4450, "but the call does not give it"},
           std::pair{8197, "ORGANIZATION_BLOCK is written with a Z"},
           std::pair{8455, "On a full disk, make room on that disk, then compile again"}}) {

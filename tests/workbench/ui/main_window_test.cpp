@@ -438,7 +438,8 @@ TEST_F(MainWindow, AMakeNamesTheLineOfASourceThatTheProjectDoesNotHold)
         const auto error = std::ranges::find(lines, "MRV source: the source 'mixer' was not found");
         return error != lines.end() && std::next(error) != lines.end() &&
                *std::next(error) ==
-                   "line 2 of the make file names it. Import the source into the project, or change that line.";
+                   "line 2 of the make file names it. Make the source with File > New, or bring its file into the "
+                   "project with tarvo import; or change that line.";
     };
     EXPECT_PRED1(followsItsError, shownLines());
     EXPECT_EQ(make.messages().outcome().errors, 1);

@@ -4020,8 +4020,9 @@ TEST_F(OnlineWithKxcpu, TheWindowAndTarvoLeaveOutTheSameBlocksAndSayWhy)
     // The window downloads what its compile made or needs, DB3 that OB1 reads among them.
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
               "FC5 was not downloaded: its last compile failed. DB3 is in the station as its last compile made it, "
-              "which came before the last save of its source: to test DB3, or to download a change of it made since, "
-              "compile the whole source and download it. FC6 was not downloaded: its source no longer declares it. "
+              "which came before the last save of the source data: to test DB3, or to download a change of it made "
+              "since, compile the whole source data and download it. FC6 was not downloaded: its source no longer "
+              "declares it. "
               "Downloaded OB1 to CPU 'CPU' "
               "in 'Station'; its controller has loaded it.");
     EXPECT_EQ(theSourceDocuments.size(), 1u) << "the source read for FC6 is closed again";
@@ -4036,8 +4037,8 @@ TEST_F(OnlineWithKxcpu, TheWindowAndTarvoLeaveOutTheSameBlocksAndSayWhy)
     EXPECT_EQ(downloaded.status, 1);
     EXPECT_EQ(downloaded.err, "tarvo: FC5 was not downloaded: its last compile failed.\n"
                               "tarvo: DB3 is in the station as its last compile made it, which came before the last "
-                              "save of its source: to test DB3, or to download a change of it made since, compile "
-                              "the whole source and download it.\n"
+                              "save of the source data: to test DB3, or to download a change of it made since, "
+                              "compile the whole source data and download it.\n"
                               "tarvo: FC6 was not downloaded: its source no longer declares it.\n"
                               "tarvo: nothing was downloaded\n");
     EXPECT_EQ(tarvo({"get", "MW0,MW2,MW4,MW6"}).out, values);
@@ -7082,8 +7083,8 @@ TEST_F(OnlineWithKxcpu, AfterACompileOfOneBlockTheOthersAreNamedAsHeldAndTheirTe
     answerDialogs({yesNoting(told)});
     ASSERT_TRUE(run(command::kDownload));
     const std::string held = "FB10, FC20 and DB10 are in the station as their last compile made them, which came "
-                             "before the last save of their source: to test them, or to download a change of them "
-                             "made since, compile the whole source and download it.";
+                             "before the last save of the source main: to test them, or to download a change of them "
+                             "made since, compile the whole source main and download it.";
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
               held + " Downloaded OB1 to CPU 'CPU' in 'Station'; its controller has loaded it.");
     EXPECT_TRUE(waitFor([&] { return tarvo({"get", "MW2"}).out == "MW2 = 16#0002\n"; }));
@@ -7587,8 +7588,8 @@ TEST_F(OnlineWithKxcpu, ATextEditedOnDiskWhileClosedRefusesTheTestUntilTheNextCo
     EXPECT_EQ(downloaded.status, 1) << "the instance data block stays with its function block";
     EXPECT_EQ(downloaded.err,
               "tarvo: FB10 and OB1 are in the station as their last compile made them, which came before the last "
-              "save of their source: to test them, or to download a change of them made since, compile the whole "
-              "source and download it.\n"
+              "save of the source cycle: to test them, or to download a change of them made since, compile the whole "
+              "source cycle and download it.\n"
               "tarvo: DB10 is in the station as compiled already and stays there with its function block, which "
               "was not downloaded.\ntarvo: nothing was downloaded\n");
 

@@ -2,7 +2,10 @@
 // integer without a prefix takes the narrowest type that holds it.
 #include "suite/compif/parser/initial_values.h"
 
+#include "suite/compif/declarations/types.h"
 #include "suite/compif/parser/calendar.h"
+
+#include <fmt/format.h>
 
 #include <algorithm>
 #include <bit>
@@ -14,8 +17,38 @@ struct Constant : Literal {
     bool hasSign = false;
     Position position = {};
 
-    [[noreturn]] void fail(Fault fault) const { throw SourceError{fault, position}; }
+    [[noreturn]] void fail(Fault fault, std::string cause = {}) const { throw SourceError{fault, position, cause}; }
 };
+
+struct Range {
+    VarsType type;
+    int64_t low;
+    int64_t high;
+};
+constexpr Range kRanges[] = {
+    {VarsType::Byte, 0, UINT8_MAX},        {VarsType::Word, 0, UINT16_MAX},        {VarsType::DWord, 0, UINT32_MAX},
+    {VarsType::Int, INT16_MIN, INT16_MAX}, {VarsType::DInt, INT32_MIN, INT32_MAX},
+};
+
+bool isInteger(VarsType type)
+{
+    return type == VarsType::None || std::ranges::find(kRanges, type, &Range::type) != std::end(kRanges);
+}
+
+// Why the constant does not go into its declared type: the number lies outside the type's range, or its type is
+// another.
+[[noreturn]] void refuse(const Constant& constant, VarsType type, VarsType declared)
+{
+    const auto range = std::ranges::find(kRanges, declared, &Range::type);
+    const bool hasRange = range != std::end(kRanges) && isInteger(type);
+    if (hasRange && (constant.integer < range->low || constant.integer > range->high))
+        constant.fail(Fault::WrongConstantType,
+                      fmt::format("the number {} does not fit into {} ({} to {})", constant.integer,
+                                  simpleTypeName(declared), range->low, range->high));
+    constant.fail(Fault::WrongConstantType,
+                  fmt::format("its type, {}, does not go into {}",
+                              type == VarsType::None ? "a number" : simpleTypeName(type), simpleTypeName(declared)));
+}
 
 bool isSigned(VarsType type)
 {
@@ -84,7 +117,7 @@ Value toNumeric(const Constant& constant, VarsType declared)
         constant.type == VarsType::None ? narrowestType(constant.integer, isSigned(declared)) : constant.type;
     const bool widens = isNumeric(type) && type < declared && type != VarsType::DWord;
     if (type != declared && !widens)
-        constant.fail(Fault::WrongConstantType);
+        refuse(constant, type, declared);
     if (declared != VarsType::Real)
         return valueOfBits(declared, static_cast<uint32_t>(constant.integer));
     const float real = type == VarsType::Real ? constant.real : static_cast<float>(constant.integer);
@@ -126,7 +159,7 @@ Value convert(const Constant& constant, const Declaration& declaration, Dialect 
     if (declared == VarsType::JvTime && constant.type == VarsType::Time)
         return toJvTime(constant);
     if (constant.type != declared)
-        constant.fail(Fault::WrongConstantType);
+        refuse(constant, constant.type, declared);
     if (declared == VarsType::Char || declared == VarsType::DateAndTime)
         return constant.bytes;
     return valueOfBits(declared, static_cast<uint32_t>(constant.integer));

@@ -59,6 +59,7 @@ constexpr Advice kAdvice[] = {
     {4378, 47373}, // ':=' expected
     {4380, 46992}, // ';' expected after the statement
     {4381, 47374}, // THEN or END_IF expected
+    {4393, 48496}, // DO or END_WHILE expected
     {4448, 46991}, // the name is not declared
     {4450, 47376}, // a parameter is missing in the call
     {4471, 48411}, // the operator does not take its operands
