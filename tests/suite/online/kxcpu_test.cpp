@@ -450,8 +450,8 @@ TEST_F(KxcpuTest, ADownloadAfterAnotherProgramEditedTheSourceSaysItHasChanged)
     EXPECT_EQ(
         edited.err,
         "tarvo: FB10 and OB1 are in the station as their last compile made them, which came before the last save of "
-        "their source: to test them, or to download a change of them made since, compile the whole source and "
-        "download it.\n"
+        "the source main: to test them, or to download a change of them made since, compile the whole source main "
+        "and download it.\n"
         "tarvo: DB10 is in the station as compiled already and stays there with its function block, which was not "
         "downloaded.\n"
         "tarvo: nothing was downloaded\n");
@@ -482,8 +482,8 @@ TEST_F(KxcpuTest, ADownloadLeavesOutTheBlocksWhoseLastCompileFailed)
     EXPECT_EQ(
         tarvo({"cpu", project, "download"}).err,
         "tarvo: FB10 and OB1 are in the station as their last compile made them, which came before the last save of "
-        "their source: to test them, or to download a change of them made since, compile the whole source and "
-        "download it.\n"
+        "the source main: to test them, or to download a change of them made since, compile the whole source main "
+        "and download it.\n"
         "tarvo: DB10 is in the station as compiled already and stays there with its function block, which was not "
         "downloaded.\n"
         "tarvo: nothing was downloaded\n")
