@@ -48,8 +48,6 @@ std::unique_ptr<CMrvBaustein> choiceBlockOf(const BlockDescription& info, CMrvQu
     return block;
 }
 
-/// A block that the compile brought along may still be one of the document's own text, which a compile of chosen
-/// blocks left as it was: its symbol and lines are the text's.
 /// The symbol that the project's symbol table gives the block; none where it gives none.
 std::string symbolInProject(CMrvQuelleDoc& document, const std::string& blockName)
 {
@@ -60,6 +58,8 @@ std::string symbolInProject(CMrvQuelleDoc& document, const std::string& blockNam
     return objapi::nameOf(objapi::findSymbolByAddress(reading.enter(table), blockName));
 }
 
+/// A block that the compile brought along may still be one of the document's own text, which a compile of chosen
+/// blocks left as it was: its symbol and lines are the text's.
 BlockDescription describedByText(const BlockDescription& info, CMrvQuelleDoc& document)
 {
     if (!isOfAnotherText(info))
