@@ -7110,14 +7110,36 @@ TEST_F(OnlineWithKxcpu, DownloadAndResetNameTheProjectBesideANamesakeCpuOfAnothe
 }
 
 // Beside a project of the same name, as a copied folder gives, the name tells the CPUs apart no more: the words name
-// the folder of the project too.
+// the folder of the project too, the download's, the reset's question and the captions of the PLC menu's boxes, with
+// the folder's letters beyond ASCII as the file system has them.
 TEST_F(OnlineWithKxcpu, DownloadNamesTheFolderBesideANamesakeProject)
 {
-    std::filesystem::create_directories(test::scratchFolder() / "copy");
-    test::TestProject twin("copy/Plant");
+    const std::string copy = "\xC3\x9C"
+                             "bung kopie";
+    std::filesystem::create_directories(test::scratchFolder() / copy);
+    test::TestProject twin(copy + "/Plant");
     ASSERT_EQ(objapi::nameOf(twin.project()), objapi::nameOf(project.project()));
-    EXPECT_EQ(downloadBesideAnotherProject(twin), "Downloaded FB10 to CPU 'CPU' in 'Station' of Plant (" +
-                                                      twin.folder().string() + "); its controller has loaded it.");
+    const std::string named = "Plant (" + twin.folder().string() + ")";
+    EXPECT_EQ(downloadBesideAnotherProject(twin),
+              "Downloaded FB10 to CPU 'CPU' in 'Station' of " + named + "; its controller has loaded it.");
+
+    std::string asked;
+    answerDialogs({[&asked](QDialog& dialog) {
+        asked = dynamic_cast<QMessageBox&>(dialog).text().toStdString();
+        dialog.done(QMessageBox::No);
+    }});
+    ASSERT_TRUE(run(command::kCpuReset));
+    EXPECT_EQ(asked, "Reset the controller of CPU 'CPU' of " + named +
+                         "? Its memory is cleared, its inputs too, and it stops.");
+    for (const CommandId command : {command::kCpuStatus, command::kModuleState, command::kCpuClock}) {
+        std::string caption;
+        answerDialogs({[&caption](QDialog& dialog) {
+            caption = dialog.windowTitle().toStdString();
+            dialog.reject();
+        }});
+        ASSERT_TRUE(run(command));
+        EXPECT_THAT(caption, testing::EndsWith(" - Controller CPU of " + named)) << command;
+    }
 }
 
 // A halt on one controller holds nothing of another's: ending the test halted on its own controller lets that one run,

@@ -721,7 +721,7 @@ std::string workbench::projectOfNamesakeCpu(HObject cpu)
             continue;
         // Beside a project of the same name, as a copied folder gives, only the folder tells the two apart.
         if (host::equalsIgnoringCase(objapi::nameOf(otherProject), projectName))
-            return projectName + " (" + folder.string() + ")";
+            return projectName + " (" + host::fromUtf8(folder.string()) + ")";
         isNamesake = true;
     }
     return isNamesake ? projectName : std::string();
