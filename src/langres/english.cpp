@@ -1355,6 +1355,8 @@ constexpr Text kTexts[] = {
     {48418, "No page holds these words: try another word, or a part of one."},
     {48419, "Find in this page: Enter or F3 finds the next, Shift+F3 the one before, Esc closes"},
     {48420, "\"{0}\" is not in this page"},
+    {48456, "Yes to All answers for {1} too: {0} take their start values again."},
+    {48457, "Yes to All answers for {1} too: {0} take their start values again when a controller loads them."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

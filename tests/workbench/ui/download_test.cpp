@@ -2498,8 +2498,9 @@ TEST_F(Download, AnInstanceOfANewLayoutIsNotOfferedToBeKeptAndTheBlockItHoldsBac
     EXPECT_THAT(asked, testing::Contains(
                            "The station holds DB10, the instance data block of FB10, already; no controller that "
                            "this workbench reaches runs it now. Replaced, DB10 takes its start values again when a "
-                           "controller loads it, and so does the state of the calls of FB10 with it. Replace it? No: "
-                           "nothing is downloaded. DB10 cannot be kept "
+                           "controller loads it, and so does the state of the calls of FB10 with it. Replace it? Yes "
+                           "to All answers for DB11 too: DB10 and DB11 take their start values again when a "
+                           "controller loads them. No: nothing is downloaded. DB10 cannot be kept "
                            "beside the other blocks: its start values have changed, and the blocks compiled with it "
                            "go to the controller only with the new DB10."));
     EXPECT_THAT(testing::PrintToString(asked), testing::Not(testing::HasSubstr("Download Selection")));

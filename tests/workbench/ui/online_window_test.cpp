@@ -3742,8 +3742,10 @@ TEST_F(OnlineWithKxcpu, ADownloadKeepsTheValuesOfTheDataBlocksThatItDoesNotRepla
                              "and download the others, use PLC > Download Selection.");
     EXPECT_THAT(asked, testing::Contains("The controller holds DB20, the instance data block of FB20, already. "
                                          "Replaced, DB20 takes its start values again, and so does the state of the "
-                                         "running calls of FB20 with it. Replace it? No: nothing is downloaded. To "
-                                         "keep DB20 and download the others, use PLC > Download Selection."));
+                                         "running calls of FB20 with it. Replace it? Yes to All answers for DB40 "
+                                         "too: DB20 and DB40 take their start values again. No: nothing is "
+                                         "downloaded. To keep DB20 and download the others, use PLC > Download "
+                                         "Selection."));
 }
 
 // The question whose Yes sets a data block of the running machine back to its start values has No as its default,
@@ -9564,7 +9566,7 @@ TEST_F(OnlineWithKxcpu, TheResetOfAnInstanceDataBlockNamesTheFunctionBlockWhoseC
          "so is the state of the running calls of FB10 with it."},
         {2,
          1,
-         {aboutDB10, aboutDB11},
+         {aboutDB10 + " Yes to All answers for DB11 too: DB10 and DB11 take their start values again.", aboutDB11},
          "DB10 and DB11 were loaded again: their values are the start values. DB10 is the instance data block of "
          "FB10 \"Counter\": the state of the running calls of FB10 with it is back at the start values too."},
     };
@@ -9591,6 +9593,7 @@ TEST_F(OnlineWithKxcpu, TheResetOfAnInstanceDataBlockNamesTheFunctionBlockWhoseC
 
 // A running machine keeps counts in DB10 and DB11, and the source is compiled anew. Yes to All at DB10's own question,
 // which named its start values, answers for DB11 as well, and for the code blocks; a Yes there asks about DB11 again.
+// So DB10's question names DB11 too, so that the one key is given knowingly; DB11's, the last, names itself alone.
 TEST_F(OnlineWithKxcpu, YesToAllAtADataBlocksQuestionAnswersForTheDataBlocksThatFollow)
 {
     // Each compile gives both data blocks new start values: of x, which each call sets, and of m.
@@ -9617,9 +9620,14 @@ TEST_F(OnlineWithKxcpu, YesToAllAtADataBlocksQuestionAnswersForTheDataBlocksThat
         QMessageBox::StandardButton atDB10;
         std::vector<std::string> asked;
     };
+    const std::string aboutDB10AndDB11 =
+        "The controller holds DB10, the instance data block of FB10, already. Replaced, DB10 takes its start values "
+        "again, and so does the state of the running calls of FB10 with it. Replace it? Yes to All answers for DB11 "
+        "too: DB10 and DB11 take their start values again. No: nothing is downloaded. To keep DB10 and download the "
+        "others, use PLC > Download Selection.";
     const Case cases[] = {
-        {"Yes to All", QMessageBox::YesToAll, {kAboutInstance}},
-        {"Yes", QMessageBox::Yes, {kAboutInstance, aboutData("DB11")}},
+        {"Yes to All", QMessageBox::YesToAll, {aboutDB10AndDB11}},
+        {"Yes", QMessageBox::Yes, {aboutDB10AndDB11, aboutData("DB11")}},
     };
     for (const Case& each : cases) {
         SCOPED_TRACE(each.how);
