@@ -1357,6 +1357,11 @@ constexpr Text kTexts[] = {
     {48420, "\"{0}\" is not in this page"},
     {48456, "Yes to All answers for {1} too: {0} take their start values again."},
     {48457, "Yes to All answers for {1} too: {0} take their start values again when a controller loads them."},
+    {48458, "No controller ran for {1} in {2}, so the test of {0} started one for it, in STOP: it is this copy's own "
+            "controller, not the one of {1} in {3}, which may run the machine. To test that one, use Monitor in a "
+            "window of {1} in {3}; PLC > Operating Mode, Run, runs this one."},
+    {48459, "The controller of {1} in {2} is in STOP, so Monitor of {0} reads no values from it: PLC > Operating Mode, "
+            "Run, runs it, and the values come then. It is this copy's own, not the one of {1} in {3}."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

@@ -5009,6 +5009,48 @@ TEST_F(OnlineWithKxcpu, AMonitorThatStartsTheFirstControllerOfTheHomeSaysWhoseIt
     EXPECT_TRUE(waitFor([&] { return status().starts_with("The controller is in STOP, so Monitor"); })) << status();
 }
 
+// A copy of the project, kept beside it before tuning, has windows that look like the original's. The first Monitor in
+// the copy starts the copy's own controller, in STOP, while the original's runs the machine on: the words name the
+// copy's folder and say that its controller is not the one of the project in the other folder; so do the words of its
+// STOP.
+TEST_F(OnlineWithKxcpu, AMonitorInACopyOfTheProjectNamesTheCopysFolderAndItsOwnController)
+{
+    namespace fs = std::filesystem;
+    openSource(kMotor, "motor");
+    ASSERT_NO_FATAL_FAILURE(compileWithDebugInformationAndRun());
+    const fs::path copyFolder = test::scratchFolder() / "\xC3\x9C"
+                                                        "bung kopie";
+    fs::copy(project.folder(), copyFolder, fs::copy_options::recursive);
+    const HObject copiedProject = objapi::openProject(copyFolder);
+    ASSERT_NE(copiedProject, 0U);
+    const HObject copiedSource =
+        objapi::findNamed(objapi::type::kSource, objapi::programObjectsOf(copiedProject).sources, "motor");
+    ASSERT_NE(copiedSource, 0U);
+    CMrvQuelleDoc& copy = open(copiedSource);
+    const std::string original = fs::canonical(project.folder()).string();
+    const std::string copied = fs::canonical(copyFolder).string();
+    const std::string started =
+        fmt::format("No controller ran for Plant in {1}, so the test of motor started one for it, in STOP: it is this "
+                    "copy's own controller, not the one of Plant in {0}, which may run the machine. To test that one, "
+                    "use Monitor in a window of Plant in {0}; PLC > Operating Mode, Run, runs this one.",
+                    original, copied);
+    const auto status = [&] { return frame->statusBar()->currentMessage().toStdString(); };
+    EXPECT_TRUE(monitorSays(copy, 4, started, "monitor_in_a_copy")) << status();
+    otherPid = controllerOf(copied);
+    EXPECT_NE(otherPid, pid);
+    EXPECT_EQ(tarvo({"state"}).out, "run\n") << "the machine's controller runs on";
+
+    const auto copysCpu = [&](const char* action) { return test::runProgram({"tarvo", "cpu", copied, action}); };
+    ASSERT_EQ(copysCpu("run").status, 0);
+    EXPECT_TRUE(waitFor([&] { return status() != started; })) << status();
+    ASSERT_EQ(copysCpu("stop").status, 0);
+    const std::string inStop = fmt::format("The controller of Plant in {1} is in STOP, so Monitor of motor reads no "
+                                           "values from it: PLC > Operating Mode, Run, runs it, and the values come "
+                                           "then. It is this copy's own, not the one of Plant in {0}.",
+                                           original, copied);
+    EXPECT_TRUE(waitFor([&] { return status() == inStop; })) << status();
+}
+
 // The stop met while another source's window is in front: the words stand on that window's bar, so they name the
 // source that monitors, not the one in front, which has no test.
 TEST_F(OnlineWithKxcpu, AStopWhileAnotherWindowIsInFrontNamesTheSourceThatMonitors)
