@@ -147,25 +147,19 @@ TEST_F(Closing, AWordTypedOnAfterACloseNeitherAnswersTheSaveQuestionNorLosesTheE
     frame->windowUser().onDialog = nullptr;
     const auto typingOnAfter = [&](const QKeySequence& keys, const QKeySequence& answer) {
         std::string asked;
-        QTimer typist;
-        QObject::connect(&typist, &QTimer::timeout, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box)
-                return;
-            typist.stop();
-            asked = box->text().toStdString();
+        const AtTheFirstBox typist([&](QMessageBox& box) {
+            asked = box.text().toStdString();
             QTest::keyClicks(QApplication::focusWidget(), "nicht");
             // A button that a letter picked is clicked a moment later.
-            if (QTest::qWaitFor([box] { return !box->isVisible(); }, 300)) {
+            if (QTest::qWaitFor([&box] { return !box.isVisible(); }, 300)) {
                 ADD_FAILURE() << "a letter of the word answered the question";
                 return;
             }
             QTest::keySequence(QApplication::focusWidget(), answer);
         });
-        typist.start(5);
         QTest::keySequence(giveTheKeysTo(document), keys);
         settle();
-        EXPECT_FALSE(typist.isActive()) << "the question never came";
+        EXPECT_TRUE(typist.came()) << "the question never came";
         return asked;
     };
     for (const QKeySequence& keys : {QKeySequence(Qt::CTRL | Qt::Key_F4), QKeySequence(Qt::CTRL | Qt::Key_Q)}) {
@@ -195,13 +189,7 @@ TEST_F(Closing, BesideACopyOfTheProjectTheSaveQuestionAndTheCompileNameTheFolder
     constexpr std::string_view kText = "ORGANIZATION_BLOCK OB1\nBEGIN\nEND_ORGANIZATION_BLOCK\n";
     CMrvQuelleDoc& original = openSource(kText, "motor");
     const fs::path copyFolder = scratchFolder() / "plant kopie";
-    fs::copy(project.folder(), copyFolder, fs::copy_options::recursive);
-    const HObject copiedProject = objapi::openProject(copyFolder);
-    ASSERT_NE(copiedProject, 0U);
-    const HObject copiedSource =
-        objapi::findNamed(objapi::type::kSource, objapi::programObjectsOf(copiedProject).sources, "motor");
-    ASSERT_NE(copiedSource, 0U);
-    CMrvQuelleDoc& copy = open(copiedSource);
+    CMrvQuelleDoc& copy = openTheCopyOf("motor", copyFolder);
     frame->show();
     ASSERT_EQ(copy.GetTitle(), original.GetTitle());
     const std::string folder = fs::canonical(copyFolder).string();

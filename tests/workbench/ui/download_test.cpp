@@ -781,21 +781,15 @@ TEST_F(Download, AWordTypedOnIntoTheDownloadsQuestionLandsInTheTextAfterIt)
     editorOf(document).SetCaretPos({static_cast<int32_t>(std::ranges::count(before, '\n')) + 1, 1});
     frame->windowUser().onDialog = nullptr;
     QString question;
-    QTimer typist;
-    QObject::connect(&typist, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        typist.stop();
-        question = box->text();
-        QTest::keyClicks(QApplication::focusWidget() ? QApplication::focusWidget() : box, "yank");
-        EXPECT_TRUE(box->isVisible()) << "a letter of the word answered the question";
-        box->button(QMessageBox::No)->click();
+    const AtTheFirstBox typist([&](QMessageBox& box) {
+        question = box.text();
+        QTest::keyClicks(QApplication::focusWidget() ? QApplication::focusWidget() : &box, "yank");
+        EXPECT_TRUE(box.isVisible()) << "a letter of the word answered the question";
+        box.button(QMessageBox::No)->click();
     });
-    typist.start(5);
     run(command::kDownload);
     settle();
-    EXPECT_FALSE(typist.isActive()) << "the question never came";
+    EXPECT_TRUE(typist.came()) << "the question never came";
     EXPECT_THAT(question.toStdString(), testing::StartsWith("The station holds FB10 already"));
     EXPECT_EQ(host::fromWide(editorOf(document).GetText()), before + "yank");
 }

@@ -5020,13 +5020,7 @@ TEST_F(OnlineWithKxcpu, AMonitorInACopyOfTheProjectNamesTheCopysFolderAndItsOwnC
     ASSERT_NO_FATAL_FAILURE(compileWithDebugInformationAndRun());
     const fs::path copyFolder = test::scratchFolder() / "\xC3\x9C"
                                                         "bung kopie";
-    fs::copy(project.folder(), copyFolder, fs::copy_options::recursive);
-    const HObject copiedProject = objapi::openProject(copyFolder);
-    ASSERT_NE(copiedProject, 0U);
-    const HObject copiedSource =
-        objapi::findNamed(objapi::type::kSource, objapi::programObjectsOf(copiedProject).sources, "motor");
-    ASSERT_NE(copiedSource, 0U);
-    CMrvQuelleDoc& copy = open(copiedSource);
+    CMrvQuelleDoc& copy = openTheCopyOf("motor", copyFolder);
     const std::string original = fs::canonical(project.folder()).string();
     const std::string copied = fs::canonical(copyFolder).string();
     const std::string started =
