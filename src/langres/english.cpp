@@ -1372,6 +1372,13 @@ constexpr Text kTexts[] = {
     {48427, "Download sends nothing while the project's folder {0} is missing, as when another program has moved or "
             "removed the project: put the folder back, then compile here and download."},
     {48441, "The step goes over the call in {0} instead, as Debug > Step Over does."},
+    {48456, "Yes to All answers for {1} too: {0} take their start values again."},
+    {48457, "Yes to All answers for {1} too: {0} take their start values again when a controller loads them."},
+    {48458, "No controller ran for {1} in {2}, so the test of {0} started one for it, in STOP: it is this copy's own "
+            "controller, not the one of {1} in {3}, which may run the machine. To test that one, use Monitor in a "
+            "window of {1} in {3}; PLC > Operating Mode, Run, runs this one."},
+    {48459, "The controller of {1} in {2} is in STOP, so Monitor of {0} reads no values from it: PLC > Operating Mode, "
+            "Run, runs it, and the values come then. It is this copy's own, not the one of {1} in {3}."},
     {48471, "not known: the controller does not answer"},
     {48472, "The controller does not answer; what was asked may still be done once it answers again."},
     {48473, "The controller runs on with the blocks it had: that download sent it none. Download again to send them."},

@@ -276,6 +276,9 @@ public:
         std::vector<std::string> notSentWithKept;
         /// How many blocks the download copies into the station at once: a No to one of them sends none.
         size_t blocksInDownload = 0;
+        /// The data blocks that the download copies over those of the station, in the order of their questions: a Yes
+        /// to All given to one's question about its start values answers for those after it.
+        std::vector<std::string> heldDataInDownload;
         /// The window whose download runs now.
         CMrvQuelleDoc* downloadingDocument = nullptr;
         /// No controller runs the blocks of the station that this download copies into: it is off or was lost.

@@ -274,6 +274,14 @@ bool CMrvApp::CopyBlockObjects(HObject blockFolder, HObject target, const BlockI
     theApp.state.keptInStation.clear();
     theApp.state.notSentWithKept.clear();
     const host::ScopedValue counted(theApp.state.blocksInDownload, blocksCopied);
+    const std::vector<HObject> offered = copied.objects();
+    std::vector<std::string> heldData;
+    for (HObject block : std::span(offered).first(blocksCopied)) {
+        const std::optional<BlockName> name = blockNameOf(block);
+        if (name && name->kind == BlockKind::Db && findBlock(target, *name))
+            heldData.push_back(nameOf(block));
+    }
+    const host::ScopedValue heldDataAsked(theApp.state.heldDataInDownload, std::move(heldData));
     if (!copied.objects().empty() && AUTCopyManyObjects(copied.handle(), 0, &mode, target) == kOk)
         return true;
     // A block that the user chose to keep is no failure; the caller says what was not sent.
@@ -285,7 +293,6 @@ bool CMrvApp::CopyBlockObjects(HObject blockFolder, HObject target, const BlockI
     // not sent with it, those answered Yes before among them. Those that the station holds as compiled had nothing to
     // send.
     // The types behind the blocks are not named: none of them was asked about.
-    const std::vector<HObject> offered = copied.objects();
     for (HObject block : std::span(offered).first(blocksCopied)) {
         if (std::string name = nameOf(block); !host::equalsIgnoringCase(name, theApp.state.keptInStation))
             theApp.state.notSentWithKept.push_back(std::move(name));

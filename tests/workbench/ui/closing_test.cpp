@@ -12,6 +12,7 @@
 #include "workbench/app/application.h"
 #include "workbench/app/ui/output_bar.h"
 #include "workbench/app/ui/placement.h"
+#include "workbench/app/ui/window_user.h"
 #include "workbench/app/user_interface.h"
 #include "workbench/compile/message_list.h"
 #include "workbench/source/document/document.h"
@@ -34,6 +35,7 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QWindow>
 
@@ -125,6 +127,60 @@ TEST_F(Closing, TheSaveQuestionNamesTheProjectWhereAnotherOpenSourceHasTheSameNa
     EXPECT_EQ(theSourceDocuments.size(), 2U) << "Cancel keeps the window";
 }
 
+// A person who hits Ctrl+F4 or Ctrl+Q for another key types on: the save question comes up in the middle of a word, and
+// none of its letters answers it, not even the "n" of No. Where the question keeps the window, after Escape, the word
+// lands in the text after the edit; where the answer closes the window, Alt+N here, the word goes with it and reaches
+// no other window.
+TEST_F(Closing, AWordTypedOnAfterACloseNeitherAnswersTheSaveQuestionNorLosesTheEdits)
+{
+    constexpr std::string_view kText = "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n";
+    CMrvQuelleDoc& other = openSource(kText, "other");
+    CMrvQuelleDoc& document = openSource(kText, "motor");
+    frame->show();
+    const std::optional<std::string> onDisk = host::readFile(document.GetPathName());
+    giveTheKeysTo(document);
+    editorOf(document).SetCaretPos({4, 1});
+    test::typeInto(*frame, "x");
+    settle();
+    const std::string edited = host::fromWide(editorOf(document).GetText());
+    ASSERT_TRUE(document.IsModified());
+    frame->windowUser().onDialog = nullptr;
+    const auto typingOnAfter = [&](const QKeySequence& keys, const QKeySequence& answer) {
+        std::string asked;
+        const AtTheFirstBox typist([&](QMessageBox& box) {
+            asked = box.text().toStdString();
+            QTest::keyClicks(QApplication::focusWidget(), "nicht");
+            // A button that a letter picked is clicked a moment later.
+            if (QTest::qWaitFor([&box] { return !box.isVisible(); }, 300)) {
+                ADD_FAILURE() << "a letter of the word answered the question";
+                return;
+            }
+            QTest::keySequence(QApplication::focusWidget(), answer);
+        });
+        QTest::keySequence(giveTheKeysTo(document), keys);
+        settle();
+        EXPECT_TRUE(typist.came()) << "the question never came";
+        return asked;
+    };
+    for (const QKeySequence& keys : {QKeySequence(Qt::CTRL | Qt::Key_F4), QKeySequence(Qt::CTRL | Qt::Key_Q)}) {
+        SCOPED_TRACE(keys.toString().toStdString());
+        EXPECT_EQ(typingOnAfter(keys, QKeySequence(Qt::Key_Escape)), "Save the changes to motor?");
+        EXPECT_TRUE(frame->isVisible());
+        ASSERT_EQ(theSourceDocuments.size(), 2U) << "the window was closed";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return host::fromWide(editorOf(document).GetText()) == edited + "nicht"; }))
+            << host::fromWide(editorOf(document).GetText());
+        EXPECT_TRUE(document.IsModified());
+        EXPECT_EQ(host::readFile(document.GetPathName()), onDisk);
+        for (int letter = 0; letter < 5; ++letter)
+            QTest::keyClick(giveTheKeysTo(document), Qt::Key_Backspace);
+    }
+    EXPECT_EQ(typingOnAfter(QKeySequence(Qt::CTRL | Qt::Key_F4), QKeySequence(Qt::ALT | Qt::Key_N)),
+              "Save the changes to motor?");
+    EXPECT_EQ(theSourceDocuments.size(), 1U) << "No closes the window";
+    QTest::qWait(50);
+    EXPECT_EQ(host::fromWide(editorOf(other).GetText()), kText);
+}
+
 // A copy of the project, the same names in another folder, gives its window the same title as the original's. The save
 // question and the compile's first line add the project's folder, so that nobody answers for the wrong one.
 TEST_F(Closing, BesideACopyOfTheProjectTheSaveQuestionAndTheCompileNameTheFolder)
@@ -133,13 +189,7 @@ TEST_F(Closing, BesideACopyOfTheProjectTheSaveQuestionAndTheCompileNameTheFolder
     constexpr std::string_view kText = "ORGANIZATION_BLOCK OB1\nBEGIN\nEND_ORGANIZATION_BLOCK\n";
     CMrvQuelleDoc& original = openSource(kText, "motor");
     const fs::path copyFolder = scratchFolder() / "plant kopie";
-    fs::copy(project.folder(), copyFolder, fs::copy_options::recursive);
-    const HObject copiedProject = objapi::openProject(copyFolder);
-    ASSERT_NE(copiedProject, 0U);
-    const HObject copiedSource =
-        objapi::findNamed(objapi::type::kSource, objapi::programObjectsOf(copiedProject).sources, "motor");
-    ASSERT_NE(copiedSource, 0U);
-    CMrvQuelleDoc& copy = open(copiedSource);
+    CMrvQuelleDoc& copy = openTheCopyOf("motor", copyFolder);
     frame->show();
     ASSERT_EQ(copy.GetTitle(), original.GetTitle());
     const std::string folder = fs::canonical(copyFolder).string();

@@ -813,21 +813,15 @@ TEST_F(Download, AWordTypedOnIntoTheDownloadsQuestionLandsInTheTextAfterIt)
     editorOf(document).SetCaretPos({static_cast<int32_t>(std::ranges::count(before, '\n')) + 1, 1});
     frame->windowUser().onDialog = nullptr;
     QString question;
-    QTimer typist;
-    QObject::connect(&typist, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        typist.stop();
-        question = box->text();
-        QTest::keyClicks(QApplication::focusWidget() ? QApplication::focusWidget() : box, "yank");
-        EXPECT_TRUE(box->isVisible()) << "a letter of the word answered the question";
-        box->button(QMessageBox::No)->click();
+    const AtTheFirstBox typist([&](QMessageBox& box) {
+        question = box.text();
+        QTest::keyClicks(QApplication::focusWidget() ? QApplication::focusWidget() : &box, "yank");
+        EXPECT_TRUE(box.isVisible()) << "a letter of the word answered the question";
+        box.button(QMessageBox::No)->click();
     });
-    typist.start(5);
     run(command::kDownload);
     settle();
-    EXPECT_FALSE(typist.isActive()) << "the question never came";
+    EXPECT_TRUE(typist.came()) << "the question never came";
     EXPECT_THAT(question.toStdString(), testing::StartsWith("The station holds FB10 already"));
     EXPECT_EQ(host::fromWide(editorOf(document).GetText()), before + "yank");
 }
@@ -2539,8 +2533,9 @@ TEST_F(Download, AnInstanceOfANewLayoutIsNotOfferedToBeKeptAndTheBlockItHoldsBac
     EXPECT_THAT(asked, testing::Contains(
                            "The station holds DB10, the instance data block of FB10, already; no controller that "
                            "this workbench reaches runs it now. Replaced, DB10 takes its start values again when a "
-                           "controller loads it, and so does the state of the calls of FB10 with it. Replace it? No: "
-                           "nothing is downloaded. DB10 cannot be kept "
+                           "controller loads it, and so does the state of the calls of FB10 with it. Replace it? Yes "
+                           "to All answers for DB11 too: DB10 and DB11 take their start values again when a "
+                           "controller loads them. No: nothing is downloaded. DB10 cannot be kept "
                            "beside the other blocks: its start values have changed, and the blocks compiled with it "
                            "go to the controller only with the new DB10."));
     EXPECT_THAT(testing::PrintToString(asked), testing::Not(testing::HasSubstr("Download Selection")));

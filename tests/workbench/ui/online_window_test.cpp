@@ -3839,8 +3839,10 @@ TEST_F(OnlineWithKxcpu, ADownloadKeepsTheValuesOfTheDataBlocksThatItDoesNotRepla
                              "and download the others, use PLC > Download Selection.");
     EXPECT_THAT(asked, testing::Contains("The controller holds DB20, the instance data block of FB20, already. "
                                          "Replaced, DB20 takes its start values again, and so does the state of the "
-                                         "running calls of FB20 with it. Replace it? No: nothing is downloaded. To "
-                                         "keep DB20 and download the others, use PLC > Download Selection."));
+                                         "running calls of FB20 with it. Replace it? Yes to All answers for DB40 "
+                                         "too: DB20 and DB40 take their start values again. No: nothing is "
+                                         "downloaded. To keep DB20 and download the others, use PLC > Download "
+                                         "Selection."));
 }
 
 // The question whose Yes sets a data block of the running machine back to its start values has No as its default,
@@ -5162,6 +5164,42 @@ TEST_F(OnlineWithKxcpu, AMonitorThatStartsTheFirstControllerOfTheHomeSaysWhoseIt
     editorOf(motor).SetCaretPos({4, 1});
     ASSERT_TRUE(run(command::kMonitor));
     EXPECT_TRUE(waitFor([&] { return status().starts_with("The controller is in STOP, so Monitor"); })) << status();
+}
+
+// A copy of the project, kept beside it before tuning, has windows that look like the original's. The first Monitor in
+// the copy starts the copy's own controller, in STOP, while the original's runs the machine on: the words name the
+// copy's folder and say that its controller is not the one of the project in the other folder; so do the words of its
+// STOP.
+TEST_F(OnlineWithKxcpu, AMonitorInACopyOfTheProjectNamesTheCopysFolderAndItsOwnController)
+{
+    namespace fs = std::filesystem;
+    openSource(kMotor, "motor");
+    ASSERT_NO_FATAL_FAILURE(compileWithDebugInformationAndRun());
+    const fs::path copyFolder = test::scratchFolder() / "\xC3\x9C"
+                                                        "bung kopie";
+    CMrvQuelleDoc& copy = openTheCopyOf("motor", copyFolder);
+    const std::string original = fs::canonical(project.folder()).string();
+    const std::string copied = fs::canonical(copyFolder).string();
+    const std::string started =
+        fmt::format("No controller ran for Plant in {1}, so the test of motor started one for it, in STOP: it is this "
+                    "copy's own controller, not the one of Plant in {0}, which may run the machine. To test that one, "
+                    "use Monitor in a window of Plant in {0}; PLC > Operating Mode, Run, runs this one.",
+                    original, copied);
+    const auto status = [&] { return frame->statusBar()->currentMessage().toStdString(); };
+    EXPECT_TRUE(monitorSays(copy, 4, started, "monitor_in_a_copy")) << status();
+    otherPid = controllerOf(copied);
+    EXPECT_NE(otherPid, pid);
+    EXPECT_EQ(tarvo({"state"}).out, "run\n") << "the machine's controller runs on";
+
+    const auto copysCpu = [&](const char* action) { return test::runProgram({"tarvo", "cpu", copied, action}); };
+    ASSERT_EQ(copysCpu("run").status, 0);
+    EXPECT_TRUE(waitFor([&] { return status() != started; })) << status();
+    ASSERT_EQ(copysCpu("stop").status, 0);
+    const std::string inStop = fmt::format("The controller of Plant in {1} is in STOP, so Monitor of motor reads no "
+                                           "values from it: PLC > Operating Mode, Run, runs it, and the values come "
+                                           "then. It is this copy's own, not the one of Plant in {0}.",
+                                           original, copied);
+    EXPECT_TRUE(waitFor([&] { return status() == inStop; })) << status();
 }
 
 // The stop met while another source's window is in front: the words stand on that window's bar, so they name the
@@ -7267,14 +7305,36 @@ TEST_F(OnlineWithKxcpu, DownloadAndResetNameTheProjectBesideANamesakeCpuOfAnothe
 }
 
 // Beside a project of the same name, as a copied folder gives, the name tells the CPUs apart no more: the words name
-// the folder of the project too.
+// the folder of the project too, the download's, the reset's question and the captions of the PLC menu's boxes, with
+// the folder's letters beyond ASCII as the file system has them.
 TEST_F(OnlineWithKxcpu, DownloadNamesTheFolderBesideANamesakeProject)
 {
-    std::filesystem::create_directories(test::scratchFolder() / "copy");
-    test::TestProject twin("copy/Plant");
+    const std::string copy = "\xC3\x9C"
+                             "bung kopie";
+    std::filesystem::create_directories(test::scratchFolder() / copy);
+    test::TestProject twin(copy + "/Plant");
     ASSERT_EQ(objapi::nameOf(twin.project()), objapi::nameOf(project.project()));
-    EXPECT_EQ(downloadBesideAnotherProject(twin), "Downloaded FB10 to CPU 'CPU' in 'Station' of Plant (" +
-                                                      twin.folder().string() + "); its controller has loaded it.");
+    const std::string named = "Plant (" + twin.folder().string() + ")";
+    EXPECT_EQ(downloadBesideAnotherProject(twin),
+              "Downloaded FB10 to CPU 'CPU' in 'Station' of " + named + "; its controller has loaded it.");
+
+    std::string asked;
+    answerDialogs({[&asked](QDialog& dialog) {
+        asked = dynamic_cast<QMessageBox&>(dialog).text().toStdString();
+        dialog.done(QMessageBox::No);
+    }});
+    ASSERT_TRUE(run(command::kCpuReset));
+    EXPECT_EQ(asked, "Reset the controller of CPU 'CPU' of " + named +
+                         "? Its memory is cleared, its inputs too, and it stops.");
+    for (const CommandId command : {command::kCpuStatus, command::kModuleState, command::kCpuClock}) {
+        std::string caption;
+        answerDialogs({[&caption](QDialog& dialog) {
+            caption = dialog.windowTitle().toStdString();
+            dialog.reject();
+        }});
+        ASSERT_TRUE(run(command));
+        EXPECT_THAT(caption, testing::EndsWith(" - Controller CPU of " + named)) << command;
+    }
 }
 
 // A halt on one controller holds nothing of another's: ending the test halted on its own controller lets that one run,
@@ -9706,7 +9766,7 @@ TEST_F(OnlineWithKxcpu, TheResetOfAnInstanceDataBlockNamesTheFunctionBlockWhoseC
          "so is the state of the running calls of FB10 with it."},
         {2,
          1,
-         {aboutDB10, aboutDB11},
+         {aboutDB10 + " Yes to All answers for DB11 too: DB10 and DB11 take their start values again.", aboutDB11},
          "DB10 and DB11 were loaded again: their values are the start values. DB10 is the instance data block of "
          "FB10 \"Counter\": the state of the running calls of FB10 with it is back at the start values too."},
     };
@@ -9733,6 +9793,7 @@ TEST_F(OnlineWithKxcpu, TheResetOfAnInstanceDataBlockNamesTheFunctionBlockWhoseC
 
 // A running machine keeps counts in DB10 and DB11, and the source is compiled anew. Yes to All at DB10's own question,
 // which named its start values, answers for DB11 as well, and for the code blocks; a Yes there asks about DB11 again.
+// So DB10's question names DB11 too, so that the one key is given knowingly; DB11's, the last, names itself alone.
 TEST_F(OnlineWithKxcpu, YesToAllAtADataBlocksQuestionAnswersForTheDataBlocksThatFollow)
 {
     // Each compile gives both data blocks new start values: of x, which each call sets, and of m.
@@ -9759,9 +9820,14 @@ TEST_F(OnlineWithKxcpu, YesToAllAtADataBlocksQuestionAnswersForTheDataBlocksThat
         QMessageBox::StandardButton atDB10;
         std::vector<std::string> asked;
     };
+    const std::string aboutDB10AndDB11 =
+        "The controller holds DB10, the instance data block of FB10, already. Replaced, DB10 takes its start values "
+        "again, and so does the state of the running calls of FB10 with it. Replace it? Yes to All answers for DB11 "
+        "too: DB10 and DB11 take their start values again. No: nothing is downloaded. To keep DB10 and download the "
+        "others, use PLC > Download Selection.";
     const Case cases[] = {
-        {"Yes to All", QMessageBox::YesToAll, {kAboutInstance}},
-        {"Yes", QMessageBox::Yes, {kAboutInstance, aboutData("DB11")}},
+        {"Yes to All", QMessageBox::YesToAll, {aboutDB10AndDB11}},
+        {"Yes", QMessageBox::Yes, {aboutDB10AndDB11, aboutData("DB11")}},
     };
     for (const Case& each : cases) {
         SCOPED_TRACE(each.how);

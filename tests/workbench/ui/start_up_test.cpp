@@ -3,6 +3,7 @@
 
 #include "host/files.h"
 #include "host/home.h"
+#include "host/scope_guard.h"
 #include "host/sqlite.h"
 #include "langres/langres.h"
 #include "suite/objapi/project.h"
@@ -19,6 +20,8 @@
 #include "workbench/source/document/document.h"
 #include "workbench/source/document/document_template.h"
 #include "workbench/source/document/views.h"
+
+#include <gmock/gmock.h>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -145,6 +148,25 @@ TEST_F(StartUp, ARecentSourceOfAProjectWhoseFolderIsGoneStaysOnTheList)
     EXPECT_TRUE(dialogTitles.empty()) << said.toStdString();
     ASSERT_NE(frame->activeDocument(), nullptr);
     EXPECT_EQ(frame->activeDocument()->GetObjectName(), "level");
+}
+
+// The box names the missing folder as the file system has it, also with letters beyond ASCII.
+TEST_F(StartUp, TheBoxOfAMissingProjectFolderNamesItWithItsLettersBeyondAscii)
+{
+    const test::TestProject other("\xC3\x9C"
+                                  "bung");
+    const HObject source = other.addSource("level", "");
+    other.save();
+    open(source).OnCloseDocument();
+    const std::filesystem::path away = other.folder().string() + ".away";
+    std::filesystem::rename(other.folder(), away);
+    const host::ScopeGuard back([&] { std::filesystem::rename(away, other.folder()); });
+    QString said;
+    answerDialogs({[&said](QDialog& dialog) { said = dynamic_cast<QMessageBox&>(dialog).text(); }});
+    frame->OnRecentObject(0);
+    settle();
+    EXPECT_THAT(said.toStdString(),
+                testing::HasSubstr("the project's folder " + other.folder().string() + " is missing"));
 }
 
 // A recent source that a make holds open hidden, chosen meanwhile, becomes a window of its own, which the make leaves

@@ -214,6 +214,29 @@ QWidget* WindowTest::giveTheKeysTo(const CMrvQuelleDoc& document)
     return text;
 }
 
+CMrvQuelleDoc& WindowTest::openTheCopyOf(std::string_view source, const std::filesystem::path& folder)
+{
+    std::filesystem::copy(project.folder(), folder, std::filesystem::copy_options::recursive);
+    const HObject copiedProject = objapi::openProject(folder);
+    EXPECT_NE(copiedProject, 0U);
+    const HObject copied =
+        objapi::findNamed(objapi::type::kSource, objapi::programObjectsOf(copiedProject).sources, std::string(source));
+    EXPECT_NE(copied, 0U);
+    return open(copied);
+}
+
+WindowTest::AtTheFirstBox::AtTheFirstBox(std::function<void(QMessageBox&)> act)
+{
+    QObject::connect(&timer_, &QTimer::timeout, [this, act = std::move(act)] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        timer_.stop();
+        act(*box);
+    });
+    timer_.start(5);
+}
+
 namespace {
 
 std::vector<int> linesMarkedAs(CRaVizControl& editor, editor::MarkerKind kind)

@@ -9,8 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <QEvent>
+#include <QMessageBox>
+#include <QTimer>
 #include <QWidget>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -79,6 +82,11 @@ public:
     void activate(const CMrvQuelleDoc& document);
     /// The main window shown and active, with the keys in the text of the source; that text.
     QWidget* giveTheKeysTo(const CMrvQuelleDoc& document);
+    /// Copies the project's folder to `folder`, as a person keeps a copy, and opens the copy's source of that name.
+    CMrvQuelleDoc& openTheCopyOf(std::string_view source, const std::filesystem::path& folder);
+    /// For a box that the real window runs, with no answer from answerDialogs: acts on the first box once it is up and
+    /// has the keys, as a person at the window does. Whether it came, once the command is over: came().
+    class AtTheFirstBox;
     /// The lines that the margin's bar of the monitored range spans.
     std::vector<int> monitoredLines(const CMrvQuelleDoc& document) const;
     /// The lines that carry a breakpoint's dot in the margin.
@@ -124,6 +132,15 @@ private:
     void makeFrame(bool asTheProgramStarts = false);
     void startAgain(bool asTheProgramStarts = false);
     std::vector<std::function<void(QDialog&)>> answers_;
+};
+
+class WindowTest::AtTheFirstBox final {
+public:
+    explicit AtTheFirstBox(std::function<void(QMessageBox&)> act);
+    bool came() const { return !timer_.isActive(); }
+
+private:
+    QTimer timer_;
 };
 
 } // namespace test

@@ -3,6 +3,7 @@
 // their own.
 #include "workbench/app/ui/main_frame.h"
 
+#include "host/ascii.h"
 #include "host/scope_guard.h"
 
 #include "debugger/data/protocol.h"
@@ -224,6 +225,40 @@ langres::TextId whatNoDoes(HObject existingBlock, HObject newBlock)
     return kNoSendsNoneOfNewLayout;
 }
 
+/// The data blocks after this one in the download that a Yes to All given to its question about its start values
+/// answers for: those that the station holds, but a block under test, which has a question of its own.
+std::vector<std::string> dataAnsweredWith(HObject existingBlock)
+{
+    const std::vector<std::string>& held = theApp.state.heldDataInDownload;
+    const std::string name = objapi::nameOf(existingBlock);
+    auto after =
+        std::ranges::find_if(held, [&](const std::string& other) { return host::equalsIgnoringCase(other, name); });
+    std::vector<std::string> following;
+    if (after == held.end())
+        return following;
+    for (++after; after != held.end(); ++after) {
+        if (!TestSession::documentTesting(*after, objapi::parentOf(existingBlock)))
+            following.push_back(*after);
+    }
+    return following;
+}
+
+/// Where Yes to All would set back more data blocks than the one asked about, the question names them all.
+std::string whatYesToAllResets(HObject existingBlock, bool inStation)
+{
+    constexpr langres::TextId kYesToAllResets = 48456;
+    constexpr langres::TextId kYesToAllResetsInStation = 48457;
+    if (!isAskedAboutStartValues(existingBlock))
+        return {};
+    std::vector<std::string> following = dataAnsweredWith(existingBlock);
+    if (following.empty())
+        return {};
+    std::vector<std::string> all{objapi::nameOf(existingBlock)};
+    all.insert(all.end(), following.begin(), following.end());
+    return langres::format(inStation ? kYesToAllResetsInStation : kYesToAllResets, langres::listOfNames(all),
+                           langres::listOfNames(following));
+}
+
 /// The question before a copy onto the controller replaces a block there, in the words of what holds the blocks now;
 /// `before` opens it when the controller went while the question was first open.
 Answer askToReplace(HObject existingBlock, HObject newBlock, std::string_view before)
@@ -248,6 +283,8 @@ Answer askToReplace(HObject existingBlock, HObject newBlock, std::string_view be
                                                               name, owner, functionBlockOf(existingBlock))
                            : isData ? langres::format(unserved ? kReplaceDataBlockInStation : kReplaceDataBlock, name)
                                     : langres::format(unserved ? kReplaceInStation : kReplaceBlock, name);
+    if (const std::string resets = whatYesToAllResets(existingBlock, unserved); !resets.empty())
+        question += " " + resets;
     if (!before.empty())
         question = std::string(before) + " " + question;
     if (const std::string origin = aboutSourceOfHeld(existingBlock, newBlock, unserved); !origin.empty())

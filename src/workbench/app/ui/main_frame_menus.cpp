@@ -2,6 +2,7 @@
 // the prompt of the entry under the pointer, and F1 on an entry.
 #include "workbench/app/ui/main_frame.h"
 
+#include "host/code_page.h"
 #include "host/scope_guard.h"
 #include "langres/menus.h"
 #include "suite/objapi/objapi.h"
@@ -774,7 +775,8 @@ void CMrvMainFrame::OnRecentObject(size_t index)
     // A project whose folder is gone, as on a disk that is not mounted, may come back with it: the entry stays.
     const std::filesystem::path folder = objapi::listedFolderOfEnvironment(entry.identity.EnvID);
     if (std::error_code error; !folder.empty() && !std::filesystem::exists(folder, error)) {
-        user_->tell(langres::text(kApplicationName), langres::format(kUnreachable, name, project, folder.string()));
+        user_->tell(langres::text(kApplicationName),
+                    langres::format(kUnreachable, name, project, host::fromUtf8(folder.string())));
         return;
     }
     user_->tell(langres::text(kApplicationName), langres::format(kVanished, name, project));

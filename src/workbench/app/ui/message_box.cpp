@@ -3,6 +3,9 @@
 // long run is followed by a zero-width space, where a line may break.
 #include "workbench/app/ui/message_box.h"
 
+#include "workbench/app/ui/question_keys.h"
+
+#include <QApplication>
 #include <QGridLayout>
 #include <QLabel>
 #include <QScreen>
@@ -90,6 +93,7 @@ QMessageBox::StandardButton showMessageBox(QWidget* parent, QMessageBox::Icon ic
     if (defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(defaultButton);
     wrapLongRuns(box);
+    const KeysPastTheQuestion typedOn(box, QApplication::focusWidget());
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 

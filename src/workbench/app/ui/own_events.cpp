@@ -86,6 +86,9 @@ void deliverHeld()
             QMetaObject::invokeMethod(held.target, &QWidget::close, Qt::QueuedConnection);
             continue;
         }
+        // A window that the work closed is hidden at once and deleted later: its widgets take nothing more.
+        if (!held.target->isVisible())
+            continue;
         QCoreApplication::postEvent(held.target, held.event.release());
     }
 }
@@ -124,6 +127,11 @@ bool HeldInput::holdsFor(const QWidget& target, const std::function<bool(const Q
     const std::vector<HeldEvent>& events = holding().events;
     return std::any_of(events.begin() + static_cast<std::ptrdiff_t>(std::min(first_, events.size())), events.end(),
                        [&](const HeldEvent& held) { return held.target == &target && which(*held.event); });
+}
+
+bool HeldInput::isHolding()
+{
+    return holding().depth > 0;
 }
 
 OwnEventsOnly::OwnEventsOnly(QWidget& dialog, OtherWindows others) : dialog_(dialog), others_(others)

@@ -13,7 +13,7 @@ namespace workbench {
 
 /// The span of a piece of work that serves only its dialog. Input for other windows that comes during it is held,
 /// in order and with its window, and delivered once the outermost such span has ended; input for a window that has
-/// gone by then is dropped.
+/// gone by then, or is no longer on the screen, is dropped.
 class HeldInput final {
 public:
     HeldInput();
@@ -25,6 +25,8 @@ public:
     static void holdFor(QWidget& target, const QEvent& event);
     /// Whether input held since this span began waits for `target` and is such as `which` names.
     bool holdsFor(const QWidget& target, const std::function<bool(const QEvent&)>& which) const;
+    /// Whether a span stands, so that what is held now is delivered at its end.
+    static bool isHolding();
 
 private:
     std::size_t first_;

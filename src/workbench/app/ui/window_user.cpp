@@ -11,6 +11,7 @@
 #include "workbench/app/ui/own_events.h"
 #include "workbench/app/ui/progress_dialog.h"
 #include "workbench/app/ui/qt_text.h"
+#include "workbench/app/ui/question_keys.h"
 #include "workbench/app/ui/status_bar.h"
 #include "workbench/compile/progress.h"
 #include "workbench/source/automation/attendance.h"
@@ -19,11 +20,9 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QGraphicsView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMessageBox>
-#include <QPointer>
 #include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <QStatusBar>
@@ -73,45 +72,11 @@ public:
     }
 };
 
-/// A question that the work puts comes up at once, and takes the keys that the person types on, meant for the text,
-/// as they were typed during the work before it. A question is answered by Return, Escape, Space on a button or Alt
-/// with a button's letter, never by a plain letter: such keys go to the widget that had the keys, with what was typed
-/// there during the work, once the work is over.
-class KeysPastTheQuestion final : public QObject {
-public:
-    KeysPastTheQuestion(const QDialog& question, QWidget& keys) : question_(question), keys_(&keys)
-    {
-        qApp->installEventFilter(this);
-    }
-    ~KeysPastTheQuestion() override { qApp->removeEventFilter(this); }
-    KeysPastTheQuestion(const KeysPastTheQuestion&) = delete;
-    KeysPastTheQuestion& operator=(const KeysPastTheQuestion&) = delete;
-
-private:
-    static bool isTypedOn(const QKeyEvent& key)
-    {
-        if (!isMeantForTheText(key) || key.key() == Qt::Key_Space)
-            return false;
-        return key.key() == Qt::Key_Delete || key.text().front().isPrint();
-    }
-
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        auto* widget = qobject_cast<QWidget*>(watched);
-        if (!keys_ || event->type() != QEvent::KeyPress || !widget || widget->window() != &question_)
-            return false;
-        auto& key = static_cast<QKeyEvent&>(*event);
-        if (!isTypedOn(key))
-            return false;
-        HeldInput::holdFor(*keys_, key);
-        // Taken: it goes no further up the question's widgets.
-        key.accept();
-        return true;
-    }
-
-    const QDialog& question_;
-    QPointer<QWidget> keys_;
-};
+/// A dialog that asks, and is answered by one of its buttons.
+bool isQuestion(const QDialog& dialog)
+{
+    return qobject_cast<const QMessageBox*>(&dialog) || dialog.objectName() == QLatin1String("OverwriteQuestion");
+}
 
 QMessageBox::Icon iconOf(Severity severity)
 {
@@ -199,12 +164,12 @@ int WindowUser::answer(QDialog& dialog)
             paintNow(*behind);
     });
     if (!onDialog) {
-        QWidget* keys = isOverWork ? keysOfTheWork() : nullptr;
-        if (!keys)
+        if (!isQuestion(dialog))
             return dialog.exec();
-        if (!heldOverWork_)
+        // What is typed on into a question that work puts lands once the work is over, with what was typed during it.
+        if (isOverWork && !heldOverWork_)
             heldOverWork_.emplace();
-        const KeysPastTheQuestion typedOn(dialog, *keys);
+        const KeysPastTheQuestion typedOn(dialog, isOverWork ? keysOfTheWork() : QApplication::focusWidget());
         return dialog.exec();
     }
     dialog.setResult(QDialog::Rejected);

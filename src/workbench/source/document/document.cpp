@@ -685,15 +685,24 @@ void CMrvQuelleDoc::SetPathName(const std::string& pathName, bool addToRecentLis
         user().addToRecentList(pathName_);
 }
 
-std::string workbench::projectOfNamesakeCpu(HObject cpu)
+namespace {
+
+/// What the open sources of other projects hold beside the CPU: a CPU of the same name, and the folder of a project
+/// of the same name among them.
+struct Namesakes {
+    bool isCpuShared = false;
+    std::filesystem::path projectFolder;
+};
+
+Namesakes namesakesOf(HObject cpu)
 {
+    Namesakes found;
     const HObject project = cpu ? AUTGetEnvObject(cpu) : 0;
     if (!project)
-        return {};
+        return found;
     const std::string cpuName = objapi::nameOf(cpu);
     const std::string projectName = objapi::nameOf(project);
     const std::filesystem::path folder = objapi::folderOf(project);
-    bool isNamesake = false;
     for (CMrvQuelleDoc* document : theSourceDocuments) {
         CPath& path = document->GetPath();
         const ObjectSetBracket inPathSet(path);
@@ -702,12 +711,33 @@ std::string workbench::projectOfNamesakeCpu(HObject cpu)
         if (!otherProject || !host::equalsIgnoringCase(objapi::nameOf(other), cpuName) ||
             objapi::folderOf(otherProject) == folder)
             continue;
+        found.isCpuShared = true;
         // Beside a project of the same name, as a copied folder gives, only the folder tells the two apart.
-        if (host::equalsIgnoringCase(objapi::nameOf(otherProject), projectName))
-            return projectName + " (" + folder.string() + ")";
-        isNamesake = true;
+        if (host::equalsIgnoringCase(objapi::nameOf(otherProject), projectName)) {
+            found.projectFolder = objapi::folderOf(otherProject);
+            return found;
+        }
     }
-    return isNamesake ? projectName : std::string();
+    return found;
+}
+
+} // namespace
+
+std::string workbench::projectOfNamesakeCpu(HObject cpu)
+{
+    const Namesakes namesakes = namesakesOf(cpu);
+    if (!namesakes.isCpuShared)
+        return {};
+    const HObject project = AUTGetEnvObject(cpu);
+    const std::string projectName = objapi::nameOf(project);
+    return namesakes.projectFolder.empty()
+               ? projectName
+               : projectName + " (" + host::fromUtf8(objapi::folderOf(project).string()) + ")";
+}
+
+std::filesystem::path workbench::folderOfNamesakeProject(HObject cpu)
+{
+    return namesakesOf(cpu).projectFolder;
 }
 
 std::string CMrvQuelleDoc::GetTitle() const

@@ -7,6 +7,7 @@
 #include "workbench/app/user_interface.h"
 #include "workbench/source/document/multi_view_document.h"
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,6 +28,9 @@ class TestSession;
 /// that words about the controller tell the two apart; beside a project of the same name, its folder too; nothing
 /// otherwise.
 std::string projectOfNamesakeCpu(HObject cpu);
+/// The folder of that project of the same name, as a copy of the folder gives, whose CPU has the same name as this
+/// one; empty beside none.
+std::filesystem::path folderOfNamesakeProject(HObject cpu);
 
 /// A block that the call template's browser gave, with its path id.
 struct ChosenBlock {

@@ -9,6 +9,7 @@
 #include "suite/compif/online.h"
 #include "suite/compif/online_link.h"
 #include "suite/objapi/objapi.h"
+#include "suite/objapi/project.h"
 #include "workbench/app/application.h"
 #include "workbench/app/compiled_blocks.h"
 #include "workbench/app/ended_halt.h"
@@ -56,6 +57,8 @@ constexpr langres::TextId kChosenCallNotRun = 47194;
 constexpr langres::TextId kMonitorInStop = 47261;
 constexpr langres::TextId kMonitorOfSourceInStop = 48176;
 constexpr langres::TextId kStartedInThisHome = 48267;
+constexpr langres::TextId kStartedForThisCopy = 48458;
+constexpr langres::TextId kMonitorOfCopyInStop = 48459;
 constexpr langres::TextId kHaltInAnotherCall = 47262;
 constexpr langres::TextId kChosenCallNeverRuns = 47352;
 constexpr langres::TextId kCaretInNoBlock = 47426;
@@ -176,6 +179,26 @@ std::string instanceNamed(CPath& path, const std::string& instance)
     const HObject symbol = symbols ? objapi::findSymbolByAddress(symbols, instance) : 0;
     const std::string name = symbol ? objapi::nameOf(symbol) : std::string();
     return name.empty() ? instance : instance + " (" + name + ")";
+}
+
+/// Beside an open copy of the project, a project of the same name in another folder whose CPU has the same name: the
+/// project's name, its folder and that of the copy, as the words about its controller name them; none elsewhere.
+struct BesideACopy {
+    std::string project;
+    std::string folder;
+    std::string copyFolder;
+};
+
+std::optional<BesideACopy> besideACopy(CPath& path)
+{
+    const workbench::ObjectSetBracket inPathSet(path);
+    const HObject cpu = path.HasSelectedCpu() ? path.GetSelectedCpuObject() : path.GetCpuObject();
+    const std::filesystem::path copy = cpu ? workbench::folderOfNamesakeProject(cpu) : std::filesystem::path();
+    if (copy.empty())
+        return std::nullopt;
+    const HObject project = AUTGetEnvObject(cpu);
+    return BesideACopy{objapi::nameOf(project), host::fromUtf8(objapi::folderOf(project).string()),
+                       host::fromUtf8(copy.string())};
 }
 
 /// Who answers for the controller of the path's CPU, without starting one. A lost one is started anew by a link.
@@ -556,9 +579,14 @@ bool CMrvTestView::EnsureBlockLoaded(const int32_t* position, int code, CBlkInfo
         const bool isLoaded = LoadBlockIntoDebugger(request, *kind, block);
         if (replaced && presenceOf(path) == compif::ControllerPresence::Served)
             workbench::user().tell(langres::text(kDebuggerCaption), langres::text(*replaced));
-        if (startsFirst && presenceOf(path) == compif::ControllerPresence::Served)
-            tell(startedWord_, langres::format(kStartedInThisHome, host::fromUtf8(host::homeFolder().string()),
-                                               document_.GetObjectName()));
+        // Beside a copy of the project, whose windows look alike, the folder tells the two controllers apart.
+        if (startsFirst && presenceOf(path) == compif::ControllerPresence::Served) {
+            const std::optional<BesideACopy> copy = besideACopy(path);
+            tell(startedWord_, copy ? langres::format(kStartedForThisCopy, document_.GetObjectName(), copy->project,
+                                                      copy->folder, copy->copyFolder)
+                                    : langres::format(kStartedInThisHome, host::fromUtf8(host::homeFolder().string()),
+                                                      document_.GetObjectName()));
+        }
         if (!isLoaded) {
             send(block->blockWindow, WM_DBG_CLOSE);
             block->blockWindow = 0;
@@ -907,6 +935,11 @@ void CMrvTestView::tellWhetherMonitorWaitsForRun(WPARAM state)
         return;
     // The words stand on the bar of whichever window is in front: there they name the source that monitors.
     const bool isInFront = workbench::testProcess().activeDocument == &document_;
+    if (const std::optional<BesideACopy> copy = besideACopy(document_.GetPath())) {
+        tell(stoppedWord_, langres::format(kMonitorOfCopyInStop, document_.GetObjectName(), copy->project, copy->folder,
+                                           copy->copyFolder));
+        return;
+    }
     tell(stoppedWord_, isInFront ? langres::text(kMonitorInStop)
                                  : langres::format(kMonitorOfSourceInStop, document_.GetObjectName()));
 }

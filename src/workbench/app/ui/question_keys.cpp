@@ -1,0 +1,110 @@
+// A question answers its own keys only; the letters typed on into it wait for the text, or go with its window.
+#include "workbench/app/ui/question_keys.h"
+
+#include "workbench/app/ui/own_events.h"
+#include "workbench/app/ui/progress_dialog.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QThread>
+#include <QTimer>
+
+#include <algorithm>
+#include <optional>
+
+namespace workbench {
+namespace {
+
+/// How often a hold past a command looks whether the command is over.
+constexpr int kLookEveryMs = 10;
+
+/// Typed on as into the text: a printable character or Delete, with neither Ctrl nor Alt. Space presses the button
+/// that has the focus.
+bool isTypedOn(const QKeyEvent& key)
+{
+    if (!isMeantForTheText(key) || key.key() == Qt::Key_Space)
+        return false;
+    return key.key() == Qt::Key_Delete || key.text().front().isPrint();
+}
+
+int loopLevel()
+{
+    return QThread::currentThread()->loopLevel();
+}
+
+/// Keys held past a question asked outside work wait until the event loop at the level of the one that asked takes
+/// events again: the command is over then, and a window that its answer closed is off the screen. A question that
+/// follows in the same command, as Exit asks about each edited source in turn, holds on into the same span.
+class HoldPastTheCommand final {
+public:
+    static void until(int level)
+    {
+        HoldPastTheCommand& hold = instance();
+        if (!hold.span_) {
+            hold.span_.emplace();
+            hold.level_ = level;
+        }
+        hold.level_ = std::min(hold.level_, level);
+        if (!hold.timer_) {
+            hold.timer_ = new QTimer(qApp);
+            hold.timer_->setInterval(kLookEveryMs);
+            QObject::connect(hold.timer_, &QTimer::timeout, [] { instance().endOnceOver(); });
+        }
+        hold.timer_->start();
+    }
+
+private:
+    // Never destroyed: a span that stands at the program's end delivers nothing.
+    static HoldPastTheCommand& instance()
+    {
+        static auto* hold = new HoldPastTheCommand;
+        return *hold;
+    }
+
+    void endOnceOver()
+    {
+        if (loopLevel() > level_)
+            return;
+        timer_->stop();
+        span_.reset();
+    }
+
+    std::optional<HeldInput> span_;
+    int level_ = 0;
+    QPointer<QTimer> timer_;
+};
+
+} // namespace
+
+KeysPastTheQuestion::KeysPastTheQuestion(const QDialog& question, QWidget* keys)
+    : question_(question), keys_(keys), askedAt_(loopLevel())
+{
+    qApp->installEventFilter(this);
+}
+
+KeysPastTheQuestion::~KeysPastTheQuestion()
+{
+    qApp->removeEventFilter(this);
+}
+
+bool KeysPastTheQuestion::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (event->type() != QEvent::KeyPress || !widget || widget->window() != &question_)
+        return false;
+    auto& key = static_cast<QKeyEvent&>(*event);
+    if (!isTypedOn(key))
+        return false;
+    if (keys_) {
+        // Work holds what is typed during it until it is over; else the command that asked is waited for.
+        if (!HeldInput::isHolding())
+            HoldPastTheCommand::until(askedAt_);
+        HeldInput::holdFor(*keys_, key);
+    }
+    // Taken: it goes no further up the question's widgets.
+    key.accept();
+    return true;
+}
+
+} // namespace workbench

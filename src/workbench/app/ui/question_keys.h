@@ -1,0 +1,35 @@
+// The keys of a question: which of them answer it, and where those go that a person typed on before seeing it.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+class QDialog;
+class QWidget;
+
+namespace workbench {
+
+/// A question may come up in the middle of typing: after Ctrl+F4 hit for Ctrl+F, after Ctrl+L, at a close that finds
+/// unsaved changes. A person who types on cannot tell when it came, so a plain letter never answers it; only its own
+/// keys do: Return, Escape, Space on a button, Alt with a button's letter.
+/// While it stands over `question`, the plain letters typed into it are held for `keys`, the widget that had them
+/// before the question came, and reach it in order once the work that asked is over; outside work, once the command
+/// that asked is, when its event loop runs again. Where the answer took the widget's window off the screen, as a close
+/// does, they are dropped; without `keys` they are dropped at once.
+class KeysPastTheQuestion final : public QObject {
+public:
+    KeysPastTheQuestion(const QDialog& question, QWidget* keys);
+    ~KeysPastTheQuestion() override;
+    KeysPastTheQuestion(const KeysPastTheQuestion&) = delete;
+    KeysPastTheQuestion& operator=(const KeysPastTheQuestion&) = delete;
+
+private:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    const QDialog& question_;
+    QPointer<QWidget> keys_;
+    /// The level of the event loop that asked.
+    int askedAt_;
+};
+
+} // namespace workbench
