@@ -21,6 +21,7 @@
 #include "workbench/app/ui/qt_text.h"
 #include "workbench/app/ui/recent_objects.h"
 #include "workbench/app/ui/status_bar.h"
+#include "workbench/app/ui/window_user.h"
 #include "workbench/commands/command_ids.h"
 #include "workbench/source/compile/compile_messages.h"
 #include "workbench/source/document/document.h"
@@ -3041,6 +3042,52 @@ TEST_F(Saving, TheInstalledLibraryTakesNoSourceAndOpensItsOwnReadOnly)
 // there and the window shows it, editable, and the library is not written. A project that refuses the copy, read-only
 // or on a full disk, is named with the way on, and no file of the copy stands in its folder, not even while the box is
 // up.
+// What is typed into File > New's Name field and File > Open's tree goes to them, in the browser as it really runs,
+// and nothing of it reaches the text of the window behind.
+TEST_F(Saving, LettersTypedIntoTheBrowsersGoToThemAndNotIntoTheTextBehind)
+{
+    constexpr std::string_view kText = "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n";
+    CMrvQuelleDoc& document = openSource(kText, "motor");
+    openSource(kText, "main");
+    frame->show();
+    giveTheKeysTo(document);
+    frame->windowUser().onDialog = nullptr;
+    for (const CommandId command : {command::kFileNew, command::kFileOpen}) {
+        SCOPED_TRACE(command);
+        QString named;
+        QString chosen;
+        bool cameUp = false;
+        QTimer typist;
+        QObject::connect(&typist, &QTimer::timeout, [&] {
+            auto* browser = dynamic_cast<ProjectBrowser*>(QApplication::activeModalWidget());
+            if (!browser || cameUp)
+                return;
+            cameUp = true;
+            if (command == command::kFileNew) {
+                browser->nameField().setFocus();
+                browser->nameField().selectAll();
+                QTest::keyClicks(&browser->nameField(), "Probe");
+                named = browser->nameField().text();
+            } else {
+                browser->tree().setFocus();
+                QTest::keyClicks(&browser->tree(), "main");
+                chosen = browser->tree().currentItem() ? browser->tree().currentItem()->text(0) : QString();
+            }
+            browser->reject();
+        });
+        typist.start(20);
+        run(command);
+        settle();
+        EXPECT_TRUE(cameUp) << "the browser never came";
+        if (command == command::kFileNew)
+            EXPECT_EQ(named, "Probe");
+        else
+            EXPECT_EQ(chosen, "main");
+        EXPECT_EQ(host::fromWide(editorOf(document).GetText()), kText) << "the letters landed in the text behind";
+        EXPECT_FALSE(document.IsModified());
+    }
+}
+
 // A project of one's own whose file cannot be written, as on a disk mounted read-only, is named with its folder, and
 // the way on is one that can be taken: not the choice of its Sources folder, which was the choice made.
 TEST_F(Saving, NewAndSaveAsIntoOnesOwnProjectThatCannotBeWrittenNameItsFolder)
