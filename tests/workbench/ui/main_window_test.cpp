@@ -51,6 +51,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTest>
@@ -533,6 +534,26 @@ TEST_F(MainWindow, WhileTheOverwriteQuestionIsOpenTheStatusLineNamesTheSymbolAnd
     EXPECT_EQ(asked[0].first, "The block FC7 exists already. Overwrite it?") << "the block is the source's own now";
     EXPECT_EQ(asked[0].second, "FC7 is the block Filler of this source.");
     EXPECT_THAT(asked[1].second, testing::Not(testing::HasSubstr("DB20")));
+}
+
+// The question of a block that two sources declare holds long words: they wrap, and the question with its buttons
+// fits on the screen.
+TEST_F(MainWindow, TheOverwriteQuestionOfABlockDeclaredTwiceFitsOnTheScreen)
+{
+    compileFillerInStation();
+    openSource(kFillerSource, "station copy");
+    std::vector<std::pair<int, int>> widthAndRoom;
+    const auto measuring = [&](QDialog& dialog) {
+        dialog.adjustSize();
+        widthAndRoom.emplace_back(dialog.frameGeometry().width(), dialog.screen()->availableGeometry().width());
+        dialog.findChild<QPushButton*>("choice11")->click();
+    };
+    answerDialogs({measuring, measuring});
+    ASSERT_TRUE(run(command::kCompile));
+    settle();
+    ASSERT_EQ(widthAndRoom.size(), 2U);
+    for (const auto& [width, room] : widthAndRoom)
+        EXPECT_LE(width, room);
 }
 
 // In a make the make file's window is in front, where "this source" would read as the make file: the words name the

@@ -56,7 +56,11 @@ public:
         std::string question = langres::format(kOverwriteQuestion, blockName);
         if (!aboutStored.empty())
             question += "\n" + std::string(aboutStored);
-        layout->addWidget(new QLabel(toQt(question)));
+        // The words about the stored block can be long: they wrap, so that the question and its buttons stay on the
+        // screen.
+        auto* text = new QLabel(toQt(question));
+        text->setWordWrap(true);
+        layout->addWidget(text);
         auto* buttons = new QDialogButtonBox;
         const std::pair<langres::TextId, OverwriteChoice> choices[] = {{kOverwrite, OverwriteChoice::Overwrite},
                                                                        {kKeep, OverwriteChoice::Keep},
