@@ -121,6 +121,27 @@ TEST_F(Tarvo, ACompileThatTakesAwayTheDebugInformationSaysSoAndHowToKeepIt)
         << "blocks that had no debug information lose none";
 }
 
+// A make decides the debug information by its own lines: one that takes it away says so, with the make file's line as
+// the way on, as a compile of the source alone says so with its switch.
+TEST_F(Tarvo, AMakeThatTakesAwayTheDebugInformationSaysSoAndNamesTheMakeFilesLine)
+{
+    makeProject(
+        {write("pump.mrv", "FUNCTION_BLOCK FB10\nVAR n : INT; END_VAR\nBEGIN\n    n := n + 1;\nEND_FUNCTION_BLOCK\n"),
+         write("plain.inp", "pump\n"), write("tested.inp", "{ MRV_CreateDebugInfo := 'yes' }\npump\n")});
+    ASSERT_EQ(tarvo({"compile", project, "tested"}).status, 0);
+    const test::ProgramResult without = tarvo({"compile", project, "plain"});
+    EXPECT_EQ(without.status, 0);
+    EXPECT_EQ(without.err, "sources/plain.inp: FB10 is stored without the debug information that it had, so it cannot "
+                           "be tested: to test it, put the line { MRV_CreateDebugInfo := 'yes' } above its source's "
+                           "line in the make file, make again and download it.\n"
+                           "sources/plain.inp: 0 error(s), 0 warning(s)\n");
+    EXPECT_EQ(tarvo({"compile", project, "plain"}).err, "sources/plain.inp: 0 error(s), 0 warning(s)\n")
+        << "blocks that had no debug information lose none";
+    ASSERT_EQ(tarvo({"compile", project, "tested"}).status, 0);
+    EXPECT_EQ(tarvo({"compile", project, "plain", "--debug-info"}).err, "sources/plain.inp: 0 error(s), 0 warning(s)\n")
+        << "without a line of its own the make takes the switch";
+}
+
 // A paste of a whole text at its own end declares each block twice: each later declaration is a warning at its heading
 // that names the first and says which one is stored; the status still tells whether the source compiled.
 TEST_F(Tarvo, ABlockDeclaredASecondTimeIsAWarningThatNamesTheFirstAndWhatIsStored)

@@ -642,15 +642,15 @@ TEST_F(MainWindow, ACompileCancelledAtAQuestionSaysSoOnce)
     EXPECT_EQ(lines, (std::vector<std::string>{"Block FC2",
                                                "You cancelled the compile at the question whether to overwrite a "
                                                "block: that cancel is the error counted below, and the block was not "
-                                               "compiled. Compile again and answer Yes to compile it.",
+                                               "compiled. Compile again and answer Overwrite to compile it.",
                                                "FC3 is not compiled: the compile stopped before it. Compile again to "
                                                "compile it.",
                                                "1 error(s), 0 warning(s)"}));
-    EXPECT_EQ(
-        frame->statusBar()->currentMessage().toStdString(),
-        "You cancelled the compile at the question whether to overwrite a block: that cancel is the error "
-        "counted below, and the block was not compiled. Compile again and answer Yes to compile it. 1 error(s), 0 "
-        "warning(s)");
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
+              "You cancelled the compile at the question whether to overwrite a block: that cancel is the error "
+              "counted below, and the block was not compiled. Compile again and answer Overwrite to compile it. 1 "
+              "error(s), 0 "
+              "warning(s)");
 }
 
 // The make's chosen message stands on the status bar of each of its sources' windows: it names the source whose line

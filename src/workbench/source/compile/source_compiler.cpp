@@ -471,6 +471,10 @@ const SourceCompiler::StoredKeep SourceCompiler::kDebugInformation{
     {47143, 47144},
     {48349, 48350}};
 
+// In a make the make file's line decides, above the window's switch and tarvo's.
+const SourceCompiler::StoredKeep SourceCompiler::kDebugInformationInMake{
+    kDebugInformation.isKeptBy, kDebugInformation.isStoredIn, {48606, 48607}, {48606, 48607}};
+
 // Only the calls of blocks that Call Environment shows as callers: calls of function blocks and functions.
 const SourceCompiler::StoredKeep SourceCompiler::kCalls{
     [](const CMrvCompileOptions& options) { return options.DebugInfo != 0 || options.Xref != 0; },
@@ -485,12 +489,17 @@ const SourceCompiler::StoredKeep SourceCompiler::kCalls{
 
 void SourceCompiler::tellTakenOut(const StoredKeep& keep, const std::vector<std::string>& before)
 {
-    const std::vector<std::string>& failed = document_.blockInfos().failed();
+    tellTakenOut(keep, before, document_.blockInfos().failed(), document_.messages());
+}
+
+void SourceCompiler::tellTakenOut(const StoredKeep& keep, const std::vector<std::string>& before,
+                                  const std::vector<std::string>& failed, CompileMessages& messages)
+{
     std::vector<std::string> lost;
     std::ranges::copy_if(before, std::back_inserter(lost),
                          [&](const std::string& name) { return isStoredByThisCompile(name, failed); });
     if (!lost.empty())
-        document_.messages().addNoteLine(aboutBlocks(user().hasMenus() ? keep.texts : keep.textsWithoutWindow, lost));
+        messages.addNoteLine(aboutBlocks(user().hasMenus() ? keep.texts : keep.textsWithoutWindow, lost));
 }
 
 void SourceCompiler::recordOutcome(size_t firstInfo, size_t firstFailed, size_t firstCounted)
@@ -611,12 +620,17 @@ bool SourceCompiler::DoCompileDocforMake(CMrvQuelleDoc& makeDocument, const std:
     const size_t firstInfo = reported.all().size();
     const size_t firstFailed = reported.failed().size();
     const size_t firstCounted = messages.counted().size();
+    const std::vector<std::string> testable = storedBlocksCompiledWithout(kDebugInformationInMake);
     compileStart_ = host::makeTimeStamp();
     const bool goesOn = blocks_.CompileForMake();
     messages.collectRemaining();
     // A line of the make's result names the source whose text it is about.
     messages.nameSourceOfCounted(firstCounted, nameOfCompiledText());
     recordOutcome(firstInfo, firstFailed, firstCounted);
+    const std::vector<std::string>& allFailed = reported.failed();
+    tellTakenOut(kDebugInformationInMake, testable,
+                 {allFailed.begin() + std::ptrdiff_t(std::min(firstFailed, allFailed.size())), allFailed.end()},
+                 messages);
     tellOutcomeOfMake(makeDocument, firstCounted, firstGroup, true);
     return goesOn;
 }

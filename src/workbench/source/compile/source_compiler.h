@@ -15,6 +15,8 @@ class CMrvPreParser;
 
 namespace workbench {
 
+class CompileMessages;
+
 class SourceCompiler {
 public:
     explicit SourceCompiler(CMrvQuelleDoc& document);
@@ -99,6 +101,8 @@ private:
     };
     /// The debug information, which testing needs.
     static const StoredKeep kDebugInformation;
+    /// The same in a make, whose way on is the make file's line.
+    static const StoredKeep kDebugInformationInMake;
     /// The calls in the reference data, through which Call Environment shows a block's callers.
     static const StoredKeep kCalls;
     /// The blocks of the source that the compile is to make without the option and whose stored block holds now what
@@ -106,6 +110,9 @@ private:
     std::vector<std::string> storedBlocksCompiledWithout(const StoredKeep& keep);
     /// A line of the output names those of them that the compile replaced, and the way to keep it.
     void tellTakenOut(const StoredKeep& keep, const std::vector<std::string>& before);
+    /// In the given list, where `failed` are the blocks of this compile that were not stored.
+    void tellTakenOut(const StoredKeep& keep, const std::vector<std::string>& before,
+                      const std::vector<std::string>& failed, CompileMessages& messages);
     /// The block of that name, one that this compile made, is the one that it stored, by its code stamp.
     bool isStoredByThisCompile(const std::string& name, const std::vector<std::string>& failed) const;
     std::unique_ptr<CMrvPreParser> CreatePreParser();
