@@ -1187,7 +1187,7 @@ constexpr Text kTexts[] = {
     {48002, "Line {0} lies below the last statement of {1}, so Monitor shows no values there: Monitor watches the "
             "lines from the caret down, so put the caret on the line of the first statement to watch."},
     {48003, "You cancelled the compile at the question whether to overwrite a block: that cancel is the error counted "
-            "below, and the block was not compiled. Compile again and answer Yes to compile it."},
+            "below, and the block was not compiled. Compile again and answer Overwrite to compile it."},
     {48004, "{0} is an instance data block of {1}, not of {2}: the breakpoint at line {3} of {2} halts with {0} open "
             "only where {1} calls {2} as a multi-instance (a variable of {1}). Keep this condition?\n\nNo goes back "
             "to the field: enter the number of an instance data block of {2}, or nothing."},
