@@ -346,6 +346,32 @@ TEST_F(CallPath, BadConditionNumbersAreRefused)
     EXPECT_EQ(environment.condition, (TriggerCondition{0, 7}));
 }
 
+// A number typed over the stored one stays in its field when the call path is switched on afterwards, and OK stores
+// it.
+TEST_F(CallPath, ANumberTypedInTheConditionStaysWhenTheCallPathIsSwitchedOn)
+{
+    CMrvQuelleDoc& document = compiled();
+    CallEnvironment& stored = document.compiler().blocks().GetBlocks()[0]->Environment;
+    stored.isConditionUsed = true;
+    stored.condition = {5, 0};
+    CMrvDlgAufrufpfad dialog(document, 0, 1, 0, frame.get());
+    CallEnvironmentEditor& editor = dialog.editor();
+    ASSERT_EQ(editor.globalDbField().text(), "5");
+    editor.globalDbField().selectAll();
+    typeLetters(editor.globalDbField(), QStringLiteral("7"));
+    typeLetters(editor.instanceDbField(), QStringLiteral("9"));
+    editor.pathBox().click();
+    EXPECT_EQ(editor.globalDbField().text(), "7");
+    EXPECT_EQ(editor.instanceDbField().text(), "9");
+    QTreeWidgetItem* leaf = leafVia(editor.tree(), "FB2");
+    ASSERT_NE(leaf, nullptr);
+    leaf->setSelected(true);
+    dialog.okButton().click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_TRUE(stored.isPathUsed);
+    EXPECT_EQ(stored.condition, (TriggerCondition{7, 9}));
+}
+
 // A path of the block alone is no path: OK refuses a checked one, by the box or by the block's line, with the words
 // that say what to click, and stores it only once the path is unchecked.
 TEST_F(CallPath, TheCallPathDialogRefusesACheckedCallPathWithNoneChosen)

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 
 #include "controls/editor/control.h"
+#include "controls/editor/markers.h"
 #include "controls/editor/value_pane.h"
 #include "debugger/data/breakpoint.h"
 #include "host/code_page.h"
@@ -26,6 +27,7 @@
 #include <QMessageBox>
 #include <QTest>
 
+#include <algorithm>
 #include <cctype>
 #include <set>
 #include <sstream>
@@ -83,6 +85,38 @@ TEST_F(Editing, BookmarksLeadRoundTheTextAndGoWithTheirLines)
 
     ASSERT_TRUE(run(command::kRemoveAllBookmarks));
     EXPECT_FALSE(isEnabled(command::kNextBookmark));
+}
+
+// Two lines joined by an edit keep one bookmark, so that one toggle there takes the line's mark away.
+TEST_F(Editing, TheBookmarksOfTwoJoinedLinesBecomeOne)
+{
+    CMrvQuelleDoc& document = openSource(numberedLines(10));
+    CRaVizControl& editor = editorOf(document);
+    const auto markedLines = [&] {
+        const auto& markers = dynamic_cast<const editor::Markers&>(editor.GetMarkerView());
+        std::vector<int32_t> lines;
+        for (int32_t line = 1; line <= editor.GetLineCount(); ++line) {
+            if (std::ranges::any_of(markers.onLine(line),
+                                    [](const editor::Marker& marker) { return !marker.look.kind; }))
+                lines.push_back(line);
+        }
+        return lines;
+    };
+    for (int32_t line : {5, 6, 8}) {
+        editor.SetCaretPos({line, 1});
+        ASSERT_TRUE(run(command::kToggleBookmark));
+    }
+    editor.SetSelection({{5, 4}, {6, 4}});
+    ASSERT_TRUE(run(command::kDeleteSelection));
+    EXPECT_EQ(viewOf(document).bookmarks().size(), 2u);
+    EXPECT_EQ(markedLines(), (std::vector<int32_t>{5, 7}));
+
+    editor.SetCaretPos({5, 1});
+    ASSERT_TRUE(run(command::kToggleBookmark));
+    EXPECT_EQ(markedLines(), std::vector<int32_t>{7});
+    editor.SetCaretPos({1, 1});
+    ASSERT_TRUE(run(command::kNextBookmark));
+    EXPECT_EQ(editor.GetCaretPos().line, 7);
 }
 
 class EditingMenus : public WindowTest {

@@ -632,7 +632,12 @@ TEST_F(MainWindow, ACompileCancelledAtAQuestionSaysSoOnce)
         addSource("valve", "FUNCTION FC2 : VOID\nBEGIN\nEND_FUNCTION\nFUNCTION FC3 : VOID\nBEGIN\nEND_FUNCTION\n");
     ASSERT_EQ(test::runProgram({"tarvo", "compile", project.folder().string(), "valve"}).status, 0);
     open(valve);
-    answerDialogs({[](QDialog& dialog) { dialog.close(); }});
+    std::vector<std::string> buttons;
+    answerDialogs({[&buttons](QDialog& dialog) {
+        for (const QPushButton* button : dialog.findChildren<QPushButton*>())
+            buttons.push_back(button->text().remove('&').toStdString());
+        dialog.close();
+    }});
     ASSERT_TRUE(run(command::kCompile));
     settle();
     const CToolError& list = frame->outputBar().messageList();
@@ -649,8 +654,8 @@ TEST_F(MainWindow, ACompileCancelledAtAQuestionSaysSoOnce)
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
               "You cancelled the compile at the question whether to overwrite a block: that cancel is the error "
               "counted below, and the block was not compiled. Compile again and answer Overwrite to compile it. 1 "
-              "error(s), 0 "
-              "warning(s)");
+              "error(s), 0 warning(s)");
+    EXPECT_THAT(buttons, testing::Contains("Overwrite")) << "the answer that the words name";
 }
 
 // The make's chosen message stands on the status bar of each of its sources' windows: it names the source whose line

@@ -70,6 +70,8 @@ CallEnvironmentEditor::CallEnvironmentEditor(QWidget* parent)
         if (!isUpdating_)
             readPath(selected);
     };
+    // The call path switched on or off leaves the numbers typed in the condition's fields as they are: they are read
+    // when the row is left or at OK.
     connect(pathBox_, &QCheckBox::clicked, this, [this](bool checked) {
         if (environment_)
             environment_->isPathUsed = checked;
@@ -82,6 +84,7 @@ CallEnvironmentEditor::CallEnvironmentEditor(QWidget* parent)
         if (environment_)
             environment_->isConditionUsed = checked;
         showChecks();
+        showConditionNumbers();
         if (onSwitched)
             onSwitched();
     });
@@ -128,6 +131,7 @@ void CallEnvironmentEditor::edit(CallEnvironment* environment, int32_t objectTyp
     isUpdating_ = false;
     chooseTheOnlyPath();
     showChecks();
+    showConditionNumbers();
 }
 
 // A call path switched on with none chosen takes the tree's only one, when one caller's chain alone reaches the
@@ -173,13 +177,17 @@ void CallEnvironmentEditor::showChecks()
     showCondition();
 }
 
+void CallEnvironmentEditor::showConditionNumbers()
+{
+    const TriggerCondition condition = environment_ ? environment_->condition : TriggerCondition{};
+    globalDb_->setText(condition.globalDb >= 1 ? QString::number(condition.globalDb) : QString());
+    instanceDb_->setText(condition.instanceDb > 0 ? QString::number(condition.instanceDb) : QString());
+}
+
 void CallEnvironmentEditor::showCondition()
 {
     const bool isOn = environment_ && environment_->isConditionUsed;
     conditionBox_->setChecked(isOn);
-    const TriggerCondition condition = environment_ ? environment_->condition : TriggerCondition{};
-    globalDb_->setText(condition.globalDb >= 1 ? QString::number(condition.globalDb) : QString());
-    instanceDb_->setText(condition.instanceDb > 0 ? QString::number(condition.instanceDb) : QString());
     for (QWidget* control : {static_cast<QWidget*>(globalLabel_), static_cast<QWidget*>(instanceLabel_),
                              static_cast<QWidget*>(globalDb_), static_cast<QWidget*>(instanceDb_)})
         control->setEnabled(isOn);

@@ -63,7 +63,10 @@ public:
 private:
     void chooseTheOnlyPath();
     void showChecks();
+    /// The condition's box, and its fields enabled with it.
     void showCondition();
+    /// The numbers of the environment in the condition's fields, over what was typed there.
+    void showConditionNumbers();
     void readPath(int32_t selected);
     std::optional<int32_t> readField(QLineEdit& field, uint32_t textId);
 

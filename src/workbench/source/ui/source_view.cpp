@@ -593,10 +593,19 @@ void CMrvSourceView::OnMarkerRemoved(editor::MarkerId marker)
     }
     const auto bookmark = std::ranges::find(bookmarks_, marker, &Bookmark::marker);
     if (bookmark != bookmarks_.end()) {
-        if (line)
+        // Two lines joined by an edit bring their bookmarks onto one line, which keeps one: else a toggle there would
+        // remove one and leave the line marked as before. The control has moved every marker of the edit by now.
+        const bool isOnAnother =
+            line && std::ranges::any_of(bookmarks_, [&](const Bookmark& other) {
+                return other.marker != marker && control_->GetMarkerView().GetMarkerLine(other.marker) == line;
+            });
+        if (line && !isOnAnother) {
             bookmark->line = *line;
-        else
-            bookmarks_.erase(bookmark);
+            return;
+        }
+        if (line)
+            control_->GetMarkerView().RemoveMarker(marker);
+        bookmarks_.erase(bookmark);
         return;
     }
     const auto shown = breakpointMarkers_.find(marker);
