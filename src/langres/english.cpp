@@ -1387,6 +1387,10 @@ constexpr Text kTexts[] = {
             "statements. The message then stands where DO was expected, which is often the start of the next line: "
             "write DO after the condition. END_WHILE: the loop goes on until END_WHILE, and the message names the "
             "line of its WHILE; write END_WHILE; after its last statement. Then compile again."},
+    {48546, "The keys typed during the download are in the text now, after it: the blocks hold the text as it was "
+            "before them. Compile again, and download, to take them in."},
+    {48547, "The keys typed during the download are in the text now, after it: the blocks hold the texts as they "
+            "were before them. Compile the make file again, and download, to take them in."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

@@ -798,7 +798,8 @@ std::map<std::string, host::TimeStamp> stationStamps(const TestProject& project)
 }
 
 // A download's question comes up at once: a word typed on after Ctrl+L reaches it, but answers nothing, and lands in
-// the text once the download is over, as it does after a download that asks nothing.
+// the text once the download is over, as it does after a download that asks nothing. The output bar and the status
+// bar say so, as after a compile.
 TEST_F(Download, AWordTypedOnIntoTheDownloadsQuestionLandsInTheTextAfterIt)
 {
     CMrvQuelleDoc& document = openSource(kCalledInstance);
@@ -815,7 +816,9 @@ TEST_F(Download, AWordTypedOnIntoTheDownloadsQuestionLandsInTheTextAfterIt)
     QString question;
     const AtTheFirstBox typist([&](QMessageBox& box) {
         question = box.text();
-        QTest::keyClicks(QApplication::focusWidget() ? QApplication::focusWidget() : &box, "yank");
+        // Where the display delivers them: to the question, which has the keys once it is up.
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClicks(focus && focus->window() == &box ? focus : &box, "yank");
         EXPECT_TRUE(box.isVisible()) << "a letter of the word answered the question";
         box.button(QMessageBox::No)->click();
     });
@@ -824,6 +827,8 @@ TEST_F(Download, AWordTypedOnIntoTheDownloadsQuestionLandsInTheTextAfterIt)
     EXPECT_TRUE(typist.came()) << "the question never came";
     EXPECT_THAT(question.toStdString(), testing::StartsWith("The station holds FB10 already"));
     EXPECT_EQ(host::fromWide(editorOf(document).GetText()), before + "yank");
+    expectSaid(*frame, "The keys typed during the download are in the text now, after it: the blocks hold the text as "
+                       "it was before them. Compile again, and download, to take them in.");
 }
 
 // A download that the project does not take, as on a full disk, leaves the station as it was, on disk and in the
