@@ -1391,6 +1391,7 @@ constexpr Text kTexts[] = {
             "before them. Compile again, and download, to take them in."},
     {48547, "The keys typed during the download are in the text now, after it: the blocks hold the texts as they "
             "were before them. Compile the make file again, and download, to take them in."},
+    {48548, "The {0} that this download sends was compiled from the source {1}."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},
