@@ -1392,6 +1392,9 @@ constexpr Text kTexts[] = {
     {48547, "The keys typed during the download are in the text now, after it: the blocks hold the texts as they "
             "were before them. Compile the make file again, and download, to take them in."},
     {48548, "The {0} that this download sends was compiled from the source {1}."},
+    {48549, "The call of {0} was not inserted: in this source's project {0} stands for {1}, and its own {2} is "
+            "another block than {2} of {3}, so neither name would call that block. Choose a block of this project, "
+            "or another block of a library."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

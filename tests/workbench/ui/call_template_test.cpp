@@ -623,5 +623,43 @@ TEST_F(CallTemplate, ALibrarysBlockWhoseSymbolTheProgramGivesToAnotherAddressIsC
     }
 }
 
+// Where the program holds a block of its own under the number of a library's block whose symbol it gives to something
+// else, neither name calls the chosen block: nothing goes in, and a box says why.
+TEST_F(CallTemplate, ALibrarysBlockThatNeitherItsSymbolNorItsNumberCallsHereIsNotInserted)
+{
+    const test::TestProject own("Bottling");
+    own.addBlock("FC1041");
+    own.addSymbol("LEN", "MW10");
+    const HObject source = own.addSource("fill");
+    own.save();
+    CMrvQuelleDoc& fill = open(source);
+    std::string told;
+    answerDialogs({[](QDialog& dialog) {
+                       auto& browser = dynamic_cast<ProjectBrowser&>(dialog);
+                       const QTreeWidgetItem* library = browser.tree().currentItem();
+                       QTreeWidgetItem* block = nullptr;
+                       for (QTreeWidgetItem* item :
+                            browser.tree().findItems("FC1041", Qt::MatchExactly | Qt::MatchRecursive)) {
+                           for (const QTreeWidgetItem* above = item; above && !block; above = above->parent())
+                               block = above == library ? item : nullptr;
+                       }
+                       ASSERT_NE(block, nullptr);
+                       browser.tree().setCurrentItem(block);
+                       browser.accept();
+                   },
+                   [&told](QDialog& box) {
+                       told = dynamic_cast<QMessageBox&>(box).text().toStdString();
+                       box.accept();
+                   }});
+    ASSERT_TRUE(run(command::kInsertCall));
+    settle();
+    fill.CommitText();
+    EXPECT_EQ(host::fromWide(fill.GetText()), "");
+    EXPECT_EQ(told,
+              "The call of LEN was not inserted: in this source's project LEN stands for MW10, and its own FC1041 "
+              "is another block than FC1041 of MRV Library, so neither name would call that block. Choose a "
+              "block of this project, or another block of a library.");
+}
+
 } // namespace
 } // namespace test

@@ -76,6 +76,13 @@ bool copyWithoutSymbol(HObject block, HObject folder)
     return AUTCopyManyObjects(blocks.handle(), 0, &mode, folder) == kOk;
 }
 
+/// A copy keeps the code stamp of the block that it was copied from; a block compiled of its own has another.
+bool isCopyOf(HObject block, HObject original)
+{
+    const std::optional<host::TimeStamp> stamp = stampAttribute(block, attribute::kCodeStamp);
+    return stamp && stamp == stampAttribute(original, attribute::kCodeStamp);
+}
+
 } // namespace
 
 std::string_view InterfaceScanner::nextWord()
@@ -259,11 +266,20 @@ std::optional<std::string> BuildCallTemplate(CMrvQuelleDoc& document, std::strin
     const bool isCalledByNumber =
         !isOfOtherProject && namesake &&
         !host::equalsIgnoringCase(textAttribute(namesake, attribute::kSymbolAddress), nameOf(source));
+    const HObject ofItsNumber = folder && blockNameOf(source) ? findBlock(folder, *blockNameOf(source)) : 0;
+    // By its number the call would reach the program's own block of that number, which is another block.
+    if (isCalledByNumber && ofItsNumber && !isCopyOf(ofItsNumber, source)) {
+        constexpr langres::TextId kNeitherNameCalls = 48549;
+        user().tell(langres::text(kBrowserTitle),
+                    langres::format(kNeitherNameCalls, symbol, textAttribute(namesake, attribute::kSymbolAddress),
+                                    nameOf(source), nameOf(parentOf(program))));
+        return std::nullopt;
+    }
     const std::string text = FormatCallTemplate(block, indent, isCalledByNumber ? nameOf(source) : std::string());
     // The program's symbol table knows the block by that symbol, or gives its number a symbol of its own.
     const bool isHeldBySymbol =
         symbols && !symbol.empty() && !isCalledByNumber && (namesake || findSymbolByAddress(symbols, nameOf(source)));
-    const bool isHeld = isHeldBySymbol || (folder && blockNameOf(source) && findBlock(folder, *blockNameOf(source)));
+    const bool isHeld = isHeldBySymbol || ofItsNumber;
     if (folder && !isHeld) {
         // The copy's own messages stay out of a trace file that automation set.
         const ScopedTraceBuffer quiet(kQuietCapacity, kTraceBufferSilent);
