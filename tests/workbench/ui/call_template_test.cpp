@@ -23,6 +23,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <functional>
 
 using namespace workbench;
 
@@ -39,6 +40,23 @@ void compileFc3(WindowTest& test)
                                              "library");
     ASSERT_TRUE(test.run(command::kCompile));
     ASSERT_EQ(library.messages().outcome().errors, 0);
+}
+
+/// Chooses the block of that name in the library that the browser starts at.
+std::function<void(QDialog&)> chooseInTheLibrary(const QString& name)
+{
+    return [name](QDialog& dialog) {
+        auto& browser = dynamic_cast<ProjectBrowser&>(dialog);
+        const QTreeWidgetItem* library = browser.tree().currentItem();
+        QTreeWidgetItem* block = nullptr;
+        for (QTreeWidgetItem* item : browser.tree().findItems(name, Qt::MatchExactly | Qt::MatchRecursive)) {
+            for (const QTreeWidgetItem* above = item; above && !block; above = above->parent())
+                block = above == library ? item : nullptr;
+        }
+        ASSERT_NE(block, nullptr) << name.toStdString();
+        browser.tree().setCurrentItem(block);
+        browser.accept();
+    };
 }
 
 TEST_F(CallTemplate, ListsTheParametersOfACompiledFunction)
@@ -274,20 +292,6 @@ TEST_F(CallTemplate, ACalledBlockFromElsewhereIsCopiedIntoTheProgramUnlessItHold
     const std::string own = savedContentOf(project.block("FC1005"));
     ASSERT_NE(own, "absent");
     openSource("", "main");
-    const auto chooseInTheLibrary = [](const QString& name) {
-        return [name](QDialog& dialog) {
-            auto& browser = dynamic_cast<ProjectBrowser&>(dialog);
-            const QTreeWidgetItem* library = browser.tree().currentItem();
-            QTreeWidgetItem* block = nullptr;
-            for (QTreeWidgetItem* item : browser.tree().findItems(name, Qt::MatchExactly | Qt::MatchRecursive)) {
-                for (const QTreeWidgetItem* above = item; above && !block; above = above->parent())
-                    block = above == library ? item : nullptr;
-            }
-            ASSERT_NE(block, nullptr) << name.toStdString();
-            browser.tree().setCurrentItem(block);
-            browser.accept();
-        };
-    };
     const auto blocksOfTheProgram = [this] {
         const objapi::ScopedSet fresh(objapi::set_mode::kRead);
         std::vector<std::string> names;
@@ -634,20 +638,7 @@ TEST_F(CallTemplate, ALibrarysBlockThatNeitherItsSymbolNorItsNumberCallsHereIsNo
     own.save();
     CMrvQuelleDoc& fill = open(source);
     std::string told;
-    answerDialogs({[](QDialog& dialog) {
-                       auto& browser = dynamic_cast<ProjectBrowser&>(dialog);
-                       const QTreeWidgetItem* library = browser.tree().currentItem();
-                       QTreeWidgetItem* block = nullptr;
-                       for (QTreeWidgetItem* item :
-                            browser.tree().findItems("FC1041", Qt::MatchExactly | Qt::MatchRecursive)) {
-                           for (const QTreeWidgetItem* above = item; above && !block; above = above->parent())
-                               block = above == library ? item : nullptr;
-                       }
-                       ASSERT_NE(block, nullptr);
-                       browser.tree().setCurrentItem(block);
-                       browser.accept();
-                   },
-                   [&told](QDialog& box) {
+    answerDialogs({chooseInTheLibrary("FC1041"), [&told](QDialog& box) {
                        told = dynamic_cast<QMessageBox&>(box).text().toStdString();
                        box.accept();
                    }});
