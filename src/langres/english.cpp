@@ -1387,6 +1387,14 @@ constexpr Text kTexts[] = {
             "statements. The message then stands where DO was expected, which is often the start of the next line: "
             "write DO after the condition. END_WHILE: the loop goes on until END_WHILE, and the message names the "
             "line of its WHILE; write END_WHILE; after its last statement. Then compile again."},
+    {48546, "The keys typed during the download are in the text now, after it: the blocks hold the text as it was "
+            "before them. Compile again, and download, to take them in."},
+    {48547, "The keys typed during the download are in the text now, after it: the blocks hold the texts as they "
+            "were before them. Compile the make file again, and download, to take them in."},
+    {48548, "The {0} that this download sends was compiled from the source {1}."},
+    {48549, "The call of {0} was not inserted: in this source's project {0} stands for {1}, and its own {2} is "
+            "another block than {2} of {3}, so neither name would call that block. Choose a block of this project, "
+            "or another block of a library."},
     {48606, "{0} is stored without the debug information that it had, so it cannot be tested: to test it, put the "
             "line { MRV_CreateDebugInfo := 'yes' } above its source's line in the make file, make again and download "
             "it."},

@@ -3,9 +3,11 @@
 
 #include "controls/editor/control.h"
 #include "host/code_page.h"
+#include "suite/compif/alist_listing.h"
 #include "suite/objapi/objapi.h"
 #include "suite/objapi/project.h"
 #include "support/test_project.h"
+#include "workbench/app/settings.h"
 #include "workbench/app/ui/browsers.h"
 #include "workbench/app/ui/output_bar.h"
 #include "workbench/source/compile/compile_messages.h"
@@ -21,6 +23,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <functional>
 
 using namespace workbench;
 
@@ -37,6 +40,23 @@ void compileFc3(WindowTest& test)
                                              "library");
     ASSERT_TRUE(test.run(command::kCompile));
     ASSERT_EQ(library.messages().outcome().errors, 0);
+}
+
+/// Chooses the block of that name in the library that the browser starts at.
+std::function<void(QDialog&)> chooseInTheLibrary(const QString& name)
+{
+    return [name](QDialog& dialog) {
+        auto& browser = dynamic_cast<ProjectBrowser&>(dialog);
+        const QTreeWidgetItem* library = browser.tree().currentItem();
+        QTreeWidgetItem* block = nullptr;
+        for (QTreeWidgetItem* item : browser.tree().findItems(name, Qt::MatchExactly | Qt::MatchRecursive)) {
+            for (const QTreeWidgetItem* above = item; above && !block; above = above->parent())
+                block = above == library ? item : nullptr;
+        }
+        ASSERT_NE(block, nullptr) << name.toStdString();
+        browser.tree().setCurrentItem(block);
+        browser.accept();
+    };
 }
 
 TEST_F(CallTemplate, ListsTheParametersOfACompiledFunction)
@@ -272,20 +292,6 @@ TEST_F(CallTemplate, ACalledBlockFromElsewhereIsCopiedIntoTheProgramUnlessItHold
     const std::string own = savedContentOf(project.block("FC1005"));
     ASSERT_NE(own, "absent");
     openSource("", "main");
-    const auto chooseInTheLibrary = [](const QString& name) {
-        return [name](QDialog& dialog) {
-            auto& browser = dynamic_cast<ProjectBrowser&>(dialog);
-            const QTreeWidgetItem* library = browser.tree().currentItem();
-            QTreeWidgetItem* block = nullptr;
-            for (QTreeWidgetItem* item : browser.tree().findItems(name, Qt::MatchExactly | Qt::MatchRecursive)) {
-                for (const QTreeWidgetItem* above = item; above && !block; above = above->parent())
-                    block = above == library ? item : nullptr;
-            }
-            ASSERT_NE(block, nullptr) << name.toStdString();
-            browser.tree().setCurrentItem(block);
-            browser.accept();
-        };
-    };
     const auto blocksOfTheProgram = [this] {
         const objapi::ScopedSet fresh(objapi::set_mode::kRead);
         std::vector<std::string> names;
@@ -562,6 +568,88 @@ TEST_F(CallTemplate, AValueLeftOutIsReportedAsMissingAtTheNextLine)
     QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, at);
     settle();
     EXPECT_EQ(editor.GetCaretPos().line, 8);
+}
+
+// A library's block whose symbol the program gives to something else, an address or a block of its own, is called by
+// its number: by its symbol the call would not compile, or would call that other block. It comes into the program
+// without the symbol, and the program's symbol stays as it was.
+TEST_F(CallTemplate, ALibrarysBlockWhoseSymbolTheProgramGivesToAnotherAddressIsCalledByItsNumber)
+{
+    openSource("FUNCTION FC5 : INT\nVAR_INPUT\n    IN : STRING;\nEND_VAR\nBEGIN\n    FC5 := 99;\nEND_FUNCTION\n",
+               "own");
+    ASSERT_TRUE(run(command::kCompile));
+    theSettings.SetOverwrite(true);
+    const struct {
+        const char* address;
+        const char* call;
+    } cases[] = {{"MW10", "FC1041"}, {"FC5", "FC1041"}, {"FC1041", "\"LEN\""}};
+    for (const auto& [address, call] : cases) {
+        SCOPED_TRACE(address);
+        {
+            const objapi::ScopedSet editing(objapi::set_mode::kWrite);
+            if (const HObject old = objapi::findSymbolByName(editing.enter(project.symbols), "LEN")) {
+                ASSERT_GE(AUTDeleteObject(old), 0);
+            }
+            ASSERT_NE(objapi::createSymbol(editing.enter(project.symbols), "LEN", address), 0);
+            ASSERT_TRUE(editing.save());
+        }
+        CMrvQuelleDoc& document =
+            openSource("ORGANIZATION_BLOCK OB1\nVAR_TEMP\n    s : STRING[8];\nEND_VAR\nBEGIN\n    s := 'abc';\n"
+                       "    MW0 := INT_TO_WORD(\nEND_ORGANIZATION_BLOCK\n",
+                       fmt::format("main{}", address));
+        answerDialogs({[](QDialog& dialog) {
+            ASSERT_TRUE(dynamic_cast<ProjectBrowser&>(dialog).selectNamed("FC1041"));
+            dialog.accept();
+        }});
+        CRaVizControl& editor = editorOf(document);
+        editor.SetCaretPos({7, 24});
+        ASSERT_TRUE(run(command::kInsertCall));
+        document.CommitText();
+        const std::string indent(23 + std::string_view(call).size(), ' ');
+        std::string text = host::fromWide(document.GetText());
+        EXPECT_EQ(text, fmt::format("ORGANIZATION_BLOCK OB1\nVAR_TEMP\n    s : STRING[8];\nEND_VAR\nBEGIN\n"
+                                    "    s := 'abc';\n    MW0 := INT_TO_WORD({}(IN :=  // IN: STRING\n{}); // INT\n{}\n"
+                                    "END_ORGANIZATION_BLOCK\n",
+                                    call, indent, std::string(23, ' ')));
+        text.replace(text.find("IN :=  "), 7, "IN := s");
+        text.replace(text.find("); // INT"), 2, "));");
+        editor.SetText(host::toWide(text));
+        ASSERT_TRUE(run(command::kCompile));
+        EXPECT_EQ(document.messages().outcome().errors, 0);
+        EXPECT_THAT(blockListing(project.block("OB1")).value_or(""), testing::HasSubstr("UC FC1041\n"));
+        const objapi::ScopedSet fresh(objapi::set_mode::kRead);
+        EXPECT_EQ(objapi::textAttribute(objapi::findSymbolByName(fresh.enter(project.symbols), "LEN"),
+                                        objapi::attribute::kSymbolAddress),
+                  address)
+            << "the program's symbol stays";
+        document.OnCloseDocument();
+        settle();
+    }
+}
+
+// Where the program holds a block of its own under the number of a library's block whose symbol it gives to something
+// else, neither name calls the chosen block: nothing goes in, and a box says why.
+TEST_F(CallTemplate, ALibrarysBlockThatNeitherItsSymbolNorItsNumberCallsHereIsNotInserted)
+{
+    const test::TestProject own("Bottling");
+    own.addBlock("FC1041");
+    own.addSymbol("LEN", "MW10");
+    const HObject source = own.addSource("fill");
+    own.save();
+    CMrvQuelleDoc& fill = open(source);
+    std::string told;
+    answerDialogs({chooseInTheLibrary("FC1041"), [&told](QDialog& box) {
+                       told = dynamic_cast<QMessageBox&>(box).text().toStdString();
+                       box.accept();
+                   }});
+    ASSERT_TRUE(run(command::kInsertCall));
+    settle();
+    fill.CommitText();
+    EXPECT_EQ(host::fromWide(fill.GetText()), "");
+    EXPECT_EQ(told,
+              "The call of LEN was not inserted: in this source's project LEN stands for MW10, and its own FC1041 "
+              "is another block than FC1041 of MRV Library, so neither name would call that block. Choose a "
+              "block of this project, or another block of a library.");
 }
 
 } // namespace

@@ -798,7 +798,8 @@ std::map<std::string, host::TimeStamp> stationStamps(const TestProject& project)
 }
 
 // A download's question comes up at once: a word typed on after Ctrl+L reaches it, but answers nothing, and lands in
-// the text once the download is over, as it does after a download that asks nothing.
+// the text once the download is over, as it does after a download that asks nothing. The output bar and the status
+// bar say so, as after a compile.
 TEST_F(Download, AWordTypedOnIntoTheDownloadsQuestionLandsInTheTextAfterIt)
 {
     CMrvQuelleDoc& document = openSource(kCalledInstance);
@@ -815,7 +816,9 @@ TEST_F(Download, AWordTypedOnIntoTheDownloadsQuestionLandsInTheTextAfterIt)
     QString question;
     const AtTheFirstBox typist([&](QMessageBox& box) {
         question = box.text();
-        QTest::keyClicks(QApplication::focusWidget() ? QApplication::focusWidget() : &box, "yank");
+        // Where the display delivers them: to the question, which has the keys once it is up.
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClicks(focus && focus->window() == &box ? focus : &box, "yank");
         EXPECT_TRUE(box.isVisible()) << "a letter of the word answered the question";
         box.button(QMessageBox::No)->click();
     });
@@ -824,6 +827,8 @@ TEST_F(Download, AWordTypedOnIntoTheDownloadsQuestionLandsInTheTextAfterIt)
     EXPECT_TRUE(typist.came()) << "the question never came";
     EXPECT_THAT(question.toStdString(), testing::StartsWith("The station holds FB10 already"));
     EXPECT_EQ(host::fromWide(editorOf(document).GetText()), before + "yank");
+    expectSaid(*frame, "The keys typed during the download are in the text now, after it: the blocks hold the text as "
+                       "it was before them. Compile again, and download, to take them in.");
 }
 
 // A download that the project does not take, as on a full disk, leaves the station as it was, on disk and in the
@@ -2859,6 +2864,57 @@ TEST_F(Download, ACalledBlockLeftInASourceThatLostItsCallerIsNotNamedAsChanged)
     EXPECT_EQ(said, "Downloaded FB30 and FC21 to CPU 'CPU' in 'Station'; its controller loads them when it starts. "
                     "FC40 and DB31 are in the station as compiled already.");
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), said);
+}
+
+// A make compiles the text of its sources' windows, saved or not. The download's question about a block that it
+// compiled from a text that no file holds says so in the words of the make's list: where another source compiled the
+// block that the station holds, as it names the two sources, and else on a line of its own.
+TEST_F(Download, TheQuestionNamesTheUnsavedTextOfTheWindowThatAMakeCompiledABlockFrom)
+{
+    const HObject feedSource = addSource("feed", "FUNCTION FC1 : VOID\nBEGIN\n    MW0 := 16#0001;\nEND_FUNCTION\n");
+    const HObject stirSource = addSource("stir", "FUNCTION FC7 : VOID\nBEGIN\n    MW2 := 16#0001;\nEND_FUNCTION\n");
+    const HObject makeFile = addMakeFile("feed\nstir\n");
+    theSettings.SetOverwrite(true);
+    compileIn(openSource("FUNCTION FC7 : VOID\nBEGIN\n    MW2 := 16#0003;\nEND_FUNCTION\n", "mix"));
+    ASSERT_TRUE(run(command::kDownload));
+    open(feedSource);
+    CMrvQuelleDoc& stir = open(stirSource);
+    CMrvQuelleDoc& make = open(makeFile);
+    constexpr std::string_view kQuestion = "The station holds FC7 already; no controller that this workbench reaches "
+                                           "runs it now. Replace it?\n{} No: nothing is downloaded. To keep FC7 and "
+                                           "download the others, use PLC > Download Selection.";
+    constexpr std::string_view kUnsavedStir =
+        "stir (the unsaved text of its window in the workbench, which no file holds)";
+    const struct {
+        const char* held;
+        std::string origin;
+    } cases[] = {
+        {"by mix", fmt::format("The station's FC7 was compiled from the source mix, not from {}.", kUnsavedStir)},
+        {"by stir", fmt::format("The FC7 that this download sends was compiled from the source {}.", kUnsavedStir)},
+    };
+    for (const auto& [held, origin] : cases) {
+        SCOPED_TRACE(held);
+        editorOf(stir).SetCaretPos({3, 1});
+        stir.GetSourceView()->frame()->activateFrame();
+        test::typeInto(*frame, " ");
+        settle();
+        ASSERT_TRUE(stir.IsModified());
+        make.GetSourceView()->frame()->activateFrame();
+        theSettings.SetOverwrite(true);
+        ASSERT_TRUE(run(command::kCompile));
+        theSettings.SetOverwrite(false);
+        std::vector<std::string> asked;
+        const std::function<void(QDialog&)> yes = [&asked](QDialog& dialog) {
+            asked.push_back(dynamic_cast<QMessageBox&>(dialog).text().toStdString());
+            dialog.done(QMessageBox::Yes);
+        };
+        answerDialogs(std::vector(2, yes));
+        ASSERT_TRUE(run(command::kDownload));
+        settle();
+        EXPECT_THAT(asked, testing::Contains(fmt::format(kQuestion, origin)));
+        // feed's window holds what its file holds.
+        EXPECT_THAT(asked, testing::Each(testing::Not(testing::HasSubstr("feed"))));
+    }
 }
 
 } // namespace

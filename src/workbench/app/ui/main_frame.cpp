@@ -186,22 +186,41 @@ bool hasOtherInterface(HObject existingBlock, HObject newBlock)
     return held && sent && !isSameInterface(existingBlock, newBlock);
 }
 
+/// A make compiles the text of its sources' windows, saved or not. The source of a block that it compiled from a text
+/// that no file holds is named as the make's list names it: with the words that the text is the window's.
+std::string nameOfCompiledText(HObject newBlock, HObject source)
+{
+    constexpr langres::TextId kUnsavedTextOf = 46613;
+    const CMrvQuelleDoc* downloading = theApp.state.downloadingDocument;
+    const bool isOfMake = downloading && !downloading->IsMrvSource();
+    return isOfMake && isCompiledFromUnsavedText(newBlock, source)
+               ? langres::format(kUnsavedTextOf, objapi::nameOf(source))
+               : objapi::nameOf(source);
+}
+
 /// The source that compiled the block held there, when another source compiled the block sent: the answer replaces
 /// that source's block, as the compile's question says of the stored one. Empty when the two are one source's, or when
-/// no note tells.
+/// no note tells; but a block sent that a make compiled from the unsaved text of its source's window is said to come
+/// from there.
 std::string aboutSourceOfHeld(HObject existingBlock, HObject newBlock, bool inStation)
 {
     constexpr langres::TextId kControllersOfOtherSource = 47482;
     constexpr langres::TextId kStationsOfOtherSource = 47483;
+    constexpr langres::TextId kSentFromUnsavedText = 48548;
     if (!newBlock)
         return {};
     const HObject sources = objapi::programObjectsOf(newBlock).sources;
     const HObject held = sourceThatCompiled(existingBlock, sources);
     const HObject sent = sourceThatCompiled(newBlock, sources);
-    if (!held || !sent || objapi::isSameObject(held, sent))
+    if (!sent)
         return {};
-    return langres::format(inStation ? kStationsOfOtherSource : kControllersOfOtherSource,
-                           objapi::nameOf(existingBlock), objapi::nameOf(held), objapi::nameOf(sent));
+    const std::string sentFrom = nameOfCompiledText(newBlock, sent);
+    if (held && !objapi::isSameObject(held, sent))
+        return langres::format(inStation ? kStationsOfOtherSource : kControllersOfOtherSource,
+                               objapi::nameOf(existingBlock), objapi::nameOf(held), sentFrom);
+    if (sentFrom != objapi::nameOf(sent))
+        return langres::format(kSentFromUnsavedText, objapi::nameOf(existingBlock), sentFrom);
+    return {};
 }
 
 /// What a No to the block's question does in one download with other blocks: it sends none of them. A data block or a

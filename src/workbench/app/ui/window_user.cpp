@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QGraphicsView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMessageBox>
@@ -193,6 +194,13 @@ int WindowUser::executeBesideIdleWork(QDialog& dialog)
 bool WindowUser::holdsIdleWorkBack(const QWidget* modal)
 {
     return modal && !modal->property(kBesideIdleWork).toBool();
+}
+
+bool WindowUser::holdsTypedOnFor(const QWidget& keys) const
+{
+    return heldOverWork_ && heldOverWork_->holdsFor(keys, [](const QEvent& event) {
+        return event.type() == QEvent::KeyPress && isMeantForTheText(static_cast<const QKeyEvent&>(event));
+    });
 }
 
 // The widget that had the keys when the work began: a run's progress knows it; other work keeps the focus where it was.

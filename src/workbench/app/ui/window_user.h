@@ -80,6 +80,8 @@ public:
     int executeBesideIdleWork(QDialog& dialog);
     /// Whether the idle work waits for the modal dialog in front, such as a question asked while a test is handled.
     static bool holdsIdleWorkBack(const QWidget* modal);
+    /// Whether keys typed on into a question of the running work wait for `keys`, to reach it once the work is over.
+    bool holdsTypedOnFor(const QWidget& keys) const;
 
 private:
     int answer(QDialog& dialog);

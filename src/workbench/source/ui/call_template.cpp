@@ -67,6 +67,22 @@ std::string interfaceTextOf(HObject block)
     return text;
 }
 
+/// The block alone: its symbol, which means something else in the folder's program, stays behind.
+bool copyWithoutSymbol(HObject block, HObject folder)
+{
+    ObjectArray blocks;
+    blocks.add(block);
+    int32_t mode = copy_mode::kAsk;
+    return AUTCopyManyObjects(blocks.handle(), 0, &mode, folder) == kOk;
+}
+
+/// A copy keeps the code stamp of the block that it was copied from; a block compiled of its own has another.
+bool isCopyOf(HObject block, HObject original)
+{
+    const std::optional<host::TimeStamp> stamp = stampAttribute(block, attribute::kCodeStamp);
+    return stamp && stamp == stampAttribute(original, attribute::kCodeStamp);
+}
+
 } // namespace
 
 std::string_view InterfaceScanner::nextWord()
@@ -153,10 +169,10 @@ std::string GetSymbolicBlockName(HObject block)
     return isPlain ? name : "\"" + name + "\"";
 }
 
-std::string FormatCallTemplate(HObject block, std::string_view indent)
+std::string FormatCallTemplate(HObject block, std::string_view indent, std::string_view name)
 {
     const ObjectType type = AUTGetObjectType(block);
-    std::string callName = GetSymbolicBlockName(block);
+    std::string callName = name.empty() ? GetSymbolicBlockName(block) : std::string(name);
     if (isFunctionBlock(type))
         callName += ".DBxxx";
     const std::string continuation = std::string(indent) + std::string(callName.size(), ' ');
@@ -231,7 +247,6 @@ std::optional<std::string> BuildCallTemplate(CMrvQuelleDoc& document, std::strin
     const HObject block = chosen.front();
     last.block.FromObject(block);
     last.pathId = static_cast<uint32_t>(pathId);
-    const std::string text = FormatCallTemplate(block, indent);
 
     // The program gets its own copy of a block from elsewhere, once; one that it holds stays as it is. Whether it holds
     // it is read in a set of its own, and the copy made in a further one.
@@ -241,24 +256,41 @@ std::optional<std::string> BuildCallTemplate(CMrvQuelleDoc& document, std::strin
     const HObject folder = checking.enter(path.GetProgramLink30Object() ? path.GetProgramLink30Object() : 0);
     const HObject symbols = path.GetProgramLink24Object() ? checking.enter(path.GetProgramLink24Object()) : 0;
     const std::string symbol = nameOf(findSymbolByAddress(programObjectsOf(source).symbols, nameOf(source)));
+    const HObject program = programObjectsOf(source).program;
+    const bool isOfOtherProject = program && path.GetProgramObject() &&
+                                  identityOf(program) != identityOf(path.GetProgramObject()) &&
+                                  AUTGetObjectType(parentOf(program)) != type::kLibrary;
+    // Here the symbol means something else, an address or another block: by it the call would not compile, or would
+    // call that. A library's block is called by its number then, and comes without the symbol.
+    const HObject namesake = symbols && !symbol.empty() ? findSymbolByName(symbols, symbol) : 0;
+    const bool isCalledByNumber =
+        !isOfOtherProject && namesake &&
+        !host::equalsIgnoringCase(textAttribute(namesake, attribute::kSymbolAddress), nameOf(source));
+    const HObject ofItsNumber = folder && blockNameOf(source) ? findBlock(folder, *blockNameOf(source)) : 0;
+    // By its number the call would reach the program's own block of that number, which is another block.
+    if (isCalledByNumber && ofItsNumber && !isCopyOf(ofItsNumber, source)) {
+        constexpr langres::TextId kNeitherNameCalls = 48549;
+        user().tell(langres::text(kBrowserTitle),
+                    langres::format(kNeitherNameCalls, symbol, textAttribute(namesake, attribute::kSymbolAddress),
+                                    nameOf(source), nameOf(parentOf(program))));
+        return std::nullopt;
+    }
+    const std::string text = FormatCallTemplate(block, indent, isCalledByNumber ? nameOf(source) : std::string());
     // The program's symbol table knows the block by that symbol, or gives its number a symbol of its own.
-    const bool isHeld = (symbols && !symbol.empty() &&
-                         (findSymbolByName(symbols, symbol) || findSymbolByAddress(symbols, nameOf(source)))) ||
-                        (folder && blockNameOf(source) && findBlock(folder, *blockNameOf(source)));
+    const bool isHeldBySymbol =
+        symbols && !symbol.empty() && !isCalledByNumber && (namesake || findSymbolByAddress(symbols, nameOf(source)));
+    const bool isHeld = isHeldBySymbol || ofItsNumber;
     if (folder && !isHeld) {
         // The copy's own messages stay out of a trace file that automation set.
         const ScopedTraceBuffer quiet(kQuietCapacity, kTraceBufferSilent);
         const ScopedSet copying(set_mode::kWrite);
-        if (AUTCopyObject(copying.enter(source), 0, copying.enter(folder)))
+        if (isCalledByNumber ? copyWithoutSymbol(copying.enter(source), copying.enter(folder))
+                             : AUTCopyObject(copying.enter(source), 0, copying.enter(folder)) != 0)
             (void)copying.save();
     }
     // The call names a block of another project by its symbol there. Where this program holds a block of that number
     // or that symbol of its own, nothing came with the call, and the symbol may name another block here or none:
     // then nothing goes in, and the user is told why.
-    const HObject program = programObjectsOf(source).program;
-    const bool isOfOtherProject = program && path.GetProgramObject() &&
-                                  identityOf(program) != identityOf(path.GetProgramObject()) &&
-                                  AUTGetObjectType(parentOf(program)) != type::kLibrary;
     const bool isKnownHere =
         symbols && host::equalsIgnoringCase(nameOf(findSymbolByAddress(symbols, nameOf(source))), symbol);
     if (isOfOtherProject && !symbol.empty() && !isKnownHere) {

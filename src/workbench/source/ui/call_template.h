@@ -40,8 +40,9 @@ Parameter ClassifyDeclarationSection(InterfaceScanner& scanner, int32_t& section
 
 /// The name under which a block is called: its symbol, in double quotes unless it is a plain name.
 std::string GetSymbolicBlockName(HObject block);
-/// The call text, which ends on a new line with the indent.
-std::string FormatCallTemplate(HObject block, std::string_view indent);
+/// The call text, which ends on a new line with the indent. It calls the block by `name`, else by
+/// GetSymbolicBlockName.
+std::string FormatCallTemplate(HObject block, std::string_view indent, std::string_view name = {});
 
 /// The indent of a call that begins at the column (counted from 1) of the line: what stands before it, each tab kept
 /// and every other character a blank, so that the call's lines stand under its parenthesis at any tab width.

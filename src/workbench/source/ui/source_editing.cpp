@@ -1205,6 +1205,23 @@ bool saveDownload(CMrvQuelleDoc& document)
     return false;
 }
 
+/// Letters typed on into a question of the download wait for the text: once it is over they change it, and the blocks
+/// hold it as it was before them.
+void tellTypedOnIntoTheQuestions(CMrvQuelleDoc& document)
+{
+    constexpr langres::TextId kTypedOnDuringDownload = 48546;
+    constexpr langres::TextId kTypedOnDuringMakesDownload = 48547;
+    const auto* view = dynamic_cast<const CMrvSourceView*>(document.GetSourceView());
+    CMrvMainFrame* frame = mainFrame();
+    if (!view || !frame)
+        return;
+    const CRaVizControl& editor = view->editorControl();
+    const QWidget& text = editor.focusProxy() ? *editor.focusProxy() : static_cast<const QWidget&>(editor);
+    if (frame->windowUser().holdsTypedOnFor(text))
+        document.messages().addNoteLine(
+            langres::text(document.IsMrvSource() ? kTypedOnDuringDownload : kTypedOnDuringMakesDownload));
+}
+
 /// False when the object's project has been moved away or deleted meanwhile.
 bool isReadable(HObject object)
 {
@@ -1418,6 +1435,8 @@ void OnDownload(CMrvQuelleDoc& document)
         ~EndsSet() { path.EndObjectSet(); }
     } ends{path};
     CopyCompiledBlocks(document);
+    // Last, so that the status line keeps it: the keys land in the text once the download is over.
+    tellTypedOnIntoTheQuestions(document);
 }
 
 bool OnFileSaveAs(CMrvQuelleDoc& document)
