@@ -149,6 +149,17 @@ TEST(PreParserEngine, EachKindOfNodeAndEachRuleOfTheWalk)
         {"a skip takes one character", sequence({skipOne(), b}), u"ab", true, 2},
         {"a skip stops at the end", sequence({a, skipOne()}), u"a", true, 1},
         {"an empty sequence succeeds", sequence({}), u"a", true, 0},
+        {"a failed sequence goes back", sequence({a, b}), u"ac", false, 0},
+        {"a sequence failed at the end keeps what it took", sequence({a, b}), u"a", false, 1},
+        {"a set matches the end without moving", sequence({a, oneOf(u"\n")}), u"a", true, 1},
+        {"a keyword ignores case and has no word boundary", sequence({keyword(u"FB"), character(u'X')}), u"fbX", true,
+         3},
+        {"a keyword does not match where the text ends inside it", keyword(u"END"), u"EN", false, 0},
+        {"a word ends at a delimiter", word(u"END_FUNCTION"), u"END_FUNCTION;", true, 12},
+        {"a word ends at the end of the text", word(u"END_FUNCTION"), u"END_FUNCTION", true, 12},
+        {"a word is not the start of a longer one", word(u"END_FUNCTION"), u"END_FUNCTION_BLOCK", false, 0},
+        {"a scan steps over a word whole", scan({word(u"END_TYPE")}), u"XEND_TYPE", false, 9},
+        {"a scan finds its word behind a delimiter", scan({word(u"END_TYPE")}), u"X.END_TYPE", true, 2},
     };
     for (const Case& row : cases) {
         const Node root = Probe::around(row.node);
