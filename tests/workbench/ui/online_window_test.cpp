@@ -5336,6 +5336,28 @@ TEST_F(OnlineWithKxcpu, MonitoringABlockThatWasCompiledAgainButNotDownloadedName
     EXPECT_FALSE(editor.GetReadOnly());
 }
 
+// Edits compiled and downloaded, never saved, then a power cut: the project and the controller hold an FB10 that no
+// file and no window holds. Monitor says so, and shows no values beside lines that are not its code.
+TEST_F(OnlineWithKxcpu, MonitorOfABlockCompiledFromATextLostWithItsWindowSaysSo)
+{
+    theSettings.SetDebugInfo(true);
+    const HObject source = addSource("cycle", kPlant);
+    CMrvQuelleDoc& cycle = open(source);
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    ASSERT_NO_FATAL_FAILURE(compileFB10AgainWithoutADownload(cycle));
+    answerDialogs({answerYesToAll, answerYesToAll, answerYesToAll});
+    ASSERT_TRUE(run(command::kDownload));
+    restartAfterCrash();
+
+    CMrvQuelleDoc& again = open(source);
+    EXPECT_EQ(boxesOfMonitorAt(again, 5, "monitor_of_a_block_of_a_lost_text"),
+              std::vector<std::string>{"FB10 was compiled from a text of cycle that no file holds any more, not from "
+                                       "the text that this window shows. A compile of cycle makes FB10 follow its "
+                                       "file again: compile and download cycle to test its FB10."});
+    EXPECT_FALSE(frame->action(command::kMonitor)->isChecked());
+    EXPECT_EQ(valuesAt(again, 5), "");
+}
+
 // Compiled and never downloaded: the box names the block and the way on, and the status line adds nothing.
 TEST_F(OnlineWithKxcpu, MonitorOfABlockThatNoDownloadSentNamesItAndTheWayOnInItsBox)
 {
