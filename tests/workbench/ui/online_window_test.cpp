@@ -51,6 +51,7 @@
 #include "host/files.h"
 #include "host/home.h"
 #include "host/local_socket.h"
+#include "host/scope_guard.h"
 #include "langres/langres.h"
 #include "suite/compif/online.h"
 #include "suite/compif/online/controller_service.h"
@@ -5356,6 +5357,35 @@ TEST_F(OnlineWithKxcpu, MonitorOfABlockCompiledFromATextLostWithItsWindowSaysSo)
                                        "file again: compile and download cycle to test its FB10."});
     EXPECT_FALSE(frame->action(command::kMonitor)->isChecked());
     EXPECT_EQ(valuesAt(again, 5), "");
+}
+
+// Where no controller runs in this home, Monitor starts the home's first one; a block that the load then refuses
+// leaves none running for nothing, and the next Monitor starts it as the first again.
+TEST_F(OnlineWithKxcpu, AMonitorRefusedOnTheControllerThatItStartedLeavesNoneRunning)
+{
+    const auto runningController = [this] {
+        const test::ProgramResult info = tarvo({"info"});
+        return info.status == 0 ? std::stoi(info.out) : 0;
+    };
+    const host::ScopeGuard switchedOffAtTheEnd([&] { pid = runningController(); });
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& cycle = openSource(kPlant, "cycle");
+    ASSERT_TRUE(run(command::kCompile));
+    // Another program downloads the blocks and switches its controller off, as the workbench of another home does.
+    ASSERT_EQ(tarvo({"download"}).status, 0);
+    ASSERT_EQ(tarvo({"off"}).status, 0);
+    ASSERT_NO_FATAL_FAILURE(compileFB10AgainWithoutADownload(cycle));
+
+    for (const char* shot : {"monitor_refused_on_the_controller_it_started", "monitor_refused_again"}) {
+        const size_t boxes = dialogTitles.size();
+        EXPECT_EQ(boxesOfMonitorAt(cycle, 5, shot),
+                  std::vector<std::string>{"FB10 in the controller differs from the FB10 compiled last. Download it "
+                                           "again; where Download is greyed, compile this source first."});
+        ASSERT_TRUE(waitFor([&] { return cycle.testSession().testView() == nullptr; }));
+        EXPECT_EQ(dialogTitles.size(), boxes + 1) << shot;
+        EXPECT_EQ(runningController(), 0) << shot;
+        EXPECT_THAT(frame->statusBar()->currentMessage().toStdString(), Not(::testing::HasSubstr("started one")));
+    }
 }
 
 // Compiled and never downloaded: the box names the block and the way on, and the status line adds nothing.

@@ -602,10 +602,20 @@ bool CMrvTestView::EnsureBlockLoaded(const int32_t* position, int code, CBlkInfo
         const DBG_LOAD_REQUEST request{path.GetProgramLinkIdentity(), path.GetSelectedCpuIdentity(),
                                        sourceStampFor(document_, *kind, block->number)};
         const bool isLoaded = LoadBlockIntoDebugger(request, *kind, block);
+        // The first controller of this home, started for a block that the load then refused, would run on for
+        // nothing, in STOP: it is switched off again once the block's window has let go of it, and a later start
+        // counts as the first again.
+        const bool isTakenBack = !isLoaded && startsFirst && presenceOf(path) == compif::ControllerPresence::Served;
+        if (isTakenBack) {
+            send(block->blockWindow, WM_DBG_CLOSE);
+            block->blockWindow = 0;
+            if (const std::optional<std::string> online = workbench::onlinePathOfTestedCpu(path))
+                compif::switchOffUnusedController(*online);
+        }
         if (replaced && presenceOf(path) == compif::ControllerPresence::Served)
             workbench::user().tell(langres::text(kDebuggerCaption), langres::text(*replaced));
         // Beside a copy of the project, whose windows look alike, the folder tells the two controllers apart.
-        if (startsFirst && presenceOf(path) == compif::ControllerPresence::Served) {
+        if (startsFirst && !isTakenBack && presenceOf(path) == compif::ControllerPresence::Served) {
             const std::optional<BesideACopy> copy = besideACopy(path);
             tell(startedWord_, copy ? langres::format(kStartedForThisCopy, document_.GetObjectName(), copy->project,
                                                       copy->folder, copy->copyFolder)
