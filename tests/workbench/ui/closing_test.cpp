@@ -45,7 +45,21 @@ using namespace workbench;
 namespace test {
 namespace {
 
-using Closing = WindowTest;
+class Closing : public WindowTest {
+protected:
+    /// The close question of the document's window once `typed` is typed into its text; the question is cancelled.
+    std::string askedAtClose(const CMrvQuelleDoc& document, const char* typed)
+    {
+        giveTheKeysTo(document);
+        test::typeInto(*frame, typed);
+        settle();
+        std::string asked;
+        answerDialogs({cancelNoting(asked)});
+        frame->mdiArea().activeSubWindow()->close();
+        settle();
+        return asked;
+    }
+};
 
 std::string storedBarState()
 {
@@ -219,16 +233,7 @@ TEST_F(Closing, TheSaveQuestionNamesTheBlocksCompiledFromChangesThatNoFileHolds)
     CMrvQuelleDoc& document =
         openSource("FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\nFUNCTION FC2 : VOID\nBEGIN\nEND_FUNCTION\n", "plant");
     frame->show();
-    const auto askedAtClose = [&](const char* typed) {
-        giveTheKeysTo(document);
-        test::typeInto(*frame, typed);
-        settle();
-        std::string asked;
-        answerDialogs({cancelNoting(asked)});
-        frame->mdiArea().activeSubWindow()->close();
-        settle();
-        return asked;
-    };
+    const auto askedAtClose = [&](const char* typed) { return Closing::askedAtClose(document, typed); };
     const std::string plain = "Save the changes to plant?";
     EXPECT_EQ(askedAtClose("// x\n"), plain) << "the blocks are the file's";
     ASSERT_TRUE(run(command::kCompile));
@@ -384,26 +389,17 @@ TEST_F(Closing, BlocksOfATextLostWithItsWindowAreToldAtTheOpeningAndTheCloseQues
     const std::string lost =
         "FC1 was compiled from a text of plant that no file holds any more: a compile of plant makes it follow its "
         "file again.";
-    const auto askedAtClose = [&](CMrvQuelleDoc& edited) {
-        giveTheKeysTo(edited);
-        test::typeInto(*frame, "// x\n");
-        settle();
-        std::string asked;
-        answerDialogs({cancelNoting(asked)});
-        frame->mdiArea().activeSubWindow()->close();
-        settle();
-        return asked;
-    };
     CMrvQuelleDoc& again = open(source);
     frame->show();
     settle();
     EXPECT_EQ(lastOutputLine(), lost);
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), lost);
-    EXPECT_EQ(askedAtClose(again), "Save the changes to plant? " + lost);
+    EXPECT_EQ(askedAtClose(again, "// x\n"), "Save the changes to plant? " + lost);
 
     answerDialogs({answerYesToAll});
     ASSERT_TRUE(run(command::kCompile));
-    EXPECT_EQ(askedAtClose(again), "Save the changes to plant?") << "the file holds the lines of FC1 as compiled now";
+    EXPECT_EQ(askedAtClose(again, "// x\n"), "Save the changes to plant?")
+        << "the file holds the lines of FC1 as compiled now";
 }
 
 // An Exit that a window stops, by the person's Cancel or by a save that went nowhere, says so on the status bar once
