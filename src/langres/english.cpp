@@ -1387,6 +1387,14 @@ constexpr Text kTexts[] = {
             "statements. The message then stands where DO was expected, which is often the start of the next line: "
             "write DO after the condition. END_WHILE: the loop goes on until END_WHILE, and the message names the "
             "line of its WHILE; write END_WHILE; after its last statement. Then compile again."},
+    {48531,
+     "{0} was compiled from a text of {1} that no file holds any more: a compile of {1} makes it follow its file "
+     "again."},
+    {48532, "{0} were compiled from a text of {1} that no file holds any more: a compile of {1} makes them follow its "
+            "file again."},
+    {48533,
+     "{0} was compiled from a text of {1} that no file holds any more, not from the text that this window shows. "
+     "A compile of {1} makes {0} follow its file again: compile and download {1} to test its {0}."},
     {48546, "The keys typed during the download are in the text now, after it: the blocks hold the text as it was "
             "before them. Compile again, and download, to take them in."},
     {48547, "The keys typed during the download are in the text now, after it: the blocks hold the texts as they "

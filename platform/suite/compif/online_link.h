@@ -76,6 +76,10 @@ void forgetLostController(const std::string& path);
 bool controllerWasReached(const std::string& path);
 /// The process of that controller out of reach; 0 when the path's controller is not out of reach.
 int64_t controllerOutOfReach(const std::string& path);
+/// Switches off the path's controller, which a link of this process started for a request that then came to nothing,
+/// as a test whose block was refused: it counts as never reached, so that the next one that starts is the first again,
+/// not one in place of a controller switched off.
+int32_t switchOffUnusedController(const std::string& path);
 
 /// Where the last link to the path was refused with kOtherFolder: the folder that the controller answering under its
 /// number serves, and that controller's process, or, with process 0, the folder that the home's list gives the number

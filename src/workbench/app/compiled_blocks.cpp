@@ -372,21 +372,75 @@ bool isCompiledFromUnsavedText(HObject block, HObject source)
     return isCompiledBy(block, source) && !isFileCompiledFrom(block, source);
 }
 
-std::vector<std::string> blocksCompiledFromUnsavedText(HObject blockFolder, HObject source)
+namespace {
+
+/// A text, as far as the question needs it whether it holds the code of a compiled block; none for a file that cannot
+/// be read.
+struct HeldText {
+    std::optional<std::string> digest;
+    std::vector<uint64_t> lines;
+
+    explicit HeldText(const std::optional<std::u16string>& text)
+        : digest(text ? std::optional(digestOf(*text)) : std::nullopt),
+          lines(text ? lineHashesOf(*text) : std::vector<uint64_t>{})
+    {
+    }
+};
+
+/// The text is the one that the compile of the block read, or holds the block's own lines as it read them.
+bool holdsCodeOf(HObject block, HObject source, const std::optional<std::string>& compiled, const HeldText& text)
+{
+    return compiled == text.digest || holdsCompiledLinesOf(block, source, text.lines);
+}
+
+/// The blocks of the folder that the source's compile stored from a text whose code none of `texts` holds, by name.
+std::vector<std::string> blocksOfTextHeldByNone(HObject blockFolder, HObject source, std::span<const HeldText> texts)
 {
     std::vector<std::string> names;
-    const std::optional<std::u16string> fileText = fileTextOf(source);
-    const std::optional<std::string> fileDigest = fileText ? std::optional(digestOf(*fileText)) : std::nullopt;
-    const std::vector<uint64_t> fileLines = fileText ? lineHashesOf(*fileText) : std::vector<uint64_t>{};
     for (const HObject block : objapi::linkedObjects(blockFolder, objapi::relation::kBlocks)) {
         const HObject compiledFrom = objapi::firstLinked(block, objapi::relation::kSourceOfBlock);
         if (!compiledFrom || !objapi::isSameObject(compiledFrom, source))
             continue;
         const std::optional<std::string> compiled = compiledDigestOf(block, source);
-        if (compiled && compiled != fileDigest && !holdsCompiledLinesOf(block, source, fileLines))
+        const auto holdsIt = [&](const HeldText& text) { return holdsCodeOf(block, source, compiled, text); };
+        if (compiled && std::ranges::none_of(texts, holdsIt))
             names.push_back(objapi::nameOf(block));
     }
     return names;
+}
+
+} // namespace
+
+std::vector<std::string> blocksCompiledFromUnsavedText(HObject blockFolder, HObject source)
+{
+    const HeldText file(fileTextOf(source));
+    return blocksOfTextHeldByNone(blockFolder, source, std::span(&file, 1));
+}
+
+std::vector<std::string> blocksCompiledFromTextNotHeld(HObject blockFolder, HObject source, std::u16string_view text)
+{
+    const HeldText held[] = {HeldText(fileTextOf(source)), HeldText(std::u16string(text))};
+    return blocksOfTextHeldByNone(blockFolder, source, held);
+}
+
+std::vector<std::string> blocksCompiledFromLostText(HObject blockFolder, HObject source, std::u16string_view text)
+{
+    std::vector<std::string> names = blocksCompiledFromTextNotHeld(blockFolder, source, text);
+    std::erase_if(names, [&](const std::string& name) {
+        const std::optional<objapi::BlockName> parsed = objapi::parseBlockName(name);
+        const HObject block = parsed ? objapi::findBlock(blockFolder, *parsed) : 0;
+        return !block || isOlderThan(block, source);
+    });
+    return names;
+}
+
+std::string describeLostText(const std::vector<std::string>& blocks, const std::string& source)
+{
+    constexpr langres::TextId kOneOfLostText = 48531;
+    constexpr langres::TextId kSomeOfLostText = 48532;
+    if (blocks.empty())
+        return {};
+    return langres::format(blocks.size() == 1 ? kOneOfLostText : kSomeOfLostText, listOfNames(blocks), source);
 }
 
 namespace {

@@ -55,6 +55,15 @@ bool isCompiledFromUnsavedText(HObject block, HObject source);
 /// The blocks of the folder that the source's compile stored from a text that its file does not hold, by name. A
 /// block whose own lines the file holds, as they were compiled, is not among them: the file keeps its code.
 std::vector<std::string> blocksCompiledFromUnsavedText(HObject blockFolder, HObject source);
+/// Of those, the ones whose code `text`, as a window shows it, does not hold either: no file and no window holds the
+/// text that their compile read any more. The project and a controller may run their code, while no text shows it.
+std::vector<std::string> blocksCompiledFromTextNotHeld(HObject blockFolder, HObject source, std::u16string_view text);
+/// Of those, the ones compiled after the last change of the source's file: their compile read edits that were never
+/// saved, and that were lost with their window, closed without a save or ended with its program. The others were
+/// compiled before a save of the source that changed them, which is said of them as of a block older than its source.
+std::vector<std::string> blocksCompiledFromLostText(HObject blockFolder, HObject source, std::u16string_view text);
+/// "OB1 was compiled from a text of main that no file holds any more: ...", with the way on; empty for no blocks.
+std::string describeLostText(const std::vector<std::string>& blocks, const std::string& source);
 /// The named blocks of the folder were all compiled from `text`, and the source's file holds the same code as `text`,
 /// with other comments or spacing only.
 bool isCodeOfTextInFile(HObject blockFolder, HObject source, const std::vector<std::string>& names,

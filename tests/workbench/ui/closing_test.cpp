@@ -15,6 +15,7 @@
 #include "workbench/app/ui/window_user.h"
 #include "workbench/app/user_interface.h"
 #include "workbench/compile/message_list.h"
+#include "workbench/source/compile/compile_messages.h"
 #include "workbench/source/document/document.h"
 #include "workbench/source/document/source_file.h"
 
@@ -44,7 +45,21 @@ using namespace workbench;
 namespace test {
 namespace {
 
-using Closing = WindowTest;
+class Closing : public WindowTest {
+protected:
+    /// The close question of the document's window once `typed` is typed into its text; the question is cancelled.
+    std::string askedAtClose(const CMrvQuelleDoc& document, const char* typed)
+    {
+        giveTheKeysTo(document);
+        test::typeInto(*frame, typed);
+        settle();
+        std::string asked;
+        answerDialogs({cancelNoting(asked)});
+        frame->mdiArea().activeSubWindow()->close();
+        settle();
+        return asked;
+    }
+};
 
 std::string storedBarState()
 {
@@ -218,16 +233,7 @@ TEST_F(Closing, TheSaveQuestionNamesTheBlocksCompiledFromChangesThatNoFileHolds)
     CMrvQuelleDoc& document =
         openSource("FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\nFUNCTION FC2 : VOID\nBEGIN\nEND_FUNCTION\n", "plant");
     frame->show();
-    const auto askedAtClose = [&](const char* typed) {
-        giveTheKeysTo(document);
-        test::typeInto(*frame, typed);
-        settle();
-        std::string asked;
-        answerDialogs({cancelNoting(asked)});
-        frame->mdiArea().activeSubWindow()->close();
-        settle();
-        return asked;
-    };
+    const auto askedAtClose = [&](const char* typed) { return Closing::askedAtClose(document, typed); };
     const std::string plain = "Save the changes to plant?";
     EXPECT_EQ(askedAtClose("// x\n"), plain) << "the blocks are the file's";
     ASSERT_TRUE(run(command::kCompile));
@@ -363,6 +369,37 @@ TEST_F(Closing, TheSaveQuestionNamesNoBlockWhoseCompiledLinesTheFileHolds)
         ASSERT_TRUE(run(command::kCloseAll));
         settle();
     }
+}
+
+// A compile of edits that were never saved, then a power cut: the project's FC1 is of a text that no file and no
+// window holds. The window says so as it opens, and its close question claims no compiled changes, until a compile of
+// the source makes FC1 follow its file again.
+TEST_F(Closing, BlocksOfATextLostWithItsWindowAreToldAtTheOpeningAndTheCloseQuestion)
+{
+    const HObject source = addSource("plant", "FUNCTION FC1 : INT\nBEGIN\n  FC1 := 1;\nEND_FUNCTION\n");
+    CMrvQuelleDoc& document = open(source);
+    frame->show();
+    editorOf(document).SetSelection({{3, 10}, {3, 11}});
+    test::typeInto(*frame, "2");
+    answerDialogs({answerYesToAll});
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_EQ(document.messages().outcome().errors, 0);
+    restartAfterCrash();
+
+    const std::string lost =
+        "FC1 was compiled from a text of plant that no file holds any more: a compile of plant makes it follow its "
+        "file again.";
+    CMrvQuelleDoc& again = open(source);
+    frame->show();
+    settle();
+    EXPECT_EQ(lastOutputLine(), lost);
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), lost);
+    EXPECT_EQ(askedAtClose(again, "// x\n"), "Save the changes to plant? " + lost);
+
+    answerDialogs({answerYesToAll});
+    ASSERT_TRUE(run(command::kCompile));
+    EXPECT_EQ(askedAtClose(again, "// x\n"), "Save the changes to plant?")
+        << "the file holds the lines of FC1 as compiled now";
 }
 
 // An Exit that a window stops, by the person's Cancel or by a save that went nowhere, says so on the status bar once

@@ -51,6 +51,7 @@
 #include "host/files.h"
 #include "host/home.h"
 #include "host/local_socket.h"
+#include "host/scope_guard.h"
 #include "langres/langres.h"
 #include "suite/compif/online.h"
 #include "suite/compif/online/controller_service.h"
@@ -5334,6 +5335,57 @@ TEST_F(OnlineWithKxcpu, MonitoringABlockThatWasCompiledAgainButNotDownloadedName
                                        "again; where Download is greyed, compile this source first."});
     EXPECT_FALSE(frame->action(command::kMonitor)->isChecked());
     EXPECT_FALSE(editor.GetReadOnly());
+}
+
+// Edits compiled and downloaded, never saved, then a power cut: the project and the controller hold an FB10 that no
+// file and no window holds. Monitor says so, and shows no values beside lines that are not its code.
+TEST_F(OnlineWithKxcpu, MonitorOfABlockCompiledFromATextLostWithItsWindowSaysSo)
+{
+    theSettings.SetDebugInfo(true);
+    const HObject source = addSource("cycle", kPlant);
+    CMrvQuelleDoc& cycle = open(source);
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    ASSERT_NO_FATAL_FAILURE(compileFB10AgainWithoutADownload(cycle));
+    answerDialogs({answerYesToAll, answerYesToAll, answerYesToAll});
+    ASSERT_TRUE(run(command::kDownload));
+    restartAfterCrash();
+
+    CMrvQuelleDoc& again = open(source);
+    EXPECT_EQ(boxesOfMonitorAt(again, 5, "monitor_of_a_block_of_a_lost_text"),
+              std::vector<std::string>{"FB10 was compiled from a text of cycle that no file holds any more, not from "
+                                       "the text that this window shows. A compile of cycle makes FB10 follow its "
+                                       "file again: compile and download cycle to test its FB10."});
+    EXPECT_FALSE(frame->action(command::kMonitor)->isChecked());
+    EXPECT_EQ(valuesAt(again, 5), "");
+}
+
+// Where no controller runs in this home, Monitor starts the home's first one; a block that the load then refuses
+// leaves none running for nothing, and the next Monitor starts it as the first again.
+TEST_F(OnlineWithKxcpu, AMonitorRefusedOnTheControllerThatItStartedLeavesNoneRunning)
+{
+    const auto runningController = [this] {
+        const test::ProgramResult info = tarvo({"info"});
+        return info.status == 0 ? std::stoi(info.out) : 0;
+    };
+    const host::ScopeGuard switchedOffAtTheEnd([&] { pid = runningController(); });
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& cycle = openSource(kPlant, "cycle");
+    ASSERT_TRUE(run(command::kCompile));
+    // Another program downloads the blocks and switches its controller off, as the workbench of another home does.
+    ASSERT_EQ(tarvo({"download"}).status, 0);
+    ASSERT_EQ(tarvo({"off"}).status, 0);
+    ASSERT_NO_FATAL_FAILURE(compileFB10AgainWithoutADownload(cycle));
+
+    for (const char* shot : {"monitor_refused_on_the_controller_it_started", "monitor_refused_again"}) {
+        const size_t boxes = dialogTitles.size();
+        EXPECT_EQ(boxesOfMonitorAt(cycle, 5, shot),
+                  std::vector<std::string>{"FB10 in the controller differs from the FB10 compiled last. Download it "
+                                           "again; where Download is greyed, compile this source first."});
+        ASSERT_TRUE(waitFor([&] { return cycle.testSession().testView() == nullptr; }));
+        EXPECT_EQ(dialogTitles.size(), boxes + 1) << shot;
+        EXPECT_EQ(runningController(), 0) << shot;
+        EXPECT_THAT(frame->statusBar()->currentMessage().toStdString(), Not(::testing::HasSubstr("started one")));
+    }
 }
 
 // Compiled and never downloaded: the box names the block and the way on, and the status line adds nothing.

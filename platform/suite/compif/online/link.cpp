@@ -365,6 +365,11 @@ struct ReachedPaths {
         const std::scoped_lock lock(mutex);
         return processes.contains(path);
     }
+    void forget(const std::string& path)
+    {
+        const std::scoped_lock lock(mutex);
+        processes.erase(path);
+    }
     int64_t processOf(const std::string& path)
     {
         const std::scoped_lock lock(mutex);
@@ -472,6 +477,11 @@ bool wasReached(const std::string& path)
 int64_t outOfReach(const std::string& path)
 {
     return processOutOfReach(path);
+}
+
+void forgetReached(const std::string& path)
+{
+    reachedPaths().forget(path);
 }
 
 void forgetLost(const std::string& path)

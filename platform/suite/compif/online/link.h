@@ -31,6 +31,7 @@ ControllerPresence presenceOf(const std::string& path);
 void forgetLost(const std::string& path);
 bool wasReached(const std::string& path);
 int64_t outOfReach(const std::string& path);
+void forgetReached(const std::string& path);
 
 /// The same controller in this process, for the lifetime of an InProcessController.
 void registerInProcess(const std::string& path, ControllerService* service);

@@ -9,8 +9,10 @@
 #include "suite/guarded.h"
 #include "suite/objapi/objapi.h"
 
+#include <chrono>
 #include <mutex>
 #include <string_view>
+#include <thread>
 
 using namespace compif;
 using compif::online::Json;
@@ -315,6 +317,23 @@ std::optional<ControllerLife> controllerLifeOf(const std::string& path)
     const std::optional<ControllerLife> life = controllerLifeOf(online);
     tis_disconnect(&online);
     return life;
+}
+
+int32_t switchOffUnusedController(const std::string& path)
+{
+    uint32_t online = 0;
+    if (const Status status = tis_connect(path.c_str(), &online, nullptr); status != kOk)
+        return status;
+    std::vector<std::string> lines;
+    const Status status = controllerCommand(online, "off", {}, lines);
+    tis_disconnect(&online);
+    // Its socket goes with its process: a link opened meanwhile would reach a controller on its way out.
+    constexpr auto kGoingOff = std::chrono::seconds(2);
+    const auto deadline = std::chrono::steady_clock::now() + kGoingOff;
+    while (online::presenceOf(path) == ControllerPresence::Served && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    online::forgetReached(path);
+    return status;
 }
 
 HaltHolder haltHolderOf(uint32_t online, std::string* block, std::vector<std::string>* tested, std::string* instance)

@@ -219,8 +219,23 @@ bool CMrvQuelleDoc::OnOpenDocument(const std::string& pathName)
     file_->LockFileOnOpening();
     SetPathName(pathName);
     showMessagesOfItsMake();
+    tellBlocksOfLostText();
     UpdateAllViews(nullptr, Hint::DocumentOpened, pathName_);
     return true;
+}
+
+void CMrvQuelleDoc::tellBlocksOfLostText()
+{
+    if (openedHidden_ || !IsMrvSource())
+        return;
+    const objapi::CurrentSetGuard currentSet;
+    const HObject folder = path_.EnterObjectSet() ? path_.GetProgramLink30Object() : 0;
+    const HObject source = folder ? path_.GetObject() : 0;
+    if (!source)
+        return;
+    const std::vector<std::string> lost = blocksCompiledFromLostText(folder, source, shownText());
+    if (!lost.empty())
+        messages_->addNoteLine(describeLostText(lost, GetObjectName()));
 }
 
 void CMrvQuelleDoc::showMessagesOfItsMake()
@@ -307,23 +322,32 @@ bool CMrvQuelleDoc::SaveModified()
     return answer == Answer::No || (answer == Answer::Yes && Save());
 }
 
-// Blocks compiled from the changes have no other text: dropping the changes drops the only text of their code.
+// Blocks compiled from the changes have no other text: dropping the changes drops the only text of their code. Blocks
+// compiled from a text that neither the file nor the window holds any more, as one that a window left unsaved when its
+// program ended, or one saved over since, were not compiled from these changes: the question says what is true of them.
 std::string CMrvQuelleDoc::saveChangesQuestion(const std::string& shownName)
 {
     const objapi::CurrentSetGuard currentSet;
     const HObject folder = path_.EnterObjectSet() ? path_.GetProgramLink30Object() : 0;
     const HObject source = folder && IsMrvSource() ? path_.GetObject() : 0;
-    const std::vector<std::string> compiled =
-        source ? blocksCompiledFromUnsavedText(folder, source) : std::vector<std::string>{};
-    if (compiled.empty())
+    if (!source)
         return langres::format(kSaveChangesQuestion, shownName);
+    const std::u16string text = shownText();
+    std::vector<std::string> compiled = blocksCompiledFromUnsavedText(folder, source);
+    const std::vector<std::string> notHeld = blocksCompiledFromTextNotHeld(folder, source, text);
+    std::erase_if(compiled, [&notHeld](const std::string& name) { return holdsName(notHeld, name); });
+    const std::string ofLost = notHeld.empty() ? std::string() : " " + describeLostText(notHeld, GetObjectName());
+    if (compiled.empty())
+        return langres::format(kSaveChangesQuestion, shownName) + ofLost;
     // Changes of comments alone leave the file with the code that was compiled.
     const bool isOne = compiled.size() == 1;
-    if (isCodeOfTextInFile(folder, source, compiled, shownText()))
+    if (isCodeOfTextInFile(folder, source, compiled, text))
         return langres::format(isOne ? kSaveCommentsOfCompiledBlock : kSaveCommentsOfCompiledBlocks, shownName,
-                               listOfNames(compiled));
+                               listOfNames(compiled)) +
+               ofLost;
     return langres::format(isOne ? kSaveChangesOfCompiledBlock : kSaveChangesOfCompiledBlocks, shownName,
-                           listOfNames(compiled));
+                           listOfNames(compiled)) +
+           ofLost;
 }
 
 bool CMrvQuelleDoc::Save()

@@ -201,6 +201,9 @@ private:
     std::string saveChangesQuestion(const std::string& shownName);
     void takeCurrentPath();
     void showMessagesOfItsMake();
+    /// Blocks compiled from a text of this source that no file and not this window holds any more, as one that a
+    /// window left unsaved when its program ended: the output bar says so as the window opens, with the way on.
+    void tellBlocksOfLostText();
     /// The file's text becomes the document's, unmodified. False after a message.
     bool readText(const std::string& pathName);
     /// True when the text fits its file, or the user lets the characters that do not become '?'.

@@ -41,6 +41,7 @@ namespace {
 constexpr langres::TextId kCaptionText = 40049;
 constexpr langres::TextId kDebuggerCaption = 40057;
 constexpr langres::TextId kFromOtherSource = 40066;
+constexpr langres::TextId kFromLostText = 48533;
 constexpr langres::TextId kNoStatementAfterLine = 40067;
 constexpr langres::TextId kRunningToLine = 40007;
 constexpr langres::TextId kRunToWaitsInStop = 47501;
@@ -130,6 +131,24 @@ host::TimeStamp sourceStampFor(CMrvQuelleDoc& document, objapi::BlockKind kind, 
     if (compiled && *compiled < stamp && source && workbench::isCompiledFromText(block, source, document.shownText()))
         return *compiled;
     return stamp;
+}
+
+/// Why the project's block is not the code of the window's text: its compile read a text of the source that no file and
+/// not the window holds any more. Empty where it is.
+std::string whyOfLostText(CMrvQuelleDoc& document, objapi::BlockKind kind, int32_t number)
+{
+    if (kind == objapi::BlockKind::None || !document.IsMrvSource())
+        return {};
+    const objapi::ScopedSet fresh(objapi::set_mode::kRead);
+    const HObject folder = objapi::objectOf(document.GetPath().GetProgramLinkIdentity());
+    const HObject source = folder ? objapi::objectOf(document.GetPath().GetIdentity()) : 0;
+    const HObject block = source ? objapi::findBlock(folder, {kind, static_cast<uint16_t>(number)}) : 0;
+    if (!block)
+        return {};
+    const std::string name = objapi::nameOf(block);
+    const std::vector<std::string> lost = workbench::blocksCompiledFromLostText(folder, source, document.shownText());
+    return workbench::holdsName(lost, name) ? langres::format(kFromLostText, name, document.GetObjectName())
+                                            : std::string();
 }
 
 bool isTestWithBreakpoints(TestState state)
@@ -568,6 +587,12 @@ bool CMrvTestView::EnsureBlockLoaded(const int32_t* position, int code, CBlkInfo
                 workbench::Severity::Warning, false);
             return false;
         }
+        // Its values would stand beside lines that are not its code.
+        if (const std::string lost = kind ? whyOfLostText(document_, *kind, block->number) : std::string();
+            !lost.empty()) {
+            workbench::user().alert(langres::text(kDebuggerCaption), lost, workbench::Severity::Warning, false);
+            return false;
+        }
         workbench::TestHost* host = TestSession::host();
         const HWND debugger = kind && host ? host->loadDebugger() : 0;
         if (!debugger)
@@ -577,10 +602,20 @@ bool CMrvTestView::EnsureBlockLoaded(const int32_t* position, int code, CBlkInfo
         const DBG_LOAD_REQUEST request{path.GetProgramLinkIdentity(), path.GetSelectedCpuIdentity(),
                                        sourceStampFor(document_, *kind, block->number)};
         const bool isLoaded = LoadBlockIntoDebugger(request, *kind, block);
+        // The first controller of this home, started for a block that the load then refused, would run on for
+        // nothing, in STOP: it is switched off again once the block's window has let go of it, and a later start
+        // counts as the first again.
+        const bool isTakenBack = !isLoaded && startsFirst && presenceOf(path) == compif::ControllerPresence::Served;
+        if (isTakenBack) {
+            send(block->blockWindow, WM_DBG_CLOSE);
+            block->blockWindow = 0;
+            if (const std::optional<std::string> online = workbench::onlinePathOfTestedCpu(path))
+                compif::switchOffUnusedController(*online);
+        }
         if (replaced && presenceOf(path) == compif::ControllerPresence::Served)
             workbench::user().tell(langres::text(kDebuggerCaption), langres::text(*replaced));
         // Beside a copy of the project, whose windows look alike, the folder tells the two controllers apart.
-        if (startsFirst && presenceOf(path) == compif::ControllerPresence::Served) {
+        if (startsFirst && !isTakenBack && presenceOf(path) == compif::ControllerPresence::Served) {
             const std::optional<BesideACopy> copy = besideACopy(path);
             tell(startedWord_, copy ? langres::format(kStartedForThisCopy, document_.GetObjectName(), copy->project,
                                                       copy->folder, copy->copyFolder)
