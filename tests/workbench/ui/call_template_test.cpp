@@ -284,7 +284,8 @@ TEST_F(CallTemplate, TheBrowserListsTheWindowsOwnProjectFirst)
 }
 
 // A block of the standard library comes into the program's block folder with its call, once. A block of that number
-// that the program has of its own stays as it was.
+// that the program has of its own stays as it was, and since neither the library's symbol nor the number would call
+// the chosen block, its call is not inserted: a box says why.
 TEST_F(CallTemplate, ACalledBlockFromElsewhereIsCopiedIntoTheProgramUnlessItHoldsOneOfItsNumber)
 {
     openSource("FUNCTION FC1005 : VOID\nBEGIN\nEND_FUNCTION\n", "own");
@@ -307,9 +308,20 @@ TEST_F(CallTemplate, ACalledBlockFromElsewhereIsCopiedIntoTheProgramUnlessItHold
     ASSERT_TRUE(run(command::kInsertCall));
     EXPECT_EQ(blocksOfTheProgram(), expected);
 
-    openSource("", "other");
-    answerDialogs({chooseInTheLibrary("FC1005")});
+    CMrvQuelleDoc& other = openSource("x\n", "other");
+    editorOf(other).SetCaretPos({1, 1});
+    std::string told;
+    answerDialogs({chooseInTheLibrary("FC1005"), [&told](QDialog& box) {
+                       told = dynamic_cast<QMessageBox&>(box).text().toStdString();
+                       box.accept();
+                   }});
     ASSERT_TRUE(run(command::kInsertCall));
+    settle();
+    other.CommitText();
+    EXPECT_EQ(host::fromWide(other.GetText()), "x\n");
+    EXPECT_EQ(told, "The call of DI_STRNG was not inserted: this source's project holds an FC1005 of its own, another "
+                    "block than FC1005 of MRV Library, so neither DI_STRNG nor FC1005 would call that block. Choose a "
+                    "block of this project, or another block of a library.");
     EXPECT_EQ(blocksOfTheProgram(), expected);
     EXPECT_EQ(savedContentOf(project.block("FC1005")), own);
 }
