@@ -59,6 +59,17 @@ std::function<void(QDialog&)> chooseInTheLibrary(const QString& name)
     };
 }
 
+/// Takes the box with OK, noting its text.
+std::function<void(QDialog&)> acceptNoting(std::string& told)
+{
+    return [&told](QDialog& dialog) {
+        const auto* box = dynamic_cast<QMessageBox*>(&dialog);
+        ASSERT_NE(box, nullptr) << "the dialog \"" << dialog.windowTitle().toStdString() << "\" is no message box";
+        told = box->text().toStdString();
+        dialog.accept();
+    };
+}
+
 TEST_F(CallTemplate, ListsTheParametersOfACompiledFunction)
 {
     ASSERT_NO_FATAL_FAILURE(compileFc3(*this));
@@ -311,10 +322,7 @@ TEST_F(CallTemplate, ACalledBlockFromElsewhereIsCopiedIntoTheProgramUnlessItHold
     CMrvQuelleDoc& other = openSource("x\n", "other");
     editorOf(other).SetCaretPos({1, 1});
     std::string told;
-    answerDialogs({chooseInTheLibrary("FC1005"), [&told](QDialog& box) {
-                       told = dynamic_cast<QMessageBox&>(box).text().toStdString();
-                       box.accept();
-                   }});
+    answerDialogs({chooseInTheLibrary("FC1005"), acceptNoting(told)});
     ASSERT_TRUE(run(command::kInsertCall));
     settle();
     other.CommitText();
@@ -377,10 +385,7 @@ TEST_F(CallTemplate, ABlockOfAnotherProjectIsCalledOnlyByASymbolThatTheSourcesPr
                            browser.tree().setCurrentItem(block);
                            browser.accept();
                        },
-                       [&told](QDialog& box) {
-                           told = dynamic_cast<QMessageBox&>(box).text().toStdString();
-                           box.accept();
-                       }});
+                       acceptNoting(told)});
         ASSERT_TRUE(run(command::kInsertCall));
         settle();
         bulk.CommitText();
@@ -700,10 +705,7 @@ TEST_F(CallTemplate, ALibrarysBlockThatNeitherItsSymbolNorItsNumberCallsHereIsNo
     own.save();
     CMrvQuelleDoc& fill = open(source);
     std::string told;
-    answerDialogs({chooseInTheLibrary("FC1041"), [&told](QDialog& box) {
-                       told = dynamic_cast<QMessageBox&>(box).text().toStdString();
-                       box.accept();
-                   }});
+    answerDialogs({chooseInTheLibrary("FC1041"), acceptNoting(told)});
     ASSERT_TRUE(run(command::kInsertCall));
     settle();
     fill.CommitText();
