@@ -59,6 +59,17 @@ std::function<void(QDialog&)> chooseInTheLibrary(const QString& name)
     };
 }
 
+/// Takes the box with OK, noting its text.
+std::function<void(QDialog&)> acceptNoting(std::string& told)
+{
+    return [&told](QDialog& dialog) {
+        const auto* box = dynamic_cast<QMessageBox*>(&dialog);
+        ASSERT_NE(box, nullptr) << "the dialog \"" << dialog.windowTitle().toStdString() << "\" is no message box";
+        told = box->text().toStdString();
+        dialog.accept();
+    };
+}
+
 TEST_F(CallTemplate, ListsTheParametersOfACompiledFunction)
 {
     ASSERT_NO_FATAL_FAILURE(compileFc3(*this));
@@ -284,7 +295,8 @@ TEST_F(CallTemplate, TheBrowserListsTheWindowsOwnProjectFirst)
 }
 
 // A block of the standard library comes into the program's block folder with its call, once. A block of that number
-// that the program has of its own stays as it was.
+// that the program has of its own stays as it was, and since neither the library's symbol nor the number would call
+// the chosen block, its call is not inserted: a box says why.
 TEST_F(CallTemplate, ACalledBlockFromElsewhereIsCopiedIntoTheProgramUnlessItHoldsOneOfItsNumber)
 {
     openSource("FUNCTION FC1005 : VOID\nBEGIN\nEND_FUNCTION\n", "own");
@@ -307,9 +319,17 @@ TEST_F(CallTemplate, ACalledBlockFromElsewhereIsCopiedIntoTheProgramUnlessItHold
     ASSERT_TRUE(run(command::kInsertCall));
     EXPECT_EQ(blocksOfTheProgram(), expected);
 
-    openSource("", "other");
-    answerDialogs({chooseInTheLibrary("FC1005")});
+    CMrvQuelleDoc& other = openSource("x\n", "other");
+    editorOf(other).SetCaretPos({1, 1});
+    std::string told;
+    answerDialogs({chooseInTheLibrary("FC1005"), acceptNoting(told)});
     ASSERT_TRUE(run(command::kInsertCall));
+    settle();
+    other.CommitText();
+    EXPECT_EQ(host::fromWide(other.GetText()), "x\n");
+    EXPECT_EQ(told, "The call of DI_STRNG was not inserted: this source's project holds an FC1005 of its own, another "
+                    "block than FC1005 of MRV Library, so neither DI_STRNG nor FC1005 would call that block. Choose a "
+                    "block of this project, or another block of a library.");
     EXPECT_EQ(blocksOfTheProgram(), expected);
     EXPECT_EQ(savedContentOf(project.block("FC1005")), own);
 }
@@ -365,10 +385,7 @@ TEST_F(CallTemplate, ABlockOfAnotherProjectIsCalledOnlyByASymbolThatTheSourcesPr
                            browser.tree().setCurrentItem(block);
                            browser.accept();
                        },
-                       [&told](QDialog& box) {
-                           told = dynamic_cast<QMessageBox&>(box).text().toStdString();
-                           box.accept();
-                       }});
+                       acceptNoting(told)});
         ASSERT_TRUE(run(command::kInsertCall));
         settle();
         bulk.CommitText();
@@ -627,6 +644,56 @@ TEST_F(CallTemplate, ALibrarysBlockWhoseSymbolTheProgramGivesToAnotherAddressIsC
     }
 }
 
+// Where the program gives a library block's number a symbol of its own, the call names the block by that symbol, and
+// the block comes into the program without the library's symbol, once; where the program holds that copy under no
+// symbol, the call names its number. By the library's symbol the call did not compile, and the block did not come.
+TEST_F(CallTemplate, ALibrarysBlockWhoseNumberTheProgramNamesIsCalledByTheProgramsSymbol)
+{
+    project.addSymbol("MyLen", "FC1041");
+    project.save();
+    theSettings.SetOverwrite(true);
+    const struct {
+        const char* source;
+        bool isNamed; ///< Whether the program's symbol MyLen stands for FC1041 at the call.
+        const char* call;
+    } cases[] = {{"first", true, "MyLen"}, {"again", true, "MyLen"}, {"unnamed", false, "FC1041"}};
+    for (const auto& [source, isNamed, call] : cases) {
+        SCOPED_TRACE(source);
+        if (!isNamed) {
+            const objapi::ScopedSet editing(objapi::set_mode::kWrite);
+            ASSERT_GE(AUTDeleteObject(objapi::findSymbolByName(editing.enter(project.symbols), "MyLen")), 0);
+            ASSERT_TRUE(editing.save());
+        }
+        CMrvQuelleDoc& document =
+            openSource("ORGANIZATION_BLOCK OB1\nVAR_TEMP\n    s : STRING[8];\nEND_VAR\nBEGIN\n    s := 'abc';\n"
+                       "    MW0 := INT_TO_WORD(\nEND_ORGANIZATION_BLOCK\n",
+                       source);
+        answerDialogs({chooseInTheLibrary("FC1041")});
+        CRaVizControl& editor = editorOf(document);
+        editor.SetCaretPos({7, 24});
+        ASSERT_TRUE(run(command::kInsertCall));
+        document.CommitText();
+        std::string text = host::fromWide(document.GetText());
+        EXPECT_EQ(text, fmt::format("ORGANIZATION_BLOCK OB1\nVAR_TEMP\n    s : STRING[8];\nEND_VAR\nBEGIN\n"
+                                    "    s := 'abc';\n    MW0 := INT_TO_WORD({}(IN :=  // IN: STRING\n{}); // INT\n{}\n"
+                                    "END_ORGANIZATION_BLOCK\n",
+                                    call, std::string(23 + std::string_view(call).size(), ' '), std::string(23, ' ')));
+        ASSERT_NE(text.find("IN :=  "), std::string::npos);
+        text.replace(text.find("IN :=  "), 7, "IN := s");
+        text.replace(text.find("); // INT"), 2, "));");
+        editor.SetText(host::toWide(text));
+        ASSERT_TRUE(run(command::kCompile));
+        EXPECT_EQ(document.messages().outcome().errors, 0) << lastOutputLine();
+        EXPECT_THAT(blockListing(project.block("OB1")).value_or(""), testing::HasSubstr("UC FC1041\n"));
+        const objapi::ScopedSet fresh(objapi::set_mode::kRead);
+        EXPECT_EQ(objapi::nameOf(objapi::findSymbolByAddress(fresh.enter(project.symbols), "FC1041")),
+                  isNamed ? "MyLen" : "");
+        EXPECT_EQ(objapi::findSymbolByName(fresh.enter(project.symbols), "LEN"), 0u);
+        document.OnCloseDocument();
+        settle();
+    }
+}
+
 // Where the program holds a block of its own under the number of a library's block whose symbol it gives to something
 // else, neither name calls the chosen block: nothing goes in, and a box says why.
 TEST_F(CallTemplate, ALibrarysBlockThatNeitherItsSymbolNorItsNumberCallsHereIsNotInserted)
@@ -638,10 +705,7 @@ TEST_F(CallTemplate, ALibrarysBlockThatNeitherItsSymbolNorItsNumberCallsHereIsNo
     own.save();
     CMrvQuelleDoc& fill = open(source);
     std::string told;
-    answerDialogs({chooseInTheLibrary("FC1041"), [&told](QDialog& box) {
-                       told = dynamic_cast<QMessageBox&>(box).text().toStdString();
-                       box.accept();
-                   }});
+    answerDialogs({chooseInTheLibrary("FC1041"), acceptNoting(told)});
     ASSERT_TRUE(run(command::kInsertCall));
     settle();
     fill.CommitText();

@@ -376,10 +376,20 @@ void WindowTest::answerYesToAll(QDialog& dialog)
 
 std::function<void(QDialog&)> WindowTest::cancelNoting(std::string& text)
 {
+    // A dialog that the answer does not fit fails the test that gave it, and goes as cancelled.
     return [&text](QDialog& dialog) {
-        auto& box = dynamic_cast<QMessageBox&>(dialog);
-        text = box.text().toStdString();
-        box.button(QMessageBox::Cancel)->click();
+        auto* box = dynamic_cast<QMessageBox*>(&dialog);
+        if (!box) {
+            ADD_FAILURE() << "the dialog \"" << dialog.windowTitle().toStdString() << "\" is no message box";
+            return;
+        }
+        text = box->text().toStdString();
+        QAbstractButton* cancel = box->button(QMessageBox::Cancel);
+        if (!cancel) {
+            ADD_FAILURE() << "the box \"" << text << "\" has no Cancel button";
+            return;
+        }
+        cancel->click();
     };
 }
 

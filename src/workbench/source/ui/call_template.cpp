@@ -83,6 +83,21 @@ bool isCopyOf(HObject block, HObject original)
     return stamp && stamp == stampAttribute(original, attribute::kCodeStamp);
 }
 
+bool isOfLibrary(HObject block)
+{
+    const HObject program = programObjectsOf(block).program;
+    return program && AUTGetObjectType(parentOf(program)) == type::kLibrary;
+}
+
+/// Bare stands only a symbol that the compiler reads as a name: 1Motor, A__B or x_ would not compile. A name that MRV
+/// spells as its own word, as Limit, would call the standard function or not compile; a library's own block of that
+/// name, as CONCAT, is that function.
+std::string callNameOf(const std::string& symbol, bool isLibrarySymbol)
+{
+    const bool isPlain = frontend::isBareName(symbol) && (isLibrarySymbol || !isReservedWord(symbol));
+    return isPlain ? symbol : "\"" + symbol + "\"";
+}
+
 } // namespace
 
 std::string_view InterfaceScanner::nextWord()
@@ -160,13 +175,7 @@ std::string GetSymbolicBlockName(HObject block)
     const std::string name = nameOf(symbol);
     if (name.empty())
         return absolute;
-    // Bare stands only a symbol that the compiler reads as a name: 1Motor, A__B or x_ would not compile. A name that
-    // MRV spells as its own word, as Limit, would call the standard function or not compile; a library's own block of
-    // that name, as CONCAT, is that function.
-    const HObject program = programObjectsOf(block).program;
-    const bool isOfLibrary = program && AUTGetObjectType(parentOf(program)) == type::kLibrary;
-    const bool isPlain = frontend::isBareName(name) && (isOfLibrary || !isReservedWord(name));
-    return isPlain ? name : "\"" + name + "\"";
+    return callNameOf(name, isOfLibrary(block));
 }
 
 std::string FormatCallTemplate(HObject block, std::string_view indent, std::string_view name)
@@ -267,25 +276,40 @@ std::optional<std::string> BuildCallTemplate(CMrvQuelleDoc& document, std::strin
         !isOfOtherProject && namesake &&
         !host::equalsIgnoringCase(textAttribute(namesake, attribute::kSymbolAddress), nameOf(source));
     const HObject ofItsNumber = folder && blockNameOf(source) ? findBlock(folder, *blockNameOf(source)) : 0;
-    // By its number the call would reach the program's own block of that number, which is another block.
-    if (isCalledByNumber && ofItsNumber && !isCopyOf(ofItsNumber, source)) {
+    // A library's block that the program's symbols do not name as the library does: the compiler takes the library's
+    // symbol for the library's block only while the program holds none of its number, and copies it in only with that
+    // symbol. So the call names the block by the program's own symbol of its number, or by the number, and the block
+    // comes in without its symbol. A block of that number of the program's own is another block, which either name
+    // would call.
+    const std::string ownSymbol = symbols ? nameOf(findSymbolByAddress(symbols, nameOf(source))) : std::string();
+    const bool isNamedOtherwise = isOfLibrary(source) && !host::equalsIgnoringCase(ownSymbol, symbol);
+    if (isNamedOtherwise && ofItsNumber && !isCopyOf(ofItsNumber, source)) {
         constexpr langres::TextId kNeitherNameCalls = 48549;
+        constexpr langres::TextId kOwnBlockOfItsNumber = 48641;
         user().tell(langres::text(kBrowserTitle),
-                    langres::format(kNeitherNameCalls, symbol, textAttribute(namesake, attribute::kSymbolAddress),
-                                    nameOf(source), nameOf(parentOf(program))));
+                    isCalledByNumber
+                        ? langres::format(kNeitherNameCalls, symbol, textAttribute(namesake, attribute::kSymbolAddress),
+                                          nameOf(source), nameOf(parentOf(program)))
+                        : langres::format(kOwnBlockOfItsNumber, symbol, nameOf(source), nameOf(parentOf(program))));
         return std::nullopt;
     }
-    const std::string text = FormatCallTemplate(block, indent, isCalledByNumber ? nameOf(source) : std::string());
-    // The program's symbol table knows the block by that symbol, or gives its number a symbol of its own.
-    const bool isHeldBySymbol =
-        symbols && !symbol.empty() && !isCalledByNumber && (namesake || findSymbolByAddress(symbols, nameOf(source)));
-    const bool isHeld = isHeldBySymbol || ofItsNumber;
+    std::string callName;
+    if (isNamedOtherwise && !ownSymbol.empty())
+        callName = callNameOf(ownSymbol, false);
+    else if (isCalledByNumber || (isNamedOtherwise && ofItsNumber))
+        callName = nameOf(source);
+    const std::string text = FormatCallTemplate(block, indent, callName);
+    // A library's block that the program names as the library does comes in with the compile that calls it. Another
+    // project's block is held where the program's symbol table knows its symbol or gives its number a symbol.
+    const bool isHeldBySymbol = symbols && !symbol.empty() && !isCalledByNumber && (namesake || !ownSymbol.empty());
+    const bool isHeld = isNamedOtherwise ? ofItsNumber != 0 : isHeldBySymbol || ofItsNumber;
     if (folder && !isHeld) {
         // The copy's own messages stay out of a trace file that automation set.
         const ScopedTraceBuffer quiet(kQuietCapacity, kTraceBufferSilent);
         const ScopedSet copying(set_mode::kWrite);
-        if (isCalledByNumber ? copyWithoutSymbol(copying.enter(source), copying.enter(folder))
-                             : AUTCopyObject(copying.enter(source), 0, copying.enter(folder)) != 0)
+        const bool isWithoutSymbol = isCalledByNumber || (isNamedOtherwise && !ownSymbol.empty());
+        if (isWithoutSymbol ? copyWithoutSymbol(copying.enter(source), copying.enter(folder))
+                            : AUTCopyObject(copying.enter(source), 0, copying.enter(folder)) != 0)
             (void)copying.save();
     }
     // The call names a block of another project by its symbol there. Where this program holds a block of that number
