@@ -442,10 +442,10 @@ TEST_F(AutomatedStart, ASignalToEndEndsAWorkbenchWithoutUnsavedEditsWithoutAQues
 class Beside {
 public:
     explicit Beside(std::vector<std::string> words)
-        : child_([&] {
+        : name_(words.at(0)), program_(std::move(words)), child_([&] {
               const int errors = open(errorFile_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
               dup2(errors, STDERR_FILENO);
-              return becomeProgram(words);
+              return becomeProgram(program_);
           })
     {
     }
@@ -454,13 +454,23 @@ public:
     bool hasEnded() { return child_.hasEnded(); }
     pid_t pid() const { return child_.pid(); }
     std::string errorsSoFar() const { return host::readFile(errorFile_).value_or(""); }
-    ProgramResult result() { return {child_.wait(), {}, host::readFile(errorFile_).value_or("")}; }
+    /// A program that does not end within the limit is killed, and its errors say so.
+    ProgramResult result()
+    {
+        const bool hasEnded = child_.endWithin(kProgramLimit);
+        std::string errors = errorsSoFar();
+        if (!hasEnded)
+            errors += notEndedWithin(name_, kProgramLimit);
+        return {child_.wait(), {}, errors};
+    }
 
 private:
     /// One of its own, as two may run at once.
     inline static int count_ = 0;
     std::filesystem::path errorFile_ = std::filesystem::temp_directory_path() /
                                        ("beside-" + std::to_string(getpid()) + "-" + std::to_string(++count_) + ".err");
+    std::string name_;
+    ProgramCommand program_;
     ChildProcess child_;
 };
 
