@@ -10,8 +10,11 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstring>
 #include <iostream>
+#include <string_view>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 namespace test {
@@ -60,6 +63,23 @@ bool ChildProcess::hasEnded()
     return pid_ == 0;
 }
 
+bool ChildProcess::endWithin(std::chrono::milliseconds limit, const std::function<void()>& meanwhile)
+{
+    constexpr auto kPollInterval = std::chrono::milliseconds(2);
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!hasEnded()) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            kill();
+            return false;
+        }
+        if (meanwhile)
+            meanwhile();
+        else
+            std::this_thread::sleep_for(kPollInterval);
+    }
+    return true;
+}
+
 void ChildProcess::kill()
 {
     if (pid_ != 0)
@@ -72,15 +92,31 @@ std::string programPath(const std::string& name)
     return host::productFolder() / name;
 }
 
-int becomeProgram(const std::vector<std::string>& command)
+ProgramCommand::ProgramCommand(std::vector<std::string> words)
+    : words_(std::move(words)), path_(programPath(words_.at(0)))
 {
-    std::vector<char*> arguments;
-    for (const std::string& argument : command)
-        arguments.push_back(const_cast<char*>(argument.c_str()));
-    arguments.push_back(nullptr);
-    execv(programPath(command.at(0)).c_str(), arguments.data());
-    perror(arguments[0]);
+    for (std::string& word : words_)
+        arguments_.push_back(word.data());
+    arguments_.push_back(nullptr);
+}
+
+int becomeProgram(const ProgramCommand& command)
+{
+    execv(command.path_.c_str(), command.arguments_.data());
+    // Only calls that wait for nobody: stdio may hold a lock that another thread had at the fork.
+    const auto say = [](std::string_view text) { return write(STDERR_FILENO, text.data(), text.size()); };
+    const char* why = strerrordesc_np(errno);
+    say(command.path_);
+    say(": ");
+    say(why ? why : "cannot be run");
+    say("\n");
     return kCouldNotRun;
+}
+
+std::string notEndedWithin(const std::string& program, std::chrono::milliseconds limit)
+{
+    return "test: " + program + " did not end within " +
+           std::to_string(std::chrono::duration_cast<std::chrono::seconds>(limit).count()) + " s, and was killed\n";
 }
 
 ProgramResult runProgram(const std::vector<std::string>& command)
@@ -88,8 +124,10 @@ ProgramResult runProgram(const std::vector<std::string>& command)
     return runProgram(command, {});
 }
 
-ProgramResult runProgram(const std::vector<std::string>& command, const std::function<void()>& meanwhile)
+ProgramResult runProgram(const std::vector<std::string>& command, const std::function<void()>& meanwhile,
+                         std::chrono::milliseconds limit)
 {
+    const ProgramCommand program(command);
     const host::FileDescriptor in(open("/dev/null", O_RDONLY | O_CLOEXEC));
     const host::FileDescriptor out(memfd_create("out", MFD_CLOEXEC));
     const host::FileDescriptor err(memfd_create("err", MFD_CLOEXEC));
@@ -97,14 +135,13 @@ ProgramResult runProgram(const std::vector<std::string>& command, const std::fun
         dup2(in.get(), STDIN_FILENO);
         dup2(out.get(), STDOUT_FILENO);
         dup2(err.get(), STDERR_FILENO);
-        return becomeProgram(command);
+        return becomeProgram(program);
     });
-    if (meanwhile) {
-        while (!child.hasEnded())
-            meanwhile();
-    }
-    const int status = child.wait();
-    return {status, contentOf(out), contentOf(err)};
+    const bool hasEnded = child.endWithin(limit, meanwhile);
+    ProgramResult result{child.wait(), contentOf(out), contentOf(err)};
+    if (!hasEnded)
+        result.err += notEndedWithin(command.at(0), limit);
+    return result;
 }
 
 ProgramResult captureProgram(const std::vector<std::string>& command, std::chrono::milliseconds limit)
@@ -113,12 +150,13 @@ ProgramResult captureProgram(const std::vector<std::string>& command, std::chron
     int err[2];
     if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0)
         throw std::system_error(errno, std::generic_category(), "pipe");
+    const ProgramCommand program(command);
     const host::FileDescriptor in(open("/dev/null", O_RDONLY | O_CLOEXEC));
     ChildProcess child([&] {
         dup2(in.get(), STDIN_FILENO);
         dup2(out[1], STDOUT_FILENO);
         dup2(err[1], STDERR_FILENO);
-        return becomeProgram(command);
+        return becomeProgram(program);
     });
     close(out[1]);
     close(err[1]);
@@ -147,8 +185,11 @@ ProgramResult captureProgram(const std::vector<std::string>& command, std::chron
                 streams[i].fd = -1;
         }
     }
+    const auto rest = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (result.isHeldOpen)
         child.kill(); // harmless when it has ended and only what it left behind holds the streams
+    else if (!child.endWithin(rest))
+        result.err += notEndedWithin(command.at(0), limit);
     result.status = child.wait();
     return result;
 }

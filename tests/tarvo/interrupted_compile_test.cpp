@@ -94,11 +94,12 @@ TEST_F(InterruptedCompile, AKilledRecompileLeavesEveryBlockWhole)
     std::mt19937 random(13);
     for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE(fmt::format("round {}", round));
+        const ProgramCommand program(compileCommand(round % 2 ? "old" : "new"));
         ChildProcess compile([&] {
             const int quiet = open("/dev/null", O_WRONLY);
             dup2(quiet, STDOUT_FILENO);
             dup2(quiet, STDERR_FILENO);
-            return becomeProgram(compileCommand(round % 2 ? "old" : "new"));
+            return becomeProgram(program);
         });
         std::this_thread::sleep_for(std::chrono::microseconds(random() % 120'000));
         compile.kill();
@@ -111,13 +112,14 @@ TEST_F(InterruptedCompile, AKilledRecompileLeavesEveryBlockWhole)
 TEST_F(InterruptedCompile, AFullDiskThatTakesTheMessagesTooFails)
 {
     const auto messages = scratchFolder() / "messages";
+    const ProgramCommand program(compileCommand("new"));
     ChildProcess compile([&] {
         std::signal(SIGXFSZ, SIG_IGN);
         const int err = open(messages.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         const rlimit limit{0, RLIM_INFINITY};
         if (err < 0 || dup2(err, STDERR_FILENO) < 0 || setrlimit(RLIMIT_FSIZE, &limit) != 0)
             return 127;
-        return becomeProgram(compileCommand("new"));
+        return becomeProgram(program);
     });
     EXPECT_EQ(compile.wait(), 1);
     expectWholeBlocks();
@@ -132,6 +134,7 @@ TEST_F(InterruptedCompile, AFullDiskFailsWithAMessageAndLeavesEveryBlockWhole)
         ASSERT_LT(room, rlim_t{8} << 20) << "the compile never fits";
         int pipeEnds[2];
         ASSERT_EQ(pipe(pipeEnds), 0);
+        const ProgramCommand program(compileCommand("new"));
         ChildProcess compile([&] {
             std::signal(SIGXFSZ, SIG_IGN);
             const rlimit limit{room, RLIM_INFINITY};
@@ -139,7 +142,7 @@ TEST_F(InterruptedCompile, AFullDiskFailsWithAMessageAndLeavesEveryBlockWhole)
             close(pipeEnds[0]);
             if (dup2(pipeEnds[1], STDERR_FILENO) < 0)
                 return 127;
-            return becomeProgram(compileCommand("new"));
+            return becomeProgram(program);
         });
         close(pipeEnds[1]);
         const std::string err = readToEnd(pipeEnds[0]);

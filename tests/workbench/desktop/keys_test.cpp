@@ -60,11 +60,12 @@ bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds p
 std::unique_ptr<ChildProcess> startBeside(const std::vector<std::string>& command, const std::string& logName)
 {
     const fs::path log = test::scratchFolder() / logName;
-    return std::make_unique<ChildProcess>([command, log] {
+    const test::ProgramCommand program(command);
+    return std::make_unique<ChildProcess>([&program, &log] {
         const int output = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
         dup2(output, STDOUT_FILENO);
         dup2(output, STDERR_FILENO);
-        return test::becomeProgram(command);
+        return test::becomeProgram(program);
     });
 }
 
@@ -109,13 +110,14 @@ private:
         const host::FileDescriptor reader(numberPipe[0]);
         host::FileDescriptor writer(numberPipe[1]);
         const fs::path log = test::scratchFolder() / "xvfb.log";
+        const test::ProgramCommand program({systemTool("Xvfb"), "-displayfd", std::to_string(kNumberDescriptor),
+                                            "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
         server_ = std::make_unique<ChildProcess>([&] {
             const int output = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
             dup2(output, STDOUT_FILENO);
             dup2(output, STDERR_FILENO);
             dup2(writer.get(), kNumberDescriptor);
-            return test::becomeProgram({systemTool("Xvfb"), "-displayfd", std::to_string(kNumberDescriptor), "-screen",
-                                        "0", "1280x1024x24", "-nolisten", "tcp"});
+            return test::becomeProgram(program);
         });
         writer = host::FileDescriptor(); // so that the pipe ends with the server, should it fail
         std::string number;

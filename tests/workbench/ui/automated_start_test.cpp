@@ -442,10 +442,10 @@ TEST_F(AutomatedStart, ASignalToEndEndsAWorkbenchWithoutUnsavedEditsWithoutAQues
 class Beside {
 public:
     explicit Beside(std::vector<std::string> words)
-        : child_([&] {
+        : name_(words.at(0)), program_(std::move(words)), child_([&] {
               const int errors = open(errorFile_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
               dup2(errors, STDERR_FILENO);
-              return becomeProgram(words);
+              return becomeProgram(program_);
           })
     {
     }
@@ -454,13 +454,23 @@ public:
     bool hasEnded() { return child_.hasEnded(); }
     pid_t pid() const { return child_.pid(); }
     std::string errorsSoFar() const { return host::readFile(errorFile_).value_or(""); }
-    ProgramResult result() { return {child_.wait(), {}, host::readFile(errorFile_).value_or("")}; }
+    /// A program that does not end within the limit is killed, and its errors say so.
+    ProgramResult result()
+    {
+        const bool hasEnded = child_.endWithin(kProgramLimit);
+        std::string errors = errorsSoFar();
+        if (!hasEnded)
+            errors += notEndedWithin(name_, kProgramLimit);
+        return {child_.wait(), {}, errors};
+    }
 
 private:
     /// One of its own, as two may run at once.
     inline static int count_ = 0;
     std::filesystem::path errorFile_ = std::filesystem::temp_directory_path() /
                                        ("beside-" + std::to_string(getpid()) + "-" + std::to_string(++count_) + ".err");
+    std::string name_;
+    ProgramCommand program_;
     ChildProcess child_;
 };
 
@@ -550,7 +560,17 @@ TEST_F(AutomatedStart, ARequestThatThePrintDialogHoldsUpIsServedOnceItClosesAndO
             dialogTitle = dialog->windowTitle().toStdString();
             printing = std::make_unique<Beside>(std::vector<std::string>{programPath("tarvo"), "print", "--wait", "20",
                                                                          folder, "sound", "--to", held.string()});
-            QTimer::singleShot(500, dialog, [dialog] { qobject_cast<QDialog*>(dialog)->reject(); });
+            // A busy machine may take seconds to start tarvo: the dialog is cancelled once its line has come.
+            const auto sentAt = std::chrono::steady_clock::now();
+            auto* canceller = new QTimer(dialog);
+            QObject::connect(canceller, &QTimer::timeout, dialog, [&printing, dialog, canceller, sentAt] {
+                if (printing->errorsSoFar().find('\n') == std::string::npos &&
+                    std::chrono::steady_clock::now() - sentAt < std::chrono::seconds(30))
+                    return;
+                canceller->stop();
+                qobject_cast<QDialog*>(dialog)->reject();
+            });
+            canceller->start(10);
         });
         mainFrame()->runCommand(command::kPrint);
         if (!printing || !serveUntil([&] { return printing->hasEnded(); }))
@@ -568,10 +588,23 @@ TEST_F(AutomatedStart, ARequestThatThePrintDialogHoldsUpIsServedOnceItClosesAndO
                 words.insert(words.begin() + 1, {"--wait", "1"});
                 gaveUp.push_back(tarvo(words));
             }
-            // Ctrl+C ends a make that waits, and its result file goes with it.
-            const auto resultFiles = [] {
+            // Ctrl+C ends a make that waits, and its result file goes with it. The make puts the file in a
+            // temporary folder of the test's own, where the makes of tests that run meanwhile put none.
+            const std::filesystem::path temporary = scratchFolder() / "temporary";
+            std::filesystem::create_directory(temporary);
+            std::optional<std::string> commonTemporary;
+            if (const char* value = std::getenv("TMPDIR"))
+                commonTemporary = value;
+            const auto restore = qScopeGuard([&commonTemporary] {
+                if (commonTemporary)
+                    setenv("TMPDIR", commonTemporary->c_str(), 1);
+                else
+                    unsetenv("TMPDIR");
+            });
+            setenv("TMPDIR", temporary.c_str(), 1);
+            const auto resultFiles = [&temporary] {
                 std::set<std::filesystem::path> files;
-                for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::temp_directory_path())) {
+                for (const auto& entry : std::filesystem::directory_iterator(temporary)) {
                     if (entry.path().filename().string().starts_with("tarvo-make-"))
                         files.insert(entry.path());
                 }

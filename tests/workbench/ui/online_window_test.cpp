@@ -4562,10 +4562,11 @@ TEST_F(OnlineWithKxcpu, AMakeBesideAHaltedTestNamesEndTestBeforeTheClose)
     automation.listen([] {});
 
     const std::filesystem::path errors = std::filesystem::temp_directory_path() / fmt::format("make-{}.err", getpid());
+    const test::ProgramCommand program({test::programPath("tarvo"), "make", project.folder().string(), "pump"});
     test::ChildProcess making([&] {
         const int file = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         ::dup2(file, STDERR_FILENO);
-        return test::becomeProgram({test::programPath("tarvo"), "make", project.folder().string(), "pump"});
+        return test::becomeProgram(program);
     });
     ASSERT_TRUE(waitFor([&] { return making.hasEnded(); }));
     EXPECT_EQ(making.wait(), 1);
