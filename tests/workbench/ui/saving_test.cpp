@@ -2801,6 +2801,25 @@ TEST_F(Saving, NewMakesASourceWithItsFileAndKeepsTheTextOfAnExistingOne)
     EXPECT_EQ(host::readFile(objapi::fileOf(existing)), "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
     EXPECT_FALSE(frame->activeDocument()->IsModified());
 
+    // Open with edits of its own, it only comes forward: its edits stay in the window, unsaved, and the caret where
+    // it was.
+    CMrvQuelleDoc& old = *frame->activeDocument();
+    editorOf(old).SetCaretPos({2, 1});
+    test::typeInto(*frame, "// mine\n");
+    settle();
+    const editor::Position caret = editorOf(old).GetCaretPos();
+    asked.clear();
+    answerDialogs({name("old"), answer(QMessageBox::Yes)});
+    ASSERT_TRUE(run(command::kFileNew));
+    EXPECT_THAT(asked, testing::ElementsAre("old exists already. Open it?"));
+    EXPECT_EQ(frame->activeDocument(), &old);
+    EXPECT_TRUE(old.IsModified());
+    EXPECT_EQ(host::fromWide(editorOf(old).GetText()), "FUNCTION FC1 : VOID\n// mine\nBEGIN\nEND_FUNCTION\n");
+    EXPECT_EQ(editorOf(old).GetCaretPos(), caret);
+    EXPECT_EQ(host::readFile(objapi::fileOf(existing)), "FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
+    answerDialogs({answer(QMessageBox::No)});
+    ASSERT_TRUE(run(command::kFileClose));
+
     // Alt with a letter that no control of the browser has types nothing into the name.
     answerDialogs({[](QDialog& dialog) {
         auto& browser = dynamic_cast<ProjectBrowser&>(dialog);
