@@ -768,6 +768,20 @@ std::string CMrvQuelleDoc::folderBesideCopies()
     return isCopyOpen && !folder.empty() ? host::fromUtf8(folder.string()) : std::string();
 }
 
+void CMrvQuelleDoc::lookForNamesakes()
+{
+    const ObjectSetBracket inPathSet(path_);
+    const HObject source = path_.GetObject();
+    const HObject project = source ? AUTGetEnvObject(source) : 0;
+    const std::filesystem::path folder = project ? objapi::folderOf(project) : std::filesystem::path();
+    namesakeFolder_.clear();
+    if (folder.empty())
+        return;
+    const std::vector<HObject> namesakes = objapi::listedProjectsNamed(objapi::type::kProject, objapi::nameOf(project));
+    if (std::ranges::any_of(namesakes, [&folder](HObject other) { return objapi::folderOf(other) != folder; }))
+        namesakeFolder_ = host::fromUtf8(folder.string());
+}
+
 std::string CMrvQuelleDoc::GetCaptionText() const
 {
     const TitleParts parts = titlePartsOf(path_.GetParentPath());

@@ -52,9 +52,19 @@ CMrvQuelleDoc* CMrvMultiViewDocTemplate::OpenDocumentFile(const std::string& pat
         document.OnCloseDocument();
         return nullptr;
     }
+    document.lookForNamesakes();
     if (hasView) {
         frame->InitialUpdateFrame(makeVisible);
         document.UpdateFrameCounts();
+        // Its project may have entered the list beside one of the same name, whose windows then name their folder too.
+        if (!document.folderBesideNamesakes().empty()) {
+            for (const auto& other : documents_) {
+                if (other.get() == &document)
+                    continue;
+                other->lookForNamesakes();
+                other->UpdateFrameCounts();
+            }
+        }
     } else if (factory_) {
         factory_->openedWithoutFrame(document);
     }
