@@ -1387,6 +1387,7 @@ constexpr Text kTexts[] = {
             "statements. The message then stands where DO was expected, which is often the start of the next line: "
             "write DO after the condition. END_WHILE: the loop goes on until END_WHILE, and the message names the "
             "line of its WHILE; write END_WHILE; after its last statement. Then compile again."},
+    {48561, "Colours, new pages at blocks and line numbers are printed only with syntax styles."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},
