@@ -1388,6 +1388,11 @@ constexpr Text kTexts[] = {
             "write DO after the condition. END_WHILE: the loop goes on until END_WHILE, and the message names the "
             "line of its WHILE; write END_WHILE; after its last statement. Then compile again."},
     {48561, "Colours, new pages at blocks and line numbers are printed only with syntax styles."},
+    {48562, "{0} was not printed: it has {1} page(s), and the pages from {2} to {3} are none of them. Print all pages, "
+            "or pages from 1 to {1}."},
+    {48563,
+     "{0} was not printed, and {4} is left as it was: {0} has {1} page(s), and the pages from {2} to {3} are none "
+     "of them. Print all pages, or pages from 1 to {1}."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},
