@@ -554,6 +554,7 @@ TEST_F(Tarvo, SymbolRefusesANameOrAddressThatIsTakenNamingTheSymbolAndTheWayOn)
     ASSERT_EQ(tarvo({"new", project}).status, 0);
     ASSERT_EQ(tarvo({"symbol", project, "Hub", "FB2"}).status, 0);
     ASSERT_EQ(tarvo({"symbol", project, "Lamp", "Q0.0"}).status, 0);
+    ASSERT_EQ(tarvo({"symbol", project, "F\u00FCller", "FB5"}).status, 0);
     const std::string listed = tarvo({"list", project}).out;
     const struct {
         const char* name;
@@ -569,6 +570,10 @@ TEST_F(Tarvo, SymbolRefusesANameOrAddressThatIsTakenNamingTheSymbolAndTheWayOn)
         {"Hub", "Q0.0",
          "tarvo: the symbol 'Hub' already exists, for FB2, and Q0.0 already has the symbol 'Lamp'; tarvo symbol "
          "changes no symbol: write 'Hub' for FB2 and 'Lamp' for Q0.0 in the sources\n"},
+        // A name is the same in any case of its letters, umlauts too.
+        {"F\u00DCLLER", "FB6",
+         "tarvo: the symbol 'F\u00DCLLER' already exists, for FB5; tarvo symbol changes no symbol: write "
+         "'F\u00DCLLER' for FB5 in the sources, or give FB6 another name\n"},
     };
     for (const auto& [name, address, told] : cases) {
         SCOPED_TRACE(fmt::format("{} {}", name, address));
