@@ -827,6 +827,15 @@ const Failure kFailures[] = {
     {"NoAddress", {"symbol", "PROJECT", "Pump", "Q"}, 2, "tarvo: 'Q' is not an address"},
     {"DataBlockZero", {"symbol", "PROJECT", "N10", "DB0"}, 2, "tarvo: 'DB0' is not an address"},
     {"ALongName", {"symbol", "PROJECT", "TheFeedPumpOfTheUpperTank", "FB10"}, 2, "is longer than 24 characters"},
+    // No source can be compiled into such a block, nor call it.
+    {"ABlockBeyondTheCompiledOnes",
+     {"symbol", "PROJECT", "Last", "FB65534"},
+     2,
+     "tarvo: 'FB65534' is not a block that can be compiled: block numbers go up to 65533"},
+    {"ABlockBeyondEveryAddress",
+     {"symbol", "PROJECT", "Last", "DB 70000"},
+     2,
+     "tarvo: 'DB 70000' is not a block that can be compiled: block numbers go up to 65533"},
     {"AFolder", {"import", "PROJECT", "FILES.mrv"}, 2, "FILES.mrv: a folder, not a file"},
     {"ANamedPipe", {"import", "PROJECT", "FILE.pipe.mrv"}, 2, "FILE.pipe.mrv: a named pipe, not a file"},
     // Whoever may put a link in a file's place may lead the import to a device or to another user's file.

@@ -64,6 +64,9 @@ TEST_F(Compile, WhatThePreParserOrTheSymbolTableRefusesIsAnError)
 {
     project.addSymbol("Valve", "FB7");
     project.addSymbol("Pump", "FC7");
+    // The symbol table takes every block that an address names; the compiler takes them up to 65533.
+    project.addSymbol("Beyond", "FC65534");
+    project.addSymbol("Last", "FC65535");
     const std::pair<std::string, const char*> cases[] = {
         {"(* foo", "8216@1"},
         {"\nstray\ntext", "8197@2"},
@@ -73,6 +76,8 @@ TEST_F(Compile, WhatThePreParserOrTheSymbolTableRefusesIsAnError)
         {function("FC70000"), "Block FC70000 | 4172@1"},
         {function("Unknown"), "Block Unknown | 8194@1"},
         {function("Valve"), "Block Valve | 8196@1"},
+        {function("Beyond"), "Block Beyond | 4172@1"},
+        {function("Last"), "Block Last | 4172@1"},
     };
     CMrvQuelleDoc& document = openSource("");
     for (const auto& [text, outline] : cases) {
@@ -81,6 +86,10 @@ TEST_F(Compile, WhatThePreParserOrTheSymbolTableRefusesIsAnError)
         EXPECT_EQ(document.messages().outcome().errors, 1) << text;
     }
     EXPECT_EQ(storedBlocks(), "");
+    std::vector<std::string> texts;
+    for (const auto& entry : document.GetErrorList().GetEntries())
+        texts.push_back(entry->GetText());
+    EXPECT_THAT(texts, testing::Contains(testing::HasSubstr("is out of range: a block's number is at most 65533")));
 }
 
 // A project may bar new symbols: a block without a number then says so in words of its own, and the others compile.
