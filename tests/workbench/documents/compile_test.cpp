@@ -139,6 +139,19 @@ TEST_F(Compile, AutomaticSymbolsNumberAllButOrganizationBlocksAndRefusedOnes)
     EXPECT_EQ(objapi::textAttribute(AUTSymToAbs(project.symbols, "Pump1"), objapi::attribute::kSymbolType), "FB00001");
 }
 
+// A block named by a symbol in another case of its umlaut is that symbol's block: no second symbol is made for it.
+TEST_F(Compile, ABlockNamedInAnotherCaseOfItsSymbolsLettersIsCompiledUnderThatSymbol)
+{
+    theSettings.SetAutoSymbol(true);
+    const HObject filler = project.addSymbol("F\xFCller", "FB5"); // Füller
+    CMrvQuelleDoc& document =
+        openSource("FUNCTION_BLOCK \"F\xDCLLER\" VAR a : INT; END_VAR BEGIN ; END_FUNCTION_BLOCK\n");
+    EXPECT_EQ(compile(document), "Block F\xDCLLER");
+    EXPECT_EQ(storedBlocks(), "FB5");
+    EXPECT_EQ(AUTAbsStringToSym(project.symbols, "FB1"), 0u) << "no symbol was made";
+    EXPECT_EQ(objapi::nameOf(filler), "F\xFCller");
+}
+
 TEST_F(Compile, APragmaGivesTheFollowingBlocksItsOptions)
 {
     CMrvQuelleDoc& document = openSource(function("FC1") + "{ CreateObjectCode := 'no' }" + function("FC2") +
