@@ -575,6 +575,7 @@ TEST_F(Tarvo, SymbolRefusesANameOrAddressThatIsTakenNamingTheSymbolAndTheWayOn)
     ASSERT_EQ(tarvo({"new", project}).status, 0);
     ASSERT_EQ(tarvo({"symbol", project, "Hub", "FB2"}).status, 0);
     ASSERT_EQ(tarvo({"symbol", project, "Lamp", "Q0.0"}).status, 0);
+    ASSERT_EQ(tarvo({"symbol", project, "F\u00FCller", "FB5"}).status, 0);
     const std::string listed = tarvo({"list", project}).out;
     const struct {
         const char* name;
@@ -590,6 +591,10 @@ TEST_F(Tarvo, SymbolRefusesANameOrAddressThatIsTakenNamingTheSymbolAndTheWayOn)
         {"Hub", "Q0.0",
          "tarvo: the symbol 'Hub' already exists, for FB2, and Q0.0 already has the symbol 'Lamp'; tarvo symbol "
          "changes no symbol: write 'Hub' for FB2 and 'Lamp' for Q0.0 in the sources\n"},
+        // A name is the same in any case of its letters, umlauts too.
+        {"F\u00DCLLER", "FB6",
+         "tarvo: the symbol 'F\u00DCLLER' already exists, for FB5; tarvo symbol changes no symbol: write "
+         "'F\u00DCLLER' for FB5 in the sources, or give FB6 another name\n"},
     };
     for (const auto& [name, address, told] : cases) {
         SCOPED_TRACE(fmt::format("{} {}", name, address));
@@ -843,6 +848,15 @@ const Failure kFailures[] = {
     {"NoAddress", {"symbol", "PROJECT", "Pump", "Q"}, 2, "tarvo: 'Q' is not an address"},
     {"DataBlockZero", {"symbol", "PROJECT", "N10", "DB0"}, 2, "tarvo: 'DB0' is not an address"},
     {"ALongName", {"symbol", "PROJECT", "TheFeedPumpOfTheUpperTank", "FB10"}, 2, "is longer than 24 characters"},
+    // No source can be compiled into such a block, nor call it.
+    {"ABlockBeyondTheCompiledOnes",
+     {"symbol", "PROJECT", "Last", "FB65534"},
+     2,
+     "tarvo: 'FB65534' is not a block that can be compiled: block numbers go up to 65533"},
+    {"ABlockBeyondEveryAddress",
+     {"symbol", "PROJECT", "Last", "DB 70000"},
+     2,
+     "tarvo: 'DB 70000' is not a block that can be compiled: block numbers go up to 65533"},
     {"AFolder", {"import", "PROJECT", "FILES.mrv"}, 2, "FILES.mrv: a folder, not a file"},
     {"ANamedPipe", {"import", "PROJECT", "FILE.pipe.mrv"}, 2, "FILE.pipe.mrv: a named pipe, not a file"},
     // Whoever may put a link in a file's place may lead the import to a device or to another user's file.

@@ -4,8 +4,12 @@
 #include "tarvo/commands.h"
 #include "tarvo/project.h"
 
+#include "host/ascii.h"
+
 #include <fmt/core.h>
 
+#include <charconv>
+#include <limits>
 #include <optional>
 
 using namespace objapi;
@@ -30,6 +34,21 @@ std::optional<size_t> firstByteThatIsNoText(std::string_view text)
     return std::nullopt;
 }
 
+/// The number of an address of a block, however large it is written; nothing for any other address.
+std::optional<uint64_t> blockNumberOf(std::string_view address)
+{
+    const std::string_view text = host::trim(address);
+    const size_t digits = text.find_last_not_of("0123456789") + 1;
+    if (digits == text.size())
+        return std::nullopt;
+    const std::optional<Address> sample = parseAddress(std::string(text.substr(0, digits)) + "1");
+    if (!sample || sample->area != AddressArea::Block)
+        return std::nullopt;
+    uint64_t number = 0;
+    const auto [end, error] = std::from_chars(text.data() + digits, text.data() + text.size(), number);
+    return error == std::errc() ? number : std::numeric_limits<uint64_t>::max();
+}
+
 class SymbolCommand final : public Command {
     void declare(Arguments& arguments) override
     {
@@ -52,6 +71,11 @@ class SymbolCommand final : public Command {
         if (host::fromUtf8(name_).size() > kLongestName)
             throw Failure(ExitStatus::WrongUsage,
                           fmt::format("'{}' is longer than {} characters", name_, kLongestName));
+        // Its symbol would name a block that no source can be compiled into or call.
+        if (const std::optional<uint64_t> number = blockNumberOf(address_); number && *number > kLargestBlockNumber)
+            throw Failure(ExitStatus::WrongUsage,
+                          fmt::format("'{}' is not a block that can be compiled: block numbers go up to {}", address_,
+                                      kLargestBlockNumber));
         if (!parseAddress(address_))
             throw Failure(ExitStatus::WrongUsage, fmt::format("'{}' is not an address", address_));
         const std::string name = host::fromUtf8(name_);

@@ -275,6 +275,7 @@ void CLumiroView::OnEndPrinting(QPainter&, PrintInfo&)
 bool CLumiroView::OnFilePrint(QPrinter& printer)
 {
     whyNotWritten_.reset();
+    rangeBeyondPages_.reset();
     PrintInfo info{.printer = &printer};
     if (!OnPreparePrinting(printer, info))
         return false;
@@ -290,6 +291,14 @@ bool CLumiroView::OnFilePrint(QPrinter& printer)
     if (!painter.isActive()) {
         OnEndPrinting(painter, info);
         whyNotWritten_ = file.failure();
+        return false;
+    }
+    // A range that starts after the last page would print a blank page over the file, or on the printer's paper.
+    if (!asked.isEmpty() && info.firstPage > info.lastPage) {
+        rangeBeyondPages_ = RangeBeyondPages{asked.firstPage(), asked.lastPage(), info.lastPage};
+        OnEndPrinting(painter, info);
+        printer.abort();
+        painter.end();
         return false;
     }
     const int32_t last = asked.isEmpty() ? info.lastPage : std::min<int32_t>(info.lastPage, asked.lastPage());

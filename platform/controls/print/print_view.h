@@ -102,16 +102,27 @@ public:
     virtual void OnEndPrinting(QPainter& painter, PrintInfo& info);
 
     /// Prints on that printer: the pages of the range that the printer names after OnPreparePrinting, or all of them.
-    /// False when the print did not run or could not begin, or its file could not be written whole.
+    /// False when the print did not run or could not begin, or its file could not be written whole, or the range
+    /// begins after the last page: then nothing is printed and a file is left as it was.
     bool OnFilePrint(QPrinter& printer);
     /// After a print into a file that failed: the system's reason why the file could not be written.
     const std::optional<std::string>& whyNotWritten() const { return whyNotWritten_; }
+
+    /// A range of pages that a print was asked for and that holds no page of the document.
+    struct RangeBeyondPages {
+        int32_t first = 0;
+        int32_t last = 0;
+        int32_t pageCount = 0;
+    };
+    /// After a print that failed for that reason: the range and how many pages there are.
+    const std::optional<RangeBeyondPages>& rangeBeyondPages() const { return rangeBeyondPages_; }
 
     CLumiroVWBase& layout() { return layout_; }
 
 private:
     CLumiroVWBase& layout_;
     std::optional<std::string> whyNotWritten_;
+    std::optional<RangeBeyondPages> rangeBeyondPages_;
 };
 
 } // namespace print

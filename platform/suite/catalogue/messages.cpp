@@ -59,7 +59,9 @@ constexpr Message kMessages[] = {
     errorAt(4164, "the number is above the range of REAL (3.402823E38)"),
     errorAt(4166, "a '-' and the time of day must follow the date"),
     errorAt(4167, "the number is too close to zero for a REAL (1.175495E-38)"),
-    errorAt(4172, "the number of the block, timer or counter, or the string length, is out of range"),
+    errorAt(4172, "the number of the block, timer or counter, or the string length, is out of range: a block's "
+                  "number is at most 65533, a timer's or counter's at most 65535, and a string's length from 1 to "
+                  "254"),
     errorAt(4173, "invalid bit number: only bit addresses have one, and it runs from 0 to 7"),
     errorAt(4175, "the address lies beyond byte 65535"),
     errorAt(4176, "there is no data block 0"),

@@ -31,6 +31,9 @@ struct Address {
     bool operator==(const Address&) const = default;
 };
 
+/// The largest number of a block that a source can declare or call; an address may name blocks up to 65535.
+inline constexpr uint16_t kLargestBlockNumber = 65533;
+
 /// Takes both mnemonic sets in any case, leading zeros, and blanks around the text and before a number. There is no
 /// data block 0.
 std::optional<Address> parseAddress(std::string_view text);

@@ -26,6 +26,8 @@ HObject preferProject(const std::filesystem::path& folder);
 
 /// All the projects or libraries of the home's list, the one entered last first; empty when the list cannot be read.
 std::vector<HObject> listedProjects(ObjectType type);
+/// Those of them with that name, in any case of its ASCII letters; only these are opened.
+std::vector<HObject> listedProjectsNamed(ObjectType type, std::string_view name);
 
 /// The folder of the project or library that holds an object; empty for what is no handle.
 std::filesystem::path folderOf(HObject object);

@@ -104,6 +104,16 @@ std::vector<HObject> listedProjects(ObjectType type)
     });
 }
 
+std::vector<HObject> listedProjectsNamed(ObjectType type, std::string_view name)
+{
+    return call(std::vector<HObject>(), [&] {
+        std::vector<HObject> handles;
+        for (const Object& environment : listedEnvironments(type, {{attribute::kName, std::string(name)}}))
+            handles.push_back(environment.handle());
+        return handles;
+    });
+}
+
 std::string damageOfObject(HObject object)
 {
     return call(std::string(), [&] {

@@ -5,6 +5,7 @@
 #include "host/ascii.h"
 #include "host/code_page.h"
 #include "suite/catalogue/shared_messages.h"
+#include "suite/objapi/address.h"
 #include "workbench/app/settings.h"
 #include "workbench/source/compile/source_compiler.h"
 #include "workbench/source/document/document.h"
@@ -76,6 +77,12 @@ BlockResult CMrvBaustein::Compile(IMrvCompile& compiler)
     if (Number == kUnknownNumber && !CheckSymbol(true)) {
         ErrorNo = block_message::kUnknownSymbol;
         ErrorText = Symbol;
+        return BlockResult::Failed;
+    }
+    // A symbol may stand for a block that no source can be compiled into. The component takes the largest number of
+    // all for no block, and would report the block as done without a word.
+    if (Number > objapi::kLargestBlockNumber) {
+        ErrorNo = block_message::kNumberOutOfRange;
         return BlockResult::Failed;
     }
 

@@ -21,6 +21,7 @@ namespace block_message {
 inline constexpr int32_t kNone = 0;
 /// The fault has been reported already.
 inline constexpr int32_t kSilent = -1;
+inline constexpr int32_t kNumberOutOfRange = 4172;
 inline constexpr int32_t kSymbolCreationRefused = 4186;
 inline constexpr int32_t kUnknownSymbol = 8194;
 inline constexpr int32_t kUnfitSymbol = 8196;

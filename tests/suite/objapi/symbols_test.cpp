@@ -1,3 +1,4 @@
+#include "host/code_page.h"
 #include "suite/symbols/symbols.h"
 #include "support/test_project.h"
 
@@ -49,6 +50,34 @@ TEST(Symbols, AreFoundInAnyFormOfTheirNameAndAddress)
         EXPECT_EQ(AUTSymToAbs(project.symbols, "Pump"), 0u);
         EXPECT_EQ(AUTSymToAbs(project.symbols, "motor"), pump);
     }
+}
+
+// Names are in the application code page: a letter beyond ASCII matches its other case as A matches a, and the
+// name is kept as it was written. A name that differs from a symbol's in case alone is that symbol's.
+TEST(Symbols, AreFoundInAnyCaseOfTheLettersOfTheCodePage)
+{
+    const TestProject project;
+    const HObject filler = project.addSymbol("F\xFCller", "FB5"); // Füller
+    const HObject size = writeSymbol(project.symbols,
+                                     "GR\xD6\xDF"
+                                     "E",
+                                     "MW10"); // GRÖßE
+    for (const bool saved : {false, true}) {
+        if (saved)
+            project.save();
+        for (const char* name : {"F\xFCller", "F\xDCLLER", "f\xFCLLER", "\"F\xDCller\""})
+            EXPECT_EQ(AUTSymToAbs(project.symbols, name), filler) << host::toUtf8(name);
+        EXPECT_EQ(AUTSymToAbs(project.symbols, "gr\xF6\xDF"
+                                               "e"),
+                  size);
+        EXPECT_EQ(AUTSymToAbs(project.symbols, "GR\xD6SSE"), 0u) << "the sharp s is not two letters";
+        EXPECT_EQ(AUTSymToAbs(project.symbols, "FULLER"), 0u) << "an umlaut is not its plain letter";
+        EXPECT_EQ(nameOf(filler), "F\xFCller");
+    }
+    EXPECT_EQ(createSymbol(project.symbols, "F\xDCLLER", "FB6"), 0u);
+    const HObject again = writeSymbol(project.symbols, "f\xFCLLER", "FB7");
+    EXPECT_EQ(longAttribute(again, attribute::kSymbolFaults), kSymbolDuplicate);
+    EXPECT_EQ(longAttribute(filler, attribute::kSymbolFaults), 0);
 }
 
 TEST(Symbols, FaultyOnesAreFlaggedAndSkipped)

@@ -64,6 +64,9 @@ TEST_F(Compile, WhatThePreParserOrTheSymbolTableRefusesIsAnError)
 {
     project.addSymbol("Valve", "FB7");
     project.addSymbol("Pump", "FC7");
+    // The symbol table takes every block that an address names; the compiler takes them up to 65533.
+    project.addSymbol("Beyond", "FC65534");
+    project.addSymbol("Last", "FC65535");
     const std::pair<std::string, const char*> cases[] = {
         {"(* foo", "8216@1"},
         {"\nstray\ntext", "8197@2"},
@@ -73,6 +76,8 @@ TEST_F(Compile, WhatThePreParserOrTheSymbolTableRefusesIsAnError)
         {function("FC70000"), "Block FC70000 | 4172@1"},
         {function("Unknown"), "Block Unknown | 8194@1"},
         {function("Valve"), "Block Valve | 8196@1"},
+        {function("Beyond"), "Block Beyond | 4172@1"},
+        {function("Last"), "Block Last | 4172@1"},
     };
     CMrvQuelleDoc& document = openSource("");
     for (const auto& [text, outline] : cases) {
@@ -81,6 +86,10 @@ TEST_F(Compile, WhatThePreParserOrTheSymbolTableRefusesIsAnError)
         EXPECT_EQ(document.messages().outcome().errors, 1) << text;
     }
     EXPECT_EQ(storedBlocks(), "");
+    std::vector<std::string> texts;
+    for (const auto& entry : document.GetErrorList().GetEntries())
+        texts.push_back(entry->GetText());
+    EXPECT_THAT(texts, testing::Contains(testing::HasSubstr("is out of range: a block's number is at most 65533")));
 }
 
 // A project may bar new symbols: a block without a number then says so in words of its own, and the others compile.
@@ -128,6 +137,19 @@ TEST_F(Compile, AutomaticSymbolsNumberAllButOrganizationBlocksAndRefusedOnes)
     EXPECT_EQ(compile(document), "Block Pump | 4172@4 | Block Pump1 | Block Main | 8194@3 | Block FC70000");
     EXPECT_EQ(storedBlocks(), "DB1 FB1");
     EXPECT_EQ(objapi::textAttribute(AUTSymToAbs(project.symbols, "Pump1"), objapi::attribute::kSymbolType), "FB00001");
+}
+
+// A block named by a symbol in another case of its umlaut is that symbol's block: no second symbol is made for it.
+TEST_F(Compile, ABlockNamedInAnotherCaseOfItsSymbolsLettersIsCompiledUnderThatSymbol)
+{
+    theSettings.SetAutoSymbol(true);
+    const HObject filler = project.addSymbol("F\xFCller", "FB5"); // Füller
+    CMrvQuelleDoc& document =
+        openSource("FUNCTION_BLOCK \"F\xDCLLER\" VAR a : INT; END_VAR BEGIN ; END_FUNCTION_BLOCK\n");
+    EXPECT_EQ(compile(document), "Block F\xDCLLER");
+    EXPECT_EQ(storedBlocks(), "FB5");
+    EXPECT_EQ(AUTAbsStringToSym(project.symbols, "FB1"), 0u) << "no symbol was made";
+    EXPECT_EQ(objapi::nameOf(filler), "F\xFCller");
 }
 
 TEST_F(Compile, APragmaGivesTheFollowingBlocksItsOptions)

@@ -1799,6 +1799,30 @@ TEST_F(MainWindow, TheOpenBrowserTellsProjectsOfOneNameApartByTheirFolders)
     EXPECT_EQ(openFrom(0), inOrder) << "the original's source in front";
 }
 
+// Two listed projects of one name, as a copied folder gives, would give their windows one title: each window names its
+// project's folder then, also the one that was open before the other project was listed. Alone, a name stays alone.
+TEST_F(MainWindow, TheWindowsOfProjectsOfOneNameNameTheirFolders)
+{
+    namespace fs = std::filesystem;
+    constexpr std::string_view kText = "ORGANIZATION_BLOCK OB1\nBEGIN\nEND_ORGANIZATION_BLOCK\n";
+    CMrvQuelleDoc& original = openSource(kText, "motor");
+    const auto titles = [&] {
+        QStringList shown;
+        for (const QMdiSubWindow* window : frame->mdiArea().subWindowList(QMdiArea::CreationOrder))
+            shown << window->windowTitle();
+        return shown.join(" | ").toStdString();
+    };
+    const std::string title = original.GetTitle();
+    EXPECT_EQ(titles(), title);
+
+    const fs::path copyFolder = scratchFolder() / "plant kopie";
+    CMrvQuelleDoc& copy = openTheCopyOf("motor", copyFolder);
+    ASSERT_EQ(copy.GetTitle(), title);
+    const std::string originalFolder = fs::canonical(project.folder()).string();
+    EXPECT_EQ(titles(),
+              title + " (" + originalFolder + ") | " + title + " (" + fs::canonical(copyFolder).string() + ")");
+}
+
 // The home's list of projects removed while the window runs is made again from the projects and the library that the
 // window knows: File > Open still lists them, below a row that says so and how any other project comes back.
 TEST_F(MainWindow, TheOpenBrowserListsTheKnownProjectsAfterTheirListWasRemoved)

@@ -1319,6 +1319,48 @@ TEST_F(Options, ThePrintSampleTurnsBlackAsSoonAsPrintingInColourIsOff)
     EXPECT_EQ(after, QColor(Qt::black));
 }
 
+// Colours, pages broken at blocks and line numbers are printed with the syntax styles alone: without them their boxes
+// are greyed and a line on the page says why. Their choice stays as it was, and comes back with the syntax styles.
+TEST_F(Options, WithoutSyntaxStylesThePrintPageGreysWhatCannotBePrintedAndSaysWhy)
+{
+    constexpr int kPrintPage = 4;
+    const auto shown = [](CMrvPropertySheet& sheet) {
+        std::string seen;
+        for (const char* name : {"PrintColour", "PageBreak", "PageBreakAfter", "PrintLineNumbers"})
+            seen += std::string(name) + (sheet.box(name)->isEnabled() ? " on" : " grey") +
+                    (sheet.box(name)->isChecked() ? " ticked, " : ", ");
+        const auto* why = sheet.findChild<QLabel*>(QStringLiteral("PrintOnlyWithSyntax"));
+        return why && why->isVisible() ? seen + why->text().toStdString() : seen + "no word";
+    };
+    const std::string greyed = "PrintColour grey ticked, PageBreak grey ticked, PageBreakAfter grey, PrintLineNumbers "
+                               "grey ticked, Colours, new pages at blocks and line numbers are printed only with "
+                               "syntax styles.";
+    answerWith(*this, [&](CMrvPropertySheet& sheet) {
+        clickTab(sheet, kPrintPage);
+        EXPECT_EQ(shown(sheet), "PrintColour on ticked, PageBreak on ticked, PageBreakAfter on, PrintLineNumbers on "
+                                "ticked, no word");
+        QCheckBox& syntax = *sheet.box("PrintSyntax");
+        QTest::mouseClick(&syntax, Qt::LeftButton, {}, QPoint(syntax.height() / 2, syntax.height() / 2));
+        EXPECT_EQ(shown(sheet), greyed);
+        shoot(sheet, "options_print_without_syntax_styles");
+        sheet.accept();
+    });
+    ASSERT_TRUE(run(command::kOptions));
+    EXPECT_FALSE(theSettings.print.syntaxStyles);
+    EXPECT_TRUE(theSettings.print.lineNumbers);
+    EXPECT_TRUE(theSettings.print.pageBreak);
+
+    answerWith(*this, [&](CMrvPropertySheet& sheet) {
+        clickTab(sheet, kPrintPage);
+        EXPECT_EQ(shown(sheet), greyed) << "as the sheet opens";
+        sheet.box("PrintSyntax")->click();
+        EXPECT_EQ(shown(sheet), "PrintColour on ticked, PageBreak on ticked, PageBreakAfter on, PrintLineNumbers on "
+                                "ticked, no word");
+        sheet.reject();
+    });
+    ASSERT_TRUE(run(command::kOptions));
+}
+
 // The sample box is outlined in black, as the kind of text that it shows is drawn in its own colour.
 TEST_F(Options, ThePrintSampleIsOutlinedInBlackWhateverTheColourOfItsText)
 {

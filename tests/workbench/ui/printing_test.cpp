@@ -1750,5 +1750,32 @@ TEST_F(Printing, ThePrintDialogsPagesAreThePagesPrinted)
     EXPECT_THAT(pagesOf(printedSome), testing::ElementsAre("2/5", "4/5"));
 }
 
+// Pages asked for beyond the last one would print a blank page over the file: nothing is printed, the file stays as it
+// was, and the box says how many pages the source has.
+TEST_F(Printing, PagesBeyondTheLastPrintNothingAndSayHowManyThereAre)
+{
+    openSource("x := 1;\n", "short");
+    const std::filesystem::path pdf = scratchFolder() / "short.pdf";
+    ASSERT_FALSE(host::replaceFile(pdf, "the earlier print"));
+    std::string boxText;
+    answerDialogs({printPagesInto(pdf,
+                                  [](QDialog& dialog) {
+                                      dialog.findChild<QRadioButton*>("printRange")->setChecked(true);
+                                      dialog.findChild<QSpinBox*>("to")->setValue(6);
+                                      dialog.findChild<QSpinBox*>("from")->setValue(5);
+                                  }),
+                   [&boxText](QDialog& dialog) {
+                       if (auto* box = qobject_cast<QMessageBox*>(&dialog))
+                           boxText = box->text().toStdString();
+                   }});
+    run(command::kPrint);
+    settle();
+    EXPECT_EQ(boxText, "short was not printed, and " + pdf.string() +
+                           " is left as it was: short has 1 page(s), and the pages from 5 to 6 are none of them. "
+                           "Print all pages, or pages from 1 to 1.");
+    EXPECT_EQ(host::readFile(pdf), "the earlier print");
+    EXPECT_THAT(frame->statusBar()->currentMessage().toStdString(), testing::Not(testing::HasSubstr("was printed")));
+}
+
 } // namespace
 } // namespace test

@@ -7,6 +7,8 @@
 
 #include <fmt/core.h>
 
+#include <algorithm>
+
 namespace objapi {
 namespace {
 
@@ -54,9 +56,25 @@ std::optional<Object> SymbolTable::firstIfSound(const Key& key) const
     return symbol && faultsOf(*symbol) == 0 ? symbol : std::nullopt;
 }
 
+std::optional<Object> SymbolTable::firstNamed(std::string_view name) const
+{
+    // The key folds the case of ASCII letters alone, as it was always stored; a name of ASCII letters has every other
+    // case of itself in it. A letter beyond ASCII is looked for among the table's symbols.
+    if (std::ranges::all_of(name, [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return first(Key::symbolName(table_.id(), name));
+    for (const Object& symbol : table_.children(type::kSymbol)) {
+        const Record& record = symbol.storedRecord();
+        if (!record.isDamaged && isWellFormedSymbol(record) &&
+            host::equalsIgnoringLetterCase(*record.value(attribute::kSymbolName), name))
+            return symbol;
+    }
+    return std::nullopt;
+}
+
 std::optional<Object> SymbolTable::findName(std::string_view name) const
 {
-    return firstIfSound(Key::symbolName(table_.id(), withoutQuotes(name)));
+    const std::optional<Object> symbol = firstNamed(withoutQuotes(name));
+    return symbol && faultsOf(*symbol) == 0 ? symbol : std::nullopt;
 }
 
 std::optional<Object> SymbolTable::findAddress(std::string_view address) const
@@ -66,12 +84,9 @@ std::optional<Object> SymbolTable::findAddress(std::string_view address) const
 
 int32_t SymbolTable::faultsOf(const Object& symbol) const
 {
-    const auto isTaken = [&](const Key& key) {
-        const std::optional<Object> holder = first(key);
-        return holder && holder->id() != symbol.id();
-    };
-    const bool isDuplicate = isTaken(Key::symbolName(table_.id(), symbol.name())) ||
-                             isTaken(Key::symbolAddress(table_.id(), symbol.text(attribute::kSymbolAddress)));
+    const auto isTaken = [&](const std::optional<Object>& holder) { return holder && holder->id() != symbol.id(); };
+    const bool isDuplicate = isTaken(firstNamed(symbol.name())) ||
+                             isTaken(first(Key::symbolAddress(table_.id(), symbol.text(attribute::kSymbolAddress))));
     return (isDuplicate ? kSymbolDuplicate : 0) | (isWellFormedSymbol(symbol.record()) ? 0 : kSymbolMalformed);
 }
 
@@ -82,7 +97,7 @@ Object SymbolTable::add(std::string_view name, std::string_view addressText, std
     wanted.values = {{attribute::kSymbolName, std::string(name)}, {attribute::kSymbolAddress, address}};
     if (!isWellFormedSymbol(wanted))
         throw Failure(fmt::format("'{}' on '{}' is not a valid symbol", host::toUtf8(name), host::toUtf8(address)));
-    if (first(Key::symbolName(table_.id(), name)))
+    if (firstNamed(name))
         throw Failure(fmt::format("the symbol '{}' already exists", host::toUtf8(name)));
     if (first(Key::symbolAddress(table_.id(), address)))
         throw Failure(fmt::format("{} already has a symbol", address));

@@ -28,6 +28,8 @@ public:
 
 private:
     std::optional<Object> first(const Key& key) const;
+    /// The first symbol whose name is this one in any case of the application code page's letters.
+    std::optional<Object> firstNamed(std::string_view name) const;
     std::optional<Object> firstIfSound(const Key& key) const;
 
     Object table_;

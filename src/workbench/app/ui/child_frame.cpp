@@ -359,6 +359,8 @@ void CMrvMdiWnd::updateFrameTitle(int32_t number)
     std::string title = document_->GetTitle();
     if (number > 0)
         title += ":" + std::to_string(number);
+    if (const std::string folder = document_->folderBesideNamesakes(); !folder.empty())
+        title += " (" + folder + ")";
     setWindowTitle(toQt(title));
 }
 

@@ -18,6 +18,7 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -34,6 +35,7 @@ constexpr langres::TextId kCaption = 32870;
 /// The options that the store refused, by why it refused them.
 constexpr HomeFailureTexts kOptionsNotKept = {.readOnly = 47613, .fullDisk = 47161, .other = 47614};
 constexpr langres::TextId kPageTitles[] = {43100, 43101, 43102, 43103, 41007};
+constexpr langres::TextId kOnlyWithSyntaxStyles = 48561;
 /// The pages' dialog resources, whose help F1 on a page asks for.
 constexpr uint32_t kPageTemplates[] = {139, 136, 140, 141, 157};
 constexpr int kCompilerPage = 1;
@@ -205,11 +207,24 @@ QWidget* CMrvPropertySheet::printPage()
     auto* page = new QWidget;
     new QVBoxLayout(page);
     const PrintSwitches& print = theSettings.print;
-    addBox(page, "PrintSyntax", 43132, print.syntaxStyles);
+    QCheckBox* syntaxStyles = addBox(page, "PrintSyntax", 43132, print.syntaxStyles);
     QCheckBox* colour = addBox(page, "PrintColour", 43133, print.colour);
     QCheckBox* pageBreak = addBox(page, "PageBreak", 43134, print.pageBreak);
     QCheckBox* pageBreakAfter = addBox(page, "PageBreakAfter", 43135, print.pageBreakAfter);
-    addBox(page, "PrintLineNumbers", 43136, print.lineNumbers);
+    QCheckBox* lineNumbers = addBox(page, "PrintLineNumbers", 43136, print.lineNumbers);
+    // Colours, pages broken at blocks and line numbers are printed with the syntax styles alone. Without them their
+    // boxes are greyed, keeping their choice for later, and a line says why, so that none is dropped without a word.
+    auto* onlyWithStyles = new QLabel(qtText(kOnlyWithSyntaxStyles), page);
+    onlyWithStyles->setObjectName(QStringLiteral("PrintOnlyWithSyntax"));
+    onlyWithStyles->setWordWrap(true);
+    page->layout()->addWidget(onlyWithStyles);
+    const auto followSyntaxStyles = [=](bool on) {
+        for (QCheckBox* box : {colour, pageBreak, pageBreakAfter, lineNumbers})
+            box->setEnabled(on);
+        onlyWithStyles->setVisible(!on);
+    };
+    connect(syntaxStyles, &QCheckBox::toggled, this, followSyntaxStyles);
+    followSyntaxStyles(print.syntaxStyles);
     // A page breaks before a block or after it, never both.
     connect(pageBreak, &QCheckBox::toggled, this, [pageBreakAfter](bool on) {
         if (on)

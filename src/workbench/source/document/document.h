@@ -127,6 +127,11 @@ public:
     /// The folder of the source's project, where another open window shows the same title, as a copy of the project
     /// gives; empty otherwise. Words that must tell the two apart add it to the title.
     std::string folderBesideCopies();
+    /// The folder of the source's project, where another project of the home's list had the same name when its
+    /// window first asked or another window opened since; empty otherwise. The window's title adds it, since the name
+    /// alone does not tell the two apart. A source without a window never asks.
+    const std::string& folderBesideNamesakes();
+    void lookForNamesakes();
     std::string GetCaptionText() const;
 
     /// Opened for a make, without a window.
@@ -224,6 +229,7 @@ private:
     CMrvMultiViewDocTemplate& template_;
     CPath path_;
     std::string pathName_;
+    std::optional<std::string> namesakeFolder_;
     std::u16string text_;
     workbench::SourceEditor* sourceView_ = nullptr;
     workbench::AccessToken accessToken_ = 0;

@@ -55,6 +55,15 @@ CMrvQuelleDoc* CMrvMultiViewDocTemplate::OpenDocumentFile(const std::string& pat
     if (hasView) {
         frame->InitialUpdateFrame(makeVisible);
         document.UpdateFrameCounts();
+        // Its project may have entered the list beside one of the same name, whose windows then name their folder too.
+        if (!document.folderBesideNamesakes().empty()) {
+            for (const auto& other : documents_) {
+                if (other.get() == &document || other->IsOpenedHidden())
+                    continue;
+                other->lookForNamesakes();
+                other->UpdateFrameCounts();
+            }
+        }
     } else if (factory_) {
         factory_->openedWithoutFrame(document);
     }

@@ -294,6 +294,32 @@ bool tellUnwritableFile(const CMrvQuelleDoc& document, const QPrinter& printer, 
     return true;
 }
 
+/// A range of pages after the source's last page prints nothing: the person is told how many pages there are, and that
+/// a file is left as it was.
+void tellRangeBeyondPages(const CMrvQuelleDoc& document, const QPrinter& printer,
+                          const print::CLumiroView::RangeBeyondPages& range, Asker asker)
+{
+    constexpr langres::TextId kRangeBeyondPages = 48562;
+    constexpr langres::TextId kRangeBeyondPagesOfFile = 48563;
+    const std::string file =
+        printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName().toStdString() : "";
+    const std::string pages = std::to_string(range.pageCount);
+    const std::string first = std::to_string(range.first);
+    const std::string last = std::to_string(range.last);
+    const std::string text = file.empty()
+                                 ? langres::format(kRangeBeyondPages, document.GetObjectName(), pages, first, last)
+                                 : langres::format(kRangeBeyondPagesOfFile, document.GetObjectName(), pages, first,
+                                                   last, host::fromUtf8(file));
+    if (asker == Asker::Request) {
+        user().setStatusText(text);
+        automation().printWord = text;
+        return;
+    }
+    if (!printedWord.empty())
+        user().clearStatusText(std::exchange(printedWord, {}));
+    user().alert(langres::text(kCaption), text, Severity::Error, false);
+}
+
 bool print(CMrvQuelleDoc& document, QPrinter& printer, bool askUser, Asker asker = Asker::User)
 {
     auto* view = dynamic_cast<CMrvSourceView*>(document.GetSourceView());
@@ -305,7 +331,9 @@ bool print(CMrvQuelleDoc& document, QPrinter& printer, bool askUser, Asker asker
     view->OnParametersChanged();
     SourcePrint print(document, *view, askUser);
     if (!print.OnFilePrint(printer)) {
-        if (!print.cancelled() && !tellUnwritableFile(document, printer, print, asker))
+        if (const auto& range = print.rangeBeyondPages())
+            tellRangeBeyondPages(document, printer, *range, asker);
+        else if (!print.cancelled() && !tellUnwritableFile(document, printer, print, asker))
             logFailure();
         return false;
     }
