@@ -4177,6 +4177,12 @@ TEST_F(MainWindow, AKeyTypedIntoAMinimizedActiveWindowNamesHowToRestoreIt)
     EXPECT_TRUE(icon.isMinimized());
     EXPECT_EQ(editorOf(document).GetText(), text);
     EXPECT_FALSE(document.IsModified());
+    // A folder's letters beyond ASCII stay what they are in the words.
+    icon.setWindowTitle(QString::fromUtf8("main -- Linie 3 F\u00fcllerei\\Program"));
+    QTest::keyClick(keys, Qt::Key_Z, Qt::ShiftModifier);
+    settle();
+    EXPECT_THAT(frame->statusBar()->currentMessage().toStdString(),
+                HasSubstr("main -- Linie 3 F\u00fcllerei\\Program"));
 
     icon.showNormal();
     settle();

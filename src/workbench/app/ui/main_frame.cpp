@@ -669,7 +669,7 @@ void CMrvMainFrame::sayIconTakesNoKeys(const QMdiSubWindow& icon)
 
 QString CMrvMainFrame::iconTakesNoKeys(const QMdiSubWindow& icon)
 {
-    return toQt(langres::format(kIconTakesNoKeys, icon.windowTitle().toStdString()));
+    return toQt(langres::format(kIconTakesNoKeys, fromQt(icon.windowTitle())));
 }
 
 void CMrvMainFrame::SetStateStatusText(const std::string& text, int32_t modeId)

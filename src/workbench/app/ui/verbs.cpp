@@ -776,8 +776,8 @@ bool showReferences(QWidget& parent, WindowUser& user, HObject blockFolder, bool
         }
         nothingFound->setVisible(!anyKept && tree->topLevelItemCount() != 0);
         if (nothingFound->isVisibleTo(nothingFound->parentWidget()))
-            nothingFound->setText(toQt(
-                langres::format(kFilterFindsNoRow, text.toStdString(), tree->topLevelItem(0)->text(0).toStdString())));
+            nothingFound->setText(
+                toQt(langres::format(kFilterFindsNoRow, fromQt(text), fromQt(tree->topLevelItem(0)->text(0)))));
     });
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
