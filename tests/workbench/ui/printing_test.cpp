@@ -232,6 +232,7 @@ TEST_F(Printing, ThePrintSetUpChoosesThePaperThatThePrintCommandStartsFrom)
     openSource("x := 1;\n", "short");
     const std::filesystem::path pdf = scratchFolder() / "a5.pdf";
     answerDialogs({[](QDialog& dialog) {
+                       EXPECT_EQ(dialog.windowTitle().toStdString(), "Print Setup") << "the name of its command";
                        QPrinter& printer = *dynamic_cast<QPageSetupDialog&>(dialog).printer();
                        printer.setPageSize(QPageSize(QPageSize::A5));
                        shoot(dialog, "print_setup");

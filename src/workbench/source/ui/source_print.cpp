@@ -66,6 +66,7 @@ constexpr int kPreviewFollowsAfterMs = 150;
 constexpr qint64 kLongLayoutMs = 500;
 constexpr langres::TextId kPreparingPreview = 47831;
 constexpr langres::TextId kPreviewOutOfDate = 48091;
+constexpr langres::TextId kPrintSetupPrompt = 57606;
 
 void logFailure()
 {
@@ -749,6 +750,9 @@ void OnPrintSetup()
     const QPageLayout::Orientation before = printer.pageLayout().orientation();
     QPageSetupDialog dialog(&printer, mainFrame());
     letterPageSetup(dialog);
+    // The dialog bears the name of its command, the last line of the command's prompt.
+    const std::string prompt = langres::text(kPrintSetupPrompt);
+    dialog.setWindowTitle(toQt(prompt.substr(prompt.rfind('\n') + 1)));
     if (mainFrame()->windowUser().executeBesideIdleWork(dialog) != QDialog::Accepted)
         return;
     const QPageLayout::Orientation chosen = printer.pageLayout().orientation();
