@@ -1409,6 +1409,9 @@ constexpr Text kTexts[] = {
     {48607, "{0} are stored without the debug information that they had, so they cannot be tested: to test them, put "
             "the line { MRV_CreateDebugInfo := 'yes' } above their source's line in the make file, make again and "
             "download them."},
+    {48610, "The test of {0} has ended, and its controller goes on with the blocks that it holds; its run state is not "
+            "known here while the project's folder {1} is missing, as when another program has moved or removed the "
+            "project: put the folder back to see it, and before the source is compiled, downloaded or tested again."},
     {48641, "The call of {0} was not inserted: this source's project holds an {1} of its own, another block than {1} "
             "of {2}, so neither {0} nor {1} would call that block. Choose a block of this project, or another block "
             "of a library."},

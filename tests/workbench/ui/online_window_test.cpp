@@ -392,7 +392,8 @@ TEST_F(OnlineWindow, ATestWithoutItsProjectNamesTheMissingFolderInOneBox)
 // The project's folder is moved during a halt: the test goes on with the blocks in the controller. The first step
 // names the missing folder and the way on in one box, in the words of the other commands, where each state that the
 // controller reported brought a box that no program was found; the halt's words stand on the status bar. Later steps
-// and End Test, which lets the controller run, put up none.
+// and End Test, which lets the controller run, put up none; End Test's line says that the controller goes on and why
+// its state is not known, where a plain "Ready" would pass for an end as any other.
 TEST_F(OnlineWindow, StepsWithoutTheProjectsFolderTellItInOneBoxAndKeepTheHaltsWords)
 {
     CMrvQuelleDoc& document = haltAtLine(kThreeMoves, 3);
@@ -431,6 +432,16 @@ TEST_F(OnlineWindow, StepsWithoutTheProjectsFolderTellItInOneBoxAndKeepTheHaltsW
     advance(300);
     EXPECT_THAT(told, testing::IsEmpty());
     EXPECT_EQ(controller->service().handle(0, {{"op", "state"}})["state"], 3) << "running";
+    settle();
+    frame->refreshCommandStates();
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
+              "The test of main has ended, and its controller goes on with the blocks that it holds; its run state is "
+              "not known here while the project's folder " +
+                  folder.string() +
+                  " is missing, as when another program has moved or removed the project: put the folder back to see "
+                  "it, and before the source is compiled, downloaded or tested again.");
+    EXPECT_EQ(static_cast<CMRVStatusBar*>(frame->statusBar())->pane(command::kModePane)->text(), "UNKNOWN");
+    shoot(*frame, "test_ended_without_its_project");
 }
 
 TEST_F(OnlineWindow, TheTestMenuMonitorsHaltsAndEndsWithTheControllerRunning)
