@@ -1412,6 +1412,16 @@ constexpr Text kTexts[] = {
     {48610, "The test of {0} has ended, and its controller goes on with the blocks that it holds; its run state is not "
             "known here while the project's folder {1} is missing, as when another program has moved or removed the "
             "project: put the folder back to see it, and before the source is compiled, downloaded or tested again."},
+    {48611, "{0} was not downloaded: {1}, which the controller holds and this download does not send, was compiled "
+            "while the variables of {0} had other names: compile {1} again and download it with {0}."},
+    {48612, "{0} was not downloaded: {1}, which the controller holds and this download does not send, were compiled "
+            "while the variables of {0} had other names: compile them again and download them with {0}."},
+    {48613, "{0} was not downloaded: {1}, which the controller holds and this download does not send, was compiled "
+            "while the variables of {0} had other names."},
+    {48614, "{0} was not downloaded: {1}, which the controller holds and this download does not send, were compiled "
+            "while the variables of {0} had other names."},
+    {48615, "{0} was not downloaded: it was compiled while the variables of {1} had other names, and this download "
+            "sends the new {1}: compile {0} again."},
     {48641, "The call of {0} was not inserted: this source's project holds an {1} of its own, another block than {1} "
             "of {2}, so neither {0} nor {1} would call that block. Choose a block of this project, or another block "
             "of a library."},

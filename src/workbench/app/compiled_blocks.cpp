@@ -924,23 +924,30 @@ std::vector<std::string> describeLeftOut(const LeftOut& leftOut)
         for (std::string& advice : adviceOnNeeded(leftOut, needing.held, advised))
             sentences.push_back(std::move(advice));
     }
+    // A new start value, or a variable renamed in its place, is no other interface in the person's eyes: the words say
+    // what changed, as the question about the held block does.
     constexpr langres::TextId kFitsNoSent = 44784;
     constexpr langres::TextId kFitsNoSentStartValues = 48310;
+    constexpr langres::TextId kFitsNoSentNames = 48615;
     for (const LeftOut::FitsNoHeld& misfit : leftOut.fitsNoSent)
-        sentences.push_back(
-            langres::format(misfit.change == InterfaceChange::StartValues ? kFitsNoSentStartValues : kFitsNoSent,
-                            misfit.block, listOfNames(misfit.held)));
-    constexpr langres::TextId kFitsNoHeldUser[] = {44782, 44783};
-    constexpr langres::TextId kFitsNoHeldUserOnlyTogether[] = {46753, 46754};
-    // A new start value is no other interface in the person's eyes: the words say what changed.
-    constexpr langres::TextId kOfOtherStartValues[] = {48305, 48306};
-    constexpr langres::TextId kOfOtherStartValuesOnlyTogether[] = {48307, 48308};
+        sentences.push_back(langres::format(misfit.change == InterfaceChange::StartValues ? kFitsNoSentStartValues
+                                            : misfit.change == InterfaceChange::Names     ? kFitsNoSentNames
+                                                                                          : kFitsNoSent,
+                                            misfit.block, listOfNames(misfit.held)));
+    struct MisfitWords {
+        langres::TextId advised[2];
+        langres::TextId reasonOnly[2];
+    };
+    constexpr MisfitWords kOfOtherInterfaceWords{{44782, 44783}, {46753, 46754}};
+    constexpr MisfitWords kOfOtherStartValues{{48305, 48306}, {48307, 48308}};
+    constexpr MisfitWords kOfOtherNames{{48611, 48612}, {48613, 48614}};
     constexpr langres::TextId kUsersWaitFor[] = {47201, 47202};
     for (const LeftOut::FitsNoHeld& misfit : leftOut.fitsNoHeldUser) {
-        const bool isOfStartValues = misfit.change == InterfaceChange::StartValues;
+        const MisfitWords& words = misfit.change == InterfaceChange::StartValues ? kOfOtherStartValues
+                                   : misfit.change == InterfaceChange::Names     ? kOfOtherNames
+                                                                                 : kOfOtherInterfaceWords;
         if (misfit.usersWaitFor.empty() || goesOnlyTogether(misfit.block))
-            tellMisfit(misfit, isOfStartValues ? kOfOtherStartValues : kFitsNoHeldUser,
-                       isOfStartValues ? kOfOtherStartValuesOnlyTogether : kFitsNoHeldUserOnlyTogether);
+            tellMisfit(misfit, words.advised, words.reasonOnly);
         else
             sentences.push_back(langres::format(kUsersWaitFor[misfit.held.size() == 1 ? 0 : 1], misfit.block,
                                                 listOfNames(misfit.held), listOfNames(misfit.usersWaitFor)));

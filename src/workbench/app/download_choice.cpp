@@ -717,17 +717,20 @@ void leaveOutBlocksThatFitNoHeldBlock(DownloadChoice& choice)
             if (misfits.empty() && unheld.empty() && heldUsers.empty() && sentAnew.empty())
                 continue;
             if (!sentAnew.empty()) {
-                // Their start values alone, where that is all that changed in each of them since the compile.
-                const bool isOfStartValues = std::ranges::all_of(sentAnew, [&](const std::string& name) {
-                    const auto heldOfName = held.find(host::toUpper(name));
-                    return heldOfName != held.end() &&
-                           interfaceChangeOf(heldOfName->second, sentNamed(name)) == InterfaceChange::StartValues;
-                });
-                choice.leftOut.fitsNoSent.push_back(
-                    {blockName,
-                     std::move(sentAnew),
-                     {},
-                     isOfStartValues ? InterfaceChange::StartValues : InterfaceChange::Layout});
+                // Their start values alone, or the names alone, where that is all that changed in each of them since
+                // the compile.
+                const auto isChangeInEach = [&](InterfaceChange change) {
+                    return std::ranges::all_of(sentAnew, [&](const std::string& name) {
+                        const auto heldOfName = held.find(host::toUpper(name));
+                        return heldOfName != held.end() &&
+                               interfaceChangeOf(heldOfName->second, sentNamed(name)) == change;
+                    });
+                };
+                const InterfaceChange change = isChangeInEach(InterfaceChange::StartValues)
+                                                   ? InterfaceChange::StartValues
+                                               : isChangeInEach(InterfaceChange::Names) ? InterfaceChange::Names
+                                                                                        : InterfaceChange::Layout;
+                choice.leftOut.fitsNoSent.push_back({blockName, std::move(sentAnew), {}, change});
             }
             if (!misfits.empty())
                 choice.leftOut.fitsNoHeld.push_back({blockName, std::move(misfits)});

@@ -2570,7 +2570,8 @@ TEST_F(Download, AnInstanceOfANewLayoutIsNotOfferedToBeKeptAndTheBlockItHoldsBac
 
 // The question about a held data block that cannot stay beside the blocks compiled with it names what changed: a new
 // start value of the pump in the level controller's instance leaves its variables where they were, a new variable
-// moves them, a renamed one leaves them where they were under other names.
+// moves them, a renamed one leaves them where they were under other names. Download Selection of the data block alone
+// says in the same words why it stays out: the held OB1 was compiled before that change.
 TEST_F(Download, TheQuestionAboutAHeldDataBlockNamesWhatChanged)
 {
     constexpr std::string_view kSource = "FUNCTION_BLOCK FB10\nVAR_OUTPUT\n    running : BOOL;\nEND_VAR\nVAR\n"
@@ -2583,16 +2584,34 @@ TEST_F(Download, TheQuestionAboutAHeldDataBlockNamesWhatChanged)
         std::string_view from;
         std::string_view to;
         std::string reason;
+        std::string leftOut;
     } cases[] = {
         {"50", "80",
          "its start values have changed, and the blocks compiled with it go to the controller only with "
-         "the new DB20."},
+         "the new DB20.",
+         "before the start values of DB20 changed: compile OB1 again and download it with DB20."},
         {"    delay", "    spare : INT;\n    delay",
-         "its layout has changed, and the blocks compiled with it fit only the new one."},
+         "its layout has changed, and the blocks compiled with it fit only the new one.",
+         "against another interface of it: compile OB1 again and download it with DB20."},
         {"    delay : INT := 50;\nEND_VAR\nBEGIN\n    running := delay",
          "    pause : INT := 50;\nEND_VAR\nBEGIN\n    running := pause",
          "its variables have other names, and the blocks compiled with it go to the controller only with the new "
-         "DB20."},
+         "DB20.",
+         "while the variables of DB20 had other names: compile OB1 again and download it with DB20."},
+    };
+    const auto onlyDb20 = [](QDialog& dialog) {
+        auto& delta = dynamic_cast<CMrvDlgDelta&>(dialog);
+        for (QPushButton* button : delta.findChildren<QPushButton*>()) {
+            if (button->text() == "&Deselect All")
+                QTest::mouseClick(button, Qt::LeftButton);
+        }
+        for (int row = 0; row < delta.list().count(); ++row) {
+            if (delta.list().item(row)->text().contains("DB20")) {
+                delta.list().setCurrentRow(row);
+                QTest::keyClick(&delta.list(), Qt::Key_Space);
+            }
+        }
+        QTest::mouseClick(&delta.okButton(), Qt::LeftButton);
     };
     CMrvQuelleDoc& document = openSource(kSource);
     for (const auto& each : cases) {
@@ -2608,6 +2627,19 @@ TEST_F(Download, TheQuestionAboutAHeldDataBlockNamesWhatChanged)
         EXPECT_THAT(*ofData,
                     testing::EndsWith("No: nothing is downloaded. DB20 cannot be kept beside the other blocks: " +
                                       each.reason));
+
+        std::string told;
+        answerDialogs({onlyDb20, [&told](QDialog& dialog) {
+                           told = dynamic_cast<QMessageBox&>(dialog).text().toStdString();
+                           dialog.accept();
+                       }});
+        run(command::kDownloadSelection);
+        settle();
+        EXPECT_THAT(told, testing::HasSubstr("DB20 was not downloaded: OB1, which the controller holds and this "
+                                             "download does not send, was compiled " +
+                                             each.leftOut));
+        EXPECT_EQ(lastOutputLine(), told);
+        shoot(*frame, "data_block_left_out_for_its_change");
     }
 }
 
