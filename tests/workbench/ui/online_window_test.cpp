@@ -444,6 +444,34 @@ TEST_F(OnlineWindow, StepsWithoutTheProjectsFolderTellItInOneBoxAndKeepTheHaltsW
     shoot(*frame, "test_ended_without_its_project");
 }
 
+// A step at a halt in a function block, once the project's folder has gone, keeps the whole words of the halt: the
+// instance data block that the halted call runs with is still asked of the controller that the test reaches.
+TEST_F(OnlineWindow, AStepWithoutTheProjectsFolderKeepsTheInstanceOfTheHaltedCall)
+{
+    constexpr std::string_view kTwoSteps = "FUNCTION_BLOCK FB10\nVAR_INPUT x : INT; END_VAR\nVAR y : INT; END_VAR\n"
+                                           "BEGIN\n  y := x + 1;\n  y := y + 1;\nEND_FUNCTION_BLOCK\n"
+                                           "ORGANIZATION_BLOCK OB1\nBEGIN\n  FB10.DB10(x := WORD_TO_INT(MW4));\n"
+                                           "END_ORGANIZATION_BLOCK\n";
+    const auto haltedInFb10At = [](int line) {
+        return fmt::format("Halted at line {} of FB10, called with DB10: F10 (Next Statement) or F11 (Step Into) "
+                           "steps on, F5 (Resume) runs to the next breakpoint, which may be this one in the next "
+                           "cycle; Debug > End Test, or Delete All Breakpoints and then F5, lets the controller run.",
+                           line);
+    };
+    CMrvQuelleDoc& document = haltAtLine(kTwoSteps, 5);
+    ASSERT_EQ(frame->statusBar()->currentMessage().toStdString(), haltedInFb10At(5));
+    const std::filesystem::path folder = project.folder();
+    const std::filesystem::path away = folder.string() + ".away";
+    std::filesystem::rename(folder, away);
+    const auto back = qScopeGuard([&] { std::filesystem::rename(away, folder); });
+    answerDialogs(std::vector<std::function<void(QDialog&)>>(5, [](QDialog& dialog) { dialog.accept(); }));
+    ASSERT_TRUE(run(command::kStepOver));
+    advance(300);
+    ASSERT_EQ(document.testSession().onlinePosition().firstLine, 6);
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), haltedInFb10At(6));
+    shoot(*frame, "step_without_its_project_in_a_call");
+}
+
 TEST_F(OnlineWindow, TheTestMenuMonitorsHaltsAndEndsWithTheControllerRunning)
 {
     theSettings.SetDebugInfo(true);
