@@ -1422,6 +1422,10 @@ constexpr Text kTexts[] = {
             "while the variables of {0} had other names."},
     {48615, "{0} was not downloaded: it was compiled while the variables of {1} had other names, and this download "
             "sends the new {1}: compile {0} again."},
+    {48616, "Loaded, {0}, the instance data block of {1}, takes its start values again, and so does the state of the "
+            "running calls of {2} with it."},
+    {48617, "{0} is the instance data block of {1}: the state of the running calls of {2} with it takes the start "
+            "values again too."},
     {48641, "The call of {0} was not inserted: this source's project holds an {1} of its own, another block than {1} "
             "of {2}, so neither {0} nor {1} would call that block. Choose a block of this project, or another block "
             "of a library."},

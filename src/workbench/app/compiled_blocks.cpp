@@ -619,12 +619,20 @@ std::string ownerOfInstance(HObject dataBlock)
     return symbol ? fmt::format("{} \"{}\"", functionBlock, objapi::nameOf(symbol)) : functionBlock;
 }
 
-std::string describeResetData(const std::vector<std::string>& names, HObject folder)
+namespace {
+
+/// The words of data blocks that take their start values: for one, for several, for one instance data block, and the
+/// sentence that follows those of several for each instance among them.
+struct ResetWords {
+    langres::TextId one;
+    langres::TextId some;
+    langres::TextId instance;
+    langres::TextId isInstance;
+};
+
+/// An instance data block is named with its function block, whose calls lose their state with it.
+std::string describeReset(const std::vector<std::string>& names, HObject folder, const ResetWords& words)
 {
-    constexpr langres::TextId kOneReset = 43261;
-    constexpr langres::TextId kSomeReset = 43262;
-    constexpr langres::TextId kInstanceReset = 48303;
-    constexpr langres::TextId kIsInstance = 48304;
     if (names.empty())
         return {};
     const auto instanceNamed = [folder](const std::string& name) -> HObject {
@@ -634,13 +642,25 @@ std::string describeResetData(const std::vector<std::string>& names, HObject fol
         return found && !functionBlockOf(found).empty() ? found : 0;
     };
     if (const HObject instance = names.size() == 1 ? instanceNamed(names.front()) : 0)
-        return langres::format(kInstanceReset, names.front(), ownerOfInstance(instance), functionBlockOf(instance));
-    std::string text = langres::format(names.size() == 1 ? kOneReset : kSomeReset, listOfBlocks(names));
+        return langres::format(words.instance, names.front(), ownerOfInstance(instance), functionBlockOf(instance));
+    std::string text = langres::format(names.size() == 1 ? words.one : words.some, listOfBlocks(names));
     for (const std::string& name : inBlockOrder(names)) {
         if (const HObject instance = names.size() > 1 ? instanceNamed(name) : 0)
-            text += " " + langres::format(kIsInstance, name, ownerOfInstance(instance), functionBlockOf(instance));
+            text += " " + langres::format(words.isInstance, name, ownerOfInstance(instance), functionBlockOf(instance));
     }
     return text;
+}
+
+} // namespace
+
+std::string describeResetData(const std::vector<std::string>& names, HObject folder)
+{
+    return describeReset(names, folder, {.one = 43261, .some = 43262, .instance = 48303, .isInstance = 48304});
+}
+
+std::string describeResetByLoad(const std::vector<std::string>& names, HObject folder)
+{
+    return describeReset(names, folder, {.one = 44893, .some = 44894, .instance = 48616, .isInstance = 48617});
 }
 
 std::string describeResetData(const std::vector<std::string>& names, const std::vector<std::string>& sent,

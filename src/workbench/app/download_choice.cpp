@@ -1169,12 +1169,12 @@ bool isLoadedSince(const std::vector<std::string>& names, const std::string& onl
 }
 
 std::string describeWaiting(const Waiting& waiting,
-                            const std::function<std::optional<std::string>(const std::string&)>& putThereBy)
+                            const std::function<std::optional<std::string>(const std::string&)>& putThereBy,
+                            HObject station)
 {
     // The words for one block, then for several.
     constexpr langres::TextId kWait[] = {44891, 44892};
     constexpr langres::TextId kWaitPutThereBy[] = {48338, 48339};
-    constexpr langres::TextId kTakeStartValues[] = {44893, 44894};
     if (waiting.blocks.empty())
         return {};
     Names ofEarlier;
@@ -1195,7 +1195,7 @@ std::string describeWaiting(const Waiting& waiting,
     if (!ofEarlier.empty())
         add(langres::format(kWait[ofEarlier.size() == 1 ? 0 : 1], listOfNames(ofEarlier)));
     if (!waiting.reset.empty())
-        text += " " + langres::format(kTakeStartValues[waiting.reset.size() == 1 ? 0 : 1], listOfNames(waiting.reset));
+        text += " " + describeResetByLoad(waiting.reset, station);
     return text;
 }
 

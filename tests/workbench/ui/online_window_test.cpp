@@ -7060,8 +7060,9 @@ TEST_F(OnlineWithKxcpu, ADownloadThatChangesNothingSaysSoHaltedOrNot)
 }
 
 // FB1 of funcs, changed and downloaded while the controller halts in motor, waits in the station with its instance.
-// The next download from motor, whose compile knows the older FB1, loads them with its OB1: the output line names
-// them as loaded, and no longer as not downloaded.
+// The next download from motor, whose compile knows the older FB1, loads them with its OB1: with Overwrite existing
+// blocks without asking on, it still asks first, as a download's question about a data block does, and the output
+// line names them as loaded, and no longer as not downloaded.
 TEST_F(OnlineWithKxcpu, ADownloadThatLoadsWaitingBlocksNamesThemAsLoaded)
 {
     theSettings.SetDebugInfo(true);
@@ -7088,11 +7089,19 @@ TEST_F(OnlineWithKxcpu, ADownloadThatLoadsWaitingBlocksNamesThemAsLoaded)
     ASSERT_NO_FATAL_FAILURE(endTestLettingItRun(motor));
 
     told.clear();
-    answerDialogs({yesNoting(told)});
+    theSettings.SetOverwrite(true);
+    answerDialogs({[&told, yes = yesNoting(told)](QDialog& dialog) {
+        shoot(dialog, "waiting_instance_question");
+        yes(dialog);
+    }});
     ASSERT_TRUE(run(command::kDownload));
     settle();
     ASSERT_EQ(told.size(), 1U);
-    EXPECT_TRUE(told.front().starts_with("FB1, FC2 and DB1 wait in the station")) << told.front();
+    // Asked all the same, since DB1 would take its start values, and named with FB1, whose running calls start again.
+    EXPECT_EQ(told.front(), "FB1, FC2 and DB1 wait in the station: the download from the source funcs in this "
+                            "workbench put them there, and the controller did not load them. This download loads them "
+                            "too. Loaded, DB1, the instance data block of FB1, takes its start values again, and so "
+                            "does the state of the running calls of FB1 with it. Download?");
     const CToolError& list = frame->outputBar().messageList();
     ASSERT_GT(list.count(), 0);
     const std::string line = list.item(list.count() - 1)->text().toStdString();

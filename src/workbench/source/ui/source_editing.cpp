@@ -771,8 +771,8 @@ bool mayLoadWaitingBlocks(CMrvQuelleDoc& document, HObject folder, HObject stati
     const Waiting waiting = waitingInStation(link, theApp.BlocksReplacedByCopy(folder, station, document.blockInfos()));
     tis_disconnect(&link);
     // A block that a download here put there is named with that download, not as another program's.
-    std::string question =
-        describeWaiting(waiting, [station](const std::string& name) { return putThereBy(name, station); });
+    std::string question = describeWaiting(
+        waiting, [station](const std::string& name) { return putThereBy(name, station); }, station);
     if (question.empty())
         return true;
     for (const std::string& name : waiting.blocks) {
