@@ -1426,6 +1426,14 @@ constexpr Text kTexts[] = {
             "running calls of {2} with it."},
     {48617, "{0} is the instance data block of {1}: the state of the running calls of {2} with it takes the start "
             "values again too."},
+    {48618, "{0} was not downloaded: it was compiled against {1} with other names of its variables than the "
+            "controller holds: download {1} first."},
+    {48619, "{0} was not downloaded: it was compiled against {1} with other names of their variables than the "
+            "controller holds: download them first."},
+    {48620, "{0} was not downloaded: it was compiled against {1} with other names of its variables than the "
+            "controller holds."},
+    {48621, "{0} was not downloaded: it was compiled against {1} with other names of their variables than the "
+            "controller holds."},
     {48641, "The call of {0} was not inserted: this source's project holds an {1} of its own, another block than {1} "
             "of {2}, so neither {0} nor {1} would call that block. Choose a block of this project, or another block "
             "of a library."},

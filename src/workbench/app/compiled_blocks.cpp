@@ -936,8 +936,13 @@ std::vector<std::string> describeLeftOut(const LeftOut& leftOut)
     };
     constexpr langres::TextId kFitsNoHeld[] = {44571, 44572};
     constexpr langres::TextId kFitsNoHeldOnlyTogether[] = {46751, 46752};
-    for (const LeftOut::FitsNoHeld& misfit : leftOut.fitsNoHeld)
-        tellMisfit(misfit, kFitsNoHeld, kFitsNoHeldOnlyTogether);
+    constexpr langres::TextId kFitsNoHeldNames[] = {48618, 48619};
+    constexpr langres::TextId kFitsNoHeldNamesOnlyTogether[] = {48620, 48621};
+    for (const LeftOut::FitsNoHeld& misfit : leftOut.fitsNoHeld) {
+        const bool isOfNames = misfit.change == InterfaceChange::Names;
+        tellMisfit(misfit, isOfNames ? kFitsNoHeldNames : kFitsNoHeld,
+                   isOfNames ? kFitsNoHeldNamesOnlyTogether : kFitsNoHeldOnlyTogether);
+    }
     constexpr langres::TextId kNeedsUnheld = 44781;
     for (const LeftOut::FitsNoHeld& needing : leftOut.needsUnheld) {
         sentences.push_back(langres::format(kNeedsUnheld, needing.block, listOfNames(needing.held)));

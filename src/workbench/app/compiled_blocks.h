@@ -175,7 +175,8 @@ struct LeftOut {
         /// without these blocks, which it does not carry.
         std::vector<std::string> usersWaitFor = {};
         /// Of `fitsNoHeldUser` and `fitsNoSent`: what differs between the block that the download sends and the one of
-        /// its name that the controller holds.
+        /// its name that the controller holds. Of `fitsNoHeld`: Names where each of `held` differs so from the one that
+        /// the block was compiled against, else Layout.
         InterfaceChange change = InterfaceChange::Layout;
     };
     std::vector<FitsNoHeld> fitsNoHeld;

@@ -682,6 +682,8 @@ void leaveOutBlocksThatFitNoHeldBlock(DownloadChoice& choice)
             sentByName.emplace(nameOf(block), block);
         for (auto block = choice.sent.begin(); block != choice.sent.end(); ++block) {
             std::vector<std::string> misfits;
+            // Whether each of them differs from the controller's by the names of its variables alone.
+            bool areMisfitsOfNames = true;
             std::vector<std::string> unheld;
             std::vector<std::string> sentAnew;
             for (const auto& [name, interface] : againstOf(*block)) {
@@ -700,6 +702,10 @@ void leaveOutBlocksThatFitNoHeldBlock(DownloadChoice& choice)
                         unheld.push_back(name);
                 } else if (!fitsSent(*block, name, interface, found->second) && !holdsName(misfits, name)) {
                     misfits.push_back(name);
+                    const std::optional<objapi::BlockName> misfitName = objapi::parseBlockName(name);
+                    const HObject reached = misfitName ? objapi::findBlock(program.blocks, *misfitName) : 0;
+                    areMisfitsOfNames = areMisfitsOfNames && reached && interfaceOf(reached) == interface &&
+                                        interfaceChangeOf(found->second, reached) == InterfaceChange::Names;
                 }
             }
             // The blocks that the controller keeps reach this one as it was at their compile.
@@ -733,7 +739,11 @@ void leaveOutBlocksThatFitNoHeldBlock(DownloadChoice& choice)
                 choice.leftOut.fitsNoSent.push_back({blockName, std::move(sentAnew), {}, change});
             }
             if (!misfits.empty())
-                choice.leftOut.fitsNoHeld.push_back({blockName, std::move(misfits)});
+                choice.leftOut.fitsNoHeld.push_back(
+                    {blockName,
+                     std::move(misfits),
+                     {},
+                     areMisfitsOfNames ? InterfaceChange::Names : InterfaceChange::Layout});
             if (!unheld.empty())
                 choice.leftOut.needsUnheld.push_back({blockName, std::move(unheld)});
             if (!heldUsers.empty()) {

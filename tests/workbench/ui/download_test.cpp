@@ -2571,7 +2571,8 @@ TEST_F(Download, AnInstanceOfANewLayoutIsNotOfferedToBeKeptAndTheBlockItHoldsBac
 // The question about a held data block that cannot stay beside the blocks compiled with it names what changed: a new
 // start value of the pump in the level controller's instance leaves its variables where they were, a new variable
 // moves them, a renamed one leaves them where they were under other names. Download Selection of the data block alone
-// says in the same words why it stays out: the held OB1 was compiled before that change.
+// says in the same words why it stays out: it was compiled against FB20 and FB10 as changed, and the held OB1 before
+// that change.
 TEST_F(Download, TheQuestionAboutAHeldDataBlockNamesWhatChanged)
 {
     constexpr std::string_view kSource = "FUNCTION_BLOCK FB10\nVAR_OUTPUT\n    running : BOOL;\nEND_VAR\nVAR\n"
@@ -2585,19 +2586,23 @@ TEST_F(Download, TheQuestionAboutAHeldDataBlockNamesWhatChanged)
         std::string_view to;
         std::string reason;
         std::string leftOut;
+        std::string againstHeld;
     } cases[] = {
         {"50", "80",
          "its start values have changed, and the blocks compiled with it go to the controller only with "
          "the new DB20.",
-         "before the start values of DB20 changed: compile OB1 again and download it with DB20."},
+         "before the start values of DB20 changed: compile OB1 again and download it with DB20.",
+         "against another interface of FB10 than the controller holds, and would not fit it"},
         {"    delay", "    spare : INT;\n    delay",
          "its layout has changed, and the blocks compiled with it fit only the new one.",
-         "against another interface of it: compile OB1 again and download it with DB20."},
+         "against another interface of it: compile OB1 again and download it with DB20.",
+         "against other interfaces of FB20 and FB10 than the controller holds, and would not fit them"},
         {"    delay : INT := 50;\nEND_VAR\nBEGIN\n    running := delay",
          "    pause : INT := 50;\nEND_VAR\nBEGIN\n    running := pause",
          "its variables have other names, and the blocks compiled with it go to the controller only with the new "
          "DB20.",
-         "while the variables of DB20 had other names: compile OB1 again and download it with DB20."},
+         "while the variables of DB20 had other names: compile OB1 again and download it with DB20.",
+         "against FB20 and FB10 with other names of their variables than the controller holds"},
     };
     const auto onlyDb20 = [](QDialog& dialog) {
         auto& delta = dynamic_cast<CMrvDlgDelta&>(dialog);
@@ -2631,6 +2636,7 @@ TEST_F(Download, TheQuestionAboutAHeldDataBlockNamesWhatChanged)
         std::string told;
         answerDialogs({onlyDb20, [&told](QDialog& dialog) {
                            told = dynamic_cast<QMessageBox&>(dialog).text().toStdString();
+                           shoot(dialog, "data_block_left_out_for_its_change");
                            dialog.accept();
                        }});
         run(command::kDownloadSelection);
@@ -2638,8 +2644,8 @@ TEST_F(Download, TheQuestionAboutAHeldDataBlockNamesWhatChanged)
         EXPECT_THAT(told, testing::HasSubstr("DB20 was not downloaded: OB1, which the controller holds and this "
                                              "download does not send, was compiled " +
                                              each.leftOut));
+        EXPECT_THAT(told, testing::HasSubstr("DB20 was not downloaded: it was compiled " + each.againstHeld));
         EXPECT_EQ(lastOutputLine(), told);
-        shoot(*frame, "data_block_left_out_for_its_change");
     }
 }
 
