@@ -172,6 +172,25 @@ protected:
     }
 };
 
+/// Download Selection's list with only the block of that name chosen, then OK.
+std::function<void(QDialog&)> choosingOnly(const char* block)
+{
+    return [block](QDialog& dialog) {
+        auto& delta = dynamic_cast<CMrvDlgDelta&>(dialog);
+        for (QPushButton* button : delta.findChildren<QPushButton*>()) {
+            if (button->text() == "&Deselect All")
+                QTest::mouseClick(button, Qt::LeftButton);
+        }
+        for (int row = 0; row < delta.list().count(); ++row) {
+            if (delta.list().item(row)->text().contains(block)) {
+                delta.list().setCurrentRow(row);
+                QTest::keyClick(&delta.list(), Qt::Key_Space);
+            }
+        }
+        QTest::mouseClick(&delta.okButton(), Qt::LeftButton);
+    };
+}
+
 /// FB10 with its instance DB10, called by OB1.
 constexpr std::string_view kCalledInstance =
     "FUNCTION_BLOCK FB10\nVAR x : INT; END_VAR\nBEGIN\n    x := 1;\n"
@@ -2182,20 +2201,7 @@ TEST_P(DownloadAfterACalledInterfaceChanged, SendsOnlyBlocksThatFitEachOtherAndT
     ASSERT_EQ(fbs.messages().outcome().errors, 0);
 
     main.GetSourceView()->frame()->activateFrame();
-    const auto onlyOb1 = [](QDialog& dialog) {
-        auto& delta = dynamic_cast<CMrvDlgDelta&>(dialog);
-        for (QPushButton* button : delta.findChildren<QPushButton*>()) {
-            if (button->text() == "&Deselect All")
-                QTest::mouseClick(button, Qt::LeftButton);
-        }
-        for (int row = 0; row < delta.list().count(); ++row) {
-            if (delta.list().item(row)->text().contains("OB1")) {
-                delta.list().setCurrentRow(row);
-                QTest::keyClick(&delta.list(), Qt::Key_Space);
-            }
-        }
-        QTest::mouseClick(&delta.okButton(), Qt::LeftButton);
-    };
+    const auto onlyOb1 = choosingOnly("OB1");
     std::vector<std::string> asked;
     const auto answer = [&asked, keepsDb1, yes](QDialog& dialog) {
         const auto* box = qobject_cast<QMessageBox*>(&dialog);
@@ -2604,20 +2610,7 @@ TEST_F(Download, TheQuestionAboutAHeldDataBlockNamesWhatChanged)
          "while the variables of DB20 had other names: compile OB1 again and download it with DB20.",
          "against FB20 and FB10 with other names of their variables than the controller holds"},
     };
-    const auto onlyDb20 = [](QDialog& dialog) {
-        auto& delta = dynamic_cast<CMrvDlgDelta&>(dialog);
-        for (QPushButton* button : delta.findChildren<QPushButton*>()) {
-            if (button->text() == "&Deselect All")
-                QTest::mouseClick(button, Qt::LeftButton);
-        }
-        for (int row = 0; row < delta.list().count(); ++row) {
-            if (delta.list().item(row)->text().contains("DB20")) {
-                delta.list().setCurrentRow(row);
-                QTest::keyClick(&delta.list(), Qt::Key_Space);
-            }
-        }
-        QTest::mouseClick(&delta.okButton(), Qt::LeftButton);
-    };
+    const auto onlyDb20 = choosingOnly("DB20");
     CMrvQuelleDoc& document = openSource(kSource);
     for (const auto& each : cases) {
         SCOPED_TRACE(each.to);
