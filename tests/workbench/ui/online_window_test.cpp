@@ -7061,8 +7061,8 @@ TEST_F(OnlineWithKxcpu, ADownloadThatChangesNothingSaysSoHaltedOrNot)
 
 // FB1 of funcs, changed and downloaded while the controller halts in motor, waits in the station with its instance.
 // The next download from motor, whose compile knows the older FB1, loads them with its OB1: with Overwrite existing
-// blocks without asking on, it still asks first, as a download's question about a data block does, and the output
-// line names them as loaded, and no longer as not downloaded.
+// blocks without asking on, it still asks first, as a download's question about a data block does, with No for Enter,
+// and the output line names them as loaded, and no longer as not downloaded.
 TEST_F(OnlineWithKxcpu, ADownloadThatLoadsWaitingBlocksNamesThemAsLoaded)
 {
     theSettings.SetDebugInfo(true);
@@ -7090,8 +7090,11 @@ TEST_F(OnlineWithKxcpu, ADownloadThatLoadsWaitingBlocksNamesThemAsLoaded)
 
     told.clear();
     theSettings.SetOverwrite(true);
-    answerDialogs({[&told, yes = yesNoting(told)](QDialog& dialog) {
+    bool enterDeclines = false;
+    answerDialogs({[&told, &enterDeclines, yes = yesNoting(told)](QDialog& dialog) {
         shoot(dialog, "waiting_instance_question");
+        const auto& box = dynamic_cast<QMessageBox&>(dialog);
+        enterDeclines = box.defaultButton() == box.button(QMessageBox::No);
         yes(dialog);
     }});
     ASSERT_TRUE(run(command::kDownload));
@@ -7102,6 +7105,7 @@ TEST_F(OnlineWithKxcpu, ADownloadThatLoadsWaitingBlocksNamesThemAsLoaded)
                             "workbench put them there, and the controller did not load them. This download loads them "
                             "too. Loaded, DB1, the instance data block of FB1, takes its start values again, and so "
                             "does the state of the running calls of FB1 with it. Download?");
+    EXPECT_TRUE(enterDeclines) << "Enter alone sets no data block back";
     const CToolError& list = frame->outputBar().messageList();
     ASSERT_GT(list.count(), 0);
     const std::string line = list.item(list.count() - 1)->text().toStdString();
