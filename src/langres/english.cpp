@@ -1415,6 +1415,31 @@ constexpr Text kTexts[] = {
     {48607, "{0} are stored without the debug information that they had, so they cannot be tested: to test them, put "
             "the line { MRV_CreateDebugInfo := 'yes' } above their source's line in the make file, make again and "
             "download them."},
+    {48610, "The test of {0} has ended, and its controller goes on with the blocks that it holds; its run state is not "
+            "known here while the project's folder {1} is missing, as when another program has moved or removed the "
+            "project: put the folder back to see it, and before the source is compiled, downloaded or tested again."},
+    {48611, "{0} was not downloaded: {1}, which the controller holds and this download does not send, was compiled "
+            "while the variables of {0} had other names: compile {1} again and download it with {0}."},
+    {48612, "{0} was not downloaded: {1}, which the controller holds and this download does not send, were compiled "
+            "while the variables of {0} had other names: compile them again and download them with {0}."},
+    {48613, "{0} was not downloaded: {1}, which the controller holds and this download does not send, was compiled "
+            "while the variables of {0} had other names."},
+    {48614, "{0} was not downloaded: {1}, which the controller holds and this download does not send, were compiled "
+            "while the variables of {0} had other names."},
+    {48615, "{0} was not downloaded: it was compiled while the variables of {1} had other names, and this download "
+            "sends the new {1}: compile {0} again."},
+    {48616, "Loaded, {0}, the instance data block of {1}, takes its start values again, and so does the state of the "
+            "running calls of {2} with it."},
+    {48617, "{0} is the instance data block of {1}: the state of the running calls of {2} with it takes the start "
+            "values again too."},
+    {48618, "{0} was not downloaded: it was compiled against {1} with other names of its variables than the "
+            "controller holds: download {1} first."},
+    {48619, "{0} was not downloaded: it was compiled against {1} with other names of their variables than the "
+            "controller holds: download them first."},
+    {48620, "{0} was not downloaded: it was compiled against {1} with other names of its variables than the "
+            "controller holds."},
+    {48621, "{0} was not downloaded: it was compiled against {1} with other names of their variables than the "
+            "controller holds."},
     {48641, "The call of {0} was not inserted: this source's project holds an {1} of its own, another block than {1} "
             "of {2}, so neither {0} nor {1} would call that block. Choose a block of this project, or another block "
             "of a library."},

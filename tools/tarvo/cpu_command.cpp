@@ -577,7 +577,7 @@ class CpuCommand final : public Command {
             tellLeftOut(choice.leftOut);
             throw Failure(ExitStatus::Failed, "nothing was downloaded");
         }
-        if (const std::string told = workbench::describeWaiting(waiting); !told.empty())
+        if (const std::string told = workbench::describeWaiting(waiting, {}, project.station); !told.empty())
             fmt::print(stderr, "tarvo: {}\n", told);
         std::string why;
         std::vector<std::string> reset;

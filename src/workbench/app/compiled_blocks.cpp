@@ -619,12 +619,20 @@ std::string ownerOfInstance(HObject dataBlock)
     return symbol ? fmt::format("{} \"{}\"", functionBlock, objapi::nameOf(symbol)) : functionBlock;
 }
 
-std::string describeResetData(const std::vector<std::string>& names, HObject folder)
+namespace {
+
+/// The words of data blocks that take their start values: for one, for several, for one instance data block, and the
+/// sentence that follows those of several for each instance among them.
+struct ResetWords {
+    langres::TextId one;
+    langres::TextId some;
+    langres::TextId instance;
+    langres::TextId isInstance;
+};
+
+/// An instance data block is named with its function block, whose calls lose their state with it.
+std::string describeReset(const std::vector<std::string>& names, HObject folder, const ResetWords& words)
 {
-    constexpr langres::TextId kOneReset = 43261;
-    constexpr langres::TextId kSomeReset = 43262;
-    constexpr langres::TextId kInstanceReset = 48303;
-    constexpr langres::TextId kIsInstance = 48304;
     if (names.empty())
         return {};
     const auto instanceNamed = [folder](const std::string& name) -> HObject {
@@ -634,13 +642,25 @@ std::string describeResetData(const std::vector<std::string>& names, HObject fol
         return found && !functionBlockOf(found).empty() ? found : 0;
     };
     if (const HObject instance = names.size() == 1 ? instanceNamed(names.front()) : 0)
-        return langres::format(kInstanceReset, names.front(), ownerOfInstance(instance), functionBlockOf(instance));
-    std::string text = langres::format(names.size() == 1 ? kOneReset : kSomeReset, listOfBlocks(names));
+        return langres::format(words.instance, names.front(), ownerOfInstance(instance), functionBlockOf(instance));
+    std::string text = langres::format(names.size() == 1 ? words.one : words.some, listOfBlocks(names));
     for (const std::string& name : inBlockOrder(names)) {
         if (const HObject instance = names.size() > 1 ? instanceNamed(name) : 0)
-            text += " " + langres::format(kIsInstance, name, ownerOfInstance(instance), functionBlockOf(instance));
+            text += " " + langres::format(words.isInstance, name, ownerOfInstance(instance), functionBlockOf(instance));
     }
     return text;
+}
+
+} // namespace
+
+std::string describeResetData(const std::vector<std::string>& names, HObject folder)
+{
+    return describeReset(names, folder, {.one = 43261, .some = 43262, .instance = 48303, .isInstance = 48304});
+}
+
+std::string describeResetByLoad(const std::vector<std::string>& names, HObject folder)
+{
+    return describeReset(names, folder, {.one = 44893, .some = 44894, .instance = 48616, .isInstance = 48617});
 }
 
 std::string describeResetData(const std::vector<std::string>& names, const std::vector<std::string>& sent,
@@ -916,31 +936,43 @@ std::vector<std::string> describeLeftOut(const LeftOut& leftOut)
     };
     constexpr langres::TextId kFitsNoHeld[] = {44571, 44572};
     constexpr langres::TextId kFitsNoHeldOnlyTogether[] = {46751, 46752};
-    for (const LeftOut::FitsNoHeld& misfit : leftOut.fitsNoHeld)
-        tellMisfit(misfit, kFitsNoHeld, kFitsNoHeldOnlyTogether);
+    constexpr langres::TextId kFitsNoHeldNames[] = {48618, 48619};
+    constexpr langres::TextId kFitsNoHeldNamesOnlyTogether[] = {48620, 48621};
+    for (const LeftOut::FitsNoHeld& misfit : leftOut.fitsNoHeld) {
+        const bool isOfNames = misfit.change == InterfaceChange::Names;
+        tellMisfit(misfit, isOfNames ? kFitsNoHeldNames : kFitsNoHeld,
+                   isOfNames ? kFitsNoHeldNamesOnlyTogether : kFitsNoHeldOnlyTogether);
+    }
     constexpr langres::TextId kNeedsUnheld = 44781;
     for (const LeftOut::FitsNoHeld& needing : leftOut.needsUnheld) {
         sentences.push_back(langres::format(kNeedsUnheld, needing.block, listOfNames(needing.held)));
         for (std::string& advice : adviceOnNeeded(leftOut, needing.held, advised))
             sentences.push_back(std::move(advice));
     }
+    // A new start value, or a variable renamed in its place, is no other interface in the person's eyes: the words say
+    // what changed, as the question about the held block does.
     constexpr langres::TextId kFitsNoSent = 44784;
     constexpr langres::TextId kFitsNoSentStartValues = 48310;
+    constexpr langres::TextId kFitsNoSentNames = 48615;
     for (const LeftOut::FitsNoHeld& misfit : leftOut.fitsNoSent)
-        sentences.push_back(
-            langres::format(misfit.change == InterfaceChange::StartValues ? kFitsNoSentStartValues : kFitsNoSent,
-                            misfit.block, listOfNames(misfit.held)));
-    constexpr langres::TextId kFitsNoHeldUser[] = {44782, 44783};
-    constexpr langres::TextId kFitsNoHeldUserOnlyTogether[] = {46753, 46754};
-    // A new start value is no other interface in the person's eyes: the words say what changed.
-    constexpr langres::TextId kOfOtherStartValues[] = {48305, 48306};
-    constexpr langres::TextId kOfOtherStartValuesOnlyTogether[] = {48307, 48308};
+        sentences.push_back(langres::format(misfit.change == InterfaceChange::StartValues ? kFitsNoSentStartValues
+                                            : misfit.change == InterfaceChange::Names     ? kFitsNoSentNames
+                                                                                          : kFitsNoSent,
+                                            misfit.block, listOfNames(misfit.held)));
+    struct MisfitWords {
+        langres::TextId advised[2];
+        langres::TextId reasonOnly[2];
+    };
+    constexpr MisfitWords kOfOtherInterfaceWords{{44782, 44783}, {46753, 46754}};
+    constexpr MisfitWords kOfOtherStartValues{{48305, 48306}, {48307, 48308}};
+    constexpr MisfitWords kOfOtherNames{{48611, 48612}, {48613, 48614}};
     constexpr langres::TextId kUsersWaitFor[] = {47201, 47202};
     for (const LeftOut::FitsNoHeld& misfit : leftOut.fitsNoHeldUser) {
-        const bool isOfStartValues = misfit.change == InterfaceChange::StartValues;
+        const MisfitWords& words = misfit.change == InterfaceChange::StartValues ? kOfOtherStartValues
+                                   : misfit.change == InterfaceChange::Names     ? kOfOtherNames
+                                                                                 : kOfOtherInterfaceWords;
         if (misfit.usersWaitFor.empty() || goesOnlyTogether(misfit.block))
-            tellMisfit(misfit, isOfStartValues ? kOfOtherStartValues : kFitsNoHeldUser,
-                       isOfStartValues ? kOfOtherStartValuesOnlyTogether : kFitsNoHeldUserOnlyTogether);
+            tellMisfit(misfit, words.advised, words.reasonOnly);
         else
             sentences.push_back(langres::format(kUsersWaitFor[misfit.held.size() == 1 ? 0 : 1], misfit.block,
                                                 listOfNames(misfit.held), listOfNames(misfit.usersWaitFor)));

@@ -175,7 +175,8 @@ struct LeftOut {
         /// without these blocks, which it does not carry.
         std::vector<std::string> usersWaitFor = {};
         /// Of `fitsNoHeldUser` and `fitsNoSent`: what differs between the block that the download sends and the one of
-        /// its name that the controller holds.
+        /// its name that the controller holds. Of `fitsNoHeld`: Names where each of `held` differs so from the one that
+        /// the block was compiled against, else Layout.
         InterfaceChange change = InterfaceChange::Layout;
     };
     std::vector<FitsNoHeld> fitsNoHeld;
@@ -241,6 +242,8 @@ std::string ownerOfInstance(HObject dataBlock);
 /// "DB20 and DB40 were loaded again: their values are the start values."; empty for no names. An instance data block
 /// of `folder` is named with its function block, whose running calls start again from its start values.
 std::string describeResetData(const std::vector<std::string>& names, HObject folder = 0);
+/// "Loaded, DB20 takes its start values again.", in the same way, for the data blocks that a load is yet to reset.
+std::string describeResetByLoad(const std::vector<std::string>& names, HObject folder = 0);
 /// The same for the data blocks that a download sent, then a sentence for those that it did not send, which the
 /// controller took from the station since they differed from its own: another download put them there.
 std::string describeResetData(const std::vector<std::string>& names, const std::vector<std::string>& sent,

@@ -682,6 +682,8 @@ void leaveOutBlocksThatFitNoHeldBlock(DownloadChoice& choice)
             sentByName.emplace(nameOf(block), block);
         for (auto block = choice.sent.begin(); block != choice.sent.end(); ++block) {
             std::vector<std::string> misfits;
+            // Whether each of them differs from the controller's by the names of its variables alone.
+            bool areMisfitsOfNames = true;
             std::vector<std::string> unheld;
             std::vector<std::string> sentAnew;
             for (const auto& [name, interface] : againstOf(*block)) {
@@ -700,6 +702,10 @@ void leaveOutBlocksThatFitNoHeldBlock(DownloadChoice& choice)
                         unheld.push_back(name);
                 } else if (!fitsSent(*block, name, interface, found->second) && !holdsName(misfits, name)) {
                     misfits.push_back(name);
+                    const std::optional<objapi::BlockName> misfitName = objapi::parseBlockName(name);
+                    const HObject reached = misfitName ? objapi::findBlock(program.blocks, *misfitName) : 0;
+                    areMisfitsOfNames = areMisfitsOfNames && reached && interfaceOf(reached) == interface &&
+                                        interfaceChangeOf(found->second, reached) == InterfaceChange::Names;
                 }
             }
             // The blocks that the controller keeps reach this one as it was at their compile.
@@ -717,20 +723,27 @@ void leaveOutBlocksThatFitNoHeldBlock(DownloadChoice& choice)
             if (misfits.empty() && unheld.empty() && heldUsers.empty() && sentAnew.empty())
                 continue;
             if (!sentAnew.empty()) {
-                // Their start values alone, where that is all that changed in each of them since the compile.
-                const bool isOfStartValues = std::ranges::all_of(sentAnew, [&](const std::string& name) {
-                    const auto heldOfName = held.find(host::toUpper(name));
-                    return heldOfName != held.end() &&
-                           interfaceChangeOf(heldOfName->second, sentNamed(name)) == InterfaceChange::StartValues;
-                });
-                choice.leftOut.fitsNoSent.push_back(
-                    {blockName,
-                     std::move(sentAnew),
-                     {},
-                     isOfStartValues ? InterfaceChange::StartValues : InterfaceChange::Layout});
+                // Their start values alone, or the names alone, where that is all that changed in each of them since
+                // the compile.
+                const auto isChangeInEach = [&](InterfaceChange change) {
+                    return std::ranges::all_of(sentAnew, [&](const std::string& name) {
+                        const auto heldOfName = held.find(host::toUpper(name));
+                        return heldOfName != held.end() &&
+                               interfaceChangeOf(heldOfName->second, sentNamed(name)) == change;
+                    });
+                };
+                const InterfaceChange change = isChangeInEach(InterfaceChange::StartValues)
+                                                   ? InterfaceChange::StartValues
+                                               : isChangeInEach(InterfaceChange::Names) ? InterfaceChange::Names
+                                                                                        : InterfaceChange::Layout;
+                choice.leftOut.fitsNoSent.push_back({blockName, std::move(sentAnew), {}, change});
             }
             if (!misfits.empty())
-                choice.leftOut.fitsNoHeld.push_back({blockName, std::move(misfits)});
+                choice.leftOut.fitsNoHeld.push_back(
+                    {blockName,
+                     std::move(misfits),
+                     {},
+                     areMisfitsOfNames ? InterfaceChange::Names : InterfaceChange::Layout});
             if (!unheld.empty())
                 choice.leftOut.needsUnheld.push_back({blockName, std::move(unheld)});
             if (!heldUsers.empty()) {
@@ -1166,12 +1179,12 @@ bool isLoadedSince(const std::vector<std::string>& names, const std::string& onl
 }
 
 std::string describeWaiting(const Waiting& waiting,
-                            const std::function<std::optional<std::string>(const std::string&)>& putThereBy)
+                            const std::function<std::optional<std::string>(const std::string&)>& putThereBy,
+                            HObject station)
 {
     // The words for one block, then for several.
     constexpr langres::TextId kWait[] = {44891, 44892};
     constexpr langres::TextId kWaitPutThereBy[] = {48338, 48339};
-    constexpr langres::TextId kTakeStartValues[] = {44893, 44894};
     if (waiting.blocks.empty())
         return {};
     Names ofEarlier;
@@ -1192,7 +1205,7 @@ std::string describeWaiting(const Waiting& waiting,
     if (!ofEarlier.empty())
         add(langres::format(kWait[ofEarlier.size() == 1 ? 0 : 1], listOfNames(ofEarlier)));
     if (!waiting.reset.empty())
-        text += " " + langres::format(kTakeStartValues[waiting.reset.size() == 1 ? 0 : 1], listOfNames(waiting.reset));
+        text += " " + describeResetByLoad(waiting.reset, station);
     return text;
 }
 

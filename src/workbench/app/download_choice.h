@@ -86,8 +86,10 @@ bool isLoadedSince(const std::vector<std::string>& names, const std::string& onl
 
 /// "DB10 and OB1 wait in the station: an earlier download put them there, and the controller did not load them. This
 /// download loads them too. Loaded, DB10 takes its start values again."; empty when none wait. Those that `putThereBy`
-/// knows are named with the download that put them there ("the download from the source main").
+/// knows are named with the download that put them there ("the download from the source main"). An instance data
+/// block that `station` holds is named with its function block, whose running calls start again with it.
 std::string describeWaiting(const Waiting& waiting,
-                            const std::function<std::optional<std::string>(const std::string&)>& putThereBy = {});
+                            const std::function<std::optional<std::string>(const std::string&)>& putThereBy = {},
+                            HObject station = 0);
 
 } // namespace workbench

@@ -172,6 +172,25 @@ protected:
     }
 };
 
+/// Download Selection's list with only the block of that name chosen, then OK.
+std::function<void(QDialog&)> choosingOnly(const char* block)
+{
+    return [block](QDialog& dialog) {
+        auto& delta = dynamic_cast<CMrvDlgDelta&>(dialog);
+        for (QPushButton* button : delta.findChildren<QPushButton*>()) {
+            if (button->text() == "&Deselect All")
+                QTest::mouseClick(button, Qt::LeftButton);
+        }
+        for (int row = 0; row < delta.list().count(); ++row) {
+            if (delta.list().item(row)->text().contains(block)) {
+                delta.list().setCurrentRow(row);
+                QTest::keyClick(&delta.list(), Qt::Key_Space);
+            }
+        }
+        QTest::mouseClick(&delta.okButton(), Qt::LeftButton);
+    };
+}
+
 /// FB10 with its instance DB10, called by OB1.
 constexpr std::string_view kCalledInstance =
     "FUNCTION_BLOCK FB10\nVAR x : INT; END_VAR\nBEGIN\n    x := 1;\n"
@@ -2182,20 +2201,7 @@ TEST_P(DownloadAfterACalledInterfaceChanged, SendsOnlyBlocksThatFitEachOtherAndT
     ASSERT_EQ(fbs.messages().outcome().errors, 0);
 
     main.GetSourceView()->frame()->activateFrame();
-    const auto onlyOb1 = [](QDialog& dialog) {
-        auto& delta = dynamic_cast<CMrvDlgDelta&>(dialog);
-        for (QPushButton* button : delta.findChildren<QPushButton*>()) {
-            if (button->text() == "&Deselect All")
-                QTest::mouseClick(button, Qt::LeftButton);
-        }
-        for (int row = 0; row < delta.list().count(); ++row) {
-            if (delta.list().item(row)->text().contains("OB1")) {
-                delta.list().setCurrentRow(row);
-                QTest::keyClick(&delta.list(), Qt::Key_Space);
-            }
-        }
-        QTest::mouseClick(&delta.okButton(), Qt::LeftButton);
-    };
+    const auto onlyOb1 = choosingOnly("OB1");
     std::vector<std::string> asked;
     const auto answer = [&asked, keepsDb1, yes](QDialog& dialog) {
         const auto* box = qobject_cast<QMessageBox*>(&dialog);
@@ -2570,7 +2576,9 @@ TEST_F(Download, AnInstanceOfANewLayoutIsNotOfferedToBeKeptAndTheBlockItHoldsBac
 
 // The question about a held data block that cannot stay beside the blocks compiled with it names what changed: a new
 // start value of the pump in the level controller's instance leaves its variables where they were, a new variable
-// moves them, a renamed one leaves them where they were under other names.
+// moves them, a renamed one leaves them where they were under other names. Download Selection of the data block alone
+// says in the same words why it stays out: it was compiled against FB20 and FB10 as changed, and the held OB1 before
+// that change.
 TEST_F(Download, TheQuestionAboutAHeldDataBlockNamesWhatChanged)
 {
     constexpr std::string_view kSource = "FUNCTION_BLOCK FB10\nVAR_OUTPUT\n    running : BOOL;\nEND_VAR\nVAR\n"
@@ -2583,17 +2591,26 @@ TEST_F(Download, TheQuestionAboutAHeldDataBlockNamesWhatChanged)
         std::string_view from;
         std::string_view to;
         std::string reason;
+        std::string leftOut;
+        std::string againstHeld;
     } cases[] = {
         {"50", "80",
          "its start values have changed, and the blocks compiled with it go to the controller only with "
-         "the new DB20."},
+         "the new DB20.",
+         "before the start values of DB20 changed: compile OB1 again and download it with DB20.",
+         "against another interface of FB10 than the controller holds, and would not fit it"},
         {"    delay", "    spare : INT;\n    delay",
-         "its layout has changed, and the blocks compiled with it fit only the new one."},
+         "its layout has changed, and the blocks compiled with it fit only the new one.",
+         "against another interface of it: compile OB1 again and download it with DB20.",
+         "against other interfaces of FB20 and FB10 than the controller holds, and would not fit them"},
         {"    delay : INT := 50;\nEND_VAR\nBEGIN\n    running := delay",
          "    pause : INT := 50;\nEND_VAR\nBEGIN\n    running := pause",
          "its variables have other names, and the blocks compiled with it go to the controller only with the new "
-         "DB20."},
+         "DB20.",
+         "while the variables of DB20 had other names: compile OB1 again and download it with DB20.",
+         "against FB20 and FB10 with other names of their variables than the controller holds"},
     };
+    const auto onlyDb20 = choosingOnly("DB20");
     CMrvQuelleDoc& document = openSource(kSource);
     for (const auto& each : cases) {
         SCOPED_TRACE(each.to);
@@ -2608,6 +2625,20 @@ TEST_F(Download, TheQuestionAboutAHeldDataBlockNamesWhatChanged)
         EXPECT_THAT(*ofData,
                     testing::EndsWith("No: nothing is downloaded. DB20 cannot be kept beside the other blocks: " +
                                       each.reason));
+
+        std::string told;
+        answerDialogs({onlyDb20, [&told](QDialog& dialog) {
+                           told = dynamic_cast<QMessageBox&>(dialog).text().toStdString();
+                           shoot(dialog, "data_block_left_out_for_its_change");
+                           dialog.accept();
+                       }});
+        run(command::kDownloadSelection);
+        settle();
+        EXPECT_THAT(told, testing::HasSubstr("DB20 was not downloaded: OB1, which the controller holds and this "
+                                             "download does not send, was compiled " +
+                                             each.leftOut));
+        EXPECT_THAT(told, testing::HasSubstr("DB20 was not downloaded: it was compiled " + each.againstHeld));
+        EXPECT_EQ(lastOutputLine(), told);
     }
 }
 

@@ -981,7 +981,19 @@ TEST_F(Help, TheFinderListsTheHeadingsAndPagesThatHoldAWord)
         sorted, [](const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive) < 0; });
     EXPECT_EQ(all, sorted);
     EXPECT_TRUE(all.contains("Monitoring (Testing a block online)"));
-    EXPECT_EQ(all.filter("Working in the workbench (Working in the workbench)").size(), 1) << "a title only once";
+    EXPECT_EQ(all.count("Working in the workbench"), 1) << "a title once, by itself alone";
+
+    // A page found by its title, or in the text above its first heading, is listed by that title alone; a heading
+    // found within a page keeps the page's name.
+    QTest::keyClicks(&viewer.finder(), "first steps");
+    const QString byTitle = viewer.browser().toPlainText();
+    EXPECT_EQ(indexLines(viewer.browser()), QStringList({"First steps"})) << byTitle.toStdString();
+    EXPECT_EQ(byTitle.split(u'\n', Qt::SkipEmptyParts).mid(3), QStringList({"First steps", "Using help"}))
+        << byTitle.toStdString();
+    shoot(viewer, "help_finder_by_title");
+    Q_EMIT viewer.browser().anchorClicked(linkStartingWith(viewer.browser(), "First steps"));
+    EXPECT_EQ(viewer.page(), "first_steps.md");
+    viewer.finder().clear();
     QTest::keyClicks(&viewer.finder(), "qqzzy");
     EXPECT_TRUE(viewer.browser().toPlainText().contains("No heading holds these words"));
     EXPECT_TRUE(viewer.browser().toPlainText().contains("No page holds these words"));

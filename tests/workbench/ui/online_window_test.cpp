@@ -392,7 +392,8 @@ TEST_F(OnlineWindow, ATestWithoutItsProjectNamesTheMissingFolderInOneBox)
 // The project's folder is moved during a halt: the test goes on with the blocks in the controller. The first step
 // names the missing folder and the way on in one box, in the words of the other commands, where each state that the
 // controller reported brought a box that no program was found; the halt's words stand on the status bar. Later steps
-// and End Test, which lets the controller run, put up none.
+// and End Test, which lets the controller run, put up none; End Test's line says that the controller goes on and why
+// its state is not known, where a plain "Ready" would pass for an end as any other.
 TEST_F(OnlineWindow, StepsWithoutTheProjectsFolderTellItInOneBoxAndKeepTheHaltsWords)
 {
     CMrvQuelleDoc& document = haltAtLine(kThreeMoves, 3);
@@ -431,6 +432,44 @@ TEST_F(OnlineWindow, StepsWithoutTheProjectsFolderTellItInOneBoxAndKeepTheHaltsW
     advance(300);
     EXPECT_THAT(told, testing::IsEmpty());
     EXPECT_EQ(controller->service().handle(0, {{"op", "state"}})["state"], 3) << "running";
+    settle();
+    frame->refreshCommandStates();
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
+              "The test of main has ended, and its controller goes on with the blocks that it holds; its run state is "
+              "not known here while the project's folder " +
+                  folder.string() +
+                  " is missing, as when another program has moved or removed the project: put the folder back to see "
+                  "it, and before the source is compiled, downloaded or tested again.");
+    EXPECT_EQ(static_cast<CMRVStatusBar*>(frame->statusBar())->pane(command::kModePane)->text(), "UNKNOWN");
+    shoot(*frame, "test_ended_without_its_project");
+}
+
+// A step at a halt in a function block, once the project's folder has gone, keeps the whole words of the halt: the
+// instance data block that the halted call runs with is still asked of the controller that the test reaches.
+TEST_F(OnlineWindow, AStepWithoutTheProjectsFolderKeepsTheInstanceOfTheHaltedCall)
+{
+    constexpr std::string_view kTwoSteps = "FUNCTION_BLOCK FB10\nVAR_INPUT x : INT; END_VAR\nVAR y : INT; END_VAR\n"
+                                           "BEGIN\n  y := x + 1;\n  y := y + 1;\nEND_FUNCTION_BLOCK\n"
+                                           "ORGANIZATION_BLOCK OB1\nBEGIN\n  FB10.DB10(x := WORD_TO_INT(MW4));\n"
+                                           "END_ORGANIZATION_BLOCK\n";
+    const auto haltedInFb10At = [](int line) {
+        return fmt::format("Halted at line {} of FB10, called with DB10: F10 (Next Statement) or F11 (Step Into) "
+                           "steps on, F5 (Resume) runs to the next breakpoint, which may be this one in the next "
+                           "cycle; Debug > End Test, or Delete All Breakpoints and then F5, lets the controller run.",
+                           line);
+    };
+    CMrvQuelleDoc& document = haltAtLine(kTwoSteps, 5);
+    ASSERT_EQ(frame->statusBar()->currentMessage().toStdString(), haltedInFb10At(5));
+    const std::filesystem::path folder = project.folder();
+    const std::filesystem::path away = folder.string() + ".away";
+    std::filesystem::rename(folder, away);
+    const auto back = qScopeGuard([&] { std::filesystem::rename(away, folder); });
+    answerDialogs(std::vector<std::function<void(QDialog&)>>(5, [](QDialog& dialog) { dialog.accept(); }));
+    ASSERT_TRUE(run(command::kStepOver));
+    advance(300);
+    ASSERT_EQ(document.testSession().onlinePosition().firstLine, 6);
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), haltedInFb10At(6));
+    shoot(*frame, "step_without_its_project_in_a_call");
 }
 
 TEST_F(OnlineWindow, TheTestMenuMonitorsHaltsAndEndsWithTheControllerRunning)
@@ -7021,8 +7060,9 @@ TEST_F(OnlineWithKxcpu, ADownloadThatChangesNothingSaysSoHaltedOrNot)
 }
 
 // FB1 of funcs, changed and downloaded while the controller halts in motor, waits in the station with its instance.
-// The next download from motor, whose compile knows the older FB1, loads them with its OB1: the output line names
-// them as loaded, and no longer as not downloaded.
+// The next download from motor, whose compile knows the older FB1, loads them with its OB1: with Overwrite existing
+// blocks without asking on, it still asks first, as a download's question about a data block does, with No for Enter,
+// and the output line names them as loaded, and no longer as not downloaded.
 TEST_F(OnlineWithKxcpu, ADownloadThatLoadsWaitingBlocksNamesThemAsLoaded)
 {
     theSettings.SetDebugInfo(true);
@@ -7049,11 +7089,23 @@ TEST_F(OnlineWithKxcpu, ADownloadThatLoadsWaitingBlocksNamesThemAsLoaded)
     ASSERT_NO_FATAL_FAILURE(endTestLettingItRun(motor));
 
     told.clear();
-    answerDialogs({yesNoting(told)});
+    theSettings.SetOverwrite(true);
+    bool enterDeclines = false;
+    answerDialogs({[&told, &enterDeclines, yes = yesNoting(told)](QDialog& dialog) {
+        shoot(dialog, "waiting_instance_question");
+        const auto& box = dynamic_cast<QMessageBox&>(dialog);
+        enterDeclines = box.defaultButton() == box.button(QMessageBox::No);
+        yes(dialog);
+    }});
     ASSERT_TRUE(run(command::kDownload));
     settle();
     ASSERT_EQ(told.size(), 1U);
-    EXPECT_TRUE(told.front().starts_with("FB1, FC2 and DB1 wait in the station")) << told.front();
+    // Asked all the same, since DB1 would take its start values, and named with FB1, whose running calls start again.
+    EXPECT_EQ(told.front(), "FB1, FC2 and DB1 wait in the station: the download from the source funcs in this "
+                            "workbench put them there, and the controller did not load them. This download loads them "
+                            "too. Loaded, DB1, the instance data block of FB1, takes its start values again, and so "
+                            "does the state of the running calls of FB1 with it. Download?");
+    EXPECT_TRUE(enterDeclines) << "Enter alone sets no data block back";
     const CToolError& list = frame->outputBar().messageList();
     ASSERT_GT(list.count(), 0);
     const std::string line = list.item(list.count() - 1)->text().toStdString();

@@ -311,6 +311,7 @@ struct Section {
     QString page;
     QString heading;
     QString text;
+    bool isTop = false;
 };
 
 /// The parts of every page, as the viewer lays them out; read once, for the pages do not change while it runs.
@@ -321,7 +322,7 @@ const std::vector<Section>& sections()
         for (const QString& page : pages()) {
             QTextDocument document;
             document.setMarkdown(readPage(page));
-            made.push_back({page, titleOf(page), {}});
+            made.push_back({page, titleOf(page), {}, true});
             for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
                 // A heading with nothing above it, as the page's title, names the part that it begins.
                 if (block.blockFormat().headingLevel() > 0 && made.back().text.trimmed().isEmpty())
@@ -603,8 +604,9 @@ void HelpViewer::renderFinder()
         return QString::compare(a->heading, b->heading, Qt::CaseInsensitive) < 0;
     });
     QString text = "# " + qtCaption(kIndex) + "\n\n";
+    // The top of a page goes by the page's title alone, which its heading would only repeat.
     for (const Section* section : headings)
-        text += link(section->heading + " (" + titleOf(section->page) + ")",
+        text += link(section->isTop ? section->heading : section->heading + " (" + titleOf(section->page) + ")",
                      {.page = section->page, .section = section->heading});
     if (headings.empty())
         text += qtText(kNoHeadingHolds) + "\n";
@@ -617,7 +619,7 @@ void HelpViewer::renderFinder()
             if (section.page == lastPage || !holds(section.text, words))
                 continue;
             lastPage = section.page;
-            text += link(titleOf(section.page) + ": " + section.heading,
+            text += link(section.isTop ? titleOf(section.page) : titleOf(section.page) + ": " + section.heading,
                          {.page = section.page, .section = section.heading});
         }
         if (static_cast<qsizetype>(found_.size()) == linksBefore)

@@ -28,6 +28,7 @@ constexpr langres::TextId kFolderGoneNoTest = 47574;
 constexpr langres::TextId kTestNotStarted = 47575;
 constexpr langres::TextId kRunToTheHaltedLine = 48001;
 constexpr langres::TextId kTestGoesOnWithoutFolder = 48426;
+constexpr langres::TextId kEndedWithoutFolder = 48610;
 /// The pending online commands that restart a test on another CPU.
 constexpr int16_t kPendingMonitoring = 1;
 constexpr int16_t kPendingBreakpointTest = 2;
@@ -444,6 +445,10 @@ void TestSession::OnEndTest()
     endTestsOpenedForItsSteps();
     endTest(TestEnd::Command);
     noContinue_ = false;
+    // Nothing reaches the controller through a project that has gone: the line says what is known of it, and why no
+    // more is.
+    if (const auto folder = document_.folderGoneUnderText())
+        user().setStatusText(langres::format(kEndedWithoutFolder, document_.GetObjectName(), host::fromUtf8(*folder)));
 }
 
 void TestSession::endTestsOpenedForItsSteps()

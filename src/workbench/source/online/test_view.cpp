@@ -227,20 +227,28 @@ compif::ControllerPresence presenceOf(CPath& path)
     return online ? compif::controllerPresence(*online) : compif::ControllerPresence::None;
 }
 
-/// What `ask` makes of the controller of the path's CPU over a link to it, with that CPU; only a controller that serves
-/// is asked, so that asking starts none. Nothing otherwise.
+/// What `ask` makes of the controller at that online path over a link of its own; only a controller that serves is
+/// asked, so that asking starts none. Nothing otherwise.
+std::string askControllerAt(const std::string& online, const std::function<std::string(uint32_t link)>& ask)
+{
+    uint32_t link = 0;
+    if (compif::controllerPresence(online) != compif::ControllerPresence::Served ||
+        tis_connect(online.c_str(), &link, nullptr) != compif::kOk)
+        return {};
+    std::string word = ask(link);
+    tis_disconnect(&link);
+    return word;
+}
+
+/// The same of the controller of the path's CPU, with that CPU.
 std::string askServingController(CPath& path, const std::function<std::string(uint32_t link, HObject cpu)>& ask)
 {
     const workbench::ObjectSetBracket inPathSet(path);
     const HObject cpu = path.HasSelectedCpu() ? path.GetSelectedCpuObject() : path.GetCpuObject();
     const std::optional<std::string> online = cpu ? compif::onlinePathOf(cpu) : std::nullopt;
-    uint32_t link = 0;
-    if (!online || compif::controllerPresence(*online) != compif::ControllerPresence::Served ||
-        tis_connect(online->c_str(), &link, nullptr) != compif::kOk)
+    if (!online)
         return {};
-    std::string word = ask(link, cpu);
-    tis_disconnect(&link);
-    return word;
+    return askControllerAt(*online, [&](uint32_t link) { return ask(link, cpu); });
 }
 
 /// What the status bar of a window that does not hold the halt says of one that the test of another of this
@@ -984,10 +992,16 @@ void CMrvTestView::tellCallOfHalt()
     takeBack(callWord_);
     std::string block;
     std::string instance;
-    askServingController(document_.GetPath(), [&](uint32_t link, HObject) -> std::string {
+    const auto askHolder = [&](uint32_t link) -> std::string {
         compif::haltHolderOf(link, &block, nullptr, &instance);
         return {};
-    });
+    };
+    // A project whose folder has gone during the test names no CPU any more; the controller that the test reaches
+    // still answers at the online path that the CPU had.
+    if (const std::optional<std::string> online = workbench::onlinePathOfTestedCpu(document_.GetPath()))
+        testedOnline_ = *online;
+    if (!testedOnline_.empty())
+        askControllerAt(testedOnline_, askHolder);
     // Run to Cursor and the steps halt in the first call that reaches the line: that of another instance of the same
     // function block shows another instance's values in the same lines.
     if (!instance.empty() && !haltedInstance_.empty() && host::equalsIgnoringCase(block, haltedBlock_) &&

@@ -308,6 +308,8 @@ private:
     /// halt came in the call of another instance than the one before.
     std::string haltedBlock_;
     std::string haltedInstance_;
+    /// The online path of the tested CPU, as last found through the project.
+    std::string testedOnline_;
     std::string callWord_;
     /// What it said of a Run to Cursor whose line has not run yet.
     std::string runToWord_;

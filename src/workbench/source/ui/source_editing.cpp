@@ -771,8 +771,8 @@ bool mayLoadWaitingBlocks(CMrvQuelleDoc& document, HObject folder, HObject stati
     const Waiting waiting = waitingInStation(link, theApp.BlocksReplacedByCopy(folder, station, document.blockInfos()));
     tis_disconnect(&link);
     // A block that a download here put there is named with that download, not as another program's.
-    std::string question =
-        describeWaiting(waiting, [station](const std::string& name) { return putThereBy(name, station); });
+    std::string question = describeWaiting(
+        waiting, [station](const std::string& name) { return putThereBy(name, station); }, station);
     if (question.empty())
         return true;
     for (const std::string& name : waiting.blocks) {
@@ -780,8 +780,12 @@ bool mayLoadWaitingBlocks(CMrvQuelleDoc& document, HObject folder, HObject stati
             question += " " + langres::format(kUnderTest, name, testing->GetObjectName());
     }
     question += " " + langres::text(kDownload);
-    if (asksBeforeReplacing(!waiting.reset.empty()) &&
-        user().ask(langres::text(kApplicationName), question, Buttons::YesNo) != Answer::Yes) {
+    // As in the download's own question about a data block, a Yes that sets one back is never the answer of a key
+    // pressed unread.
+    const bool resetsData = !waiting.reset.empty();
+    if (asksBeforeReplacing(resetsData) &&
+        user().ask(langres::text(kApplicationName), question,
+                   resetsData ? Buttons::YesNoDestructive : Buttons::YesNo) != Answer::Yes) {
         theApp.state.keptInStation = listOfBlocks(waiting.blocks);
         return false;
     }
