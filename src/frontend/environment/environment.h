@@ -75,6 +75,8 @@ private:
     bool isUsable(const AbsoluteOperand& block, std::string_view name);
     bool isForeign(const AbsoluteOperand& block) const;
     bool fetchBlock(objapi::BlockName block);
+    /// Why a block that a library holds was not copied into the program; nothing where that is not the reason.
+    std::optional<std::string> copyRefusal(objapi::BlockName block) const;
     /// Its last compile in this work failed, so it is missing for that, not for the order of the blocks.
     bool hasFailed(objapi::BlockName block) const;
     /// What a block that uses a failed one is told: that it has errors, or that the project did not take it.
