@@ -131,6 +131,7 @@ TEST_F(Calls, CopyALibraryFunctionButNeverTakeAnotherBlockOfItsNumberForIt)
 
 // A library block brings its symbol into the program; where the program gives that symbol's name or the block's
 // number to something else, the block stays in the library, and the call says so rather than that no one holds it.
+// Likewise where a symbol of the program hides a library function that an operator needs.
 TEST_F(Calls, SayThatALibraryFunctionIsNotCopiedBesideAClashingSymbol)
 {
     const test::TestProject library("Standard", test::TestProject::Kind::Library);
@@ -140,11 +141,14 @@ TEST_F(Calls, SayThatALibraryFunctionIsNotCopiedBesideAClashingSymbol)
     library.addSymbol("LEN", "FC1021");
     library.addBlock("FC1010", "VAR_INPUT S1 : STRING; S2 : STRING; END_VAR VAR_OUTPUT RET_VAL : BOOL; END_VAR\n");
     library.addSymbol("EQ_STRNG", "FC1010");
+    library.addBlock("FC1011", "VAR_INPUT S1 : STRING; S2 : STRING; END_VAR VAR_OUTPUT RET_VAL : BOOL; END_VAR\n");
+    library.addSymbol("LE_STRNG", "FC1011");
     library.save();
     useLibrary(library);
     project.addSymbol("MyLen", "FC1021");
     project.addSymbol("CONCAT", "FC5");
     project.addSymbol("Same", "FC1010");
+    project.addSymbol("LE_STRNG", "MW10");
 
     const std::string lengthClash = "the library's FC1021 cannot be copied into the program, as its symbol \"LEN\" "
                                     "clashes with the program's \"MyLen\" for FC1021; rename the program's symbol to "
@@ -154,11 +158,14 @@ TEST_F(Calls, SayThatALibraryFunctionIsNotCopiedBesideAClashingSymbol)
     const std::string comparisonClash = "the library's FC1010 cannot be copied into the program, as its symbol "
                                         "\"EQ_STRNG\" clashes with the program's \"Same\" for FC1010; rename the "
                                         "program's symbol to \"EQ_STRNG\", or delete it";
+    const std::string hidden = "a library holds it, but the program gives its name to a symbol that is no function; "
+                               "give that symbol another name";
     for (const auto& [call, written, reason] : {std::tuple{"i := MyLen(S := s);", "MyLen", lengthClash},
                                                 {"i := FC1021(S := s);", "FC1021", lengthClash},
                                                 {"i := LEN(S := s);", "LEN", lengthClash},
                                                 {"s := FC1002(IN1 := s, IN2 := 'a');", "FC1002", concatClash},
-                                                {"b := s = 'a';", "EQ_STRNG", comparisonClash}}) {
+                                                {"b := s = 'a';", "EQ_STRNG", comparisonClash},
+                                                {"b := s <= 'a';", "LE_STRNG", hidden}}) {
         const test::Compiled compiled = compileBody("VAR s : STRING; i : INT; b : BOOL; END_VAR", call);
         ASSERT_THAT(compiled.numbers, ElementsAre(4201)) << call;
         EXPECT_THAT(compiled.messages[0].text,

@@ -113,7 +113,8 @@ void Environment::requireLibraryFunction(std::string_view name)
         return;
     const auto function = rcResolveSymbol(name);
     if (!function || function->type != TypeCode::BlockFc)
-        return context_.diagnostics.error(Message::BlockNotFound, name, kBlockNowhere);
+        return context_.diagnostics.error(Message::BlockNotFound, name,
+                                          function && isLibrarySymbol(name) ? kLibraryFunctionHidden : kBlockNowhere);
     if (!isUsable(*function, name))
         return;
     const BlockName block = blockNameOf(*function);

@@ -16,6 +16,10 @@ struct Context;
 inline constexpr std::string_view kBlockNowhere =
     "neither the program nor its libraries hold it; write it, or compile its source, before the blocks that call it";
 
+/// What a library function that a symbol of the program hides is told, after the function's name.
+inline constexpr std::string_view kLibraryFunctionHidden =
+    "a library holds it, but the program gives its name to a symbol that is no function; give that symbol another name";
+
 class Environment final : public ScannerHost {
 public:
     explicit Environment(Context& context) : context_(context) {}
@@ -71,6 +75,8 @@ public:
 
 private:
     void enterIntoSymbolMap(std::string_view name, const AbsoluteOperand& operand);
+    /// Whether a library's table has the name, whatever the project's table gives it.
+    bool isLibrarySymbol(std::string_view name) const;
 
     bool isUsable(const AbsoluteOperand& block, std::string_view name);
     bool isForeign(const AbsoluteOperand& block) const;
