@@ -1359,7 +1359,8 @@ constexpr Text kTexts[] = {
             "the program has another block under that number, give one of the two another number. A library block "
             "brings its symbol into the program; when the program gives the block another symbol, or gives that "
             "symbol to something else, the block is not copied: rename or delete the program's symbol as the message "
-            "says. Then compile again."},
+            "says. A symbol of the program that takes the name of a library function which an operator needs hides "
+            "that function: give the symbol another name. Then compile again."},
     {48414, "&Index"},
     {48415, "Find in help: type a word, Enter opens the first"},
     {48416, "Pages that hold \"{0}\""},
