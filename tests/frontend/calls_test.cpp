@@ -135,14 +135,15 @@ TEST_F(Calls, CopyALibraryFunctionButNeverTakeAnotherBlockOfItsNumberForIt)
 TEST_F(Calls, SayThatALibraryFunctionIsNotCopiedBesideAClashingSymbol)
 {
     const test::TestProject library("Standard", test::TestProject::Kind::Library);
-    library.addBlock("FC1002", "VAR_INPUT IN1 : STRING; IN2 : STRING; END_VAR VAR_OUTPUT RET_VAL : STRING; END_VAR\n");
-    library.addSymbol("CONCAT", "FC1002");
-    library.addBlock("FC1021", "VAR_INPUT S : STRING; END_VAR VAR_OUTPUT RET_VAL : INT; END_VAR\n");
-    library.addSymbol("LEN", "FC1021");
-    library.addBlock("FC1010", "VAR_INPUT S1 : STRING; S2 : STRING; END_VAR VAR_OUTPUT RET_VAL : BOOL; END_VAR\n");
-    library.addSymbol("EQ_STRNG", "FC1010");
-    library.addBlock("FC1011", "VAR_INPUT S1 : STRING; S2 : STRING; END_VAR VAR_OUTPUT RET_VAL : BOOL; END_VAR\n");
-    library.addSymbol("LE_STRNG", "FC1011");
+    const char* comparison = "VAR_INPUT S1 : STRING; S2 : STRING; END_VAR VAR_OUTPUT RET_VAL : BOOL; END_VAR\n";
+    for (const auto& [block, symbol, interface] :
+         {std::tuple{"FC1002", "CONCAT", "VAR_INPUT IN1, IN2 : STRING; END_VAR VAR_OUTPUT RET_VAL : STRING; END_VAR\n"},
+          {"FC1021", "LEN", "VAR_INPUT S : STRING; END_VAR VAR_OUTPUT RET_VAL : INT; END_VAR\n"},
+          {"FC1010", "EQ_STRNG", comparison},
+          {"FC1011", "LE_STRNG", comparison}}) {
+        library.addBlock(block, interface);
+        library.addSymbol(symbol, block);
+    }
     library.save();
     useLibrary(library);
     project.addSymbol("MyLen", "FC1021");
