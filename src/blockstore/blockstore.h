@@ -26,6 +26,10 @@ inline constexpr int32_t kAreaEnd = -2;
 inline constexpr uint8_t kCodeStamps = 1;
 inline constexpr uint8_t kInterfaceStamps = 2;
 
+/// Why a block that only a library holds is not copied into the program: a symbol of the program stands in the way of
+/// the one that the copy brings. Nothing for any other block.
+std::optional<objapi::SymbolClash> librarySymbolClash(const rg_d_base_desc& database, objapi::BlockName block);
+
 } // namespace blockstore
 
 extern "C" {

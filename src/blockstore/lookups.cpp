@@ -92,7 +92,21 @@ std::optional<BlockName> ownerOfDataBlock(HObject block, uint16_t ownNumber)
     return std::nullopt;
 }
 
+HObject libraryBlockOf(const rg_d_base_desc& database, BlockName name)
+{
+    const HObject folder = libraryFolderFor(database, name.kind);
+    return folder ? objapi::findBlock(folder, name) : 0;
+}
+
 } // namespace
+
+std::optional<objapi::SymbolClash> librarySymbolClash(const rg_d_base_desc& database, BlockName block)
+{
+    if (findInProgram(database, block))
+        return std::nullopt;
+    const HObject libraryBlock = libraryBlockOf(database, block);
+    return libraryBlock ? objapi::symbolClashOfCopy(libraryBlock, database.program) : std::nullopt;
+}
 
 void recordReference(const rg_d_base_desc& database, HObject block, BlockName name)
 {
@@ -121,8 +135,7 @@ HObject rg_d_find_block_in_lib(rg_d_base_desc* database, BlockKind kind, uint16_
         return block;
     }
 
-    const HObject folder = libraryFolderFor(*database, kind);
-    const HObject libraryBlock = folder ? objapi::findBlock(folder, name) : 0;
+    const HObject libraryBlock = libraryBlockOf(*database, name);
     const HObject copy = libraryBlock ? copyIntoProgram(*database, libraryBlock, name) : 0;
     if (!copy || AUTGetShortAttribute(copy, attribute::kBlockNumber, &number) != objapi::kOk)
         return 0;

@@ -1356,8 +1356,11 @@ constexpr Text kTexts[] = {
             "hold it, check its name and number against the blocks of the project (`tarvo list PROJECT`); a block "
             "of another source is there only once that source has been compiled, so compile it first, and within "
             "one source write the called block above the blocks that call it. When a library holds the block but "
-            "the program has another block under that number, give one of the two another number. Then compile "
-            "again."},
+            "the program has another block under that number, give one of the two another number. A library block "
+            "brings its symbol into the program; when the program gives the block another symbol, or gives that "
+            "symbol to something else, the block is not copied: rename or delete the program's symbol as the message "
+            "says. A symbol of the program that takes the name of a library function which an operator needs hides "
+            "that function: give the symbol another name. Then compile again."},
     {48414, "&Index"},
     {48415, "Find in help: type a word, Enter opens the first"},
     {48416, "Pages that hold \"{0}\""},

@@ -1,6 +1,8 @@
 // Calls, and what they need of the project: symbols, library blocks and instance data blocks.
 #include "compile_fixture.h"
 
+#include <fmt/format.h>
+
 using testing::ElementsAre;
 using testing::IsEmpty;
 
@@ -125,6 +127,54 @@ TEST_F(Calls, CopyALibraryFunctionButNeverTakeAnotherBlockOfItsNumberForIt)
     define("FUNCTION FC1021 : INT VAR_INPUT S : STRING; END_VAR FC1021 := 0; END_FUNCTION");
     EXPECT_THAT(compileBody("VAR s : STRING; i : INT; END_VAR", "i := FC1021(s); i := LEN(s);").numbers,
                 ElementsAre(4201));
+}
+
+// A library block brings its symbol into the program; where the program gives that symbol's name or the block's
+// number to something else, the block stays in the library, and the call says so rather than that no one holds it.
+// Likewise where a symbol of the program hides a library function that an operator needs.
+TEST_F(Calls, SayThatALibraryFunctionIsNotCopiedBesideAClashingSymbol)
+{
+    const test::TestProject library("Standard", test::TestProject::Kind::Library);
+    const char* comparison = "VAR_INPUT S1 : STRING; S2 : STRING; END_VAR VAR_OUTPUT RET_VAL : BOOL; END_VAR\n";
+    for (const auto& [block, symbol, interface] :
+         {std::tuple{"FC1002", "CONCAT", "VAR_INPUT IN1, IN2 : STRING; END_VAR VAR_OUTPUT RET_VAL : STRING; END_VAR\n"},
+          {"FC1021", "LEN", "VAR_INPUT S : STRING; END_VAR VAR_OUTPUT RET_VAL : INT; END_VAR\n"},
+          {"FC1010", "EQ_STRNG", comparison},
+          {"FC1011", "LE_STRNG", comparison}}) {
+        library.addBlock(block, interface);
+        library.addSymbol(symbol, block);
+    }
+    library.save();
+    useLibrary(library);
+    project.addSymbol("MyLen", "FC1021");
+    project.addSymbol("CONCAT", "FC5");
+    project.addSymbol("Same", "FC1010");
+    project.addSymbol("LE_STRNG", "MW10");
+
+    const std::string lengthClash = "the library's FC1021 cannot be copied into the program, as its symbol \"LEN\" "
+                                    "clashes with the program's \"MyLen\" for FC1021; rename the program's symbol to "
+                                    "\"LEN\", or delete it";
+    const std::string concatClash = "the library's FC1002 cannot be copied into the program, as its symbol "
+                                    "\"CONCAT\" is the program's symbol for FC5; give that symbol another name";
+    const std::string comparisonClash = "the library's FC1010 cannot be copied into the program, as its symbol "
+                                        "\"EQ_STRNG\" clashes with the program's \"Same\" for FC1010; rename the "
+                                        "program's symbol to \"EQ_STRNG\", or delete it";
+    const std::string hidden = "a library holds it, but the program gives its name to a symbol that is no function; "
+                               "give that symbol another name";
+    for (const auto& [call, written, reason] : {std::tuple{"i := MyLen(S := s);", "MyLen", lengthClash},
+                                                {"i := FC1021(S := s);", "FC1021", lengthClash},
+                                                {"i := LEN(S := s);", "LEN", lengthClash},
+                                                {"s := FC1002(IN1 := s, IN2 := 'a');", "FC1002", concatClash},
+                                                {"b := s = 'a';", "EQ_STRNG", comparisonClash},
+                                                {"b := s <= 'a';", "LE_STRNG", hidden}}) {
+        const test::Compiled compiled = compileBody("VAR s : STRING; i : INT; b : BOOL; END_VAR", call);
+        ASSERT_THAT(compiled.numbers, ElementsAre(4201)) << call;
+        EXPECT_THAT(compiled.messages[0].text,
+                    testing::EndsWith(fmt::format("the block '{}' cannot be called: {}", written, reason)))
+            << call;
+    }
+    EXPECT_EQ(project.block("FC1021"), 0U);
+    EXPECT_EQ(project.block("FC1002"), 0U);
 }
 
 TEST_F(Calls, ResolveSymbolsBareAndQuoted)

@@ -30,11 +30,16 @@ Object store(BlockCopy copy, const Object& folder)
     return block;
 }
 
+std::optional<SymbolTable> tableOfOrigin(const Object& block)
+{
+    return SymbolTable::besideBlockFolder({block.view(), block.record().parent, type::kBlockFolder});
+}
+
 /// Throws, and changes nothing, when the symbol's name or address means something else at the target.
 void bringSymbol(const Object& block, const Object& folder)
 {
     const std::string address = block.name();
-    const auto origin = SymbolTable::besideBlockFolder({block.view(), block.record().parent, type::kBlockFolder});
+    const auto origin = tableOfOrigin(block);
     const auto target = SymbolTable::besideBlockFolder(folder);
     const std::optional<Object> symbol = origin ? origin->findAddress(address) : std::nullopt;
     if (!symbol || !target)
@@ -76,6 +81,29 @@ void copyAll(const std::vector<HObject>& blocks, HObjectArray resultArray, const
 }
 
 } // namespace
+
+std::optional<SymbolClash> symbolClashOfCopy(HObject blockHandle, HObject folderHandle)
+{
+    try {
+        const Object block = Object::blockFrom(blockHandle);
+        const std::string address = block.name();
+        const auto origin = tableOfOrigin(block);
+        const auto target = SymbolTable::besideBlockFolder(Object::from(folderHandle, type::kBlockFolder));
+        const std::optional<Object> symbol = origin ? origin->findAddress(address) : std::nullopt;
+        if (!symbol || !target)
+            return std::nullopt;
+        const std::string name = symbol->name();
+        if (const std::optional<Object> present = target->findAddress(address))
+            return host::equalsIgnoringCase(present->name(), name)
+                       ? std::nullopt
+                       : std::optional(SymbolClash{name, present->name(), address});
+        if (const std::optional<Object> namesake = target->findName(name))
+            return SymbolClash{name, namesake->name(), namesake->text(attribute::kSymbolAddress)};
+        return std::nullopt;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
 
 OverwriteHook setOverwriteHook(OverwriteHook hook)
 {

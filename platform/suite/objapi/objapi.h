@@ -111,6 +111,10 @@ HObject createSymbol(HObject table, std::string_view name, std::string_view addr
 HObject findSymbolByName(HObject table, std::string_view name);
 HObject findSymbolByAddress(HObject table, std::string_view address);
 
+/// What keeps a copy of the block from bringing its symbol into the target's program, as AUTCopyObject refuses it.
+/// Nothing where the copy would bring its symbol, or bring none, without a clash.
+std::optional<SymbolClash> symbolClashOfCopy(HObject block, HObject folder);
+
 /// Asked by AUTCopyManyObjects in copy_mode::kAsk about each block that it would replace, with the block that would
 /// replace it. Null agrees.
 using OverwriteHook = bool (*)(HObject existingBlock, HObject newBlock);

@@ -51,6 +51,13 @@ std::string toText(BlockName block);
 /// Takes "FB12", "fb 12" and "FB00012".
 std::optional<BlockName> parseBlockName(std::string_view text);
 
+/// A symbol that a copied block would bring, and the symbol of the target's program that stands in its way.
+struct SymbolClash {
+    std::string symbol;          ///< the block's own, where it comes from
+    std::string namesake;        ///< the target program's
+    std::string namesakeAddress; ///< what the namesake names: the block's address, or another one
+};
+
 /// The numbering of blocks in cross-reference records.
 enum class XrefBlockCode : uint8_t { None = 0, Ob = 8, Db = 10, Sdb = 11, Fc = 12, Sfc = 13, Fb = 14, Sfb = 15 };
 

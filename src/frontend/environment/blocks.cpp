@@ -35,6 +35,20 @@ std::string namedAsWritten(std::string_view written, const BlockName& block)
     return host::equalsIgnoringCase(written, number) ? number : fmt::format("\"{}\" ({})", written, number);
 }
 
+/// A library block that would bring a symbol which the program gives to something else stays in the library.
+std::string notCopied(const BlockName& block, const objapi::SymbolClash& clash)
+{
+    const std::string number = objapi::toText(block);
+    const std::string reason =
+        host::equalsIgnoringCase(clash.namesakeAddress, number)
+            ? fmt::format("its symbol \"{}\" clashes with the program's \"{}\" for {}; rename the program's symbol to "
+                          "\"{}\", or delete it",
+                          clash.symbol, clash.namesake, number, clash.symbol)
+            : fmt::format("its symbol \"{}\" is the program's symbol for {}; give that symbol another name",
+                          clash.symbol, clash.namesakeAddress);
+    return fmt::format("the library's {} cannot be copied into the program, as {}", number, reason);
+}
+
 } // namespace
 
 Identifier* Environment::rcCalledBlockEntry(const AbsoluteOperand& block, std::string_view name)
@@ -57,6 +71,8 @@ Identifier* Environment::rcCalledBlockEntry(const AbsoluteOperand& block, std::s
             return nullptr;
         if (hasFailed(blockName))
             context_.diagnostics.error(failureOf(blockName), name);
+        else if (const std::optional<std::string> refusal = copyRefusal(blockName))
+            context_.diagnostics.error(Message::BlockNotFound, name, *refusal);
         else if (isFunction)
             context_.diagnostics.error(Message::BlockNotFound, name, kBlockNowhere);
         else
@@ -97,12 +113,14 @@ void Environment::requireLibraryFunction(std::string_view name)
         return;
     const auto function = rcResolveSymbol(name);
     if (!function || function->type != TypeCode::BlockFc)
-        return context_.diagnostics.error(Message::BlockNotFound, name, kBlockNowhere);
+        return context_.diagnostics.error(Message::BlockNotFound, name,
+                                          function && isLibrarySymbol(name) ? kLibraryFunctionHidden : kBlockNowhere);
     if (!isUsable(*function, name))
         return;
     const BlockName block = blockNameOf(*function);
     if (!fetchBlock(block))
-        return context_.diagnostics.error(Message::BlockNotFound, name, kBlockNowhere);
+        return context_.diagnostics.error(Message::BlockNotFound, name,
+                                          copyRefusal(block).value_or(std::string(kBlockNowhere)));
     if (block.kind == BlockKind::Fc)
         rcAddToLoadList(TCSRV_FC, block.number);
     libraryFunctions_.emplace(name);
@@ -183,6 +201,12 @@ bool Environment::fetchBlock(BlockName block)
     if (!wasInProgram)
         copiedBlocks_.insert(block);
     return true;
+}
+
+std::optional<std::string> Environment::copyRefusal(BlockName block) const
+{
+    const auto clash = blockstore::librarySymbolClash(*context_.data.database, block);
+    return clash ? std::optional(notCopied(block, *clash)) : std::nullopt;
 }
 
 HObject Environment::findBlock(BlockName block) const

@@ -16,6 +16,10 @@ struct Context;
 inline constexpr std::string_view kBlockNowhere =
     "neither the program nor its libraries hold it; write it, or compile its source, before the blocks that call it";
 
+/// What a library function that a symbol of the program hides is told, after the function's name.
+inline constexpr std::string_view kLibraryFunctionHidden =
+    "a library holds it, but the program gives its name to a symbol that is no function; give that symbol another name";
+
 class Environment final : public ScannerHost {
 public:
     explicit Environment(Context& context) : context_(context) {}
@@ -71,10 +75,14 @@ public:
 
 private:
     void enterIntoSymbolMap(std::string_view name, const AbsoluteOperand& operand);
+    /// Whether a library's table has the name, whatever the project's table gives it.
+    bool isLibrarySymbol(std::string_view name) const;
 
     bool isUsable(const AbsoluteOperand& block, std::string_view name);
     bool isForeign(const AbsoluteOperand& block) const;
     bool fetchBlock(objapi::BlockName block);
+    /// Why a block that a library holds was not copied into the program; nothing where that is not the reason.
+    std::optional<std::string> copyRefusal(objapi::BlockName block) const;
     /// Its last compile in this work failed, so it is missing for that, not for the order of the blocks.
     bool hasFailed(objapi::BlockName block) const;
     /// What a block that uses a failed one is told: that it has errors, or that the project did not take it.

@@ -123,6 +123,12 @@ std::optional<AbsoluteOperand> Environment::rcResolveSymbol(std::string_view nam
     return std::nullopt;
 }
 
+bool Environment::isLibrarySymbol(std::string_view name) const
+{
+    const rg_d_base_desc& database = *context_.data.database;
+    return rcLookupSymbol(database.systemLibrary.symtab, name) || rcLookupSymbol(database.standardLibrary.symtab, name);
+}
+
 std::optional<AbsoluteOperand> Environment::rcSymbolicAddress(std::string_view name)
 {
     const auto operand = rcResolveSymbol(name);

@@ -918,6 +918,31 @@ TEST_F(Help, WrongOperandsAndCallsAreToldWithTheirCauseAndWhatToWrite)
     }
 }
 
+// The program names the library's LEN by a symbol of its own: the call is told that the block is not copied for the
+// clash of the two symbols, not that nobody holds it, and F1 on it tells what to do with the symbol.
+TEST_F(Help, ALibraryBlockThatASymbolOfTheProgramKeepsOutIsToldWithBothSymbols)
+{
+    project.addSymbol("MyLen", "FC1041");
+    openSource("ORGANIZATION_BLOCK OB1\nVAR_TEMP n : INT; END_VAR\nBEGIN\n    n := MyLen(IN := 'abc');\n"
+               "END_ORGANIZATION_BLOCK\n");
+    ASSERT_TRUE(run(command::kCompile));
+    settle();
+    CToolError& list = frame->outputBar().messageList();
+    const int row = messageRowOfLine(4);
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(list.item(row)->text().toStdString(),
+              "Line 4, column 10: the block 'MyLen' cannot be called: the library's FC1041 cannot be copied into the "
+              "program, as its symbol \"LEN\" clashes with the program's \"MyLen\" for FC1041; rename the program's "
+              "symbol to \"LEN\", or delete it");
+    pressFOneOn(list, *list.item(row));
+    settle();
+    HelpViewer* viewer = HelpViewer::current();
+    ASSERT_TRUE(viewer && viewer->isVisible());
+    EXPECT_EQ(viewer->page(), "4201");
+    EXPECT_TRUE(viewer->browser().toPlainText().contains("rename or delete the program's symbol"))
+        << viewer->browser().toPlainText().toStdString();
+}
+
 /// The link of the shown page whose text begins with these words; empty when there is none.
 QUrl linkStartingWith(const QTextBrowser& browser, const QString& words)
 {
