@@ -75,9 +75,30 @@ TEST(Symbols, AreFoundInAnyCaseOfTheLettersOfTheCodePage)
         EXPECT_EQ(nameOf(filler), "F\xFCller");
     }
     EXPECT_EQ(createSymbol(project.symbols, "F\xDCLLER", "FB6"), 0u);
-    const HObject again = writeSymbol(project.symbols, "f\xFCLLER", "FB7");
-    EXPECT_EQ(longAttribute(again, attribute::kSymbolFaults), kSymbolDuplicate);
     EXPECT_EQ(longAttribute(filler, attribute::kSymbolFaults), 0);
+}
+
+// A table may hold two names that differ only in the case of a letter beyond ASCII, as tables took them before such
+// a letter matched its other case. Each stays sound and the symbol of its own name, so that its blocks compile as
+// they did; a case of the name that is neither's could mean either, and finds none. No third one is taken.
+TEST(Symbols, TwoNamesThatDifferInTheCaseOfAnUmlautAloneKeepEachItsOwnSymbol)
+{
+    const TestProject project;
+    const HObject filler = writeSymbol(project.symbols, "F\xFCller", "FB5");    // Füller
+    const HObject upper = writeSymbol(project.symbols, "F\xDCLLER", "FB6");     // FÜLLER
+    const HObject pump = writeSymbol(project.symbols, "\xD6lp\xFCmpe", "FC1");  // Ölpümpe
+    const HObject pumps = writeSymbol(project.symbols, "\xD6LP\xDCMPE", "FC2"); // ÖLPÜMPE
+    project.save();
+    const std::pair<const char*, HObject> cases[] = {
+        {"F\xFCller", filler},   {"f\xFCLLER", filler},    {"F\xDCLLER", upper}, {"\"f\xDCller\"", upper},
+        {"\xD6LP\xFCMPE", pump}, {"\xD6lp\xDCmpe", pumps}, {"\xF6lp\xDCmpe", 0}, {"\xF6LP\xFCMPE", 0},
+    };
+    for (const auto& [name, symbol] : cases)
+        EXPECT_EQ(AUTSymToAbs(project.symbols, name), symbol) << host::toUtf8(name);
+    for (const HObject symbol : {filler, upper, pump, pumps})
+        EXPECT_EQ(longAttribute(symbol, attribute::kSymbolFaults), 0) << host::toUtf8(nameOf(symbol));
+    EXPECT_EQ(createSymbol(project.symbols, "f\xDCller", "FB7"), 0u);
+    EXPECT_EQ(createSymbol(project.symbols, "\xF6lp\xDCmpe", "FC3"), 0u);
 }
 
 TEST(Symbols, FaultyOnesAreFlaggedAndSkipped)

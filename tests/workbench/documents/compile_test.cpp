@@ -152,6 +152,21 @@ TEST_F(Compile, ABlockNamedInAnotherCaseOfItsSymbolsLettersIsCompiledUnderThatSy
     EXPECT_EQ(objapi::nameOf(filler), "F\xFCller");
 }
 
+// Two symbols whose names differ only in an umlaut's case, as tables took them before such a letter matched its
+// other case, keep each its block: the source compiles into both as it did, and neither block takes the other's code.
+TEST_F(Compile, TwoSymbolsThatDifferInAnUmlautsCaseAloneAreCompiledEachIntoItsOwnBlock)
+{
+    project.addSymbol("F\xFCller", "FB5"); // Füller
+    const HObject upper = AUTCreateObject(objapi::type::kSymbol, project.symbols);
+    ASSERT_EQ(objapi::setTextAttribute(upper, objapi::attribute::kSymbolName, "F\xDCLLER"), objapi::kOk);
+    ASSERT_EQ(objapi::setTextAttribute(upper, objapi::attribute::kSymbolAddress, "FB6"), objapi::kOk);
+    CMrvQuelleDoc& document =
+        openSource("FUNCTION_BLOCK \"F\xFCller\" VAR a : INT; END_VAR BEGIN ; END_FUNCTION_BLOCK\n"
+                   "FUNCTION_BLOCK \"F\xDCLLER\" VAR b : INT; END_VAR BEGIN ; END_FUNCTION_BLOCK\n");
+    EXPECT_EQ(compile(document), "Block F\xFCller | Block F\xDCLLER");
+    EXPECT_EQ(storedBlocks(), "FB5 FB6");
+}
+
 TEST_F(Compile, APragmaGivesTheFollowingBlocksItsOptions)
 {
     CMrvQuelleDoc& document = openSource(function("FC1") + "{ CreateObjectCode := 'no' }" + function("FC2") +

@@ -56,19 +56,30 @@ std::optional<Object> SymbolTable::firstIfSound(const Key& key) const
     return symbol && faultsOf(*symbol) == 0 ? symbol : std::nullopt;
 }
 
-std::optional<Object> SymbolTable::firstNamed(std::string_view name) const
+std::vector<Object> SymbolTable::namedInAnyCase(std::string_view name) const
 {
-    // The key folds the case of ASCII letters alone, as it was always stored; a name of ASCII letters has every other
-    // case of itself in it. A letter beyond ASCII is looked for among the table's symbols.
+    // The key folds the case of ASCII letters alone, as it was always stored: a name of ASCII letters has every other
+    // case of itself in it.
+    std::vector<Object> named;
     if (std::ranges::all_of(name, [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
-        return first(Key::symbolName(table_.id(), name));
+        return named;
     for (const Object& symbol : table_.children(type::kSymbol)) {
         const Record& record = symbol.storedRecord();
         if (!record.isDamaged && isWellFormedSymbol(record) &&
             host::equalsIgnoringLetterCase(*record.value(attribute::kSymbolName), name))
-            return symbol;
+            named.push_back(symbol);
     }
-    return std::nullopt;
+    return named;
+}
+
+std::optional<Object> SymbolTable::firstNamed(std::string_view name) const
+{
+    // A table may hold two names that differ only in the case of a letter beyond ASCII, as tables took them before
+    // such a letter matched its other case: each stays the symbol of its own name, and a third case is neither's.
+    if (std::optional<Object> symbol = first(Key::symbolName(table_.id(), name)))
+        return symbol;
+    const std::vector<Object> named = namedInAnyCase(name);
+    return named.size() == 1 ? std::optional(named.front()) : std::nullopt;
 }
 
 std::optional<Object> SymbolTable::findName(std::string_view name) const
@@ -97,7 +108,7 @@ Object SymbolTable::add(std::string_view name, std::string_view addressText, std
     wanted.values = {{attribute::kSymbolName, std::string(name)}, {attribute::kSymbolAddress, address}};
     if (!isWellFormedSymbol(wanted))
         throw Failure(fmt::format("'{}' on '{}' is not a valid symbol", host::toUtf8(name), host::toUtf8(address)));
-    if (firstNamed(name))
+    if (first(Key::symbolName(table_.id(), name)) || !namedInAnyCase(name).empty())
         throw Failure(fmt::format("the symbol '{}' already exists", host::toUtf8(name)));
     if (first(Key::symbolAddress(table_.id(), address)))
         throw Failure(fmt::format("{} already has a symbol", address));

@@ -28,7 +28,10 @@ public:
 
 private:
     std::optional<Object> first(const Key& key) const;
-    /// The first symbol whose name is this one in any case of the application code page's letters.
+    /// The symbols whose name is this one in any case of the application code page's letters beyond ASCII; none for a
+    /// name of ASCII letters, which its key finds in any case.
+    std::vector<Object> namedInAnyCase(std::string_view name) const;
+    /// The first symbol of this name, else the one whose name is this one in another case of those letters.
     std::optional<Object> firstNamed(std::string_view name) const;
     std::optional<Object> firstIfSound(const Key& key) const;
 
