@@ -1446,6 +1446,11 @@ constexpr Text kTexts[] = {
     {48641, "The call of {0} was not inserted: this source's project holds an {1} of its own, another block than {1} "
             "of {2}, so neither {0} nor {1} would call that block. Choose a block of this project, or another block "
             "of a library."},
+    {48671, "{0} was not downloaded: it was compiled from a text of {1} that no file holds any more, and no window of "
+            "the workbench holds it now. A compile of {1} makes it follow its file again: compile and download {1}."},
+    {48672, "{0} were not downloaded: they were compiled from a text of {1} that no file holds any more, and no window "
+            "of the workbench holds it now. A compile of {1} makes them follow its file again: compile and download "
+            "{1}."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

@@ -578,6 +578,11 @@ void LeftOut::addUnsavedText(std::string name, HObject source)
     addOfSource(unsavedText, std::move(name), source);
 }
 
+void LeftOut::addLostText(std::string name, HObject source)
+{
+    addOfSource(lostText, std::move(name), source);
+}
+
 void LeftOut::addCalledCompiledSince(std::string name, HObject source)
 {
     addOfSource(calledCompiledSince, std::move(name), source);
@@ -708,6 +713,7 @@ LeftOut leftOutOfBlock(const LeftOut& leftOut, std::string_view name)
     copyOfSource(leftOut.passedOverHeldBySource, of.passedOverHeldBySource);
     copyOfSource(leftOut.compiledElsewhere, of.compiledElsewhere);
     copyOfSource(leftOut.unsavedText, of.unsavedText);
+    copyOfSource(leftOut.lostText, of.lostText);
     of.notDeclaredHere = only(leftOut.notDeclaredHere);
     std::ranges::copy_if(leftOut.declaredTwice, std::back_inserter(of.declaredTwice),
                          [&](const LeftOut::DeclaredTwice& twice) { return isIt(twice.block); });
@@ -744,8 +750,9 @@ LeftOut leftOutBut(LeftOut leftOut, const std::vector<std::string>& loaded)
           &leftOut.neverCompiled, &leftOut.compiledSince, &leftOut.kept, &leftOut.ofLeftOutFunctionBlock,
           &leftOut.ofLeftOutFunctionBlockHeld, &leftOut.notDeclaredHere})
         std::erase_if(*names, isLoaded);
-    for (std::vector<LeftOut::OfOtherSource>* bySource : {&leftOut.passedOverHeldBySource, &leftOut.compiledElsewhere,
-                                                          &leftOut.unsavedText, &leftOut.calledCompiledSince}) {
+    for (std::vector<LeftOut::OfOtherSource>* bySource :
+         {&leftOut.passedOverHeldBySource, &leftOut.compiledElsewhere, &leftOut.unsavedText, &leftOut.lostText,
+          &leftOut.calledCompiledSince}) {
         for (LeftOut::OfOtherSource& other : *bySource)
             std::erase_if(other.blocks, isLoaded);
         std::erase_if(*bySource, [](const LeftOut::OfOtherSource& other) { return other.blocks.empty(); });
@@ -889,6 +896,10 @@ std::vector<std::string> describeLeftOut(const LeftOut& leftOut)
     constexpr langres::TextId kSomeOfUnsavedText = 46612;
     for (const LeftOut::OfOtherSource& other : leftOut.unsavedText)
         tell(other.blocks, kOneOfUnsavedText, kSomeOfUnsavedText, other.source);
+    constexpr langres::TextId kOneOfLostText = 48671;
+    constexpr langres::TextId kSomeOfLostText = 48672;
+    for (const LeftOut::OfOtherSource& other : leftOut.lostText)
+        tell(other.blocks, kOneOfLostText, kSomeOfLostText, other.source);
     tellReason(kCompiledSince);
     constexpr langres::TextId kOneCalledCompiledSince = 46161;
     constexpr langres::TextId kSomeCalledCompiledSince = 46162;

@@ -135,6 +135,9 @@ struct LeftOut {
     std::vector<OfOtherSource> passedOverHeldBySource;
     /// Blocks whose compile read the unsaved text of their source's window, which no file holds, by the source's name.
     std::vector<OfOtherSource> unsavedText;
+    /// Blocks compiled so whose window is gone, as when its workbench ended before the edits were saved: no text
+    /// holds their code any more.
+    std::vector<OfOtherSource> lostText;
     /// Those of them that the downloading window's text no longer declares: a compile there would not make them.
     std::vector<std::string> notDeclaredHere;
     /// Those of them that the text of the source which compiled them last declares too, with the name of the
@@ -215,8 +218,8 @@ struct LeftOut {
     bool empty() const
     {
         return damaged.empty() && failed.empty() && cancelled.empty() && passedOver.empty() && undeclared.empty() &&
-               neverCompiled.empty() && compiledElsewhere.empty() && unsavedText.empty() && compiledSince.empty() &&
-               calledCompiledSince.empty() && kept.empty() && ofLeftOutFunctionBlock.empty() &&
+               neverCompiled.empty() && compiledElsewhere.empty() && unsavedText.empty() && lostText.empty() &&
+               compiledSince.empty() && calledCompiledSince.empty() && kept.empty() && ofLeftOutFunctionBlock.empty() &&
                ofOtherInterface.empty() && fitsNoHeld.empty() && needsUnheld.empty() && fitsNoHeldUser.empty() &&
                fitsNoSent.empty();
     }
@@ -224,6 +227,7 @@ struct LeftOut {
     void addPassedOverHeld(std::string name, HObject source);
     void addCompiledElsewhere(std::string name, HObject source);
     void addUnsavedText(std::string name, HObject source);
+    void addLostText(std::string name, HObject source);
     void addCalledCompiledSince(std::string name, HObject source);
     /// Once for each name.
     void addNeededOfOtherSource(std::string name, HObject source);

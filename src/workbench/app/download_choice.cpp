@@ -6,6 +6,7 @@
 
 #include "host/ascii.h"
 #include "host/byte_order.h"
+#include "host/files.h"
 #include "host/message_port.h"
 #include "host/modules.h"
 #include "host/scope_guard.h"
@@ -138,6 +139,7 @@ enum class Verdict {
     Undeclared,
     CompiledElsewhere,
     UnsavedText,
+    LostText,
     CompiledSince,
     HeldAsCompiled
 };
@@ -261,6 +263,16 @@ private:
     Names declaringNow_;
 };
 
+/// A window of the workbench keeps the file of its source locked while it can write it; one that cannot may hold edits
+/// all the same.
+bool isHeldByAWindow(HObject source)
+{
+    const std::filesystem::path file = objapi::fileOf(source);
+    std::error_code unknown;
+    return !std::filesystem::is_regular_file(file, unknown) || host::whyNotWritable(file) ||
+           !host::lockFile(file, host::LockWait::FailIfHeld);
+}
+
 /// The record is read first: a compile can fail on a text whose change the source's stamp does not show, as one made
 /// by another program, or on a change of another source.
 Verdict judgeLinked(HObject block, HObject source, Sources& sources, HObject& cause)
@@ -270,10 +282,12 @@ Verdict judgeLinked(HObject block, HObject source, Sources& sources, HObject& ca
     if (holdsName(failedBlocksOf(source), name))
         return Verdict::Failed;
     // A window that this program does not hold compiled a text that it has not saved: the controller would run code
-    // that no file holds, and that Monitor refuses.
-    if (!Sources::isOlderThan(block, source))
-        return !Sources::openDocumentOf(source) && isCompiledFromUnsavedText(block, source) ? Verdict::UnsavedText
-                                                                                            : Verdict::Send;
+    // that no file holds, and that Monitor refuses. Once no window holds the file, that text is gone with it.
+    if (!Sources::isOlderThan(block, source)) {
+        if (Sources::openDocumentOf(source) || !isCompiledFromUnsavedText(block, source))
+            return Verdict::Send;
+        return isHeldByAWindow(source) ? Verdict::UnsavedText : Verdict::LostText;
+    }
     const std::optional<Names>& declared = sources.declaredBy(source);
     return declared && !holdsName(*declared, name) ? Verdict::Undeclared : Verdict::PassedOver;
 }
@@ -1111,6 +1125,7 @@ DownloadChoice chooseBlocksToDownload(const std::vector<HObject>& blocks, HObjec
                 choice.leftOut.declaredTwice.push_back({name, own.sourceDeclaringNow(name)});
             break;
         case Verdict::UnsavedText: choice.leftOut.addUnsavedText(name, cause); break;
+        case Verdict::LostText: choice.leftOut.addLostText(name, cause); break;
         case Verdict::CompiledSince: choice.leftOut.compiledSince.push_back(name); break;
         case Verdict::HeldAsCompiled: break;
         }

@@ -426,6 +426,35 @@ TEST_F(Download, TarvoCompileOfNoneOfTheWindowsBlocksKeepsTheRecordOfItsUnsavedC
     }
 }
 
+// A window compiled edits, and its workbench ended by a power cut before they were saved: no window holds that text any
+// more, so the download says what is true of it, from tarvo and from another source's window alike.
+TEST_F(Download, ABlockCompiledFromEditsOfAWindowThatIsGoneIsNamedSo)
+{
+    theSettings.SetOverwrite(true);
+    CMrvQuelleDoc& belt = open(addSource("belt", "FUNCTION FC1 : VOID\nBEGIN\n    MW0 := 16#0001;\nEND_FUNCTION\n"));
+    ASSERT_TRUE(run(command::kSelectAll));
+    editorOf(belt).InsertText(u"FUNCTION FC1 : VOID\nBEGIN\n    MW0 := 16#0002;\nEND_FUNCTION\n");
+    settle();
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_EQ(belt.messages().outcome().errors, 0);
+    restartAfterCrash();
+
+    const std::string said = "FC1 was not downloaded: it was compiled from a text of belt that no file holds any "
+                             "more, and no window of the workbench holds it now. A compile of belt makes it follow its "
+                             "file again: compile and download belt.";
+    const test::ProgramResult downloaded = runProgram({"tarvo", "cpu", project.folder().string(), "download"});
+    EXPECT_THAT(downloaded.err, testing::HasSubstr(said));
+    EXPECT_THAT(downloaded.err, testing::Not(testing::HasSubstr("window of belt")));
+
+    openSource("ORGANIZATION_BLOCK OB1\nBEGIN\n    FC1();\nEND_ORGANIZATION_BLOCK\n", "line");
+    ASSERT_TRUE(run(command::kCompile));
+    EXPECT_EQ(downloadNotingBoxes(),
+              std::vector<std::string>{"Nothing was downloaded. " + said +
+                                       " OB1 was not downloaded: it needs FC1, which the controller does not hold and "
+                                       "this download does not send."});
+    EXPECT_THAT(stationBlocks(project), testing::Not(testing::Contains("FC1")));
+}
+
 // With Create object code off a compile stores no block: the greyed Download says so, not that the source was never
 // compiled here.
 TEST_F(Download, IsGreyedWithTheReasonThatACompileWithoutObjectCodeStoresNoBlock)

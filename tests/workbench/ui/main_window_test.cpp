@@ -2781,15 +2781,24 @@ TEST_F(MainWindow, TilesTheSourceWindowsAsRowsOrColumnsAndLinesUpTheMinimizedOne
     EXPECT_EQ(windows.front()->geometry(), first);
 }
 
-// A line in the status bar long enough to wrap takes a second line from the area, before the tiling or after it: the
-// rows fill the area that is left exactly, and no scroll bar hides a close button or the last line of the lowest one.
-TEST_F(MainWindow, TiledWindowsFillTheAreaWhenAWrappedStatusLineShrinksIt)
+namespace {
+
+/// The output bar's edge dragged up by two lines of text, as a person does, which the windows' area gives up; and back
+/// down, which gives them back.
+void takeTwoLinesFromTheArea(CMrvMainFrame& frame, bool take)
+{
+    const int lines = 2 * frame.fontMetrics().lineSpacing();
+    frame.resizeDocks({&frame.outputBar()}, {frame.outputBar().height() + (take ? lines : -lines)}, Qt::Vertical);
+}
+
+} // namespace
+
+// Lines that the output bar takes from the area, before the tiling or after it: the rows fill the area that is left
+// exactly, and no scroll bar hides a close button or the last line of the lowest one.
+TEST_F(MainWindow, TiledWindowsFillTheAreaWhenTheOutputBarShrinksIt)
 {
     const QList<QMdiSubWindow*> windows = openWindows({1270, 990}, {"main", "all", "conv"});
     QMdiArea& mdi = frame->mdiArea();
-    const QString wrapping = QString("FB10 was not downloaded: its instance data blocks DB20 and DB21 were made for "
-                                     "another interface of it. ")
-                                 .repeated(3);
     const auto expectFilled = [&](const char* when) {
         SCOPED_TRACE(when);
         settle();
@@ -2802,36 +2811,36 @@ TEST_F(MainWindow, TiledWindowsFillTheAreaWhenAWrappedStatusLineShrinksIt)
         EXPECT_EQ(windows.back()->geometry().bottom(), area.bottom());
     };
 
-    const int oneLine = frame->statusBar()->height();
     ASSERT_TRUE(run(command::kTileHorizontally));
-    frame->statusBar()->showMessage(wrapping);
+    const int high = mdi.viewport()->height();
+    takeTwoLinesFromTheArea(*frame, true);
     settle();
-    ASSERT_GT(frame->statusBar()->height(), oneLine) << "the line wraps";
+    ASSERT_LT(mdi.viewport()->height(), high) << "the area keeps its height";
     expectFilled("shrunk after the tiling");
 
     ASSERT_TRUE(run(command::kTileHorizontally));
-    expectFilled("tiled with the wrapped line");
-    frame->statusBar()->clearMessage();
+    expectFilled("tiled with the lines taken");
+    takeTwoLinesFromTheArea(*frame, false);
     expectFilled("grown again");
 
     // A window that the user has placed since keeps its place, and so do the others.
     windows[1]->move(40, 30);
     const QRect placed = windows[1]->geometry();
     const QRect first = windows[0]->geometry();
-    frame->statusBar()->showMessage(wrapping);
+    takeTwoLinesFromTheArea(*frame, true);
     settle();
     EXPECT_EQ(windows[1]->geometry(), placed);
     EXPECT_EQ(windows[0]->geometry(), first);
 
     // Tiled, then one window closed, which ends the tiling: the windows that reach the area's edges give up what the
-    // wrapped line takes, and no scroll bar comes.
-    frame->statusBar()->clearMessage();
+    // output bar takes, and no scroll bar comes.
+    takeTwoLinesFromTheArea(*frame, false);
     settle();
     ASSERT_TRUE(run(command::kTileVertically));
     settle();
     windows[1]->close();
     settle();
-    frame->statusBar()->showMessage(wrapping);
+    takeTwoLinesFromTheArea(*frame, true);
     settle();
     EXPECT_FALSE(mdi.horizontalScrollBar()->isVisible());
     EXPECT_FALSE(mdi.verticalScrollBar()->isVisible());
@@ -2839,16 +2848,13 @@ TEST_F(MainWindow, TiledWindowsFillTheAreaWhenAWrappedStatusLineShrinksIt)
         EXPECT_TRUE(mdi.viewport()->rect().contains(window->geometry())) << window->windowTitle().toStdString();
 }
 
-// Cascaded windows, as windows never tiled, give up what a wrapped status line takes from the area, so that no scroll
-// bar covers the front window's close button and last line, and take it back when the line is one line again, also
-// where they gave up the row of a minimized window too.
-TEST_F(MainWindow, CascadedWindowsGiveUpAndTakeBackWhatAWrappedStatusLineTakes)
+// Cascaded windows, as windows never tiled, give up what the output bar takes from the area, so that no scroll bar
+// covers the front window's close button and last line, and take it back when the bar gives it back, also where they
+// gave up the row of a minimized window too.
+TEST_F(MainWindow, CascadedWindowsGiveUpAndTakeBackWhatTheOutputBarTakes)
 {
     const QList<QMdiSubWindow*> windows = openWindows({1100, 850}, {"w0", "w1", "w2", "w3", "w4"});
     QMdiArea& mdi = frame->mdiArea();
-    const QString wrapping = QString("FB10 was not downloaded: its instance data blocks DB20 and DB21 were made for "
-                                     "another interface of it. ")
-                                 .repeated(4);
     for (const bool withAnIcon : {false, true}) {
         SCOPED_TRACE(withAnIcon ? "with a minimized window" : "without");
         if (withAnIcon) {
@@ -2862,13 +2868,13 @@ TEST_F(MainWindow, CascadedWindowsGiveUpAndTakeBackWhatAWrappedStatusLineTakes)
         const QRect cascaded = front.geometry();
         ASSERT_EQ(cascaded.bottom(),
                   withAnIcon ? windows.back()->geometry().top() - 1 : mdi.viewport()->rect().bottom());
-        const int oneLine = frame->statusBar()->height();
-        frame->statusBar()->showMessage(wrapping);
+        const int high = mdi.viewport()->height();
+        takeTwoLinesFromTheArea(*frame, true);
         settle();
         settle();
-        ASSERT_GT(frame->statusBar()->height(), oneLine + 10) << "the line wraps";
-        shoot(*frame, withAnIcon ? "cascaded_with_an_icon_under_a_wrapped_status_line"
-                                 : "cascaded_under_a_wrapped_status_line");
+        ASSERT_LT(mdi.viewport()->height(), high - 10) << "the area keeps its height";
+        shoot(*frame,
+              withAnIcon ? "cascaded_with_an_icon_above_a_taller_output_bar" : "cascaded_above_a_taller_output_bar");
         EXPECT_FALSE(mdi.horizontalScrollBar()->isVisible());
         EXPECT_FALSE(mdi.verticalScrollBar()->isVisible());
         EXPECT_TRUE(mdi.viewport()->rect().contains(front.geometry()));
@@ -2876,29 +2882,26 @@ TEST_F(MainWindow, CascadedWindowsGiveUpAndTakeBackWhatAWrappedStatusLineTakes)
             EXPECT_FALSE(front.geometry().intersects(windows.back()->geometry())) << "the icon stays in sight";
         }
 
-        frame->statusBar()->clearMessage();
+        takeTwoLinesFromTheArea(*frame, false);
         settle();
         settle();
         EXPECT_EQ(front.geometry(), cascaded) << "the lines given up come back";
     }
 }
 
-// The row of minimized windows keeps to the bottom of the area that is left while a wrapped status line takes lines
-// from it, and goes back down when they come back; a window tiled down to the bottom gives that row up, so that it
-// covers none of them and the user can still see and click each.
-TEST_F(MainWindow, MinimizedWindowsKeepToTheBottomOfTheAreaWhileAWrappedStatusLineShrinksIt)
+// The row of minimized windows keeps to the bottom of the area that is left while the output bar takes lines from it,
+// and goes back down when they come back; a window tiled down to the bottom gives that row up, so that it covers none
+// of them and the user can still see and click each.
+TEST_F(MainWindow, MinimizedWindowsKeepToTheBottomOfTheAreaWhileTheOutputBarShrinksIt)
 {
     const QList<QMdiSubWindow*> windows = openWindows({1100, 850}, {"big", "motor", "lib1"});
     QMdiArea& mdi = frame->mdiArea();
     ASSERT_TRUE(run(command::kTileVertically));
     settle();
-    const int oneLine = frame->statusBar()->height();
-    const QString wrapping = QString("Downloaded FC1, FC2, FC3, FC4, FC5, FC6, FC7, FC8, FC9 and FC10 to CPU 'CPU' in "
-                                     "'Station'; its controller has loaded them. ")
-                                 .repeated(4);
-    frame->statusBar()->showMessage(wrapping);
+    const int high = mdi.viewport()->height();
+    takeTwoLinesFromTheArea(*frame, true);
     settle();
-    ASSERT_GT(frame->statusBar()->height(), oneLine) << "the line wraps";
+    ASSERT_LT(mdi.viewport()->height(), high) << "the area keeps its height";
     for (QMdiSubWindow* window : {windows[1], windows[2]})
         window->showMinimized();
     settle();
@@ -2915,11 +2918,11 @@ TEST_F(MainWindow, MinimizedWindowsKeepToTheBottomOfTheAreaWhileAWrappedStatusLi
         }
         EXPECT_GT(windows[0]->height(), area.height() / 2) << "big keeps the rest of its height";
     };
-    expectIconsAtTheBottom("minimized under a wrapped line");
-    shoot(*frame, "icons_above_wrapped_status");
-    frame->statusBar()->clearMessage();
+    expectIconsAtTheBottom("minimized above the taller output bar");
+    shoot(*frame, "icons_above_taller_output_bar");
+    takeTwoLinesFromTheArea(*frame, false);
     expectIconsAtTheBottom("grown");
-    frame->statusBar()->showMessage(wrapping);
+    takeTwoLinesFromTheArea(*frame, true);
     expectIconsAtTheBottom("shrunk");
 }
 
@@ -3775,99 +3778,90 @@ TEST_F(MainWindow, GreyedEditEntriesSayWhatTheyLack)
     settle();
 }
 
-// In a small window the panes give way to a message that they would cut, and come back when it goes.
-TEST_F(MainWindow, TheStatusPanesGiveWayToALongMessageInASmallWindow)
+namespace {
+
+/// The panes of the status bar that are in sight, with their texts.
+std::vector<std::string> panesInSight(CMRVStatusBar& bar)
+{
+    std::vector<std::string> shown;
+    for (const CommandId id : {command::kCaretPane, command::kEditModePane, command::kUserPane}) {
+        const QLabel& pane = *bar.pane(id);
+        if (pane.isVisible() && bar.rect().contains(pane.geometry()))
+            shown.push_back(pane.text().toStdString());
+    }
+    return shown;
+}
+
+/// The darkest grey drawn in the bar from its left edge up to that column.
+int inkLeftOf(QStatusBar& bar, int right)
+{
+    const QImage picture = bar.grab().toImage();
+    int darkest = 255;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < std::min(right, picture.width()); ++x)
+            darkest = std::min(darkest, qGray(picture.pixel(x, y)));
+    return darkest;
+}
+
+} // namespace
+
+// A compile's line longer than the room beside the panes, as the one after a cancel at the overwrite question, is cut
+// there: the caret's place, INS and the user stay where they are, at a large window and at a small one, the bar stays
+// one line high, and the whole line is in the output window and in the bar's tip.
+TEST_F(MainWindow, TheStatusPanesStayBesideALongLineThatIsCutInTheRoomLeft)
 {
     frame->show();
-    frame->resize(640, 420);
+    CMrvQuelleDoc& document = openSource("FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n", "belt");
+    ASSERT_TRUE(run(command::kCompile));
+    giveTheKeysTo(document);
+    auto& bar = static_cast<CMRVStatusBar&>(*frame->statusBar());
     settle();
-    QStatusBar& bar = *frame->statusBar();
-    const auto panesShown = [&bar] {
-        int shown = 0;
-        for (const CommandId id : {command::kModePane, command::kCaretPane, command::kUserPane})
-            shown += static_cast<CMRVStatusBar&>(bar).pane(id)->isVisible();
-        return shown;
-    };
-    const auto messageEnd = [&bar] { return bar.fontMetrics().horizontalAdvance(bar.currentMessage()) + 4; };
-    const auto firstPane = [&bar] {
-        int left = bar.width();
-        for (const QLabel* pane : bar.findChildren<QLabel*>())
-            if (pane->isVisible())
-                left = std::min(left, pane->geometry().left());
-        return left;
-    };
-    ASSERT_EQ(panesShown(), 3);
+    const int oneLine = bar.height();
+    const std::vector<std::string> panes = panesInSight(bar);
+    ASSERT_EQ(panes.size(), 3u);
+    ASSERT_EQ(panes[0], "Ln 1 Col 1");
 
-    QMenu* file = pointAtMenuEntry(*frame, "&File", *frame->action(command::kCompile));
-    ASSERT_NE(file, nullptr);
+    answerDialogs({[](QDialog& dialog) { dialog.findChild<QPushButton*>("choice44")->click(); }});
+    ASSERT_TRUE(run(command::kCompile));
     settle();
-    ASSERT_EQ(bar.currentMessage(), "Open a source first: the command works on the source in front.");
-    shoot(*frame, "small_window_long_message");
-    EXPECT_LE(messageEnd(), firstPane());
-    EXPECT_LE(messageEnd(), bar.width());
-    file->close();
+    const QString line = bar.currentMessage();
+    const CToolError& list = frame->outputBar().messageList();
+    ASSERT_GE(list.count(), 2);
+    EXPECT_EQ(line, list.item(list.count() - 2)->text() + " " + list.item(list.count() - 1)->text())
+        << "the output window holds the line: its sentence and the count";
+    for (const QSize size : {QSize(1280, 1024), QSize(1024, 768), QSize(640, 420)}) {
+        SCOPED_TRACE(size.width());
+        frame->resize(size);
+        settle();
+        const int firstPane = bar.pane(command::kCaretPane)->geometry().left();
+        ASSERT_GT(bar.fontMetrics().horizontalAdvance(line), firstPane) << "the line fits beside the panes: no test";
+        shoot(*frame, size.width() == 1024 ? "long_status_line_beside_the_panes" : "long_status_line_cut");
+        EXPECT_EQ(panesInSight(bar), panes);
+        EXPECT_EQ(bar.height(), oneLine);
+        EXPECT_EQ(bar.toolTip(), line) << "the whole line is at hand";
+        EXPECT_LT(inkLeftOf(bar, firstPane / 2), 100) << "the line is not drawn";
+        EXPECT_EQ(bar.currentMessage(), line);
+    }
 
+    // A line that fits has no tip of its own.
     bar.showMessage("Ready");
     settle();
-    EXPECT_EQ(panesShown(), 3);
-    bar.clearMessage();
-    settle();
-    EXPECT_EQ(panesShown(), 3);
+    EXPECT_EQ(bar.toolTip(), "");
+    EXPECT_EQ(panesInSight(bar), panes);
 }
 
-// A long message, as a download leaves, has the bar to itself only until the person works on: a move of the caret, a
-// typed key or Insert brings back where the caret stands, INS or OVR and the modified mark, beside what is left of it.
-TEST_F(MainWindow, TheCaretsPanesComeBackOnceThePersonWorksOnBesideALongMessage)
-{
-    frame->show();
-    frame->resize(960, 760);
-    CMrvQuelleDoc& document = openSource("FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
-    settle();
-    CRaVizControl& editor = editorOf(document);
-    editor.focusProxy()->setFocus();
-    auto& bar = static_cast<CMRVStatusBar&>(*frame->statusBar());
-    const auto shown = [&bar](CommandId id) {
-        const QLabel& pane = *bar.pane(id);
-        return pane.isVisible() ? pane.text().toStdString() : std::string("(hidden)");
-    };
-    const std::string words =
-        "Downloaded FC20, DB10, DB30 and OB1 to CPU 'CPU' in 'Station'; its controller has loaded "
-        "them. FB10, DB40 and FB40 are in the station and on the controller as compiled already. "
-        "DB30 and DB10 were loaded again: their values are the start values.";
-    frame->SetStatusText(words.c_str());
-    settle();
-    ASSERT_EQ(shown(command::kCaretPane), "(hidden)") << "the message fits beside the panes: no test";
-
-    QTest::keyClick(editor.focusProxy(), Qt::Key_Down);
-    settle();
-    EXPECT_EQ(shown(command::kCaretPane), "Ln 2 Col 1");
-    EXPECT_EQ(shown(command::kEditModePane), "INS");
-    QTest::keyClick(editor.focusProxy(), Qt::Key_Insert);
-    QTest::keyClick(editor.focusProxy(), Qt::Key_X);
-    settle();
-    EXPECT_EQ(shown(command::kEditModePane), "OVR");
-    EXPECT_EQ(shown(command::kCaretPane), "Ln 2 Col 2");
-    EXPECT_EQ(shown(command::kModifiedPane), langres::text(33013));
-    EXPECT_EQ(bar.currentMessage().toStdString(), words) << "the words stay where there is room";
-    shoot(*frame, "caret_panes_beside_long_message");
-
-    // The next long message has the bar again.
-    frame->SetStatusText((words + " Once more.").c_str());
-    settle();
-    EXPECT_EQ(shown(command::kCaretPane), "(hidden)");
-}
-
-// A message longer than the whole bar of a small window goes on to a second line, which the bar makes room for: the
-// greyed Download's reason is read to its last word.
-TEST_F(MainWindow, AMessageLongerThanTheWholeBarIsReadToItsLastWord)
+// A greyed command's reason longer than the whole bar of a small window is cut beside the panes and is read whole in
+// the bar's tip, as is a download's line that names hundreds of blocks; the bar stays one line high.
+TEST_F(MainWindow, AMessageLongerThanTheWholeBarIsReadWholeInTheBarsTip)
 {
     frame->show();
     frame->resize(640, 420);
     theSettings.SetObjectCode(false);
     openSource("FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n");
     settle();
-    QStatusBar& bar = *frame->statusBar();
+    auto& bar = static_cast<CMRVStatusBar&>(*frame->statusBar());
     const int oneLineHigh = bar.height();
+    const std::vector<std::string> panes = panesInSight(bar);
     QMenu* plc = pointAtMenuEntry(*frame, "&PLC", *frame->action(command::kDownload));
     ASSERT_NE(plc, nullptr);
     settle();
@@ -3875,34 +3869,20 @@ TEST_F(MainWindow, AMessageLongerThanTheWholeBarIsReadToItsLastWord)
                            "page): switch it on and compile here to download.";
     ASSERT_EQ(bar.currentMessage(), reason);
     ASSERT_GT(bar.fontMetrics().horizontalAdvance(reason), bar.width()) << "the reason fits the bar: no test";
-    shoot(*frame, "small_window_wrapped_message");
-    EXPECT_GE(bar.height(), oneLineHigh + bar.fontMetrics().height()) << "no room for a second line";
-    // Ink on two bands of text, the upper and the lower half of the bar.
-    const QImage picture = bar.grab().toImage();
-    const auto inkBetween = [&picture](int top, int bottom) {
-        int darkest = 255;
-        for (int y = top; y < bottom; ++y)
-            for (int x = 0; x < picture.width() / 2; ++x)
-                darkest = std::min(darkest, qGray(picture.pixel(x, y)));
-        return darkest;
-    };
-    const int middle = picture.height() / 2;
-    EXPECT_LT(inkBetween(0, middle), 100);
-    EXPECT_LT(inkBetween(middle, picture.height()), 100) << "the last words are not drawn";
+    shoot(*frame, "small_window_cut_message");
+    EXPECT_EQ(bar.height(), oneLineHigh);
+    EXPECT_EQ(bar.toolTip(), reason);
+    EXPECT_EQ(panesInSight(bar), panes);
     plc->close();
     settle();
-    EXPECT_EQ(bar.height(), oneLineHigh) << "the bar is one line high again once the message goes";
 
-    // A download's line that names hundreds of blocks takes three lines at most, and ends in "...".
     QString names;
     for (int block = 100; block < 500; ++block)
         names += QStringLiteral("FC%1, ").arg(block);
     bar.showMessage("Downloaded " + names + "and OB1 to CPU 'CPU' in 'Station'; its controller has loaded them.");
     settle();
-    EXPECT_LE(bar.height(), oneLineHigh + 2 * bar.fontMetrics().lineSpacing() + 2) << "the windows keep their room";
-    EXPECT_GE(bar.height(), oneLineHigh + bar.fontMetrics().height());
+    EXPECT_EQ(bar.height(), oneLineHigh) << "the windows keep their room";
     EXPECT_TRUE(bar.toolTip().endsWith("its controller has loaded them.")) << "the whole line is at hand";
-    shoot(*frame, "long_message_three_lines");
     bar.clearMessage();
     settle();
 }

@@ -1548,7 +1548,7 @@ TEST_F(OnlineWindow, TheHaltedLineIsInSightWhenItsWindowComesBackToTheFront)
 {
     const std::string text = longBlockAndItsCall();
     constexpr int kHaltLine = 100;
-    frame->resize(640, 480);
+    frame->resize(640, 440);
     settle();
     CMrvQuelleDoc& halted = haltAtLine(text, kHaltLine);
     // Placed for a larger main window: taller than the room that the small one leaves it.
@@ -4886,11 +4886,18 @@ TEST_F(DownloadIntoRun, TheWindowSaysThatTheControllerStoppedOnAFault)
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
               stopped + ". DB77 was not downloaded: no compile has made it. Downloaded FC2 and OB1 to CPU 'CPU' in "
                         "'Station'; its controller has loaded them.");
-    // The main window's size by default on a screen 1280 pixels wide.
-    frame->resize(960, frame->height());
-    frame->show();
-    settle();
-    EXPECT_THAT(shownMessage(*frame->statusBar()), ::testing::StartsWith(stopped));
+    // The main window's size by default on a screen 1280 pixels wide shows where the fault stands beside the panes, the
+    // whole screen all of the controller's words; the bar's tip holds the whole line.
+    const std::string line = frame->statusBar()->currentMessage().toStdString();
+    for (const auto& [wide, shown] :
+         {std::pair(960, stopped.substr(0, stopped.find(':', stopped.find(fault)))), std::pair(1280, stopped)}) {
+        SCOPED_TRACE(wide);
+        frame->resize(wide, frame->height());
+        frame->show();
+        settle();
+        EXPECT_THAT(shownMessage(*frame->statusBar()), ::testing::StartsWith(shown));
+        EXPECT_EQ(frame->statusBar()->toolTip().toStdString(), line);
+    }
     shoot(*frame, "download_fault_in_the_status_bar");
 }
 

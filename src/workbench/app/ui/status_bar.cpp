@@ -76,7 +76,6 @@ void CMRVStatusBar::showLastingMessage(const QString& text)
 {
     stateMessage_.reset();
     lastingMessage_ = text;
-    panesBackFor_.clear();
     showMessage(text);
 }
 
@@ -130,44 +129,18 @@ void CMRVStatusBar::onMessageChanged(const QString& message)
 
 void CMRVStatusBar::makeRoomForMessage()
 {
-    // The message is drawn from the left edge of the bar up to the first pane, and cut there.
-    constexpr int kMessageMargins = 24;
-    constexpr int kPaneGap = 4;
-    const QString message = currentMessage();
-    int panes = isSizeGripEnabled() ? kMessageMargins : 0;
-    for (const auto& [id, label] : panes_)
-        panes += label->width() + kPaneGap;
-    const bool isLong = !message.isEmpty() &&
-                        fontMetrics().horizontalAdvance(message) + kMessageMargins > contentsRect().width() - panes;
-    // Once the person works on, the panes of the caret say where it stands again; the message keeps the room left.
-    const bool giveWay = isLong && message != panesBackFor_;
-    for (const auto& [id, label] : panes_) {
-        // The run state of a test stays in sight: the message goes on below it instead.
-        const bool isShown = !giveWay || (id == command::kModePane && !label->text().isEmpty());
-        if (label->isHidden() == isShown)
-            label->setVisible(isShown);
-    }
-    // Even the whole bar may be too narrow for it: every word of it stays readable on further lines.
-    const QRect area = messageArea();
-    wrapsMessage_ = isLong && fontMetrics().horizontalAdvance(message) > area.width();
-    // A few lines at most, so that a download's long list leaves the windows their room; the output bar holds it all.
-    constexpr int kMostLines = 3;
-    const auto heightOf = [&](const QString& text) {
-        return fontMetrics().boundingRect(area, Qt::TextWordWrap, text).height();
-    };
-    shownMessage_ = message;
-    if (wrapsMessage_ && heightOf(message) > kMostLines * fontMetrics().lineSpacing()) {
-        for (int room = area.width() * kMostLines;
-             room > 0 && heightOf(shownMessage_) > kMostLines * fontMetrics().lineSpacing(); room -= area.width() / 4)
-            shownMessage_ = fontMetrics().elidedText(message, Qt::ElideRight, room);
-    }
-    setToolTip(shownMessage_ != message ? message : QString());
-    const int lines = wrapsMessage_ ? heightOf(shownMessage_) : 0;
-    // The lines beyond the first are added to the height of a bar of one line.
-    const int wanted = wrapsMessage_ ? sizeHint().height() + lines - fontMetrics().height() : 0;
-    if (minimumHeight() != wanted)
-        setMinimumHeight(wanted);
+    fitMessage();
     QWidget::update();
+}
+
+void CMRVStatusBar::fitMessage()
+{
+    // The panes keep their places; a message longer than the room left of them is cut there, and its tip holds it.
+    const QString message = currentMessage();
+    shownMessage_ = fontMetrics().elidedText(message, Qt::ElideRight, messageArea().width());
+    const QString tip = shownMessage_ != message ? message : QString();
+    if (toolTip() != tip)
+        setToolTip(tip);
 }
 
 QRect CMRVStatusBar::messageArea() const
@@ -182,12 +155,10 @@ QRect CMRVStatusBar::messageArea() const
     return QRect(QPoint(inside.left() + kLeft, inside.top()), QPoint(right, inside.bottom()));
 }
 
-void CMRVStatusBar::paintEvent(QPaintEvent* event)
+void CMRVStatusBar::paintEvent(QPaintEvent*)
 {
-    if (!wrapsMessage_) {
-        QStatusBar::paintEvent(event);
-        return;
-    }
+    // The panes may have been laid out anew since the message came.
+    fitMessage();
     QPainter painter(this);
     QStyleOption panel;
     panel.initFrom(this);
@@ -202,7 +173,7 @@ void CMRVStatusBar::paintEvent(QPaintEvent* event)
         style()->drawPrimitive(QStyle::PE_FrameStatusBarItem, &frame, &painter, label);
     }
     painter.setPen(palette().windowText().color());
-    painter.drawText(messageArea(), Qt::AlignLeading | Qt::AlignVCenter | Qt::TextWordWrap, shownMessage_);
+    painter.drawText(messageArea(), Qt::AlignLeading | Qt::AlignVCenter | Qt::TextSingleLine, shownMessage_);
 }
 
 void CMRVStatusBar::resizeEvent(QResizeEvent* event)
@@ -217,31 +188,23 @@ QLabel* CMRVStatusBar::pane(CommandId id) const
     return found == panes_.end() ? nullptr : found->second;
 }
 
-/// The panes that change as the person moves the caret, types, or switches between inserting and typing over.
-bool CMRVStatusBar::isPaneOfTheCaret(CommandId id)
-{
-    return id == command::kCaretPane || id == command::kEditModePane || id == command::kModifiedPane;
-}
-
 void CMRVStatusBar::update(const CommandRouter& router, const CommandRouter::Route& route)
 {
-    const bool hadModeText = !panes_[command::kModePane]->text().isEmpty();
-    bool caretMoved = false;
+    bool isResized = false;
     for (const auto& [id, label] : panes_) {
         const CommandState state = router.stateOf(id, route);
         const QString text = state.enabled && state.text ? toQt(*state.text) : QString();
         if (id == command::kModePane && state.enabled && state.text)
             OnSetModeText(*state.text);
         if (label->text() != text) {
-            caretMoved = caretMoved || (isPaneOfTheCaret(id) && label->isHidden());
+            const int width = label->width();
             label->setText(text);
             fitPane(*label);
+            isResized = isResized || label->width() != width;
         }
         label->setEnabled(state.enabled);
     }
-    if (caretMoved)
-        panesBackFor_ = currentMessage();
-    if (caretMoved || hadModeText != !panes_[command::kModePane]->text().isEmpty())
+    if (isResized)
         makeRoomForMessage();
     paintModePane();
     followModeOfStateMessage();

@@ -40,11 +40,11 @@ private:
     /// Where the message is drawn: from the left edge up to the first pane that is shown.
     QRect messageArea() const;
     void paintModePane();
-    /// A message that the panes would cut has the bar to itself while it is shown.
+    /// A message longer than the room beside the panes is cut at the first of them.
     void makeRoomForMessage();
+    void fitMessage();
     void onMessageChanged(const QString& message);
     void followModeOfStateMessage();
-    static bool isPaneOfTheCaret(workbench::CommandId id);
 
     /// The state of a message about the controller's state.
     struct StateMessage {
@@ -56,12 +56,7 @@ private:
     std::map<workbench::CommandId, QLabel*> panes_;
     int32_t modeId_ = -1;
     QString lastingMessage_;
-    /// The message is longer than the bar is wide: it is drawn on as many lines as it needs, up to a few, and the bar
-    /// is that high.
-    bool wrapsMessage_ = false;
-    /// What is drawn of it: the whole, or as much as those lines hold, ended by "...".
+    /// What is drawn of the message: the whole, or as much as the room beside the panes holds, ended by "...".
     QString shownMessage_;
     std::optional<StateMessage> stateMessage_;
-    /// The long message during which the person moved the caret or typed: it no longer hides their panes.
-    QString panesBackFor_;
 };

@@ -923,7 +923,8 @@ std::vector<std::string> namesLeftOut(const LeftOut& leftOut)
          {&leftOut.failed, &leftOut.cancelled, &leftOut.passedOver, &leftOut.undeclared, &leftOut.neverCompiled,
           &leftOut.compiledSince, &leftOut.kept, &leftOut.ofLeftOutFunctionBlock})
         names.insert(names.end(), list->begin(), list->end());
-    for (const auto* list : {&leftOut.compiledElsewhere, &leftOut.unsavedText, &leftOut.calledCompiledSince})
+    for (const auto* list :
+         {&leftOut.compiledElsewhere, &leftOut.unsavedText, &leftOut.lostText, &leftOut.calledCompiledSince})
         for (const LeftOut::OfOtherSource& of : *list)
             names.insert(names.end(), of.blocks.begin(), of.blocks.end());
     for (const LeftOut::OfOtherInterface& of : leftOut.ofOtherInterface)
