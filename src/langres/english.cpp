@@ -1418,6 +1418,20 @@ constexpr Text kTexts[] = {
     {48641, "The call of {0} was not inserted: this source's project holds an {1} of its own, another block than {1} "
             "of {2}, so neither {0} nor {1} would call that block. Choose a block of this project, or another block "
             "of a library."},
+    {48721, "Close {0}? {1} was compiled from edits that Undo has taken out of this window, and no file holds them: "
+            "after Yes, no text of its code is left, though a controller may run it. No keeps the window open: Redo "
+            "brings the edits back, and a save keeps them."},
+    {48722, "Close {0}? {1} were compiled from edits that Undo has taken out of this window, and no file holds them: "
+            "after Yes, no text of their code is left, though a controller may run them. No keeps the window open: "
+            "Redo brings the edits back, and a save keeps them."},
+    {48723, "Close {0}? {1} was compiled from a text that Undo in this window brings back, and no file holds it: "
+            "after Yes, no text of its code is left, though a controller may run it. No keeps the window open: Undo "
+            "brings that text back, and a save keeps it."},
+    {48724, "Close {0}? {1} were compiled from a text that Undo in this window brings back, and no file holds it: "
+            "after Yes, no text of their code is left, though a controller may run them. No keeps the window open: "
+            "Undo brings that text back, and a save keeps it."},
+    {48725, "{0} stays open: Edit > Redo brings back the edits that were compiled, and File > Save keeps them."},
+    {48726, "{0} stays open: Edit > Undo brings back the text that was compiled, and File > Save keeps it."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},
