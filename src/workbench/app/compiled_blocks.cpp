@@ -398,9 +398,10 @@ std::vector<std::string> blocksOfTextHeldByNone(HObject blockFolder, HObject sou
 {
     std::vector<std::string> names;
     for (const HObject block : objapi::linkedObjects(blockFolder, objapi::relation::kBlocks)) {
-        // A data block links to no source: the source's note of its compiles tells whether they stored it.
+        // A data block links to no source: the source's note of its compiles tells whether they stored it. An
+        // instance data block follows its function block, which is named for it.
         const HObject compiledFrom = objapi::firstLinked(block, objapi::relation::kSourceOfBlock);
-        if (compiledFrom && !objapi::isSameObject(compiledFrom, source))
+        if (compiledFrom ? !objapi::isSameObject(compiledFrom, source) : !functionBlockOf(block).empty())
             continue;
         const std::optional<std::string> compiled = compiledDigestOf(block, source);
         const auto holdsIt = [&](const HeldText& text) { return holdsCodeOf(block, source, compiled, text); };

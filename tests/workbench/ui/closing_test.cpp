@@ -477,6 +477,15 @@ TEST_F(Closing, AWindowWhoseUndoOrRedoAloneHoldsCompiledEditsAsksBeforeItCloses)
             test::typeInto(*frame, each.savedOver);
             pressCtrl(document, Qt::Key_S);
         } else {
+            // While the window still shows them, the question of the changes names the block, a data block too.
+            std::string askedEdited;
+            answerDialogs({cancelNoting(askedEdited)});
+            closeWindow();
+            const size_t named = each.asked.find("? ") + 2;
+            const std::string block = each.asked.substr(named, each.asked.find(' ', named) - named);
+            EXPECT_EQ(askedEdited, "Save the changes to " + std::string(each.name) + "? " + block +
+                                       " was compiled from these changes, and no file holds them: after No, no text "
+                                       "of its code is left, though a controller may run it.");
             pressCtrl(document, Qt::Key_Z);
         }
         const std::u16string fileText = host::toWide(host::readFile(document.GetPathName()).value());
