@@ -5471,7 +5471,7 @@ TEST_F(OnlineWithKxcpu, ATestRefusedBeforeItStartsLeavesTheRunStatePaneAsItWasBe
         ASSERT_TRUE(waitFor([&] { return !told.empty() && cycle.testSession().testView() == nullptr; }));
         settle();
         ASSERT_EQ(told.size(), 1u) << start;
-        EXPECT_TRUE(told[0].starts_with("FB10 in the controller differs")) << told[0];
+        EXPECT_TRUE(told[0].starts_with("FB10 was compiled again since its last download")) << told[0];
         EXPECT_EQ(behindTheBox, before) << start << (inStop ? " in STOP" : "");
         EXPECT_EQ(runState->text().toStdString(), before) << start;
     }
@@ -5499,7 +5499,7 @@ TEST_F(OnlineWithKxcpu, ARefusedBreakpointTestKeepsTheBreakpoints)
     ASSERT_TRUE(waitFor([&] { return !told.empty() && cycle.testSession().testView() == nullptr; }));
     settle();
     ASSERT_EQ(told.size(), 1u);
-    EXPECT_TRUE(told[0].starts_with("FB10 in the controller differs")) << told[0];
+    EXPECT_TRUE(told[0].starts_with("FB10 was compiled again since its last download")) << told[0];
     EXPECT_FALSE(frame->action(command::kBreakpointTest)->isChecked());
     EXPECT_EQ(breakpointDots(cycle), std::vector<int>{5});
 
