@@ -229,7 +229,8 @@ constexpr Text kTexts[] = {
             "compile this source first), then start the test again."},
     {40019, "The test information of {0} cannot be read: {1}"},
     {40020, "A time stamp of the block cannot be read."},
-    {40021, "{0} in the controller differs from the {0} compiled last{1}"},
+    {40021, "{0} was compiled again since its last download: the test needs the {0} compiled last in the "
+            "controller{1}"},
     {40023, "The statement list of the block cannot be built."},
     {40025, "{0} has no debug information: {1}"},
     {40026, "A breakpoint cannot be removed from the controller."},
@@ -1451,6 +1452,21 @@ constexpr Text kTexts[] = {
     {48672, "{0} were not downloaded: they were compiled from a text of {1} that no file holds any more, and no window "
             "of the workbench holds it now. A compile of {1} makes them follow its file again: compile and download "
             "{1}."},
+    {48721, "Close {0}? {1} was compiled from edits that Undo has taken out of this window, and no file holds them: "
+            "after Yes, no text of its code is left, though a controller may run it. No keeps the window open: Redo "
+            "brings the edits back, and a save keeps them."},
+    {48722, "Close {0}? {1} were compiled from edits that Undo has taken out of this window, and no file holds them: "
+            "after Yes, no text of their code is left, though a controller may run them. No keeps the window open: "
+            "Redo brings the edits back, and a save keeps them."},
+    {48723, "Close {0}? {1} was compiled from a text that Undo in this window brings back, and no file holds it: "
+            "after Yes, no text of its code is left, though a controller may run it. No keeps the window open: Undo "
+            "brings that text back, and a save keeps it."},
+    {48724, "Close {0}? {1} were compiled from a text that Undo in this window brings back, and no file holds it: "
+            "after Yes, no text of their code is left, though a controller may run them. No keeps the window open: "
+            "Undo brings that text back, and a save keeps it."},
+    {48725, "{0} stays open: Edit > Redo brings back the edits that were compiled, and File > Save keeps them."},
+    {48726, "{0} stays open: Edit > Undo brings back the text that was compiled, and File > Save keeps it."},
+    {48727, "{0} in the controller is of another compile than the {0} compiled last, which the test needs{1}"},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

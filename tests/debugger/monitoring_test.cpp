@@ -489,8 +489,16 @@ TEST_F(Monitoring, LoadRefusalsCloseTheWindow)
 
     compiler.build(std::string(kValues).replace(kValues.find("x + 1"), 5, "x + 2"));
     refuses(debugger::text::kNotDownloaded, {},
-            "FB10 in the controller differs from the FB10 compiled last. Download it again; where Download is "
+            "FB10 was compiled again since its last download: the test needs the FB10 compiled last in the controller. "
+            "Download it again; where Download is "
             "greyed, compile this source first.");
+    // A block of the station that is no earlier compile than the project's is not said to be compiled again since.
+    const HObject station = objapi::findBlock(compiler.project.station, {objapi::BlockKind::Fb, 10});
+    ASSERT_EQ(objapi::setBlockStamps(station, objapi::HeaderField::CodeStamp, future), objapi::kOk);
+    compiler.project.save();
+    refuses(debugger::text::kNotDownloaded, {},
+            "FB10 in the controller is of another compile than the FB10 compiled last, which the test needs. Download "
+            "it again; where Download is greyed, compile this source first.");
 
     compiler->put_DebugInfo(VARIANT_FALSE);
     compiler.build(kValues);
@@ -561,7 +569,8 @@ TEST_F(Monitoring, DamagedCodeOfAnotherCompileIsRefusedAsAnotherCompile)
     } cases[] = {
         {"damaged", false, CMRVDebugWindow::textOf(debugger::text::kNoAddressList)},
         {"damaged and of another compile", true,
-         "FB10 in the controller differs from the FB10 compiled last. Download it again; where Download is greyed, "
+         "FB10 was compiled again since its last download: the test needs the FB10 compiled last in the controller. "
+         "Download it again; where Download is greyed, "
          "compile this source first."},
     };
     for (const auto& refusal : cases) {

@@ -218,6 +218,12 @@ editor::EditHistory CRaVizControl::GetEditHistory()
     return history;
 }
 
+editor::ReachedTexts CRaVizControl::GetReachedTexts()
+{
+    const editor::SourceText& source = text_->source();
+    return editor::reachedTexts(GetEditHistory(), [&source](const QString& raw) { return source.withLineEnds(raw); });
+}
+
 bool CRaVizControl::TakeEditHistory(const editor::EditHistory& history)
 {
     bool isTaken = false;

@@ -64,6 +64,9 @@ public:
     /// What Undo and Redo can reach from the text as it stands, so that another control that shows the same text can
     /// go on with it; the text, the caret and Undo stay as they are.
     editor::EditHistory GetEditHistory();
+    /// The texts, as GetText gives them, that Undo and Redo reach from the text as it stands; the text, the caret and
+    /// Undo stay as they are.
+    editor::ReachedTexts GetReachedTexts();
     /// Takes the history of another control over, in place of its own empty one; false, with nothing done, when it
     /// does not lead to the text shown here.
     bool TakeEditHistory(const editor::EditHistory& history);

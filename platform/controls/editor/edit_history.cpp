@@ -8,6 +8,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <optional>
 
 namespace editor {
@@ -41,6 +42,20 @@ QString EditHistory::current() const
     for (size_t at = 0; at < done; ++at)
         text.replace(steps[at].position, steps[at].removed.size(), steps[at].added);
     return text;
+}
+
+ReachedTexts reachedTexts(const EditHistory& history, const std::function<std::u16string(const QString&)>& shown)
+{
+    ReachedTexts reached;
+    QString text = history.oldest;
+    for (size_t at = 0; at <= history.steps.size(); ++at) {
+        if (at != history.done)
+            (at < history.done ? reached.byUndo : reached.byRedo).push_back(shown(text));
+        if (at < history.steps.size())
+            text.replace(history.steps[at].position, history.steps[at].removed.size(), history.steps[at].added);
+    }
+    std::ranges::reverse(reached.byUndo);
+    return reached;
 }
 
 EditHistory historyOf(QTextDocument& document)

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+#include <string>
 #include <vector>
 
 class QTextDocument;
@@ -29,6 +31,15 @@ struct EditHistory {
     /// The text that the done steps lead to.
     QString current() const;
 };
+
+/// The texts that Undo reaches from the text as it stands and those that Redo reaches, each nearest first.
+struct ReachedTexts {
+    std::vector<std::u16string> byUndo;
+    std::vector<std::u16string> byRedo;
+};
+
+/// The history's texts as `shown` gives them, from the document's own positions and characters.
+ReachedTexts reachedTexts(const EditHistory& history, const std::function<std::u16string(const QString&)>& shown);
 
 /// Goes back through the document's Undo and forward through its Redo, and back to where it began: its text, its
 /// Undo and its modified state end as they were. Each change of the way is an edit of the document, which the caller

@@ -42,6 +42,8 @@ constexpr uint32_t kCompiledElsewhere = 48260;
 constexpr uint32_t kKeptAtItsQuestion = 48261;
 constexpr uint32_t kNeverCompiled = 48262;
 constexpr uint32_t kDamaged = 48263;
+/// The station's block is of another compile than the project's, and not an earlier one.
+constexpr uint32_t kOfAnotherCompile = 48727;
 
 /// The box of test information that cannot be read, with why.
 std::string noTestInfoText(objapi::BlockName block, bool isStored)
@@ -286,7 +288,8 @@ LRESULT CMrvFBDebugWindow::loadBlock(BlockKind kind, uint16_t number)
                                                  : kDownloadLoadsNothing;
         const std::string reasons[] = {why.empty() ? stopped : why};
         const std::string inserts[] = {name, langres::fill(CMRVDebugWindow::textOf(wayOn), reasons)};
-        resetAndClose(langres::fill(CMRVDebugWindow::textOf(read.refusal), inserts), DebuggerHost::Icon::Warning);
+        const uint32_t refusal = read.isCompiledSinceDownload ? read.refusal : kOfAnotherCompile;
+        resetAndClose(langres::fill(CMRVDebugWindow::textOf(refusal), inserts), DebuggerHost::Icon::Warning);
         return 0;
     }
     if (read.refusal == debugger::text::kNoCode) {
@@ -400,8 +403,10 @@ CMrvFBDebugWindow::ProjectRead CMrvFBDebugWindow::readFromProject(objapi::BlockN
     if (AUTGetTimestampAttribute(infoBlock_, kCodeStamp, &infoStamp) < 0 ||
         AUTGetTimestampAttribute(codeBlock_, kCodeStamp, &read.codeStamp) < 0)
         return {.refusal = debugger::text::kNoStamp};
+    // Stamps tell compiles apart, not code: a compile of the very same text stamps a block of its own.
     if (infoStamp != read.codeStamp)
-        return {.refusal = debugger::text::kNotDownloaded};
+        return {.refusal = debugger::text::kNotDownloaded,
+                .isCompiledSinceDownload = isOlder(read.codeStamp, infoStamp)};
     if (isOlder(read.codeStamp, request.SourceStamp))
         return {.refusal = debugger::text::kSourceNewer};
     if (!addressList_ && !buildAddressList())

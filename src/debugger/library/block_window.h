@@ -159,6 +159,9 @@ private:
         bool isStored = true; ///< whether the project holds the block at all
         unsigned format = 2;  ///< of the test information
         host::TimeStamp codeStamp{};
+        /// Of a refusal for another compile: the project's block was compiled after the station's, which the last
+        /// download gave the controller.
+        bool isCompiledSinceDownload = false;
     };
     /// What the project alone decides about the block, read through the window's own set.
     ProjectRead readFromProject(objapi::BlockName block, const DBG_LOAD_REQUEST& request);

@@ -398,8 +398,10 @@ std::vector<std::string> blocksOfTextHeldByNone(HObject blockFolder, HObject sou
 {
     std::vector<std::string> names;
     for (const HObject block : objapi::linkedObjects(blockFolder, objapi::relation::kBlocks)) {
+        // A data block links to no source: the source's note of its compiles tells whether they stored it. An
+        // instance data block follows its function block, which is named for it.
         const HObject compiledFrom = objapi::firstLinked(block, objapi::relation::kSourceOfBlock);
-        if (!compiledFrom || !objapi::isSameObject(compiledFrom, source))
+        if (compiledFrom ? !objapi::isSameObject(compiledFrom, source) : !functionBlockOf(block).empty())
             continue;
         const std::optional<std::string> compiled = compiledDigestOf(block, source);
         const auto holdsIt = [&](const HeldText& text) { return holdsCodeOf(block, source, compiled, text); };
@@ -432,6 +434,27 @@ std::vector<std::string> blocksCompiledFromLostText(HObject blockFolder, HObject
         return !block || isOlderThan(block, source);
     });
     return names;
+}
+
+std::vector<std::string> blocksHeldByOneOf(HObject blockFolder, HObject source, const std::vector<std::string>& names,
+                                           std::span<const std::u16string> texts)
+{
+    std::vector<HeldText> held;
+    std::vector<std::string> found;
+    for (const std::string& name : names) {
+        const std::optional<objapi::BlockName> parsed = objapi::parseBlockName(name);
+        const HObject block = parsed ? objapi::findBlock(blockFolder, *parsed) : 0;
+        const std::optional<std::string> compiled = block ? compiledDigestOf(block, source) : std::nullopt;
+        if (!compiled)
+            continue;
+        // Made once, for the first block that asks.
+        if (held.empty())
+            for (const std::u16string& text : texts)
+                held.emplace_back(std::optional(text));
+        if (std::ranges::any_of(held, [&](const HeldText& text) { return holdsCodeOf(block, source, compiled, text); }))
+            found.push_back(name);
+    }
+    return found;
 }
 
 std::string describeLostText(const std::vector<std::string>& blocks, const std::string& source)

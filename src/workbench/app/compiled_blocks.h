@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,6 +63,10 @@ std::vector<std::string> blocksCompiledFromTextNotHeld(HObject blockFolder, HObj
 /// saved, and that were lost with their window, closed without a save or ended with its program. The others were
 /// compiled before a save of the source that changed them, which is said of them as of a block older than its source.
 std::vector<std::string> blocksCompiledFromLostText(HObject blockFolder, HObject source, std::u16string_view text);
+/// Of the named blocks, the ones whose code one of `texts` holds: the text that their compile read, or their own lines
+/// as it read them.
+std::vector<std::string> blocksHeldByOneOf(HObject blockFolder, HObject source, const std::vector<std::string>& names,
+                                           std::span<const std::u16string> texts);
 /// "OB1 was compiled from a text of main that no file holds any more: ...", with the way on; empty for no blocks.
 std::string describeLostText(const std::vector<std::string>& blocks, const std::string& source);
 /// The named blocks of the folder were all compiled from `text`, and the source's file holds the same code as `text`,

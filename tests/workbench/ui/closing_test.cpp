@@ -402,6 +402,147 @@ TEST_F(Closing, BlocksOfATextLostWithItsWindowAreToldAtTheOpeningAndTheCloseQues
         << "the file holds the lines of FC1 as compiled now";
 }
 
+// Undo has taken compiled edits out of the window: its text is the file's again and unmodified, and only its Redo, or
+// its Undo after a save of other edits, holds the code that the project's block, and perhaps a controller, runs. Each
+// way of closing asks first; No, which Enter gives, keeps the window, whose Redo and a save then let it close unasked.
+TEST_F(Closing, AWindowWhoseUndoOrRedoAloneHoldsCompiledEditsAsksBeforeItCloses)
+{
+    constexpr std::string_view kFunction =
+        "FUNCTION FC1 : INT\nVAR_INPUT\n  value : INT;\nEND_VAR\nBEGIN\n  FC1 := value;\nEND_FUNCTION\n";
+    constexpr std::string_view kData =
+        "DATA_BLOCK DB20\n  STRUCT\n    jamTime : INT := 30;\n  END_STRUCT\nBEGIN\nEND_DATA_BLOCK\n";
+    const auto keys = [this](const CMrvQuelleDoc& document) { return giveTheKeysTo(document); };
+    const auto pressCtrl = [&](const CMrvQuelleDoc& document, Qt::Key key) {
+        QTest::keyClick(keys(document), key, Qt::ControlModifier);
+        settle();
+    };
+    const auto closeWindow = [this] { return run(command::kFileClose); };
+    const auto closeAll = [this] { return run(command::kCloseAll); };
+    const auto exitWorkbench = [this] { return frame->close(); };
+    const struct {
+        const char* name;
+        std::string_view text;
+        editor::Range typedOver;
+        const char* typed;
+        /// Typed over the edit after the compile, then saved: Undo, not Redo, brings the compiled text back.
+        const char* savedOver;
+        std::function<bool()> close;
+        std::string asked;
+        std::string keptOpen;
+    } cases[] = {
+        {"band",
+         kFunction,
+         {{6, 15}, {6, 15}},
+         " + 2",
+         nullptr,
+         closeWindow,
+         "Close band? FC1 was compiled from edits that Undo has taken out of this window, and no file holds them: "
+         "after Yes, no text of its code is left, though a controller may run it. No keeps the window open: Redo "
+         "brings the edits back, and a save keeps them.",
+         "band stays open: Edit > Redo brings back the edits that were compiled, and File > Save keeps them."},
+        {"params",
+         kData,
+         {{3, 22}, {3, 24}},
+         "80",
+         nullptr,
+         exitWorkbench,
+         "Close params? DB20 was compiled from edits that Undo has taken out of this window, and no file holds them: "
+         "after Yes, no text of its code is left, though a controller may run it. No keeps the window open: Redo "
+         "brings the edits back, and a save keeps them.",
+         "params stays open: Edit > Redo brings back the edits that were compiled, and File > Save keeps them."},
+        {"belt",
+         kFunction,
+         {{6, 15}, {6, 15}},
+         " + 2",
+         "3",
+         closeAll,
+         "Close belt? FC1 was compiled from a text that Undo in this window brings back, and no file holds it: after "
+         "Yes, no text of its code is left, though a controller may run it. No keeps the window open: Undo brings "
+         "that text back, and a save keeps it.",
+         "belt stays open: Edit > Undo brings back the text that was compiled, and File > Save keeps it."},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        CMrvQuelleDoc& document = openSource(each.text, each.name);
+        frame->show();
+        keys(document);
+        editorOf(document).SetSelection(each.typedOver);
+        test::typeInto(*frame, each.typed);
+        answerDialogs({answerYesToAll});
+        ASSERT_TRUE(run(command::kCompile));
+        ASSERT_EQ(document.messages().outcome().errors, 0);
+        if (each.savedOver) {
+            const editor::Position end = editorOf(document).GetCaretPos();
+            editorOf(document).SetSelection({{end.line, end.column - 1}, end});
+            test::typeInto(*frame, each.savedOver);
+            pressCtrl(document, Qt::Key_S);
+        } else {
+            // While the window still shows them, the question of the changes names the block, a data block too.
+            std::string askedEdited;
+            answerDialogs({cancelNoting(askedEdited)});
+            closeWindow();
+            const size_t named = each.asked.find("? ") + 2;
+            const std::string block = each.asked.substr(named, each.asked.find(' ', named) - named);
+            EXPECT_EQ(askedEdited, "Save the changes to " + std::string(each.name) + "? " + block +
+                                       " was compiled from these changes, and no file holds them: after No, no text "
+                                       "of its code is left, though a controller may run it.");
+            pressCtrl(document, Qt::Key_Z);
+        }
+        const std::u16string fileText = host::toWide(host::readFile(document.GetPathName()).value());
+        ASSERT_FALSE(document.IsModified());
+        ASSERT_EQ(editorOf(document).GetText(), fileText);
+
+        std::string asked;
+        bool isNoTheDefault = false;
+        answerDialogs({[&](QDialog& dialog) {
+            auto& box = dynamic_cast<QMessageBox&>(dialog);
+            asked = box.text().toStdString();
+            isNoTheDefault = box.defaultButton() == box.button(QMessageBox::No);
+            shoot(*frame, "close_over_compiled_edits_in_redo");
+            box.button(QMessageBox::No)->click();
+        }});
+        each.close();
+        settle();
+        EXPECT_EQ(asked, each.asked);
+        EXPECT_TRUE(isNoTheDefault);
+        ASSERT_EQ(theSourceDocuments.size(), 1U) << "No keeps the window";
+        EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), each.keptOpen);
+
+        pressCtrl(document, each.savedOver ? Qt::Key_Z : Qt::Key_Y);
+        EXPECT_THAT(host::fromWide(editorOf(document).GetText()), testing::HasSubstr(each.typed));
+        pressCtrl(document, Qt::Key_S);
+        const size_t boxes = dialogTitles.size();
+        closeWindow();
+        EXPECT_TRUE(theSourceDocuments.empty()) << "saved, the compiled text is the file's";
+        EXPECT_EQ(dialogTitles.size(), boxes);
+    }
+}
+
+// Yes at that question closes the window, as it says, with the text of FC1 in no file and no window.
+TEST_F(Closing, YesAtTheCloseOverUndoneCompiledEditsClosesTheWindow)
+{
+    CMrvQuelleDoc& document = openSource("FUNCTION FC1 : INT\nBEGIN\n  FC1 := 1;\nEND_FUNCTION\n", "band");
+    frame->show();
+    giveTheKeysTo(document);
+    editorOf(document).SetSelection({{3, 10}, {3, 11}});
+    test::typeInto(*frame, "2");
+    answerDialogs({answerYesToAll});
+    ASSERT_TRUE(run(command::kCompile));
+    QTest::keyClick(giveTheKeysTo(document), Qt::Key_Z, Qt::ControlModifier);
+    settle();
+    ASSERT_FALSE(document.IsModified());
+
+    std::string asked;
+    answerDialogs({[&asked](QDialog& dialog) {
+        auto& box = dynamic_cast<QMessageBox&>(dialog);
+        asked = box.text().toStdString();
+        box.button(QMessageBox::Yes)->click();
+    }});
+    ASSERT_TRUE(run(command::kFileClose));
+    EXPECT_THAT(asked, testing::StartsWith("Close band? FC1 was compiled from edits that Undo has taken out"));
+    EXPECT_TRUE(theSourceDocuments.empty());
+}
+
 // An Exit that a window stops, by the person's Cancel or by a save that went nowhere, says so on the status bar once
 // its boxes have gone, naming the window that kept the workbench open.
 TEST_F(Closing, AnExitStoppedByAWindowSaysWhichOnTheStatusBar)

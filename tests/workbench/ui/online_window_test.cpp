@@ -3293,7 +3293,8 @@ TEST_F(OnlineWithKxcpu, AStepOutIntoACallerThatCannotBeTestedSaysThatTheControll
     }});
     ASSERT_TRUE(run(command::kStepOver));
     ASSERT_TRUE(waitFor([&] { return !told.empty(); }));
-    EXPECT_EQ(told, std::vector<std::string>{"OB1 in the controller differs from the OB1 compiled last. Download it "
+    EXPECT_EQ(told, std::vector<std::string>{"OB1 was compiled again since its last download: the test needs the OB1 "
+                                             "compiled last in the controller. Download it "
                                              "again; where Download is greyed, compile this source first. The step "
                                              "does not halt in OB1: the controller runs on to the next breakpoint."});
     valve.GetSourceView()->frame()->activateFrame();
@@ -4721,7 +4722,8 @@ TEST_F(OnlineWithKxcpu, AHaltWhoseTestHasGoneIsNamedAsSuchByTheDownloadAndByMoni
     editorOf(motor).SetCaretPos({4, 1});
     ASSERT_TRUE(run(command::kMonitor));
     ASSERT_TRUE(waitFor([&] { return !told.empty() && motor.testSession().testView() == nullptr; }));
-    EXPECT_EQ(told, std::vector<std::string>{"OB1 in the controller differs from the OB1 compiled last, and a download "
+    EXPECT_EQ(told, std::vector<std::string>{"OB1 was compiled again since its last download: the test needs the OB1 "
+                                             "compiled last in the controller, and a download "
                                              "loads nothing now. " +
                                              ended +
                                              " Then download it again; where Download is greyed, compile this source "
@@ -5369,6 +5371,24 @@ TEST_F(OnlineWithKxcpu, ABlockReplacedByAnotherSourceEndsItsTestAndRefusesItsMon
     EXPECT_FALSE(editor.GetReadOnly());
 }
 
+// Compiled again from the very text that was downloaded: the controller's FB10 is of the earlier compile, with the same
+// code. The box says that it was compiled again, and claims no difference.
+TEST_F(OnlineWithKxcpu, MonitorAfterACompileOfTheSameTextSaysTheBlockWasCompiledAgain)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& cycle = openSource(kPlant, "cycle");
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    answerDialogs({answerYesToAll});
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_EQ(cycle.messages().outcome().errors, 0);
+
+    EXPECT_EQ(boxesOfMonitorAt(cycle, 5, "block_compiled_again_from_the_same_text"),
+              std::vector<std::string>{"FB10 was compiled again since its last download: the test needs the FB10 "
+                                       "compiled last in the controller. Download it again; where Download is greyed, "
+                                       "compile this source first."});
+    EXPECT_FALSE(frame->action(command::kMonitor)->isChecked());
+}
+
 // Compiled again but not downloaded: the controller still runs the earlier FB10, and the box says which block it is.
 TEST_F(OnlineWithKxcpu, MonitoringABlockThatWasCompiledAgainButNotDownloadedNamesTheBlock)
 {
@@ -5378,7 +5398,8 @@ TEST_F(OnlineWithKxcpu, MonitoringABlockThatWasCompiledAgainButNotDownloadedName
     CRaVizControl& editor = editorOf(cycle);
 
     EXPECT_EQ(boxesOfMonitorAt(cycle, 5, "block_differs_from_compiled"),
-              std::vector<std::string>{"FB10 in the controller differs from the FB10 compiled last. Download it "
+              std::vector<std::string>{"FB10 was compiled again since its last download: the test needs the FB10 "
+                                       "compiled last in the controller. Download it "
                                        "again; where Download is greyed, compile this source first."});
     EXPECT_FALSE(frame->action(command::kMonitor)->isChecked());
     EXPECT_FALSE(editor.GetReadOnly());
@@ -5426,7 +5447,8 @@ TEST_F(OnlineWithKxcpu, AMonitorRefusedOnTheControllerThatItStartedLeavesNoneRun
     for (const char* shot : {"monitor_refused_on_the_controller_it_started", "monitor_refused_again"}) {
         const size_t boxes = dialogTitles.size();
         EXPECT_EQ(boxesOfMonitorAt(cycle, 5, shot),
-                  std::vector<std::string>{"FB10 in the controller differs from the FB10 compiled last. Download it "
+                  std::vector<std::string>{"FB10 was compiled again since its last download: the test needs the FB10 "
+                                           "compiled last in the controller. Download it "
                                            "again; where Download is greyed, compile this source first."});
         ASSERT_TRUE(waitFor([&] { return cycle.testSession().testView() == nullptr; }));
         EXPECT_EQ(dialogTitles.size(), boxes + 1) << shot;
@@ -5495,7 +5517,7 @@ TEST_F(OnlineWithKxcpu, ATestRefusedBeforeItStartsLeavesTheRunStatePaneAsItWasBe
         ASSERT_TRUE(waitFor([&] { return !told.empty() && cycle.testSession().testView() == nullptr; }));
         settle();
         ASSERT_EQ(told.size(), 1u) << start;
-        EXPECT_TRUE(told[0].starts_with("FB10 in the controller differs")) << told[0];
+        EXPECT_TRUE(told[0].starts_with("FB10 was compiled again since its last download")) << told[0];
         EXPECT_EQ(behindTheBox, before) << start << (inStop ? " in STOP" : "");
         EXPECT_EQ(runState->text().toStdString(), before) << start;
     }
@@ -5523,7 +5545,7 @@ TEST_F(OnlineWithKxcpu, ARefusedBreakpointTestKeepsTheBreakpoints)
     ASSERT_TRUE(waitFor([&] { return !told.empty() && cycle.testSession().testView() == nullptr; }));
     settle();
     ASSERT_EQ(told.size(), 1u);
-    EXPECT_TRUE(told[0].starts_with("FB10 in the controller differs")) << told[0];
+    EXPECT_TRUE(told[0].starts_with("FB10 was compiled again since its last download")) << told[0];
     EXPECT_FALSE(frame->action(command::kBreakpointTest)->isChecked());
     EXPECT_EQ(breakpointDots(cycle), std::vector<int>{5});
 
@@ -5549,7 +5571,8 @@ TEST_F(OnlineWithKxcpu, MonitoringABlockThatAMakeCompiledAgainNamesWhatTheSource
     CMrvQuelleDoc& cycle = open(source);
     ASSERT_FALSE(isEnabled(command::kDownload));
     EXPECT_EQ(boxesOfMonitorAt(cycle, 5, "block_differs_from_the_make_compiled"),
-              std::vector<std::string>{"FB10 in the controller differs from the FB10 compiled last. Download it "
+              std::vector<std::string>{"FB10 was compiled again since its last download: the test needs the FB10 "
+                                       "compiled last in the controller. Download it "
                                        "again; where Download is greyed, compile this source first."});
     EXPECT_FALSE(frame->action(command::kMonitor)->isChecked());
 
@@ -6308,7 +6331,8 @@ TEST_F(OnlineWithKxcpu, ATestOfABlockThatTheDownloadLeavesOutSaysWhatHelps)
     ASSERT_TRUE(run(command::kBreakpointTest));
     ASSERT_TRUE(waitFor([&] { return !told.empty(); }));
     EXPECT_EQ(told.front(),
-              "FB10 in the controller differs from the FB10 compiled last, and Download would leave it out. "
+              "FB10 was compiled again since its last download: the test needs the FB10 compiled last in the "
+              "controller, and Download would leave it out. "
               "FB10 was not downloaded: its instance data block DB20 was made for another interface of it; "
               "compile main, the source that declares DB20, again.");
     EXPECT_TRUE(opensWithTextOf(told.front(), 40021, "FB10")) << told.front();
@@ -6329,7 +6353,8 @@ TEST_F(OnlineWithKxcpu, MonitorAfterAnotherProgramsCompileSaysThatTheProjectHold
     editorOf(document).SetCaretPos({5, 1});
     ASSERT_TRUE(run(command::kMonitor));
     ASSERT_TRUE(waitFor([&] { return !told.empty(); }));
-    EXPECT_EQ(told.front(), "FB10 in the controller differs from the FB10 compiled last, and Download would leave it "
+    EXPECT_EQ(told.front(), "FB10 was compiled again since its last download: the test needs the FB10 compiled last in "
+                            "the controller, and Download would leave it "
                             "out. FB10 was compiled again since this window's compile, by another program or window: "
                             "the project holds that compile, and the controller runs another. Compile here again and "
                             "download, then start the test again.");

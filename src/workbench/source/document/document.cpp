@@ -67,6 +67,12 @@ constexpr langres::TextId kLostCharactersKeptAtExit = 47283;
 constexpr langres::TextId kSourceRenamedNotSaved = 43410;
 constexpr langres::TextId kSourceRemovedNotSaved = 43411;
 constexpr langres::TextId kFolderGoneAtClose = 47571;
+constexpr langres::TextId kCloseOverRedoOfCompiledBlock = 48721;
+constexpr langres::TextId kCloseOverRedoOfCompiledBlocks = 48722;
+constexpr langres::TextId kCloseOverUndoOfCompiledBlock = 48723;
+constexpr langres::TextId kCloseOverUndoOfCompiledBlocks = 48724;
+constexpr langres::TextId kKeptOpenForRedo = 48725;
+constexpr langres::TextId kKeptOpenForUndo = 48726;
 
 /// Of a source: 1 once the workbench has saved it.
 constexpr objapi::Attribute kSavedMark = 4110;
@@ -295,7 +301,9 @@ bool CMrvQuelleDoc::SaveModified()
         return answer == Answer::No || (answer == Answer::Yes && user().saveAs(*this));
     }
     const bool isOnlyCopy = !modified_ && offersToWriteRemovedFile();
-    if (!modified_ && !isOnlyCopy)
+    const std::optional<CompiledTextInHistory> inHistory =
+        modified_ || isOnlyCopy ? std::nullopt : compiledTextInHistory();
+    if (!modified_ && !isOnlyCopy && !inHistory)
         return true;
     // Where another open source has the same name, the question names the project too, as the window's caption does,
     // and beside a copy of the project its folder.
@@ -315,11 +323,52 @@ bool CMrvQuelleDoc::SaveModified()
                                                     Severity::Warning);
         return answer == Answer::No || (answer == Answer::Yes && SaveOverChangesOnDisk());
     }
+    if (inHistory)
+        return mayCloseOverCompiledTextInHistory(*inHistory, shownName);
     const Answer answer = user().askExplainedBy(command::kFileClose, langres::text(kCaption),
                                                 saveChangesQuestion(shownName), Buttons::YesNoCancel);
     if (answer == Answer::No)
         file_->noteTextBackToSaved();
     return answer == Answer::No || (answer == Answer::Yes && Save());
+}
+
+std::optional<CMrvQuelleDoc::CompiledTextInHistory> CMrvQuelleDoc::compiledTextInHistory()
+{
+    if (!sourceView_ || openedHidden_ || !IsMrvSource())
+        return std::nullopt;
+    const objapi::CurrentSetGuard currentSet;
+    const HObject folder = path_.EnterObjectSet() ? path_.GetProgramLink30Object() : 0;
+    const HObject source = folder ? path_.GetObject() : 0;
+    const std::vector<std::string> notHeld =
+        source ? blocksCompiledFromTextNotHeld(folder, source, shownText()) : std::vector<std::string>{};
+    if (notHeld.empty())
+        return std::nullopt;
+    const HistoryTexts reached = sourceView_->textsOfUndoAndRedo();
+    if (std::vector<std::string> byRedo = blocksHeldByOneOf(folder, source, notHeld, reached.byRedo); !byRedo.empty())
+        return CompiledTextInHistory{std::move(byRedo), true};
+    if (std::vector<std::string> byUndo = blocksHeldByOneOf(folder, source, notHeld, reached.byUndo); !byUndo.empty())
+        return CompiledTextInHistory{std::move(byUndo), false};
+    return std::nullopt;
+}
+
+// The window shows what its file holds, but its Undo or Redo holds the text of compiled blocks that nothing else holds:
+// a close drops it. So No, and Enter, keep the window open for the edits to be brought back and saved.
+bool CMrvQuelleDoc::mayCloseOverCompiledTextInHistory(const CompiledTextInHistory& inHistory,
+                                                      const std::string& shownName)
+{
+    if (DocumentFrame* frame = sourceView_->frame())
+        frame->activateFrame();
+    const bool isOne = inHistory.blocks.size() == 1;
+    const langres::TextId question = inHistory.isByRedo
+                                         ? (isOne ? kCloseOverRedoOfCompiledBlock : kCloseOverRedoOfCompiledBlocks)
+                                         : (isOne ? kCloseOverUndoOfCompiledBlock : kCloseOverUndoOfCompiledBlocks);
+    const Answer answer = user().askExplainedBy(command::kFileClose, langres::text(kCaption),
+                                                langres::format(question, shownName, listOfNames(inHistory.blocks)),
+                                                Buttons::YesNoDestructive, Severity::Warning);
+    if (answer == Answer::Yes)
+        return true;
+    user().setStatusText(langres::format(inHistory.isByRedo ? kKeptOpenForRedo : kKeptOpenForUndo, shownName));
+    return false;
 }
 
 // Blocks compiled from the changes have no other text: dropping the changes drops the only text of their code. Blocks

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class CErrList;
 class CMrvMultiViewDocTemplate;
@@ -204,6 +205,15 @@ private:
     bool save(bool askAboutChangesOnDisk);
     /// The question before the changes are dropped, as the window names the source.
     std::string saveChangesQuestion(const std::string& shownName);
+    /// Blocks compiled from a text of this window that neither the text shown nor the file holds, whose code the
+    /// window's Redo, or else its Undo, brings back: after the window has closed, no text of their code is left.
+    struct CompiledTextInHistory {
+        std::vector<std::string> blocks;
+        bool isByRedo = false;
+    };
+    std::optional<CompiledTextInHistory> compiledTextInHistory();
+    /// Asks whether to close all the same. False keeps the window open.
+    bool mayCloseOverCompiledTextInHistory(const CompiledTextInHistory& inHistory, const std::string& shownName);
     void takeCurrentPath();
     void showMessagesOfItsMake();
     /// Blocks compiled from a text of this source that no file and not this window holds any more, as one that a

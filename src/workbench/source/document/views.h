@@ -4,8 +4,10 @@
 #include "host/types.h"
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 class CMrvBrkPointInfo;
 class CMrvQuelleDoc;
@@ -59,6 +61,12 @@ using HintValue = std::variant<std::monostate, int32_t, std::string_view, CMrvBr
 
 class DocumentFrame;
 
+/// The texts that an editor's Undo reaches from the text shown and those that its Redo reaches, each nearest first.
+struct HistoryTexts {
+    std::vector<std::u16string> byUndo;
+    std::vector<std::u16string> byRedo;
+};
+
 /// A view enters its document with AddView and leaves it with RemoveView.
 class DocumentView {
 public:
@@ -92,6 +100,8 @@ public:
     virtual void replaceText(std::u16string_view text) = 0;
     /// The text is in its file: the editor is unmodified and takes the focus.
     virtual void onSaved() = 0;
+    /// The text, the caret and Undo stay as they are.
+    virtual HistoryTexts textsOfUndoAndRedo() { return {}; }
     /// Those that the view has registered with its control for the test.
     virtual DebugStyles debugStyles() const { return {}; }
     /// The view's own window, which takes the commands of its map and the focus; 0 for none.

@@ -251,6 +251,12 @@ void CMrvSourceView::onSaved()
         control_->setFocus();
 }
 
+workbench::HistoryTexts CMrvSourceView::textsOfUndoAndRedo()
+{
+    editor::ReachedTexts reached = control_->GetReachedTexts();
+    return {std::move(reached.byUndo), std::move(reached.byRedo)};
+}
+
 bool CMrvSourceView::GoToPosition(int32_t line, int32_t column, bool mark)
 {
     if (control_->SetCaretPos({line, column}) == E_INVALIDARG)

@@ -50,6 +50,7 @@ public:
     void SetReadOnly(bool readOnly) override;
     void replaceText(std::u16string_view text) override;
     void onSaved() override;
+    workbench::HistoryTexts textsOfUndoAndRedo() override;
 
     /// Told after each change of the text, once the change is over, for as long as it answers true.
     void followText(std::function<bool()> follower) { textFollowers_.push_back(std::move(follower)); }
