@@ -7595,7 +7595,7 @@ TEST_F(OnlineWithKxcpu, DownloadFromASourcesWindowLeavesOutItsBlockThatAnotherSo
 
     const test::ProgramResult downloaded = tarvo({"download"});
     EXPECT_EQ(downloaded.status, 0);
-    EXPECT_EQ(downloaded.err, "tarvo: the controller has loaded it\n");
+    EXPECT_EQ(downloaded.err, "tarvo: the controller has loaded OB1\n");
     EXPECT_TRUE(waitFor([&] { return values() == "MW6 = 16#0006\nDB10.DBW2 = 16#0004\n"; })) << values();
 }
 
