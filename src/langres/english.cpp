@@ -1109,7 +1109,7 @@ constexpr Text kTexts[] = {
     {47664, "The file {1} of {0} is a link to {2}, which the window {3} of this workbench holds open for writing. {0} "
             "opens read-only here; to edit it, close that window, then close this one and open it again."},
     {47681, "The text shown is not the one that this window last compiled and downloaded, whose {0} the controller "
-            "runs: File > Compile, then PLC > Download, sends the text shown."},
+            "holds: File > Compile, then PLC > Download, sends the text shown."},
     {47701, "{0} was not downloaded: {1}."},
     {47702, "The text of {0} is saved in its file, but the project did not take its new stamps, so the window keeps it "
             "as changed: {1}. The file holds the text, so closing the window loses nothing."},
@@ -1192,7 +1192,7 @@ constexpr Text kTexts[] = {
             "only where {1} calls {2} as a multi-instance (a variable of {1}). Keep this condition?\n\nNo goes back "
             "to the field: enter the number of an instance data block of {2}, or nothing."},
     {48011, "The text shown is not the one that this window last compiled and downloaded, whose {0} the controller "
-            "runs: File > Compile, then PLC > Download, sends the text shown."},
+            "holds: File > Compile, then PLC > Download, sends the text shown."},
     {48012, "The controller stays in STOP and runs it once it is started: PLC > Operating Mode, Run."},
     {48013, "The controller stays in STOP and runs them once it is started: PLC > Operating Mode, Run."},
     {48021, "Monitor of {0} has ended: Debug > Monitor watches again."},

@@ -6446,7 +6446,7 @@ TEST_F(OnlineWithKxcpu, AnUndoAfterADownloadSaysThatTheControllerRunsTheDownload
     ASSERT_EQ(host::fromWide(document.shownText()),
               "ORGANIZATION_BLOCK OB1\nBEGIN\n  MW2 := MW4;\nEND_ORGANIZATION_BLOCK\n");
     EXPECT_EQ(status(), "The text shown is not the one that this window last compiled and downloaded, whose OB1 the "
-                        "controller runs: File > Compile, then PLC > Download, sends the text shown.");
+                        "controller holds: File > Compile, then PLC > Download, sends the text shown.");
     shoot(*frame, "undo_after_download");
     // Away to another window and back, the words stand.
     openSource("FUNCTION FC7 : VOID\nBEGIN\nEND_FUNCTION\n", "other");
@@ -6490,7 +6490,7 @@ TEST_F(OwnAndCalledBlocks, AnUndoAfterADownloadNamesOnlyTheBlocksThatTheWindowCo
     ASSERT_TRUE(run(command::kUndo));
     settle();
     EXPECT_EQ(status(), "The text shown is not the one that this window last compiled and downloaded, whose FC1 and "
-                        "OB1 the controller runs: File > Compile, then PLC > Download, sends the text shown.");
+                        "OB1 the controller holds: File > Compile, then PLC > Download, sends the text shown.");
     ASSERT_TRUE(run(command::kRedo));
     settle();
 
@@ -6505,7 +6505,7 @@ TEST_F(OwnAndCalledBlocks, AnUndoAfterADownloadNamesOnlyTheBlocksThatTheWindowCo
     settle();
     ASSERT_THAT(host::fromWide(main.shownText()), testing::HasSubstr("FUNCTION FC30 : VOID\nBEGIN\nEND_FUNCTION"));
     EXPECT_EQ(status(), "The text shown is not the one that this window last compiled and downloaded, whose FC1 and "
-                        "OB1 the controller runs: File > Compile, then PLC > Download, sends the text shown.");
+                        "OB1 the controller holds: File > Compile, then PLC > Download, sends the text shown.");
 }
 
 // A download into a controller in STOP says that it stays stopped and how it is started, until it is started; its
