@@ -1443,6 +1443,9 @@ constexpr Text kTexts[] = {
     {48641, "The call of {0} was not inserted: this source's project holds an {1} of its own, another block than {1} "
             "of {2}, so neither {0} nor {1} would call that block. Choose a block of this project, or another block "
             "of a library."},
+    {48766, "{0}, page(s) {2}, was printed to {1}."},
+    {48767, "{0}, page(s) {2}, was printed to {1}: the pages hold the window's text, which is not saved."},
+    {48768, "{0}, page(s) {1}, was printed: the pages hold the window's text, which is not saved."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

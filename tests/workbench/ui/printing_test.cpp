@@ -1731,9 +1731,14 @@ TEST_F(Printing, ThePrintDialogsPagesAreThePagesPrinted)
                        dialog.findChild<QRadioButton*>("pagesRadioButton")->setChecked(true);
                        dialog.findChild<QLineEdit*>("pagesLineEdit")->setText("2,4");
                    })});
-    ASSERT_TRUE(run(command::kPrint));
+    // The status line names the pages printed, as the dialog's range and the source's pages give them.
+    const auto status = [this] { return frame->statusBar()->currentMessage().toStdString(); };
     ASSERT_TRUE(run(command::kPrint));
     settle();
+    EXPECT_EQ(status(), "long, page(s) 2 to 3, was printed to " + range.string() + ".");
+    ASSERT_TRUE(run(command::kPrint));
+    settle();
+    EXPECT_EQ(status(), "long, page(s) 2 and 4, was printed to " + some.string() + ".");
     const auto pagesOf = [](const std::string& printed) {
         std::vector<std::string> pages;
         for (const std::string page : {"1/5", "2/5", "3/5", "4/5", "5/5"}) {
@@ -1749,6 +1754,17 @@ TEST_F(Printing, ThePrintDialogsPagesAreThePagesPrinted)
     const std::string printedSome = pdfText(some);
     EXPECT_EQ(std::ranges::count(printedSome, '\f'), 2);
     EXPECT_THAT(pagesOf(printedSome), testing::ElementsAre("2/5", "4/5"));
+
+    // A range that reaches beyond the last page prints the pages that there are, and says which.
+    answerDialogs({printPagesInto(range, [](QDialog& dialog) {
+        dialog.findChild<QRadioButton*>("printRange")->setChecked(true);
+        dialog.findChild<QSpinBox*>("to")->setValue(9);
+        dialog.findChild<QSpinBox*>("from")->setValue(5);
+    })});
+    ASSERT_TRUE(run(command::kPrint));
+    settle();
+    EXPECT_THAT(pagesOf(pdfText(range)), testing::ElementsAre("5/5"));
+    EXPECT_EQ(status(), "long, page(s) 5, was printed to " + range.string() + ".");
 }
 
 // Pages asked for beyond the last one would print a blank page over the file: nothing is printed, the file stays as it
