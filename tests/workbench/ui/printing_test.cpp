@@ -284,6 +284,41 @@ TEST_F(Printing, TheChosenLayoutTurnsThePagesAndACancelKeepsIt)
     EXPECT_EQ(dialogTitles, std::vector<std::string>{"Print Layout"});
 }
 
+// The layout chosen for a source is the source's: its window closed and opened again, the dialog offers that layout
+// and the pages print with it, and so does a request such as `tarvo print` while the window is closed.
+TEST_F(Printing, TheLayoutChosenForASourceHoldsAfterItsWindowCloses)
+{
+    MainWindowForAutomation window(*frame);
+    setAutomationWindow(&window);
+    const host::ScopeGuard plainWindow([] { setAutomationWindow(nullptr); });
+    const HObject source = addSource("kept", "x := 1;\n");
+    open(source);
+    answerDialogs({[](QDialog& dialog) {
+        dialog.findChild<QListWidget*>("layouts")->setCurrentRow(1);
+        dialog.accept();
+    }});
+    ASSERT_TRUE(run(command::kPrintLayout));
+    ASSERT_TRUE(run(command::kFileClose));
+    settle();
+    ASSERT_EQ(theApp.FindDocumentOf(objapi::identityOf(source)), nullptr);
+
+    const std::filesystem::path requested = scratchFolder() / "requested.pdf";
+    ASSERT_NO_FATAL_FAILURE(askPrintInto(source, requested));
+    EXPECT_TRUE(startsInLandscape(requested)) << "the request's print";
+
+    CMrvQuelleDoc& again = open(source);
+    int offered = -1;
+    answerDialogs({[&offered](QDialog& dialog) {
+        offered = dialog.findChild<QListWidget*>("layouts")->currentRow();
+        dialog.reject();
+    }});
+    ASSERT_TRUE(run(command::kPrintLayout));
+    EXPECT_EQ(offered, 1) << "Landscape is preselected";
+    EXPECT_TRUE(printsInLandscape(again, scratchFolder() / "reopened.pdf"));
+    EXPECT_FALSE(printsInLandscape(openSource("y := 2;\n", "other"), scratchFolder() / "other.pdf"))
+        << "another source keeps its own";
+}
+
 // The layout's own object set is made current for the choice; a set that has gone is said with the box of a failed
 // step, and the choice is still offered.
 TEST_F(Printing, TheChoiceOfALayoutSaysSoWhenItsSetHasGone)

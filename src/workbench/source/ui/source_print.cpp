@@ -413,9 +413,11 @@ void OnPrintLayout(CMrvQuelleDoc& document)
     const host::ScopeGuard restore([&previous] { printobj::setLayoutDialogHook(previous); });
     // No answer, cancelled or failed, keeps the layout: a print without one would have no page frame. It is noted
     // in the log only, since a cancel is no failure to show.
-    if (const HObject chosen = AUTExtSelectLayoutDialog(shown))
+    if (const HObject chosen = AUTExtSelectLayoutDialog(shown)) {
         printLayout.take(chosen);
-    else
+        // The choice is the source's, and holds when its window is closed and opened again.
+        PrintLayout::rememberChoice(objapi::Identity(document.GetPath().GetIdentity()), printLayout.number);
+    } else
         objapi::logMessage(objapi::kServiceMrv, catalogue::kInternalError, objapi::kSeverityLog);
 }
 
