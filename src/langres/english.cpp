@@ -1110,7 +1110,7 @@ constexpr Text kTexts[] = {
     {47664, "The file {1} of {0} is a link to {2}, which the window {3} of this workbench holds open for writing. {0} "
             "opens read-only here; to edit it, close that window, then close this one and open it again."},
     {47681, "The text shown is not the one that this window last compiled and downloaded, whose {0} the controller "
-            "runs: File > Compile, then PLC > Download, sends the text shown."},
+            "holds: File > Compile, then PLC > Download, sends the text shown."},
     {47701, "{0} was not downloaded: {1}."},
     {47702, "The text of {0} is saved in its file, but the project did not take its new stamps, so the window keeps it "
             "as changed: {1}. The file holds the text, so closing the window loses nothing."},
@@ -1193,7 +1193,7 @@ constexpr Text kTexts[] = {
             "only where {1} calls {2} as a multi-instance (a variable of {1}). Keep this condition?\n\nNo goes back "
             "to the field: enter the number of an instance data block of {2}, or nothing."},
     {48011, "The text shown is not the one that this window last compiled and downloaded, whose {0} the controller "
-            "runs: File > Compile, then PLC > Download, sends the text shown."},
+            "holds: File > Compile, then PLC > Download, sends the text shown."},
     {48012, "The controller stays in STOP and runs it once it is started: PLC > Operating Mode, Run."},
     {48013, "The controller stays in STOP and runs them once it is started: PLC > Operating Mode, Run."},
     {48021, "Monitor of {0} has ended: Debug > Monitor watches again."},
@@ -1467,6 +1467,9 @@ constexpr Text kTexts[] = {
     {48725, "{0} stays open: Edit > Redo brings back the edits that were compiled, and File > Save keeps them."},
     {48726, "{0} stays open: Edit > Undo brings back the text that was compiled, and File > Save keeps it."},
     {48727, "{0} in the controller is of another compile than the {0} compiled last, which the test needs{1}"},
+    {48766, "{0}, page(s) {2}, was printed to {1}."},
+    {48767, "{0}, page(s) {2}, was printed to {1}: the pages hold the window's text, which is not saved."},
+    {48768, "{0}, page(s) {1}, was printed: the pages hold the window's text, which is not saved."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

@@ -1219,8 +1219,8 @@ TEST_F(Tarvo, ADownloadSaysWhatItSentAndWhatTheControllerDid)
     const test::ProgramResult stopped = tarvo({"cpu", project, "download"});
     EXPECT_EQ(stopped.status, 0) << stopped.err;
     EXPECT_EQ(stopped.out, "downloaded FC1, DB1 and OB1\n");
-    EXPECT_THAT(stopped.err, HasSubstr(fmt::format("tarvo: the controller has loaded them and stays in STOP: it runs "
-                                                   "them once 'tarvo cpu {} run' starts it\n",
+    EXPECT_THAT(stopped.err, HasSubstr(fmt::format("tarvo: the controller has loaded FC1, DB1 and OB1 and stays in "
+                                                   "STOP: it runs them once 'tarvo cpu {} run' starts it\n",
                                                    project)));
 
     ASSERT_EQ(tarvo({"cpu", project, "run"}).status, 0);
@@ -1229,7 +1229,7 @@ TEST_F(Tarvo, ADownloadSaysWhatItSentAndWhatTheControllerDid)
     const test::ProgramResult running = tarvo({"cpu", project, "download"});
     EXPECT_EQ(running.status, 0) << running.err;
     EXPECT_EQ(running.out, "downloaded FC1\n");
-    EXPECT_EQ(running.err, "tarvo: the controller has loaded it\n");
+    EXPECT_EQ(running.err, "tarvo: the controller has loaded FC1\n");
 }
 
 // info answers with the bare process number, which programs read, and says on stderr what the number is.

@@ -201,7 +201,10 @@ class CpuCommand final : public Command {
                          "a data block whose start values or layout differ from the controller's is loaded with\n"
                          "its start values, and the machine's values in it are lost (the line after says which).\n"
                          "To be asked first, download from the workbench: its PLC > Download asks before each\n"
-                         "such data block, and No keeps the controller's.");
+                         "such data block, and No keeps the controller's.\n"
+                         "download leaves out a block whose last compile failed, loads the rest and ends with\n"
+                         "status 1, as the compile did; a block left out for another reason is named on a line\n"
+                         "of its own, and the status stays 0.");
     }
 
     ExitStatus run(const std::string& projectFolder) override
@@ -545,7 +548,8 @@ class CpuCommand final : public Command {
 
     /// The rule of the workbench's download picks the blocks: a block whose last compile failed, or that its source
     /// no longer declares or has changed since, is left out, and the station keeps the one it has. The download fails
-    /// when nothing is left to send, also when nothing was ever compiled.
+    /// when nothing is left to send, also when nothing was ever compiled, and when it leaves out a block whose last
+    /// compile failed, once it has loaded the rest.
     static ExitStatus download(const Project& project, const std::string& projectFolder, uint32_t online)
     {
         const std::vector<HObject> blocks = objapi::linkedObjects(project.blocks, objapi::relation::kBlocks);
@@ -600,7 +604,8 @@ class CpuCommand final : public Command {
         if (status != compif::kOk && status != compif::kStoppedOnFault)
             throw Failure(ExitStatus::Failed, "the download failed: " + (why.empty() ? describe(status) : why));
         // The blocks that waited run now as the station holds them, as said before the load.
-        tellLeftOut(workbench::leftOutBut(choice.leftOut, waiting.blocks));
+        const workbench::LeftOut leftOut = workbench::leftOutBut(choice.leftOut, waiting.blocks);
+        tellLeftOut(leftOut);
         if (!reset.empty())
             fmt::print(stderr, "tarvo: {}\n",
                        workbench::describeResetData(reset, namesOf(choice.sent), project.station));
@@ -609,21 +614,28 @@ class CpuCommand final : public Command {
         tellEndedTests(ended, sources, compiledFromTheirFiles(choice.sent), project.station);
         if (status == compif::kStoppedOnFault)
             throw Failure(ExitStatus::ControllerFault, "the controller stopped on a fault after the download: " + why);
-        // What went, for programs to read, and what the controller did with it, as the window says.
+        // What went, for programs to read, and what the controller did with it, as the window says. The blocks are
+        // named, since the lines above may name others that were left out.
         if (!changing.empty()) {
-            fmt::print("downloaded {}\n", workbench::listOfBlocks(namesOf(changing)));
+            const std::string loaded = workbench::listOfBlocks(namesOf(changing));
+            fmt::print("downloaded {}\n", loaded);
             std::vector<std::string> state;
             const bool isStopped = compif::controllerCommand(online, "state", {}, state) == compif::kOk &&
                                    !state.empty() && state.front() == "stop";
-            const char* them = changing.size() == 1 ? "it" : "them";
             if (isStopped)
                 fmt::print(stderr,
-                           "tarvo: the controller has loaded {0} and stays in STOP: it runs {0} once 'tarvo cpu {1} "
+                           "tarvo: the controller has loaded {0} and stays in STOP: it runs {1} once 'tarvo cpu {2} "
                            "run' starts it\n",
-                           them, shellWord(projectFolder));
+                           loaded, changing.size() == 1 ? "it" : "them", shellWord(projectFolder));
             else
-                fmt::print(stderr, "tarvo: the controller has loaded {}\n", them);
+                fmt::print(stderr, "tarvo: the controller has loaded {}\n", loaded);
         }
+        // A block whose source has errors is missing from what was asked for: the rest is loaded, but the work is
+        // not done.
+        if (!leftOut.failed.empty())
+            throw Failure(ExitStatus::Failed, fmt::format("the download left out {}, as {} last compile failed",
+                                                          workbench::listOfBlocks(leftOut.failed),
+                                                          leftOut.failed.size() == 1 ? "its" : "their"));
         return ExitStatus::Done;
     }
 

@@ -276,6 +276,7 @@ bool CLumiroView::OnFilePrint(QPrinter& printer)
 {
     whyNotWritten_.reset();
     rangeBeyondPages_.reset();
+    printedPages_.clear();
     PrintInfo info{.printer = &printer};
     if (!OnPreparePrinting(printer, info))
         return false;
@@ -310,6 +311,8 @@ bool CLumiroView::OnFilePrint(QPrinter& printer)
             printer.newPage();
         if (!OnPrint(painter, info))
             break;
+        if (!asked.isEmpty())
+            printedPages_.push_back(info.currentPage);
     }
     OnEndPrinting(painter, info);
     if (!painter.end())

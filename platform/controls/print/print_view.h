@@ -117,12 +117,17 @@ public:
     /// After a print that failed for that reason: the range and how many pages there are.
     const std::optional<RangeBeyondPages>& rangeBeyondPages() const { return rangeBeyondPages_; }
 
+    /// After a print of a range: the pages of it that the document has, in their order; none after a print of all
+    /// pages.
+    const std::vector<int32_t>& printedPages() const { return printedPages_; }
+
     CLumiroVWBase& layout() { return layout_; }
 
 private:
     CLumiroVWBase& layout_;
     std::optional<std::string> whyNotWritten_;
     std::optional<RangeBeyondPages> rangeBeyondPages_;
+    std::vector<int32_t> printedPages_;
 };
 
 } // namespace print

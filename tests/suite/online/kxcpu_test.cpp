@@ -212,14 +212,17 @@ protected:
         return 0;
     }
 
-    /// The rest goes to the controller, and the FB10 compiled before runs on.
+    /// The rest goes to the controller, and the FB10 compiled before runs on; the download is not whole, as the
+    /// status says, and the lines name what was loaded and what not.
     void downloadLeavingOutTheFailedFb10() const
     {
         const ProgramResult downloaded = tarvo({"cpu", project, "download"});
-        EXPECT_EQ(downloaded.status, 0);
+        EXPECT_EQ(downloaded.status, 1);
+        EXPECT_EQ(downloaded.out, "downloaded OB1\n");
         EXPECT_EQ(downloaded.err, "tarvo: FB10 was not downloaded: its last compile failed.\n"
                                   "tarvo: DB10 is in the station as compiled already and stays there with its "
-                                  "function block, which was not downloaded.\ntarvo: the controller has loaded it\n");
+                                  "function block, which was not downloaded.\ntarvo: the controller has loaded OB1\n"
+                                  "tarvo: the download left out FB10, as its last compile failed\n");
         ASSERT_EQ(tarvo({"cpu", project, "set", "MW4=4"}).status, 0);
         std::this_thread::sleep_for(100ms);
         EXPECT_EQ(tarvo({"cpu", project, "get", "MW2"}).out, "MW2 = 16#0005\n") << "the FB10 compiled before runs";
@@ -310,7 +313,7 @@ TEST_F(KxcpuTest, ADownloadResetsOnlyTheDataBlocksThatItReplacesAndSaysSo)
     EXPECT_EQ(compiled.status, 0);
     EXPECT_EQ(compiled.err, "tarvo: DB10, the instance data block of FB10, was loaded again: its values are the start "
                             "values, and so is the state of the running calls of FB10 with it.\ntarvo: the "
-                            "controller has loaded them\n");
+                            "controller has loaded FB10, DB10 and OB1\n");
     EXPECT_EQ(tarvo({"cpu", project, "get", "DB10.DBW2"}).out, "DB10.DBW2 = 16#0000\n");
 }
 
@@ -459,7 +462,7 @@ TEST_F(KxcpuTest, ADownloadAfterAnotherProgramEditedTheSourceSaysItHasChanged)
     ASSERT_EQ(tarvo({"compile", project, "main"}).status, 0);
     const ProgramResult compiled = tarvo({"cpu", project, "download"});
     EXPECT_EQ(compiled.status, 0);
-    EXPECT_EQ(compiled.err, "tarvo: the controller has loaded them\n");
+    EXPECT_EQ(compiled.err, "tarvo: the controller has loaded FB10 and OB1\n");
 }
 
 // A block whose last compile failed is no compiled block of its source: the download leaves it out and says why,
@@ -570,7 +573,7 @@ TEST_F(KxcpuTest, ADownloadLeavesOutADataBlockWhoseLastCompileFailed)
     reading.replace(reading.find("END_ORGANIZATION_BLOCK"), 0, "  MW0 := INT_TO_WORD(DB3.a);\n");
     ASSERT_NO_FATAL_FAILURE(compile(data, dataBlock, 0));
     ASSERT_NO_FATAL_FAILURE(compile(main, reading, 0));
-    ASSERT_EQ(tarvo({"cpu", project, "download"}).err, "tarvo: the controller has loaded them\n");
+    ASSERT_EQ(tarvo({"cpu", project, "download"}).err, "tarvo: the controller has loaded FB10, DB3 and OB1\n");
 
     std::string faultyData = dataBlock;
     faultyData.replace(faultyData.find("END_STRUCT"), 0, "  b : INT := nope;\n");
@@ -585,12 +588,14 @@ TEST_F(KxcpuTest, ADownloadLeavesOutADataBlockWhoseLastCompileFailed)
     std::string faultyMain = reading;
     faultyMain.replace(faultyMain.find("y := x + 1;"), 11, "y := x + 2; z := 1;");
     ASSERT_NO_FATAL_FAILURE(compile(main, faultyMain, 1));
-    EXPECT_EQ(
-        tarvo({"cpu", project, "download"}).err,
-        "tarvo: FB10 and DB3 were not downloaded: their last compile failed.\n"
-        "tarvo: DB10 is in the station as compiled already and stays there with its function block, which was not "
-        "downloaded.\n"
-        "tarvo: the controller has loaded it\n");
+    const ProgramResult partly = tarvo({"cpu", project, "download"});
+    EXPECT_EQ(partly.status, 1);
+    EXPECT_EQ(partly.err,
+              "tarvo: FB10 and DB3 were not downloaded: their last compile failed.\n"
+              "tarvo: DB10 is in the station as compiled already and stays there with its function block, which was "
+              "not downloaded.\n"
+              "tarvo: the controller has loaded OB1\n"
+              "tarvo: the download left out FB10 and DB3, as their last compile failed\n");
 }
 
 // A block that its source no longer declares is left out as well, and said to be so; the rest goes to the controller.
@@ -603,7 +608,7 @@ TEST_F(KxcpuTest, ADownloadNamesTheBlocksThatTheirSourceNoLongerDeclares)
     const ProgramResult downloaded = tarvo({"cpu", project, "download"});
     EXPECT_EQ(downloaded.status, 0);
     EXPECT_EQ(downloaded.err, "tarvo: FB10 and DB10 were not downloaded: their source no longer declares them.\n"
-                              "tarvo: the controller has loaded it\n")
+                              "tarvo: the controller has loaded OB1\n")
         << "the instance data block goes with its function block";
     std::this_thread::sleep_for(100ms);
     EXPECT_EQ(tarvo({"cpu", project, "get", "MW2"}).out, "MW2 = 16#0009\n") << "the new OB1 runs";

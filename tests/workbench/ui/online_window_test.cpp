@@ -6478,7 +6478,7 @@ TEST_F(OnlineWithKxcpu, AnUndoAfterADownloadSaysThatTheControllerRunsTheDownload
     ASSERT_EQ(host::fromWide(document.shownText()),
               "ORGANIZATION_BLOCK OB1\nBEGIN\n  MW2 := MW4;\nEND_ORGANIZATION_BLOCK\n");
     EXPECT_EQ(status(), "The text shown is not the one that this window last compiled and downloaded, whose OB1 the "
-                        "controller runs: File > Compile, then PLC > Download, sends the text shown.");
+                        "controller holds: File > Compile, then PLC > Download, sends the text shown.");
     shoot(*frame, "undo_after_download");
     // Away to another window and back, the words stand.
     openSource("FUNCTION FC7 : VOID\nBEGIN\nEND_FUNCTION\n", "other");
@@ -6522,7 +6522,7 @@ TEST_F(OwnAndCalledBlocks, AnUndoAfterADownloadNamesOnlyTheBlocksThatTheWindowCo
     ASSERT_TRUE(run(command::kUndo));
     settle();
     EXPECT_EQ(status(), "The text shown is not the one that this window last compiled and downloaded, whose FC1 and "
-                        "OB1 the controller runs: File > Compile, then PLC > Download, sends the text shown.");
+                        "OB1 the controller holds: File > Compile, then PLC > Download, sends the text shown.");
     ASSERT_TRUE(run(command::kRedo));
     settle();
 
@@ -6537,7 +6537,7 @@ TEST_F(OwnAndCalledBlocks, AnUndoAfterADownloadNamesOnlyTheBlocksThatTheWindowCo
     settle();
     ASSERT_THAT(host::fromWide(main.shownText()), testing::HasSubstr("FUNCTION FC30 : VOID\nBEGIN\nEND_FUNCTION"));
     EXPECT_EQ(status(), "The text shown is not the one that this window last compiled and downloaded, whose FC1 and "
-                        "OB1 the controller runs: File > Compile, then PLC > Download, sends the text shown.");
+                        "OB1 the controller holds: File > Compile, then PLC > Download, sends the text shown.");
 }
 
 // A download into a controller in STOP says that it stays stopped and how it is started, until it is started; its
@@ -7627,7 +7627,7 @@ TEST_F(OnlineWithKxcpu, DownloadFromASourcesWindowLeavesOutItsBlockThatAnotherSo
 
     const test::ProgramResult downloaded = tarvo({"download"});
     EXPECT_EQ(downloaded.status, 0);
-    EXPECT_EQ(downloaded.err, "tarvo: the controller has loaded it\n");
+    EXPECT_EQ(downloaded.err, "tarvo: the controller has loaded OB1\n");
     EXPECT_TRUE(waitFor([&] { return values() == "MW6 = 16#0006\nDB10.DBW2 = 16#0004\n"; })) << values();
 }
 

@@ -284,6 +284,41 @@ TEST_F(Printing, TheChosenLayoutTurnsThePagesAndACancelKeepsIt)
     EXPECT_EQ(dialogTitles, std::vector<std::string>{"Print Layout"});
 }
 
+// The layout chosen for a source is the source's: its window closed and opened again, the dialog offers that layout
+// and the pages print with it, and so does a request such as `tarvo print` while the window is closed.
+TEST_F(Printing, TheLayoutChosenForASourceHoldsAfterItsWindowCloses)
+{
+    MainWindowForAutomation window(*frame);
+    setAutomationWindow(&window);
+    const host::ScopeGuard plainWindow([] { setAutomationWindow(nullptr); });
+    const HObject source = addSource("kept", "x := 1;\n");
+    open(source);
+    answerDialogs({[](QDialog& dialog) {
+        dialog.findChild<QListWidget*>("layouts")->setCurrentRow(1);
+        dialog.accept();
+    }});
+    ASSERT_TRUE(run(command::kPrintLayout));
+    ASSERT_TRUE(run(command::kFileClose));
+    settle();
+    ASSERT_EQ(theApp.FindDocumentOf(objapi::identityOf(source)), nullptr);
+
+    const std::filesystem::path requested = scratchFolder() / "requested.pdf";
+    ASSERT_NO_FATAL_FAILURE(askPrintInto(source, requested));
+    EXPECT_TRUE(startsInLandscape(requested)) << "the request's print";
+
+    CMrvQuelleDoc& again = open(source);
+    int offered = -1;
+    answerDialogs({[&offered](QDialog& dialog) {
+        offered = dialog.findChild<QListWidget*>("layouts")->currentRow();
+        dialog.reject();
+    }});
+    ASSERT_TRUE(run(command::kPrintLayout));
+    EXPECT_EQ(offered, 1) << "Landscape is preselected";
+    EXPECT_TRUE(printsInLandscape(again, scratchFolder() / "reopened.pdf"));
+    EXPECT_FALSE(printsInLandscape(openSource("y := 2;\n", "other"), scratchFolder() / "other.pdf"))
+        << "another source keeps its own";
+}
+
 // The layout's own object set is made current for the choice; a set that has gone is said with the box of a failed
 // step, and the choice is still offered.
 TEST_F(Printing, TheChoiceOfALayoutSaysSoWhenItsSetHasGone)
@@ -1731,9 +1766,14 @@ TEST_F(Printing, ThePrintDialogsPagesAreThePagesPrinted)
                        dialog.findChild<QRadioButton*>("pagesRadioButton")->setChecked(true);
                        dialog.findChild<QLineEdit*>("pagesLineEdit")->setText("2,4");
                    })});
-    ASSERT_TRUE(run(command::kPrint));
+    // The status line names the pages printed, as the dialog's range and the source's pages give them.
+    const auto status = [this] { return frame->statusBar()->currentMessage().toStdString(); };
     ASSERT_TRUE(run(command::kPrint));
     settle();
+    EXPECT_EQ(status(), "long, page(s) 2 to 3, was printed to " + range.string() + ".");
+    ASSERT_TRUE(run(command::kPrint));
+    settle();
+    EXPECT_EQ(status(), "long, page(s) 2 and 4, was printed to " + some.string() + ".");
     const auto pagesOf = [](const std::string& printed) {
         std::vector<std::string> pages;
         for (const std::string page : {"1/5", "2/5", "3/5", "4/5", "5/5"}) {
@@ -1749,6 +1789,17 @@ TEST_F(Printing, ThePrintDialogsPagesAreThePagesPrinted)
     const std::string printedSome = pdfText(some);
     EXPECT_EQ(std::ranges::count(printedSome, '\f'), 2);
     EXPECT_THAT(pagesOf(printedSome), testing::ElementsAre("2/5", "4/5"));
+
+    // A range that reaches beyond the last page prints the pages that there are, and says which.
+    answerDialogs({printPagesInto(range, [](QDialog& dialog) {
+        dialog.findChild<QRadioButton*>("printRange")->setChecked(true);
+        dialog.findChild<QSpinBox*>("to")->setValue(9);
+        dialog.findChild<QSpinBox*>("from")->setValue(5);
+    })});
+    ASSERT_TRUE(run(command::kPrint));
+    settle();
+    EXPECT_THAT(pagesOf(pdfText(range)), testing::ElementsAre("5/5"));
+    EXPECT_EQ(status(), "long, page(s) 5, was printed to " + range.string() + ".");
 }
 
 // Pages asked for beyond the last one would print a blank page over the file: nothing is printed, the file stays as it

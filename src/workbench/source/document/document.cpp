@@ -218,6 +218,7 @@ bool CMrvQuelleDoc::OnOpenDocument(const std::string& pathName)
     takeCurrentPath();
     if (!readText(pathName))
         return false;
+    printLayout_->takeChoiceFor(objapi::Identity(path_.GetIdentity()));
     // The window itself says why such a source opens read-only, and what may be done with it.
     objectReadOnly_ = holdsZeroByte_ || path_.IsObjectReadOnly(true) != kWritable;
     file_->LoadChangeTime(!objectReadOnly_);

@@ -5,7 +5,9 @@
 #include "suite/objapi/objapi.h"
 #include "workbench/compile/logging.h"
 
+#include <algorithm>
 #include <optional>
+#include <vector>
 
 namespace workbench {
 namespace {
@@ -15,11 +17,38 @@ constexpr objapi::Attribute kDocumentTexts[] = {50, 53, 54};
 
 std::optional<int32_t> preferredOrientation;
 
+struct Choice {
+    objapi::Identity source;
+    int32_t number = 0;
+};
+
+/// The layouts chosen for sources, which outlive their windows.
+std::vector<Choice> choices;
+
 } // namespace
 
 void PrintLayout::preferOrientation(std::optional<int32_t> orientation)
 {
     preferredOrientation = orientation;
+    choices.clear();
+}
+
+void PrintLayout::rememberChoice(const objapi::Identity& source, int32_t number)
+{
+    if (!source.namesObject())
+        return;
+    std::erase_if(choices, [&source](const Choice& choice) { return choice.source == source; });
+    choices.push_back({source, number});
+}
+
+void PrintLayout::takeChoiceFor(const objapi::Identity& source)
+{
+    const auto choice = std::ranges::find(choices, source, &Choice::source);
+    if (choice == choices.end() || choice->number == number)
+        return;
+    const objapi::CurrentSetGuard current(objectSet_);
+    if (const HObject layout = AUTGetObject(objapi::type::kPrintLayout, choice->number, 0, 0, 0, 0))
+        take(layout);
 }
 
 void PrintLayout::turn(int32_t orientation)

@@ -37,8 +37,14 @@ public:
     /// cannot be read.
     std::optional<int32_t> orientation() const;
     /// The way that the pages were turned in the print set-up, which the layouts of the documents opened later take
-    /// too, until the program ends; nothing while no one has chosen.
+    /// too, until the program ends; nothing while no one has chosen. It is the latest word: the layouts chosen for
+    /// sources before it are forgotten.
     static void preferOrientation(std::optional<int32_t> orientation);
+    /// The layout of that number was chosen for the source: a document of it opened later takes it, until the
+    /// program ends or the print set-up turns the pages.
+    static void rememberChoice(const objapi::Identity& source, int32_t number);
+    /// Takes the layout chosen last for the source, if one was.
+    void takeChoiceFor(const objapi::Identity& source);
 
     HObject object = 0;
     int32_t number = 1;

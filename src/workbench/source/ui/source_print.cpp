@@ -51,6 +51,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace workbench {
 namespace {
@@ -262,6 +263,24 @@ enum class Asker { User, Request };
 /// What the status line said of the file that the user's last print wrote.
 std::string printedWord;
 
+/// The pages of the range that the last print printed; none when it printed all.
+std::vector<int32_t> lastPrintedPages;
+
+/// "2 to 4 and 7": the runs of pages, each from its first page to its last.
+std::string listOfPages(const std::vector<int32_t>& pages)
+{
+    std::vector<std::string> runs;
+    for (size_t first = 0; first < pages.size();) {
+        size_t last = first;
+        while (last + 1 < pages.size() && pages[last + 1] == pages[last] + 1)
+            ++last;
+        runs.push_back(first == last ? std::to_string(pages[first])
+                                     : std::to_string(pages[first]) + " to " + std::to_string(pages[last]));
+        first = last + 1;
+    }
+    return langres::listOfNames(runs);
+}
+
 /// A file that may grow no further is as good as a full disk.
 bool isFullDisk(const std::string& why)
 {
@@ -331,6 +350,7 @@ bool print(CMrvQuelleDoc& document, QPrinter& printer, bool askUser, Asker asker
     // The settings may have changed since the view last read them.
     view->OnParametersChanged();
     SourcePrint print(document, *view, askUser);
+    lastPrintedPages.clear();
     if (!print.OnFilePrint(printer)) {
         if (const auto& range = print.rangeBeyondPages())
             tellRangeBeyondPages(document, printer, *range, asker);
@@ -338,6 +358,7 @@ bool print(CMrvQuelleDoc& document, QPrinter& printer, bool askUser, Asker asker
             logFailure();
         return false;
     }
+    lastPrintedPages = print.printedPages();
     return true;
 }
 
@@ -392,9 +413,11 @@ void OnPrintLayout(CMrvQuelleDoc& document)
     const host::ScopeGuard restore([&previous] { printobj::setLayoutDialogHook(previous); });
     // No answer, cancelled or failed, keeps the layout: a print without one would have no page frame. It is noted
     // in the log only, since a cancel is no failure to show.
-    if (const HObject chosen = AUTExtSelectLayoutDialog(shown))
+    if (const HObject chosen = AUTExtSelectLayoutDialog(shown)) {
         printLayout.take(chosen);
-    else
+        // The choice is the source's, and holds when its window is closed and opened again.
+        PrintLayout::rememberChoice(objapi::Identity(document.GetPath().GetIdentity()), printLayout.number);
+    } else
         objapi::logMessage(objapi::kServiceMrv, catalogue::kInternalError, objapi::kSeverityLog);
 }
 
@@ -424,16 +447,30 @@ namespace {
 /// named the file of an earlier print does not stay.
 void tellWherePrinted(const CMrvQuelleDoc& document, const QPrinter& printer)
 {
+
     constexpr langres::TextId kPrintedToFile = 43263;
     constexpr langres::TextId kPrintedUnsavedToFile = 46561;
     constexpr langres::TextId kPrintedUnsaved = 46562;
+    // The same, for the pages of a range, as printed: what was asked may reach beyond the last page.
+    constexpr langres::TextId kPagesPrintedToFile = 48766;
+    constexpr langres::TextId kPagesPrintedUnsavedToFile = 48767;
+    constexpr langres::TextId kPagesPrintedUnsaved = 48768;
     const bool isUnsaved = document.IsModified();
+    const std::string& name = document.GetObjectName();
+    const bool isRange = !lastPrintedPages.empty();
+    const std::string pages = listOfPages(lastPrintedPages);
     printedWord.clear();
-    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
-        printedWord = langres::format(isUnsaved ? kPrintedUnsavedToFile : kPrintedToFile, document.GetObjectName(),
-                                      host::fromUtf8(printer.outputFileName().toStdString()));
-    else if (isUnsaved)
-        printedWord = langres::format(kPrintedUnsaved, document.GetObjectName());
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+        const std::string file = host::fromUtf8(printer.outputFileName().toStdString());
+        if (isRange)
+            printedWord =
+                langres::format(isUnsaved ? kPagesPrintedUnsavedToFile : kPagesPrintedToFile, name, file, pages);
+        else
+            printedWord = langres::format(isUnsaved ? kPrintedUnsavedToFile : kPrintedToFile, name, file);
+    } else if (isUnsaved) {
+        printedWord =
+            isRange ? langres::format(kPagesPrintedUnsaved, name, pages) : langres::format(kPrintedUnsaved, name);
+    }
     user().setStatusText(printedWord);
 }
 
