@@ -3,6 +3,7 @@
 #include "window_fixture.h"
 
 #include "controls/editor/control.h"
+#include "host/code_page.h"
 #include "workbench/app/application.h"
 #include "workbench/app/service_key.h"
 #include "workbench/app/ui/help_viewer.h"
@@ -966,10 +967,14 @@ TEST_F(Help, TheFinderListsTheHeadingsAndPagesThatHoldAWord)
     ASSERT_TRUE(viewer.back());
     EXPECT_EQ(indexLines(viewer.browser()).size(), 1) << viewer.browser().toPlainText().toStdString();
 
-    // A page of the list opens at the heading under which it first holds the word.
+    // A page of the list opens under the heading where it first holds the words, and marks them there.
     Q_EMIT viewer.browser().anchorClicked(linkStartingWith(viewer.browser(), "Testing a block online: "));
     EXPECT_EQ(viewer.page(), "testing_online.md");
-    EXPECT_TRUE(viewer.browser().textCursor().block().text() == viewer.section());
+    EXPECT_EQ(viewer.browser().textCursor().selectedText().toLower(), "go to");
+    QTextBlock above = viewer.browser().textCursor().block();
+    while (above.isValid() && above.blockFormat().headingLevel() == 0)
+        above = above.previous();
+    EXPECT_EQ(above.text(), viewer.section());
 
     // The whole index with no words, sorted; and words that nothing holds are said to be so.
     viewer.finder().clear();
@@ -1106,6 +1111,29 @@ TEST_F(Help, FOneOnACancelledCompileSaysWhatTheCancelKeptAndWhatFinishesIt)
     ASSERT_TRUE(viewer && viewer->isVisible());
     EXPECT_EQ(viewer->page(), "using_the_workbench.md");
     EXPECT_EQ(viewer->section(), "Compiling");
+}
+
+// A search that opens a page opens it where the words first stand below the heading, marked, and in view.
+TEST_F(Help, ASearchOpensThePageAtTheWordsItFoundMarked)
+{
+    ASSERT_TRUE(run(command::kHelpContents));
+    settle();
+    HelpViewer& viewer = *HelpViewer::current();
+    viewer.resize(640, 520);
+    QTest::keyClicks(&viewer.finder(), "start value");
+    QTest::keyClick(&viewer.finder(), Qt::Key_Return);
+    settle();
+    ASSERT_FALSE(viewer.page().isEmpty());
+    const QTextCursor marked = viewer.browser().textCursor();
+    EXPECT_EQ(marked.selectedText().toLower(), "start value") << viewer.page().toStdString();
+    QTextCursor heading(viewer.browser().document());
+    for (QTextBlock block = viewer.browser().document()->begin(); block.isValid(); block = block.next()) {
+        if (block.blockFormat().headingLevel() > 0 && block.text() == viewer.section())
+            heading = QTextCursor(block);
+    }
+    EXPECT_GE(marked.selectionStart(), heading.position()) << viewer.section().toStdString();
+    EXPECT_TRUE(viewer.browser().viewport()->rect().contains(viewer.browser().cursorRect()));
+    shoot(viewer, "help_search_marked");
 }
 
 } // namespace

@@ -574,6 +574,24 @@ void HelpViewer::render()
         renderPage();
     else
         renderContents();
+    if (!place_.marked.isEmpty() && !place_.isFinder)
+        markFirst();
+}
+
+void HelpViewer::markFirst()
+{
+    // From the heading that the page opened at, or from its top; the page's first place when the part lacks them.
+    QTextCursor from(browser_->document());
+    if (!place_.section.isEmpty())
+        from.setPosition(browser_->textCursor().selectionStart());
+    QTextCursor found = browser_->document()->find(place_.marked, from);
+    if (found.isNull())
+        found = browser_->document()->find(place_.marked, 0);
+    if (found.isNull())
+        return;
+    // From the end back up, the marked words come to stand near the top.
+    browser_->moveCursor(QTextCursor::End);
+    browser_->setTextCursor(found);
 }
 
 void HelpViewer::renderContents()
@@ -607,7 +625,7 @@ void HelpViewer::renderFinder()
     // The top of a page goes by the page's title alone, which its heading would only repeat.
     for (const Section* section : headings)
         text += link(section->isTop ? section->heading : section->heading + " (" + titleOf(section->page) + ")",
-                     {.page = section->page, .section = section->heading});
+                     {.page = section->page, .section = section->heading, .marked = words});
     if (headings.empty())
         text += qtText(kNoHeadingHolds) + "\n";
 
@@ -620,7 +638,7 @@ void HelpViewer::renderFinder()
                 continue;
             lastPage = section.page;
             text += link(section.isTop ? titleOf(section.page) : titleOf(section.page) + ": " + section.heading,
-                         {.page = section.page, .section = section.heading});
+                         {.page = section.page, .section = section.heading, .marked = words});
         }
         if (static_cast<qsizetype>(found_.size()) == linksBefore)
             text += qtText(kNoPageHolds) + "\n";
