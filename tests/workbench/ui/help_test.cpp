@@ -1113,6 +1113,62 @@ TEST_F(Help, FOneOnACancelledCompileSaysWhatTheCancelKeptAndWhatFinishesIt)
     EXPECT_EQ(viewer->section(), "Compiling");
 }
 
+// Names, operands, generic functions and data blocks out of reach: F1 on each message tells its causes and what to
+// write, and the finder reaches these pages by their words, and a message's page by its number before any other.
+TEST_F(Help, AMessagesPageTellsItsCauseAndTheFinderReachesItByItsWordsAndItsNumber)
+{
+    openSource("FUNCTION FC20 : INT\nVAR_TEMP i : INT; END_VAR\nBEGIN\n" // 1-3
+               "    i := DB10.werte[1];\n"                               // 4
+               "    L\xFC"
+               "fter := TRUE;\n"                        // 5
+               "    FC20 := MAX(IN1 := 1, IN2 := 2);\n" // 6
+               "    FC20 := 7 MOD;\n"                   // 7
+               "END_FUNCTION\n");
+    ASSERT_TRUE(run(command::kCompile));
+    settle();
+    CToolError& list = frame->outputBar().messageList();
+    struct Told {
+        int line;
+        const char* page;
+        const char* advice;
+    };
+    for (const Told& told : {
+             Told{4, "4473", "Its own compile may have failed"},
+             Told{5, "4372", "is written in double quotes"},
+             Told{6, "4504", "MAX(IN1 := INT#1, IN2 := 2)"},
+             Told{7, "4397", "`7 MOD;` lacks the right operand of MOD"},
+         }) {
+        const int row = messageRowOfLine(told.line);
+        ASSERT_GE(row, 0) << told.line;
+        pressFOneOn(list, *list.item(row));
+        settle();
+        HelpViewer* viewer = HelpViewer::current();
+        ASSERT_TRUE(viewer && viewer->isVisible());
+        EXPECT_EQ(viewer->page(), told.page) << list.item(row)->text().toStdString();
+        QString advice = QString::fromLatin1(told.advice);
+        advice.remove(u'`');
+        EXPECT_TRUE(viewer->browser().toPlainText().contains(advice))
+            << told.page << ": " << viewer->browser().toPlainText().toStdString();
+    }
+    shoot(*HelpViewer::current(), "help_operand_missing");
+
+    HelpViewer& viewer = *HelpViewer::current();
+    viewer.focusFinder();
+    QTest::keyClicks(&viewer.finder(), "REAL_TO_INT");
+    const QUrl conversion = linkStartingWith(viewer.browser(), "Error 4498");
+    ASSERT_FALSE(conversion.isEmpty()) << viewer.browser().toPlainText().toStdString();
+    Q_EMIT viewer.browser().anchorClicked(conversion);
+    EXPECT_EQ(viewer.page(), "4498");
+    EXPECT_EQ(viewer.browser().textCursor().selectedText(), "REAL_TO_INT");
+
+    viewer.focusFinder();
+    QTest::keyClicks(&viewer.finder(), "4504");
+    EXPECT_EQ(indexLines(viewer.browser()).value(0), "Error 4504") << viewer.browser().toPlainText().toStdString();
+    QTest::keyClick(&viewer.finder(), Qt::Key_Return);
+    EXPECT_EQ(viewer.page(), "4504");
+    EXPECT_TRUE(viewer.browser().toPlainText().startsWith("Error 4504"));
+}
+
 // A search that opens a page opens it where the words first stand below the heading, marked, and in view.
 TEST_F(Help, ASearchOpensThePageAtTheWordsItFoundMarked)
 {

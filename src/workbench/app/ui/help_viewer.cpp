@@ -56,16 +56,20 @@ struct Advice {
 constexpr Advice kAdvice[] = {
     {4201, 48413}, // the block cannot be called
     {4369, 46992}, // ';' expected after the declaration
+    {4372, 48782}, // a name is expected
     {4378, 47373}, // ':=' expected
     {4380, 46992}, // ';' expected after the statement
     {4381, 47374}, // THEN or END_IF expected
     {4393, 48496}, // DO or END_WHILE expected
+    {4397, 48784}, // an operand is missing
     {4448, 46991}, // the name is not declared
     {4450, 47376}, // a parameter is missing in the call
     {4471, 48411}, // the operator does not take its operands
+    {4473, 48781}, // the data block cannot be reached
     {4491, 47375}, // the block has no such parameter
     {4498, 47372}, // the types are not compatible
     {4499, 48412}, // the value cannot be assigned
+    {4504, 48783}, // the function's parameters give it no type
     {4626, 47205}, // the name is already in use
     {5423, 46993}, // no code was generated for the block
     {8197, 47377}, // text outside every block
@@ -340,6 +344,21 @@ const std::vector<Section>& sections()
 bool holds(const QString& text, const QString& words)
 {
     return text.contains(words, Qt::CaseInsensitive);
+}
+
+/// What the page of a message says of it in its own words: the catalogue's wording and the advice, when it has one.
+QString ownWordsOf(const catalogue::Message& message)
+{
+    QString text = toQt(message.text);
+    if (const auto advice = std::ranges::find(kAdvice, message.number, &Advice::message); advice != std::end(kAdvice))
+        text += u'\n' + qtText(advice->text);
+    return text;
+}
+
+QString messageTitle(const catalogue::Message& message)
+{
+    return qtText(message.group == catalogue::Group::Error ? kErrorWord : kWarningWord) + " " +
+           QString::number(message.number);
 }
 
 const Topic* topicOf(uint32_t context)
@@ -622,11 +641,17 @@ void HelpViewer::renderFinder()
         return QString::compare(a->heading, b->heading, Qt::CaseInsensitive) < 0;
     });
     QString text = "# " + qtCaption(kIndex) + "\n\n";
+    // A message's number leads to its page before any other.
+    bool isNumber = false;
+    const int32_t number = words.toInt(&isNumber);
+    const catalogue::Message* numbered = isNumber ? catalogue::findMessage(number) : nullptr;
+    if (numbered)
+        text += link(messageTitle(*numbered), {.page = words, .message = number});
     // The top of a page goes by the page's title alone, which its heading would only repeat.
     for (const Section* section : headings)
         text += link(section->isTop ? section->heading : section->heading + " (" + titleOf(section->page) + ")",
                      {.page = section->page, .section = section->heading, .marked = words});
-    if (headings.empty())
+    if (headings.empty() && !numbered)
         text += qtText(kNoHeadingHolds) + "\n";
 
     if (!words.isEmpty()) {
@@ -639,6 +664,11 @@ void HelpViewer::renderFinder()
             lastPage = section.page;
             text += link(section.isTop ? titleOf(section.page) : titleOf(section.page) + ": " + section.heading,
                          {.page = section.page, .section = section.heading, .marked = words});
+        }
+        for (const catalogue::Message& message : catalogue::allMessages()) {
+            if (message.number != number && holds(ownWordsOf(message), words))
+                text += link(messageTitle(message),
+                             {.page = QString::number(message.number), .message = message.number, .marked = words});
         }
         if (static_cast<qsizetype>(found_.size()) == linksBefore)
             text += qtText(kNoPageHolds) + "\n";
@@ -668,9 +698,8 @@ void HelpViewer::renderPage()
 void HelpViewer::renderMessage()
 {
     const catalogue::Message& message = *catalogue::findMessage(place_.message);
-    const langres::TextId kind = message.group == catalogue::Group::Error ? kErrorWord : kWarningWord;
     const QString wording = toQt(message.text);
-    QString page = "# " + qtText(kind) + " " + QString::number(place_.message) + "\n\n";
+    QString page = "# " + messageTitle(message) + "\n\n";
     if (!place_.reported.empty())
         page += "**" + literally(toQt(place_.reported)) + "**\n\n";
     page += groupOf(place_.message) + "\n\n";
