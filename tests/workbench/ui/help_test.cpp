@@ -1192,5 +1192,43 @@ TEST_F(Help, ASearchOpensThePageAtTheWordsItFoundMarked)
     shoot(viewer, "help_search_marked");
 }
 
+// In the help that F1 in the text opens, letters typed go into the finder, which lists what holds them; and F1 on a
+// message then opens its page with an empty finder, not with the words of that search.
+TEST_F(Help, LettersTypedInTheHelpGoIntoTheFinderAndFOneStartsAMessagesPageWithAnEmptyFinder)
+{
+    CRaVizControl& editor = editorOf(openSource(kUndeclared));
+    ASSERT_TRUE(run(command::kCompile));
+    settle();
+    frame->show();
+    QApplication::setActiveWindow(frame.get());
+    QTest::mouseClick(&editor, Qt::LeftButton, {}, editor.rect().center());
+    QTest::keyClick(&editor, Qt::Key_F1);
+    settle();
+    HelpViewer* viewer = HelpViewer::current();
+    ASSERT_TRUE(viewer && viewer->isVisible());
+    ASSERT_TRUE(viewer->page().isEmpty());
+    QWidget* typedInto = QApplication::focusWidget();
+    ASSERT_TRUE(typedInto && (typedInto == viewer || viewer->isAncestorOf(typedInto)));
+    // Each key goes where the keys are, as a person's do.
+    for (const char letter : std::string_view("flag"))
+        QTest::keyClick(QApplication::focusWidget(), letter);
+    EXPECT_EQ(viewer->finder().text(), "flag");
+    EXPECT_EQ(QApplication::focusWidget(), &viewer->finder());
+    EXPECT_TRUE(viewer->browser().toPlainText().contains("Pages that hold \"flag\""))
+        << viewer->browser().toPlainText().toStdString();
+    EXPECT_EQ(host::fromWide(editor.GetText()).find("flag"), std::string::npos);
+    shoot(*viewer, "help_typed_into_finder");
+
+    viewer->focusFinder();
+    QTest::keyClicks(&viewer->finder(), "OK flag");
+    CToolError& list = frame->outputBar().messageList();
+    const int row = messageRowOfLine(3);
+    ASSERT_GE(row, 0);
+    pressFOneOn(list, *list.item(row));
+    settle();
+    EXPECT_EQ(viewer->page(), "4448");
+    EXPECT_EQ(viewer->finder().text(), "");
+}
+
 } // namespace
 } // namespace test

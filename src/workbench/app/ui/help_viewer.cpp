@@ -552,6 +552,9 @@ void HelpViewer::showContext(std::string_view helpFile, uint32_t context, bool o
 {
     helpFile_ = helpFile;
     context_ = context;
+    // A message's page is no result of the words of an earlier search.
+    if (ofMessages)
+        finder_->clear();
     if (ofMessages && context != kNoContext)
         showMessage(static_cast<int32_t>(context), reported);
     else if (const Topic* topic = ofMessages ? nullptr : topicOf(context))
@@ -729,6 +732,21 @@ void HelpViewer::comeForward()
     show();
     raise();
     activateWindow();
+}
+
+void HelpViewer::keyPressEvent(QKeyEvent* event)
+{
+    // Letters that no field takes, typed over the page or a button, begin a search in the finder.
+    const QString typed = event->text();
+    const bool isCommand = (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0;
+    if (!isCommand && !typed.trimmed().isEmpty() && typed.front().isPrint()) {
+        finder_->setFocus();
+        finder_->selectAll();
+        QKeyEvent forwarded(event->type(), event->key(), event->modifiers(), typed);
+        QApplication::sendEvent(finder_, &forwarded);
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 bool HelpViewer::eventFilter(QObject* watched, QEvent* event)

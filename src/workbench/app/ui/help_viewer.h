@@ -13,6 +13,7 @@
 #include <vector>
 
 class QEvent;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPoint;
@@ -96,6 +97,7 @@ private:
     void openFindBar();
     /// Shown in front: over a modal dialog, as a window of its own, so that it can be reached while the dialog runs.
     void comeForward();
+    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     QTextBrowser* browser_;
