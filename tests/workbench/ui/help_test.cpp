@@ -882,6 +882,11 @@ TEST_F(Help, WrongOperandsAndCallsAreToldWithTheirCauseAndWhatToWrite)
                "    MW2 := MW2 + 1;\n"                                     // 13
                "    FB1.DB1(ein := TRUE, aus := x);\n"                     // 14
                "    x := FC99(a := 1);\n"                                  // 15
+               "    x := DB10.werte[1];\n"                                 // 16
+               "    L\xFC"
+               "fter := TRUE;\n"                                    // 17
+               "    MW4 := INT_TO_WORD(MAX(IN1 := 1, IN2 := 2));\n" // 18
+               "    MW6 := 7 MOD;\n"                                // 19
                "END_FUNCTION\n");
     ASSERT_TRUE(run(command::kCompile));
     settle();
@@ -905,10 +910,18 @@ TEST_F(Help, WrongOperandsAndCallsAreToldWithTheirCauseAndWhatToWrite)
                   "Line 15, column 10: the block 'FC99' cannot be called: neither the program nor its libraries "
                   "hold it; write it, or compile its source, before the blocks that call it",
                   "4201", "write the called block above the blocks that call it"},
+             // A data block that the compile cannot reach, a name with a letter beyond A to Z, a function that its
+             // parameters give no type, an operand missing: told by their cause alone.
+             Told{16, nullptr, "4473", "Its own compile may have failed"},
+             Told{17, nullptr, "4372", "is written in double quotes"},
+             Told{18, nullptr, "4504", "MAX(IN1 := INT#1, IN2 := 2)"},
+             Told{19, nullptr, "4397", "7 MOD; lacks the right operand of MOD"},
          }) {
         const int row = messageRowOfLine(told.line);
         ASSERT_GE(row, 0) << told.line;
-        EXPECT_EQ(list.item(row)->text().toStdString(), told.message);
+        if (told.message) {
+            EXPECT_EQ(list.item(row)->text().toStdString(), told.message);
+        }
         pressFOneOn(list, *list.item(row));
         settle();
         HelpViewer* viewer = HelpViewer::current();
@@ -1113,45 +1126,12 @@ TEST_F(Help, FOneOnACancelledCompileSaysWhatTheCancelKeptAndWhatFinishesIt)
     EXPECT_EQ(viewer->section(), "Compiling");
 }
 
-// Names, operands, generic functions and data blocks out of reach: F1 on each message tells its causes and what to
-// write, and the finder reaches these pages by their words, and a message's page by its number before any other.
-TEST_F(Help, AMessagesPageTellsItsCauseAndTheFinderReachesItByItsWordsAndItsNumber)
+// The finder searches the pages of the messages too, by their own words, and a message's number finds its page
+// before any other.
+TEST_F(Help, TheFinderReachesAMessagesPageByItsWordsAndByItsNumberFirst)
 {
-    openSource("FUNCTION FC20 : INT\nVAR_TEMP i : INT; END_VAR\nBEGIN\n" // 1-3
-               "    i := DB10.werte[1];\n"                               // 4
-               "    L\xFC"
-               "fter := TRUE;\n"                        // 5
-               "    FC20 := MAX(IN1 := 1, IN2 := 2);\n" // 6
-               "    FC20 := 7 MOD;\n"                   // 7
-               "END_FUNCTION\n");
-    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_TRUE(run(command::kHelpContents));
     settle();
-    CToolError& list = frame->outputBar().messageList();
-    struct Told {
-        int line;
-        const char* page;
-        const char* advice;
-    };
-    for (const Told& told : {
-             Told{4, "4473", "Its own compile may have failed"},
-             Told{5, "4372", "is written in double quotes"},
-             Told{6, "4504", "MAX(IN1 := INT#1, IN2 := 2)"},
-             Told{7, "4397", "`7 MOD;` lacks the right operand of MOD"},
-         }) {
-        const int row = messageRowOfLine(told.line);
-        ASSERT_GE(row, 0) << told.line;
-        pressFOneOn(list, *list.item(row));
-        settle();
-        HelpViewer* viewer = HelpViewer::current();
-        ASSERT_TRUE(viewer && viewer->isVisible());
-        EXPECT_EQ(viewer->page(), told.page) << list.item(row)->text().toStdString();
-        QString advice = QString::fromLatin1(told.advice);
-        advice.remove(u'`');
-        EXPECT_TRUE(viewer->browser().toPlainText().contains(advice))
-            << told.page << ": " << viewer->browser().toPlainText().toStdString();
-    }
-    shoot(*HelpViewer::current(), "help_operand_missing");
-
     HelpViewer& viewer = *HelpViewer::current();
     viewer.focusFinder();
     QTest::keyClicks(&viewer.finder(), "REAL_TO_INT");
