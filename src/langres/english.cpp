@@ -1470,6 +1470,28 @@ constexpr Text kTexts[] = {
     {48766, "{0}, page(s) {2}, was printed to {1}."},
     {48767, "{0}, page(s) {2}, was printed to {1}: the pages hold the window's text, which is not saved."},
     {48768, "{0}, page(s) {1}, was printed: the pages hold the window's text, which is not saved."},
+    {48781, "The block reads a component of a data block, as `DB10.werte[i]`, and the project holds no data block of "
+            "that number that this compile can see. Its own compile may have failed: an error reported above for "
+            "DB10 (a start value out of its range, say) leaves it unstored, and every block that reads it then "
+            "reports this message. Mend that error first. Or DB10 was never compiled: write it above the block that "
+            "reads it, in the same source, or compile its source first (in a make file, on a line above). Check the "
+            "number too. Then compile again."},
+    {48782, "A name is written with the letters A to Z, digits and single underscores inside it, and begins with a "
+            "letter. A letter such as \xFC or \xE9 ends the name where it stands. A symbol of the symbol table with "
+            "such a letter in it is written in double quotes, as `\"L\xFC"
+            "fter\" := TRUE;`; for a variable of the block choose a name without it, as `Luefter`. A keyword (BEGIN, "
+            "IF, ...) or an address (M2.0, DB10) is no name either; a keyword here often means that the section above "
+            "lacks its END_VAR, END_CONST or END_LABEL. Then compile again."},
+    {48783, "A function of the language that takes numbers of any type, as MAX, MIN or LIMIT, takes its type "
+            "from its parameters, and only a variable or a typed literal gives one: "
+            "`MAX(IN1 := 1, IN2 := 2)` has untyped numbers alone. Give one parameter a type, as "
+            "`MAX(IN1 := INT#1, IN2 := 2)`, or pass a variable, as `MAX(IN1 := i, IN2 := 2)`. CONCAT needs two "
+            "strings at least: `CONCAT(IN1 := 'a', IN2 := s)`. Then compile again."},
+    {48784, "An operator lacks the operand on one of its sides, and the message stands at the token after the gap: "
+            "`7 MOD;` lacks the right operand of MOD before the ';', `(7 + )` the one before the ')', and `i := ;` "
+            "the whole value. Write the operand there, or take out the operator that has none. A token that cannot "
+            "begin an operand, as a keyword, is reported the same way. A comparison is written with one '=', as "
+            "`IF i = 3 THEN`. Then compile again."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

@@ -3,6 +3,7 @@
 #include "window_fixture.h"
 
 #include "controls/editor/control.h"
+#include "host/code_page.h"
 #include "workbench/app/application.h"
 #include "workbench/app/service_key.h"
 #include "workbench/app/ui/help_viewer.h"
@@ -881,6 +882,11 @@ TEST_F(Help, WrongOperandsAndCallsAreToldWithTheirCauseAndWhatToWrite)
                "    MW2 := MW2 + 1;\n"                                     // 13
                "    FB1.DB1(ein := TRUE, aus := x);\n"                     // 14
                "    x := FC99(a := 1);\n"                                  // 15
+               "    x := DB10.werte[1];\n"                                 // 16
+               "    L\xFC"
+               "fter := TRUE;\n"                                    // 17
+               "    MW4 := INT_TO_WORD(MAX(IN1 := 1, IN2 := 2));\n" // 18
+               "    MW6 := 7 MOD;\n"                                // 19
                "END_FUNCTION\n");
     ASSERT_TRUE(run(command::kCompile));
     settle();
@@ -904,10 +910,18 @@ TEST_F(Help, WrongOperandsAndCallsAreToldWithTheirCauseAndWhatToWrite)
                   "Line 15, column 10: the block 'FC99' cannot be called: neither the program nor its libraries "
                   "hold it; write it, or compile its source, before the blocks that call it",
                   "4201", "write the called block above the blocks that call it"},
+             // A data block that the compile cannot reach, a name with a letter beyond A to Z, a function that its
+             // parameters give no type, an operand missing: told by their cause alone.
+             Told{16, nullptr, "4473", "Its own compile may have failed"},
+             Told{17, nullptr, "4372", "is written in double quotes"},
+             Told{18, nullptr, "4504", "MAX(IN1 := INT#1, IN2 := 2)"},
+             Told{19, nullptr, "4397", "7 MOD; lacks the right operand of MOD"},
          }) {
         const int row = messageRowOfLine(told.line);
         ASSERT_GE(row, 0) << told.line;
-        EXPECT_EQ(list.item(row)->text().toStdString(), told.message);
+        if (told.message) {
+            EXPECT_EQ(list.item(row)->text().toStdString(), told.message);
+        }
         pressFOneOn(list, *list.item(row));
         settle();
         HelpViewer* viewer = HelpViewer::current();
@@ -991,10 +1005,14 @@ TEST_F(Help, TheFinderListsTheHeadingsAndPagesThatHoldAWord)
     ASSERT_TRUE(viewer.back());
     EXPECT_EQ(indexLines(viewer.browser()).size(), 1) << viewer.browser().toPlainText().toStdString();
 
-    // A page of the list opens at the heading under which it first holds the word.
+    // A page of the list opens under the heading where it first holds the words, and marks them there.
     Q_EMIT viewer.browser().anchorClicked(linkStartingWith(viewer.browser(), "Testing a block online: "));
     EXPECT_EQ(viewer.page(), "testing_online.md");
-    EXPECT_TRUE(viewer.browser().textCursor().block().text() == viewer.section());
+    EXPECT_EQ(viewer.browser().textCursor().selectedText().toLower(), "go to");
+    QTextBlock above = viewer.browser().textCursor().block();
+    while (above.isValid() && above.blockFormat().headingLevel() == 0)
+        above = above.previous();
+    EXPECT_EQ(above.text(), viewer.section());
 
     // The whole index with no words, sorted; and words that nothing holds are said to be so.
     viewer.finder().clear();
@@ -1131,6 +1149,90 @@ TEST_F(Help, FOneOnACancelledCompileSaysWhatTheCancelKeptAndWhatFinishesIt)
     ASSERT_TRUE(viewer && viewer->isVisible());
     EXPECT_EQ(viewer->page(), "using_the_workbench.md");
     EXPECT_EQ(viewer->section(), "Compiling");
+}
+
+// The finder searches the pages of the messages too, by their own words, and a message's number finds its page
+// before any other.
+TEST_F(Help, TheFinderReachesAMessagesPageByItsWordsAndByItsNumberFirst)
+{
+    ASSERT_TRUE(run(command::kHelpContents));
+    settle();
+    HelpViewer& viewer = *HelpViewer::current();
+    viewer.focusFinder();
+    QTest::keyClicks(&viewer.finder(), "REAL_TO_INT");
+    const QUrl conversion = linkStartingWith(viewer.browser(), "Error 4498");
+    ASSERT_FALSE(conversion.isEmpty()) << viewer.browser().toPlainText().toStdString();
+    Q_EMIT viewer.browser().anchorClicked(conversion);
+    EXPECT_EQ(viewer.page(), "4498");
+    EXPECT_EQ(viewer.browser().textCursor().selectedText(), "REAL_TO_INT");
+
+    viewer.focusFinder();
+    QTest::keyClicks(&viewer.finder(), "4504");
+    EXPECT_EQ(indexLines(viewer.browser()).value(0), "Error 4504") << viewer.browser().toPlainText().toStdString();
+    QTest::keyClick(&viewer.finder(), Qt::Key_Return);
+    EXPECT_EQ(viewer.page(), "4504");
+    EXPECT_TRUE(viewer.browser().toPlainText().startsWith("Error 4504"));
+}
+
+// A search that opens a page opens it where the words first stand below the heading, marked, and in view.
+TEST_F(Help, ASearchOpensThePageAtTheWordsItFoundMarked)
+{
+    ASSERT_TRUE(run(command::kHelpContents));
+    settle();
+    HelpViewer& viewer = *HelpViewer::current();
+    viewer.resize(640, 520);
+    QTest::keyClicks(&viewer.finder(), "start value");
+    QTest::keyClick(&viewer.finder(), Qt::Key_Return);
+    settle();
+    ASSERT_FALSE(viewer.page().isEmpty());
+    const QTextCursor marked = viewer.browser().textCursor();
+    EXPECT_EQ(marked.selectedText().toLower(), "start value") << viewer.page().toStdString();
+    QTextCursor heading(viewer.browser().document());
+    for (QTextBlock block = viewer.browser().document()->begin(); block.isValid(); block = block.next()) {
+        if (block.blockFormat().headingLevel() > 0 && block.text() == viewer.section())
+            heading = QTextCursor(block);
+    }
+    EXPECT_GE(marked.selectionStart(), heading.position()) << viewer.section().toStdString();
+    EXPECT_TRUE(viewer.browser().viewport()->rect().contains(viewer.browser().cursorRect()));
+    shoot(viewer, "help_search_marked");
+}
+
+// In the help that F1 in the text opens, letters typed go into the finder, which lists what holds them; and F1 on a
+// message then opens its page with an empty finder, not with the words of that search.
+TEST_F(Help, LettersTypedInTheHelpGoIntoTheFinderAndFOneStartsAMessagesPageWithAnEmptyFinder)
+{
+    CRaVizControl& editor = editorOf(openSource(kUndeclared));
+    ASSERT_TRUE(run(command::kCompile));
+    settle();
+    frame->show();
+    QApplication::setActiveWindow(frame.get());
+    QTest::mouseClick(&editor, Qt::LeftButton, {}, editor.rect().center());
+    QTest::keyClick(&editor, Qt::Key_F1);
+    settle();
+    HelpViewer* viewer = HelpViewer::current();
+    ASSERT_TRUE(viewer && viewer->isVisible());
+    ASSERT_TRUE(viewer->page().isEmpty());
+    QWidget* typedInto = QApplication::focusWidget();
+    ASSERT_TRUE(typedInto && (typedInto == viewer || viewer->isAncestorOf(typedInto)));
+    // Each key goes where the keys are, as a person's do.
+    for (const char letter : std::string_view("flag"))
+        QTest::keyClick(QApplication::focusWidget(), letter);
+    EXPECT_EQ(viewer->finder().text(), "flag");
+    EXPECT_EQ(QApplication::focusWidget(), &viewer->finder());
+    EXPECT_TRUE(viewer->browser().toPlainText().contains("Pages that hold \"flag\""))
+        << viewer->browser().toPlainText().toStdString();
+    EXPECT_EQ(host::fromWide(editor.GetText()).find("flag"), std::string::npos);
+    shoot(*viewer, "help_typed_into_finder");
+
+    viewer->focusFinder();
+    QTest::keyClicks(&viewer->finder(), "OK flag");
+    CToolError& list = frame->outputBar().messageList();
+    const int row = messageRowOfLine(3);
+    ASSERT_GE(row, 0);
+    pressFOneOn(list, *list.item(row));
+    settle();
+    EXPECT_EQ(viewer->page(), "4448");
+    EXPECT_EQ(viewer->finder().text(), "");
 }
 
 } // namespace

@@ -56,16 +56,20 @@ struct Advice {
 constexpr Advice kAdvice[] = {
     {4201, 48413}, // the block cannot be called
     {4369, 46992}, // ';' expected after the declaration
+    {4372, 48782}, // a name is expected
     {4378, 47373}, // ':=' expected
     {4380, 46992}, // ';' expected after the statement
     {4381, 47374}, // THEN or END_IF expected
     {4393, 48496}, // DO or END_WHILE expected
+    {4397, 48784}, // an operand is missing
     {4448, 46991}, // the name is not declared
     {4450, 47376}, // a parameter is missing in the call
     {4471, 48411}, // the operator does not take its operands
+    {4473, 48781}, // the data block cannot be reached
     {4491, 47375}, // the block has no such parameter
     {4498, 47372}, // the types are not compatible
     {4499, 48412}, // the value cannot be assigned
+    {4504, 48783}, // the function's parameters give it no type
     {4626, 47205}, // the name is already in use
     {5423, 46993}, // no code was generated for the block
     {8197, 47377}, // text outside every block
@@ -342,6 +346,21 @@ bool holds(const QString& text, const QString& words)
     return text.contains(words, Qt::CaseInsensitive);
 }
 
+/// What the page of a message says of it in its own words: the catalogue's wording and the advice, when it has one.
+QString ownWordsOf(const catalogue::Message& message)
+{
+    QString text = toQt(message.text);
+    if (const auto advice = std::ranges::find(kAdvice, message.number, &Advice::message); advice != std::end(kAdvice))
+        text += u'\n' + qtText(advice->text);
+    return text;
+}
+
+QString messageTitle(const catalogue::Message& message)
+{
+    return qtText(message.group == catalogue::Group::Error ? kErrorWord : kWarningWord) + " " +
+           QString::number(message.number);
+}
+
 const Topic* topicOf(uint32_t context)
 {
     const auto found = std::ranges::find(kTopics, context, &Topic::context);
@@ -533,6 +552,9 @@ void HelpViewer::showContext(std::string_view helpFile, uint32_t context, bool o
 {
     helpFile_ = helpFile;
     context_ = context;
+    // A message's page is no result of the words of an earlier search.
+    if (ofMessages)
+        finder_->clear();
     if (ofMessages && context != kNoContext)
         showMessage(static_cast<int32_t>(context), reported);
     else if (const Topic* topic = ofMessages ? nullptr : topicOf(context))
@@ -574,6 +596,24 @@ void HelpViewer::render()
         renderPage();
     else
         renderContents();
+    if (!place_.marked.isEmpty() && !place_.isFinder)
+        markFirst();
+}
+
+void HelpViewer::markFirst()
+{
+    // From the heading that the page opened at, or from its top; the page's first place when the part lacks them.
+    QTextCursor from(browser_->document());
+    if (!place_.section.isEmpty())
+        from.setPosition(browser_->textCursor().selectionStart());
+    QTextCursor found = browser_->document()->find(place_.marked, from);
+    if (found.isNull())
+        found = browser_->document()->find(place_.marked, 0);
+    if (found.isNull())
+        return;
+    // From the end back up, the marked words come to stand near the top.
+    browser_->moveCursor(QTextCursor::End);
+    browser_->setTextCursor(found);
 }
 
 void HelpViewer::renderContents()
@@ -604,11 +644,17 @@ void HelpViewer::renderFinder()
         return QString::compare(a->heading, b->heading, Qt::CaseInsensitive) < 0;
     });
     QString text = "# " + qtCaption(kIndex) + "\n\n";
+    // A message's number leads to its page before any other.
+    bool isNumber = false;
+    const int32_t number = words.toInt(&isNumber);
+    const catalogue::Message* numbered = isNumber ? catalogue::findMessage(number) : nullptr;
+    if (numbered)
+        text += link(messageTitle(*numbered), {.page = words, .message = number});
     // The top of a page goes by the page's title alone, which its heading would only repeat.
     for (const Section* section : headings)
         text += link(section->isTop ? section->heading : section->heading + " (" + titleOf(section->page) + ")",
-                     {.page = section->page, .section = section->heading});
-    if (headings.empty())
+                     {.page = section->page, .section = section->heading, .marked = words});
+    if (headings.empty() && !numbered)
         text += qtText(kNoHeadingHolds) + "\n";
 
     if (!words.isEmpty()) {
@@ -620,7 +666,12 @@ void HelpViewer::renderFinder()
                 continue;
             lastPage = section.page;
             text += link(section.isTop ? titleOf(section.page) : titleOf(section.page) + ": " + section.heading,
-                         {.page = section.page, .section = section.heading});
+                         {.page = section.page, .section = section.heading, .marked = words});
+        }
+        for (const catalogue::Message& message : catalogue::allMessages()) {
+            if (message.number != number && holds(ownWordsOf(message), words))
+                text += link(messageTitle(message),
+                             {.page = QString::number(message.number), .message = message.number, .marked = words});
         }
         if (static_cast<qsizetype>(found_.size()) == linksBefore)
             text += qtText(kNoPageHolds) + "\n";
@@ -650,9 +701,8 @@ void HelpViewer::renderPage()
 void HelpViewer::renderMessage()
 {
     const catalogue::Message& message = *catalogue::findMessage(place_.message);
-    const langres::TextId kind = message.group == catalogue::Group::Error ? kErrorWord : kWarningWord;
     const QString wording = toQt(message.text);
-    QString page = "# " + qtText(kind) + " " + QString::number(place_.message) + "\n\n";
+    QString page = "# " + messageTitle(message) + "\n\n";
     if (!place_.reported.empty())
         page += "**" + literally(toQt(place_.reported)) + "**\n\n";
     page += groupOf(place_.message) + "\n\n";
@@ -682,6 +732,21 @@ void HelpViewer::comeForward()
     show();
     raise();
     activateWindow();
+}
+
+void HelpViewer::keyPressEvent(QKeyEvent* event)
+{
+    // Letters that no field takes, typed over the page or a button, begin a search in the finder.
+    const QString typed = event->text();
+    const bool isCommand = (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0;
+    if (!isCommand && !typed.trimmed().isEmpty() && typed.front().isPrint()) {
+        finder_->setFocus();
+        finder_->selectAll();
+        QKeyEvent forwarded(event->type(), event->key(), event->modifiers(), typed);
+        QApplication::sendEvent(finder_, &forwarded);
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 bool HelpViewer::eventFilter(QObject* watched, QEvent* event)

@@ -13,6 +13,7 @@
 #include <vector>
 
 class QEvent;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPoint;
@@ -78,6 +79,8 @@ private:
         std::string reported;
         bool isFinder = false;
         QString words;
+        /// The words of the search that led here, marked where the page first holds them.
+        QString marked;
 
         bool operator==(const Place&) const = default;
     };
@@ -90,9 +93,11 @@ private:
     void renderMessage();
     void renderContents();
     void renderFinder();
+    void markFirst();
     void openFindBar();
     /// Shown in front: over a modal dialog, as a window of its own, so that it can be reached while the dialog runs.
     void comeForward();
+    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     QTextBrowser* browser_;
