@@ -5571,6 +5571,32 @@ TEST_F(OnlineWithKxcpu, TheRunStatePaneForgetsTheLostControllerOnceADownloadReac
     EXPECT_EQ(tarvo({"state"}).out, "stop\n");
 }
 
+// Monitor again after a lost controller starts a new one, in STOP, with the box that says so; the names stand without
+// values, and the status bar says why and the way on, as after a stop by another program.
+TEST_F(OnlineWithKxcpu, AMonitorThatReplacesALostControllerSaysThatTheNewOneStandsInStop)
+{
+    std::vector<std::string> told;
+    ASSERT_NO_FATAL_FAILURE(loseTheControllerOfTheMonitoredPlant([this] { ASSERT_TRUE(killController()); }, told));
+    CMrvQuelleDoc& cycle = *theSourceDocuments.front();
+    // The box is read for a while: what the new controller tells meanwhile comes while it is up.
+    answerDialogs({[&](QDialog& dialog) {
+        told.push_back(boxText(dialog));
+        QTest::qWait(1500);
+        dialog.accept();
+    }});
+    const auto status = [this] { return frame->statusBar()->currentMessage().toStdString(); };
+    const auto saysStop = [&] { return status().starts_with("The controller is in STOP, so Monitor"); };
+    editorOf(cycle).SetCaretPos({5, 1});
+    ASSERT_TRUE(run(command::kMonitor));
+    EXPECT_TRUE(waitFor(saysStop)) << status();
+    shoot(*frame, "monitor_after_a_lost_controller");
+    EXPECT_THAT(told.back(), testing::StartsWith("The controller was lost. A new one has started"));
+    EXPECT_EQ(valuesAt(cycle, 5).find("16#"), std::string::npos) << valuesAt(cycle, 5);
+    pid = std::stoi(tarvo({"info"}).out);
+    ASSERT_EQ(tarvo({"run"}).status, 0);
+    EXPECT_TRUE(waitFor([&] { return !saysStop(); })) << status();
+}
+
 // A download into a controller that was lost replaces it, as the other commands do, and says so in a box; the new one
 // starts with the station's blocks, the download's among them, and the output line says that too.
 TEST_F(OnlineWithKxcpu, ADownloadIntoALostControllerSaysSoAndTheNewOneHoldsTheBlocks)

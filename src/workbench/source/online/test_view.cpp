@@ -951,6 +951,14 @@ void CMrvTestView::tellWhetherBelowTheStatements(const DBG_VALUE_BLOCK& values)
         tell(noBlockWord_, langres::format(kCaretBelowTheStatements, note->line, activeBlock_->blockName));
 }
 
+void CMrvTestView::tellWhetherMonitorBeganInStop()
+{
+    // A STOP told while the block loaded, as while a box about a new controller was up, came before the test began,
+    // and the controller says nothing more until it runs.
+    if (session_.GetTestValue() == kTextStop)
+        tellWhetherMonitorWaitsForRun(static_cast<WPARAM>(TisState::Stop));
+}
+
 void CMrvTestView::tellWhetherMonitorWaitsForRun(WPARAM state)
 {
     if (static_cast<TisState>(state) != TisState::Stop) {
