@@ -650,13 +650,15 @@ constexpr Text kTexts[] = {
     {46112, "{0} more"},
     {46141, "The controller of CPU '{0}' is halted at a breakpoint of a test that has ended, and Run does not let it "
             "go on.\n\n"
-            "No test can let it run on now; Stop stops the controller, and Run then starts it again."},
+            "A new breakpoint test lets it run on from where it halted, without a stop: Debug > Breakpoints Active, "
+            "then Debug > Resume (F5). Stop stops the controller, and Run then starts it again."},
     {46142,
      "The controller of CPU '{0}' is halted at a breakpoint of a test of another workbench, or of one that has ended, "
      "and Run does not let it go on.\n\nA test that still holds it lets it run on; Stop stops the controller, and Run "
      "then starts it again."},
     {46143,
-     "CPU '{0}' is halted at a breakpoint of a test that has ended: PLC > Operating Mode, Stop, then Run, starts it "
+     "CPU '{0}' is halted at a breakpoint of a test that has ended: Debug > Breakpoints Active, then Debug > Resume "
+     "(F5), lets it run on from where it halted, without a stop; PLC > Operating Mode, Stop, then Run, starts it "
      "again."},
     {46144,
      "CPU '{0}' is halted at a breakpoint of a test that this workbench does not hold: that test lets it run on, or "

@@ -4587,6 +4587,59 @@ std::string controllerSocketOf(CMrvQuelleDoc& source)
     return compif::socketNameOf(compif::cpuOfOnlinePath(path).value());
 }
 
+/// The words of a halt that no test holds any more, and its ways on.
+constexpr std::string_view kEndedHalt =
+    "CPU 'CPU' is halted at a breakpoint of a test that has ended: Debug > Breakpoints Active, then Debug > Resume "
+    "(F5), "
+    "lets it run on from where it halted, without a stop; PLC > Operating Mode, Stop, then Run, starts it again.";
+
+/// The controller halted at OB1 by a client of its own that then goes, as the test of a killed workbench does.
+void haltByAGoneTest(CMrvQuelleDoc& source)
+{
+    using compif::online::Json;
+    host::LineConnection gone = host::LineConnection::connect(controllerSocketOf(source));
+    const auto answerOf = [&](const Json& request) {
+        return gone.send(request.dump()) ? Json::parse(gone.receive(std::chrono::seconds(5)).value_or("{}")) : Json{};
+    };
+    const uint32_t ob = static_cast<uint32_t>(objapi::blockType(objapi::BlockKind::Ob));
+    const Json created = answerOf({{"op", "bp_create"}, {"address", {ob, 1, 0}}});
+    ASSERT_EQ(answerOf({{"op", "bp_install"}, {"job", created.value("job", 0)}}).value("status", -1), 0);
+    ASSERT_EQ(answerOf({{"op", "bp_release"}, {"jobs", {created.value("job", 0)}}}).value("status", -1), 0);
+    ASSERT_THAT(gone.receive(std::chrono::seconds(5)).value_or(""), ::testing::HasSubstr("\"break\""));
+}
+
+// A source opened while its controller stands at the halt of a test that has ended, as after a restart of a workbench
+// killed at a halt, says so at once with the ways on. The first of them is sound: a breakpoint test's Resume lets the
+// controller run on where it halted, the outputs working on, and the breakpoint of the test that has gone halts it no
+// more.
+TEST_F(OnlineWithKxcpu, ASourceOpenedAtAHaltOfAnEndedTestSaysSoAndResumeLetsTheControllerRunOn)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& first = openSource(kMotor, "motor");
+    const HObject source = first.GetPath().GetObject();
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    ASSERT_NO_FATAL_FAILURE(haltByAGoneTest(first));
+    ASSERT_TRUE(run(command::kFileClose));
+    ASSERT_EQ(tarvo({"state"}).out, "halted\n");
+
+    CMrvQuelleDoc& motor = open(source);
+    settle();
+    shoot(*frame, "source_opened_at_a_halt_of_an_ended_test");
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), kEndedHalt);
+    const CToolError& output = frame->outputBar().messageList();
+    ASSERT_GT(output.count(), 0);
+    EXPECT_EQ(output.item(output.count() - 1)->text().toStdString(), kEndedHalt);
+
+    ASSERT_TRUE(run(command::kBreakpointTest));
+    ASSERT_TRUE(waitFor([&] { return isEnabled(command::kResume); }));
+    ASSERT_TRUE(run(command::kResume));
+    EXPECT_TRUE(waitFor([&] { return tarvo({"state"}).out == "run\n"; })) << tarvo({"state"}).out;
+    const std::string before = tarvo({"get", "MW2"}).out;
+    EXPECT_TRUE(waitFor([&] { return tarvo({"get", "MW2"}).out != before; })) << "the program works on";
+    EXPECT_EQ(tarvo({"state"}).out, "run\n") << "the breakpoint of the test that has gone halts no more";
+    EXPECT_TRUE(isEnabled(command::kBreakpointTest) || motor.testSession().testView());
+}
+
 // A halt made by a client that has gone, as by the test of a workbench that was killed, is named as such: Monitor
 // says so on the status bar, where it showed empty values under "Ready", and Run says that no test can let it go on
 // any more, where it said that the test lets it run on. A halt of another workbench's test that is still there is that
@@ -4624,13 +4677,13 @@ TEST_F(OnlineWithKxcpu, AHaltWhoseTestHasGoneIsNamedAsSuchByMonitorAndByRun)
               "it again.");
 
     other.reset();
-    const std::string ended = "CPU 'CPU' is halted at a breakpoint of a test that has ended: PLC > Operating Mode, "
-                              "Stop, then Run, starts it again.";
+    const std::string ended{kEndedHalt};
     const auto status = [this] { return frame->statusBar()->currentMessage().toStdString(); };
     EXPECT_TRUE(monitorSays(motor, 4, ended, "monitor_at_a_halt_of_a_gone_test")) << status();
     EXPECT_EQ(runFromOperatingMode(),
               "The controller of CPU 'CPU' is halted at a breakpoint of a test that has ended, and Run does not let it "
-              "go on.\n\nNo test can let it run on now; Stop stops the controller, and Run then starts it again.");
+              "go on.\n\nA new breakpoint test lets it run on from where it halted, without a stop: Debug > "
+              "Breakpoints Active, then Debug > Resume (F5). Stop stops the controller, and Run then starts it again.");
     EXPECT_EQ(tarvo({"state"}).out, "halted\n");
 
     const test::ProgramResult stopped = tarvo({"stop"});
@@ -4672,8 +4725,7 @@ TEST_F(OnlineWithKxcpu, AHaltWhoseTestHasGoneIsNamedAsSuchByTheDownloadAndByMoni
     answerDialogs(std::vector(2, yesNoting(told)));
     ASSERT_TRUE(run(command::kCompile));
     told.clear();
-    const std::string ended = "CPU 'CPU' is halted at a breakpoint of a test that has ended: PLC > Operating Mode, "
-                              "Stop, then Run, starts it again.";
+    const std::string ended{kEndedHalt};
 
     answerDialogs({[&told](QDialog& dialog) {
         told.push_back(boxText(dialog));
