@@ -1420,6 +1420,11 @@ constexpr Text kTexts[] = {
     {48641, "The call of {0} was not inserted: this source's project holds an {1} of its own, another block than {1} "
             "of {2}, so neither {0} nor {1} would call that block. Choose a block of this project, or another block "
             "of a library."},
+    {48736,
+     "A controller started from {0}, where no project is now, still runs: if this project was moved from "
+     "there, that controller is the one that runs the machine, with the blocks it had, and this folder's windows "
+     "do not reach it. The test of {1} started this folder's own controller beside it, in STOP. 'tarvo cpu "
+     "\"{0}\" off' switches the old one off; PLC > Operating Mode, Run, runs this one."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

@@ -5256,6 +5256,37 @@ TEST_F(OnlineWithKxcpu, AMonitorInACopyOfTheProjectNamesTheCopysFolderAndItsOwnC
     EXPECT_TRUE(waitFor([&] { return status() == inStop; })) << status();
 }
 
+// The project's folder is renamed while its controller runs the machine. The moved project gets a number of its own in
+// the home's list, so its first Monitor starts a second controller, in STOP: the words name the old folder, whose
+// controller still runs the old blocks out of reach of this folder, and the way to switch it off.
+TEST_F(OnlineWithKxcpu, AMonitorInARenamedProjectFolderNamesTheControllerLeftRunningForTheOldFolder)
+{
+    namespace fs = std::filesystem;
+    openSource(kMotor, "motor");
+    ASSERT_NO_FATAL_FAILURE(compileWithDebugInformationAndRun());
+    const std::string oldFolder = fs::canonical(project.folder()).string();
+    ASSERT_TRUE(run(command::kFileClose));
+    const fs::path newFolder = test::scratchFolder() / "Plant alt";
+    fs::rename(project.folder(), newFolder);
+    const HObject moved = objapi::openProject(newFolder);
+    ASSERT_NE(moved, 0U);
+    CMrvQuelleDoc& motor =
+        open(objapi::findNamed(objapi::type::kSource, objapi::programObjectsOf(moved).sources, "motor"));
+
+    const std::string started = fmt::format(
+        "A controller started from {0}, where no project is now, still runs: if this project was moved from there, "
+        "that controller is the one that runs the machine, with the blocks it had, and this folder's windows do not "
+        "reach it. The test of motor started this folder's own controller beside it, in STOP. 'tarvo cpu \"{0}\" "
+        "off' switches the old one off; PLC > Operating Mode, Run, runs this one.",
+        oldFolder);
+    const auto status = [&] { return frame->statusBar()->currentMessage().toStdString(); };
+    EXPECT_TRUE(monitorSays(motor, 4, started, "monitor_in_a_renamed_folder")) << status();
+    otherPid = controllerOf(fs::canonical(newFolder).string());
+    EXPECT_NE(otherPid, pid);
+    EXPECT_EQ(test::runProgram({"tarvo", "cpu", oldFolder, "off"}).status, 0) << "the way that the words name";
+    pid = 0;
+}
+
 // The stop met while another source's window is in front: the words stand on that window's bar, so they name the
 // source that monitors, not the one in front, which has no test.
 TEST_F(OnlineWithKxcpu, AStopWhileAnotherWindowIsInFrontNamesTheSourceThatMonitors)

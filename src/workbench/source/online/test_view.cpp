@@ -58,6 +58,7 @@ constexpr langres::TextId kChosenCallNotRun = 47194;
 constexpr langres::TextId kMonitorInStop = 47261;
 constexpr langres::TextId kMonitorOfSourceInStop = 48176;
 constexpr langres::TextId kStartedInThisHome = 48267;
+constexpr langres::TextId kStartedBesideALeftController = 48736;
 constexpr langres::TextId kStartedForThisCopy = 48458;
 constexpr langres::TextId kMonitorOfCopyInStop = 48459;
 constexpr langres::TextId kHaltInAnotherCall = 47262;
@@ -218,6 +219,23 @@ std::optional<BesideACopy> besideACopy(CPath& path)
     const HObject project = AUTGetEnvObject(cpu);
     return BesideACopy{objapi::nameOf(project), host::fromUtf8(objapi::folderOf(project).string()),
                        host::fromUtf8(copy.string())};
+}
+
+/// The folder that a controller of this home was started from, where no project is now, as a project moved while its
+/// controller ran leaves it: that controller runs on under the project's old number, with the blocks it had, and no
+/// window of the moved project reaches it. Empty when none runs so.
+std::string folderOfControllerLeftBehind(CPath& path)
+{
+    const std::optional<std::string> online = workbench::onlinePathOfTestedCpu(path);
+    const std::optional<objapi::Identity> cpu = online ? compif::cpuOfOnlinePath(*online) : std::nullopt;
+    for (const int32_t number : compif::servedEnvironmentNumbers()) {
+        const std::filesystem::path folder = objapi::listedFolderOfEnvironment(number);
+        std::error_code ignored;
+        if ((cpu && number == cpu->EnvID) || folder.empty() || std::filesystem::exists(folder / "project.db", ignored))
+            continue;
+        return host::fromUtf8(folder.string());
+    }
+    return {};
 }
 
 /// Who answers for the controller of the path's CPU, without starting one. A lost one is started anew by a link.
@@ -617,10 +635,16 @@ bool CMrvTestView::EnsureBlockLoaded(const int32_t* position, int code, CBlkInfo
         // Beside a copy of the project, whose windows look alike, the folder tells the two controllers apart.
         if (startsFirst && !isTakenBack && presenceOf(path) == compif::ControllerPresence::Served) {
             const std::optional<BesideACopy> copy = besideACopy(path);
-            tell(startedWord_, copy ? langres::format(kStartedForThisCopy, document_.GetObjectName(), copy->project,
-                                                      copy->folder, copy->copyFolder)
-                                    : langres::format(kStartedInThisHome, host::fromUtf8(host::homeFolder().string()),
-                                                      document_.GetObjectName()));
+            const std::string leftBehind = copy ? std::string() : folderOfControllerLeftBehind(path);
+            if (copy)
+                tell(startedWord_, langres::format(kStartedForThisCopy, document_.GetObjectName(), copy->project,
+                                                   copy->folder, copy->copyFolder));
+            else if (!leftBehind.empty())
+                tell(startedWord_,
+                     langres::format(kStartedBesideALeftController, leftBehind, document_.GetObjectName()));
+            else
+                tell(startedWord_, langres::format(kStartedInThisHome, host::fromUtf8(host::homeFolder().string()),
+                                                   document_.GetObjectName()));
         }
         if (!isLoaded) {
             send(block->blockWindow, WM_DBG_CLOSE);
