@@ -4701,22 +4701,10 @@ TEST_F(OnlineWithKxcpu, AHaltWhoseTestHasGoneIsNamedAsSuchByMonitorAndByRun)
 // where they sent the person to a test that would let it run on.
 TEST_F(OnlineWithKxcpu, AHaltWhoseTestHasGoneIsNamedAsSuchByTheDownloadAndByMonitor)
 {
-    using compif::online::Json;
     theSettings.SetDebugInfo(true);
     CMrvQuelleDoc& motor = openSource(kMotor, "motor");
     ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
-    {
-        host::LineConnection gone = host::LineConnection::connect(controllerSocketOf(motor));
-        const auto answerOf = [&](const Json& request) {
-            return gone.send(request.dump()) ? Json::parse(gone.receive(std::chrono::seconds(5)).value_or("{}"))
-                                             : Json{};
-        };
-        const uint32_t ob = static_cast<uint32_t>(objapi::blockType(objapi::BlockKind::Ob));
-        const Json created = answerOf({{"op", "bp_create"}, {"address", {ob, 1, 0}}});
-        ASSERT_EQ(answerOf({{"op", "bp_install"}, {"job", created.value("job", 0)}}).value("status", -1), 0);
-        ASSERT_EQ(answerOf({{"op", "bp_release"}, {"jobs", {created.value("job", 0)}}}).value("status", -1), 0);
-        ASSERT_THAT(gone.receive(std::chrono::seconds(5)).value_or(""), ::testing::HasSubstr("\"break\""));
-    }
+    ASSERT_NO_FATAL_FAILURE(haltByAGoneTest(motor));
     editorOf(motor).SetSelection({{4, 12}, {4, 13}});
     QTest::keyClicks(editorOf(motor).focusProxy(), "6");
     ASSERT_TRUE(run(command::kFileSave));
@@ -4763,10 +4751,12 @@ TEST_F(OnlineWithKxcpu, AHaltWhoseTestHasGoneIsNamedAsSuchByTheDownloadAndByMoni
     const std::string folder = project.folder().string();
     EXPECT_EQ(downloaded.err,
               "tarvo: nothing was downloaded: the controller is halted at a breakpoint and keeps its blocks, and the "
-              "station keeps its own; the test that halted it has ended, so no test lets it run on: 'tarvo cpu " +
+              "station keeps its own; the test that halted it has ended: a new breakpoint test in the workbench "
+              "lets it run on from there, without a stop (Debug > Breakpoints Active, then Debug > Resume); 'tarvo "
+              "cpu " +
                   folder + " stop' stops it, and 'tarvo cpu " + folder +
                   " run' then starts it again; download again then\n");
-    EXPECT_THAT(tarvo({"run"}).err, testing::HasSubstr("the test that halted it has ended, so no test lets it run on"));
+    EXPECT_THAT(tarvo({"run"}).err, testing::HasSubstr("the test that halted it has ended: a new breakpoint test"));
     EXPECT_THAT(tarvo({"reset"}).err,
                 testing::HasSubstr("halted at a breakpoint of a test that has ended, and reset leaves that halt as it "
                                    "is: the test that halted it has ended"));
