@@ -1425,6 +1425,9 @@ constexpr Text kTexts[] = {
      "there, that controller is the one that runs the machine, with the blocks it had, and this folder's windows "
      "do not reach it. The test of {1} started this folder's own controller beside it, in STOP. 'tarvo cpu "
      "\"{0}\" off' switches the old one off; PLC > Operating Mode, Run, runs this one."},
+    {48737, "A controller started from {0}, where no project is now, still runs: if this project was moved from "
+            "there, that controller runs the machine with the blocks it had, and this download did not reach it. "
+            "'tarvo cpu \"{0}\" off' switches it off."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

@@ -5262,6 +5262,17 @@ TEST_F(OnlineWithKxcpu, AMonitorInARenamedProjectFolderNamesTheControllerLeftRun
     ASSERT_NE(moved, 0U);
     CMrvQuelleDoc& motor =
         open(objapi::findNamed(objapi::type::kSource, objapi::programObjectsOf(moved).sources, "motor"));
+    std::vector<std::string> told;
+    answerDialogs(std::vector(2, yesNoting(told)));
+    ASSERT_TRUE(run(command::kCompile));
+    answerDialogs(std::vector(2, yesNoting(told)));
+    ASSERT_TRUE(run(command::kDownload));
+    EXPECT_THAT(frame->statusBar()->currentMessage().toStdString(),
+                testing::EndsWith(fmt::format("A controller started from {0}, where no project is now, still runs: if "
+                                              "this project was moved from there, that controller runs the machine "
+                                              "with the blocks it had, and this download did not reach it. 'tarvo cpu "
+                                              "\"{0}\" off' switches it off.",
+                                              oldFolder)));
 
     const std::string started = fmt::format(
         "A controller started from {0}, where no project is now, still runs: if this project was moved from there, "

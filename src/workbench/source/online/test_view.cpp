@@ -12,6 +12,7 @@
 #include "suite/objapi/project.h"
 #include "workbench/app/application.h"
 #include "workbench/app/compiled_blocks.h"
+#include "workbench/app/controller_folder.h"
 #include "workbench/app/ended_halt.h"
 #include "workbench/app/user_interface.h"
 #include "workbench/compile/message_list.h"
@@ -219,23 +220,6 @@ std::optional<BesideACopy> besideACopy(CPath& path)
     const HObject project = AUTGetEnvObject(cpu);
     return BesideACopy{objapi::nameOf(project), host::fromUtf8(objapi::folderOf(project).string()),
                        host::fromUtf8(copy.string())};
-}
-
-/// The folder that a controller of this home was started from, where no project is now, as a project moved while its
-/// controller ran leaves it: that controller runs on under the project's old number, with the blocks it had, and no
-/// window of the moved project reaches it. Empty when none runs so.
-std::string folderOfControllerLeftBehind(CPath& path)
-{
-    const std::optional<std::string> online = workbench::onlinePathOfTestedCpu(path);
-    const std::optional<objapi::Identity> cpu = online ? compif::cpuOfOnlinePath(*online) : std::nullopt;
-    for (const int32_t number : compif::servedEnvironmentNumbers()) {
-        const std::filesystem::path folder = objapi::listedFolderOfEnvironment(number);
-        std::error_code ignored;
-        if ((cpu && number == cpu->EnvID) || folder.empty() || std::filesystem::exists(folder / "project.db", ignored))
-            continue;
-        return host::fromUtf8(folder.string());
-    }
-    return {};
 }
 
 /// Who answers for the controller of the path's CPU, without starting one. A lost one is started anew by a link.
@@ -635,7 +619,9 @@ bool CMrvTestView::EnsureBlockLoaded(const int32_t* position, int code, CBlkInfo
         // Beside a copy of the project, whose windows look alike, the folder tells the two controllers apart.
         if (startsFirst && !isTakenBack && presenceOf(path) == compif::ControllerPresence::Served) {
             const std::optional<BesideACopy> copy = besideACopy(path);
-            const std::string leftBehind = copy ? std::string() : folderOfControllerLeftBehind(path);
+            const std::optional<std::string> online = workbench::onlinePathOfTestedCpu(path);
+            const std::string leftBehind =
+                copy || !online ? std::string() : workbench::folderOfControllerLeftBehind(*online);
             if (copy)
                 tell(startedWord_, langres::format(kStartedForThisCopy, document_.GetObjectName(), copy->project,
                                                    copy->folder, copy->copyFolder));
