@@ -651,13 +651,15 @@ constexpr Text kTexts[] = {
     {46112, "{0} more"},
     {46141, "The controller of CPU '{0}' is halted at a breakpoint of a test that has ended, and Run does not let it "
             "go on.\n\n"
-            "No test can let it run on now; Stop stops the controller, and Run then starts it again."},
+            "A new breakpoint test lets it run on from where it halted, without a stop: Debug > Breakpoints Active, "
+            "then Debug > Resume (F5). Stop stops the controller, and Run then starts it again."},
     {46142,
      "The controller of CPU '{0}' is halted at a breakpoint of a test of another workbench, or of one that has ended, "
      "and Run does not let it go on.\n\nA test that still holds it lets it run on; Stop stops the controller, and Run "
      "then starts it again."},
     {46143,
-     "CPU '{0}' is halted at a breakpoint of a test that has ended: PLC > Operating Mode, Stop, then Run, starts it "
+     "CPU '{0}' is halted at a breakpoint of a test that has ended: Debug > Breakpoints Active, then Debug > Resume "
+     "(F5), lets it run on from where it halted, without a stop; PLC > Operating Mode, Stop, then Run, starts it "
      "again."},
     {46144,
      "CPU '{0}' is halted at a breakpoint of a test that this workbench does not hold: that test lets it run on, or "
@@ -1467,6 +1469,14 @@ constexpr Text kTexts[] = {
     {48725, "{0} stays open: Edit > Redo brings back the edits that were compiled, and File > Save keeps them."},
     {48726, "{0} stays open: Edit > Undo brings back the text that was compiled, and File > Save keeps it."},
     {48727, "{0} in the controller is of another compile than the {0} compiled last, which the test needs{1}"},
+    {48736,
+     "A controller started from {0}, where no project is now, still runs: if this project was moved from "
+     "there, that controller is the one that runs the machine, with the blocks it had, and this folder's windows "
+     "do not reach it. The test of {1} started this folder's own controller beside it, in STOP. 'tarvo cpu "
+     "\"{0}\" off' switches the old one off; PLC > Operating Mode, Run, runs this one."},
+    {48737, "A controller started from {0}, where no project is now, still runs: if this project was moved from "
+            "there, that controller runs the machine with the blocks it had, and this download did not reach it. "
+            "'tarvo cpu \"{0}\" off' switches it off."},
     {48766, "{0}, page(s) {2}, was printed to {1}."},
     {48767, "{0}, page(s) {2}, was printed to {1}: the pages hold the window's text, which is not saved."},
     {48768, "{0}, page(s) {1}, was printed: the pages hold the window's text, which is not saved."},

@@ -81,8 +81,9 @@ std::string describeRefusal(int32_t status, const std::string& path)
 std::string wayOutOfHalt(const std::string& projectFolder, bool isTestEnded)
 {
     if (isTestEnded)
-        return fmt::format("the test that halted it has ended, so no test lets it run on: 'tarvo cpu {0} stop' stops "
-                           "it, and 'tarvo cpu {0} run' then starts it again",
+        return fmt::format("the test that halted it has ended: a new breakpoint test in the workbench lets it run on "
+                           "from there, without a stop (Debug > Breakpoints Active, then Debug > Resume); 'tarvo cpu "
+                           "{0} stop' stops it, and 'tarvo cpu {0} run' then starts it again",
                            shellWord(projectFolder));
     return fmt::format(
         "the test that halted it lets it run on with Resume or End Test, and 'tarvo cpu {} stop' stops it",
@@ -475,7 +476,7 @@ class CpuCommand final : public Command {
         if (holder == compif::HaltHolder::Gone)
             return "the controller is halted at a breakpoint of a test that has ended, and reset leaves that halt as "
                    "it is: " +
-                   wayOutOfHalt(projectFolder, true) + "; reset it once it has stopped";
+                   wayOutOfHalt(projectFolder, true) + "; reset it once it runs on or has stopped";
         return fmt::format("the controller is halted at a breakpoint of {}, and reset leaves that halt to that test: "
                            "Resume or End Test in its window lets it run on, and PLC > Reset Memory there resets it "
                            "after a question; 'tarvo cpu {} stop' stops it; reset it from here once it runs on or "

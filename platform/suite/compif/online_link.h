@@ -121,7 +121,8 @@ enum class HaltHolder {
     ThisLink,
     /// A job of another link, such as another workbench's test, which can let it run on.
     OtherLink,
-    /// None: the link whose job halted it has gone, so no test lets it run on and only Stop ends the halt.
+    /// None: the link whose job halted it has gone, with its breakpoints; the resume of any link lets it run on, and
+    /// Stop ends the halt.
     Gone,
 };
 /// With `block`, also the name of the block where the halt stands, such as "OB1" (empty when it is not halted); with

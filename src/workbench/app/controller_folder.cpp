@@ -4,6 +4,9 @@
 #include "host/home.h"
 #include "langres/langres.h"
 #include "suite/compif/online_link.h"
+#include "suite/objapi/project.h"
+
+#include <filesystem>
 
 namespace workbench {
 
@@ -28,6 +31,19 @@ std::string describeOutOfReach(const std::string& onlinePath)
     if (host::homeRemovedSinceOpened())
         return langres::format(kWithoutHome, host::fromUtf8(host::homeFolder().string()), process);
     return langres::format(kWithoutSocket, host::fromUtf8((host::homeFolder() / "sockets").string()), process);
+}
+
+std::string folderOfControllerLeftBehind(const std::string& onlinePath)
+{
+    const std::optional<objapi::Identity> cpu = compif::cpuOfOnlinePath(onlinePath);
+    for (const int32_t number : compif::servedEnvironmentNumbers()) {
+        const std::filesystem::path folder = objapi::listedFolderOfEnvironment(number);
+        std::error_code ignored;
+        if ((cpu && number == cpu->EnvID) || folder.empty() || std::filesystem::exists(folder / "project.db", ignored))
+            continue;
+        return host::fromUtf8(folder.string());
+    }
+    return {};
 }
 
 } // namespace workbench

@@ -15,4 +15,9 @@ std::string describeOtherFolder(const std::string& onlinePath);
 /// path's controller is not out of reach.
 std::string describeOutOfReach(const std::string& onlinePath);
 
+/// The folder that a controller of this home was started from, where no project is now, as a project moved while its
+/// controller ran leaves it: that controller runs on under the project's old number, with the blocks it had, and
+/// nothing of the online path's project reaches it. Empty when none runs so.
+std::string folderOfControllerLeftBehind(const std::string& onlinePath);
+
 } // namespace workbench

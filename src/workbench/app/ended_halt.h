@@ -10,14 +10,16 @@
 namespace workbench {
 
 /// The controller reached through `online` is halted at a breakpoint of a test that has ended: the link whose job
-/// halted it has gone, with its workbench, so no test lets it run on, and only Stop, then Run, starts it again.
+/// halted it has gone, with its workbench and its breakpoints. A new breakpoint test's Resume lets it run on from
+/// there; Stop, then Run, starts it again.
 bool isHaltOfEndedTest(uint32_t online);
 
 /// The same of the controller that serves the online path; false when none serves it, and none is started.
 bool isHaltOfEndedTest(const std::string& onlinePath);
 
-/// "CPU 'CPU' is halted at a breakpoint of a test that has ended: PLC > Operating Mode, Stop, then Run, starts it
-/// again.": whose halt it is and the way on, as the window says it wherever such a halt stops what was asked.
+/// "CPU 'CPU' is halted at a breakpoint of a test that has ended: Debug > Breakpoints Active, then Debug > Resume
+/// (F5), lets it run on ...": whose halt it is and the ways on, as the window says it wherever such a halt stops what
+/// was asked.
 std::string describeEndedHalt(HObject cpu);
 
 /// `stopped`, the words of the stop or the reset that ended the halt of the test of the source ("The controller of CPU

@@ -149,6 +149,8 @@ public:
     bool HasSelectedCpu() const { return selectedCpuHandle_ != 0; }
 
     HObject GetCpuObject() const;
+    /// Whether the program has a CPU, found without a message when it has none.
+    bool HasCpu() const;
     HObject GetStationObject() const;
     /// Returns how many objects are linked; `first` is 0 when there is none.
     static int32_t GetFirstLinked(HObject object, objapi::ObjectType type, HObject* first, objapi::Relation relation);

@@ -179,6 +179,12 @@ HObject CPath::GetCpuObject() const
     return isCpu(cpu) ? cpu : failWith(catalogue::kNoCpu);
 }
 
+bool CPath::HasCpu() const
+{
+    const HObject program = GetProgramObject();
+    return program && isCpu(IsInHSystem() && HasSelectedCpu() ? GetSelectedCpuObject() : cpuOfProgram(program));
+}
+
 HObject CPath::GetStationObject() const
 {
     const HObject cpu = GetCpuObject();

@@ -4627,6 +4627,59 @@ std::string controllerSocketOf(CMrvQuelleDoc& source)
     return compif::socketNameOf(compif::cpuOfOnlinePath(path).value());
 }
 
+/// The words of a halt that no test holds any more, and its ways on.
+constexpr std::string_view kEndedHalt =
+    "CPU 'CPU' is halted at a breakpoint of a test that has ended: Debug > Breakpoints Active, then Debug > Resume "
+    "(F5), "
+    "lets it run on from where it halted, without a stop; PLC > Operating Mode, Stop, then Run, starts it again.";
+
+/// The controller halted at OB1 by a client of its own that then goes, as the test of a killed workbench does.
+void haltByAGoneTest(CMrvQuelleDoc& source)
+{
+    using compif::online::Json;
+    host::LineConnection gone = host::LineConnection::connect(controllerSocketOf(source));
+    const auto answerOf = [&](const Json& request) {
+        return gone.send(request.dump()) ? Json::parse(gone.receive(std::chrono::seconds(5)).value_or("{}")) : Json{};
+    };
+    const uint32_t ob = static_cast<uint32_t>(objapi::blockType(objapi::BlockKind::Ob));
+    const Json created = answerOf({{"op", "bp_create"}, {"address", {ob, 1, 0}}});
+    ASSERT_EQ(answerOf({{"op", "bp_install"}, {"job", created.value("job", 0)}}).value("status", -1), 0);
+    ASSERT_EQ(answerOf({{"op", "bp_release"}, {"jobs", {created.value("job", 0)}}}).value("status", -1), 0);
+    ASSERT_THAT(gone.receive(std::chrono::seconds(5)).value_or(""), ::testing::HasSubstr("\"break\""));
+}
+
+// A source opened while its controller stands at the halt of a test that has ended, as after a restart of a workbench
+// killed at a halt, says so at once with the ways on. The first of them is sound: a breakpoint test's Resume lets the
+// controller run on where it halted, the outputs working on, and the breakpoint of the test that has gone halts it no
+// more.
+TEST_F(OnlineWithKxcpu, ASourceOpenedAtAHaltOfAnEndedTestSaysSoAndResumeLetsTheControllerRunOn)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& first = openSource(kMotor, "motor");
+    const HObject source = first.GetPath().GetObject();
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    ASSERT_NO_FATAL_FAILURE(haltByAGoneTest(first));
+    ASSERT_TRUE(run(command::kFileClose));
+    ASSERT_EQ(tarvo({"state"}).out, "halted\n");
+
+    CMrvQuelleDoc& motor = open(source);
+    settle();
+    shoot(*frame, "source_opened_at_a_halt_of_an_ended_test");
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), kEndedHalt);
+    const CToolError& output = frame->outputBar().messageList();
+    ASSERT_GT(output.count(), 0);
+    EXPECT_EQ(output.item(output.count() - 1)->text().toStdString(), kEndedHalt);
+
+    ASSERT_TRUE(run(command::kBreakpointTest));
+    ASSERT_TRUE(waitFor([&] { return isEnabled(command::kResume); }));
+    ASSERT_TRUE(run(command::kResume));
+    EXPECT_TRUE(waitFor([&] { return tarvo({"state"}).out == "run\n"; })) << tarvo({"state"}).out;
+    const std::string before = tarvo({"get", "MW2"}).out;
+    EXPECT_TRUE(waitFor([&] { return tarvo({"get", "MW2"}).out != before; })) << "the program works on";
+    EXPECT_EQ(tarvo({"state"}).out, "run\n") << "the breakpoint of the test that has gone halts no more";
+    EXPECT_TRUE(isEnabled(command::kBreakpointTest) || motor.testSession().testView());
+}
+
 // A halt made by a client that has gone, as by the test of a workbench that was killed, is named as such: Monitor
 // says so on the status bar, where it showed empty values under "Ready", and Run says that no test can let it go on
 // any more, where it said that the test lets it run on. A halt of another workbench's test that is still there is that
@@ -4664,13 +4717,13 @@ TEST_F(OnlineWithKxcpu, AHaltWhoseTestHasGoneIsNamedAsSuchByMonitorAndByRun)
               "it again.");
 
     other.reset();
-    const std::string ended = "CPU 'CPU' is halted at a breakpoint of a test that has ended: PLC > Operating Mode, "
-                              "Stop, then Run, starts it again.";
+    const std::string ended{kEndedHalt};
     const auto status = [this] { return frame->statusBar()->currentMessage().toStdString(); };
     EXPECT_TRUE(monitorSays(motor, 4, ended, "monitor_at_a_halt_of_a_gone_test")) << status();
     EXPECT_EQ(runFromOperatingMode(),
               "The controller of CPU 'CPU' is halted at a breakpoint of a test that has ended, and Run does not let it "
-              "go on.\n\nNo test can let it run on now; Stop stops the controller, and Run then starts it again.");
+              "go on.\n\nA new breakpoint test lets it run on from where it halted, without a stop: Debug > "
+              "Breakpoints Active, then Debug > Resume (F5). Stop stops the controller, and Run then starts it again.");
     EXPECT_EQ(tarvo({"state"}).out, "halted\n");
 
     const test::ProgramResult stopped = tarvo({"stop"});
@@ -4688,22 +4741,10 @@ TEST_F(OnlineWithKxcpu, AHaltWhoseTestHasGoneIsNamedAsSuchByMonitorAndByRun)
 // where they sent the person to a test that would let it run on.
 TEST_F(OnlineWithKxcpu, AHaltWhoseTestHasGoneIsNamedAsSuchByTheDownloadAndByMonitor)
 {
-    using compif::online::Json;
     theSettings.SetDebugInfo(true);
     CMrvQuelleDoc& motor = openSource(kMotor, "motor");
     ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
-    {
-        host::LineConnection gone = host::LineConnection::connect(controllerSocketOf(motor));
-        const auto answerOf = [&](const Json& request) {
-            return gone.send(request.dump()) ? Json::parse(gone.receive(std::chrono::seconds(5)).value_or("{}"))
-                                             : Json{};
-        };
-        const uint32_t ob = static_cast<uint32_t>(objapi::blockType(objapi::BlockKind::Ob));
-        const Json created = answerOf({{"op", "bp_create"}, {"address", {ob, 1, 0}}});
-        ASSERT_EQ(answerOf({{"op", "bp_install"}, {"job", created.value("job", 0)}}).value("status", -1), 0);
-        ASSERT_EQ(answerOf({{"op", "bp_release"}, {"jobs", {created.value("job", 0)}}}).value("status", -1), 0);
-        ASSERT_THAT(gone.receive(std::chrono::seconds(5)).value_or(""), ::testing::HasSubstr("\"break\""));
-    }
+    ASSERT_NO_FATAL_FAILURE(haltByAGoneTest(motor));
     editorOf(motor).SetSelection({{4, 12}, {4, 13}});
     QTest::keyClicks(editorOf(motor).focusProxy(), "6");
     ASSERT_TRUE(run(command::kFileSave));
@@ -4712,8 +4753,7 @@ TEST_F(OnlineWithKxcpu, AHaltWhoseTestHasGoneIsNamedAsSuchByTheDownloadAndByMoni
     answerDialogs(std::vector(2, yesNoting(told)));
     ASSERT_TRUE(run(command::kCompile));
     told.clear();
-    const std::string ended = "CPU 'CPU' is halted at a breakpoint of a test that has ended: PLC > Operating Mode, "
-                              "Stop, then Run, starts it again.";
+    const std::string ended{kEndedHalt};
 
     answerDialogs({[&told](QDialog& dialog) {
         told.push_back(boxText(dialog));
@@ -4752,10 +4792,12 @@ TEST_F(OnlineWithKxcpu, AHaltWhoseTestHasGoneIsNamedAsSuchByTheDownloadAndByMoni
     const std::string folder = project.folder().string();
     EXPECT_EQ(downloaded.err,
               "tarvo: nothing was downloaded: the controller is halted at a breakpoint and keeps its blocks, and the "
-              "station keeps its own; the test that halted it has ended, so no test lets it run on: 'tarvo cpu " +
+              "station keeps its own; the test that halted it has ended: a new breakpoint test in the workbench "
+              "lets it run on from there, without a stop (Debug > Breakpoints Active, then Debug > Resume); 'tarvo "
+              "cpu " +
                   folder + " stop' stops it, and 'tarvo cpu " + folder +
                   " run' then starts it again; download again then\n");
-    EXPECT_THAT(tarvo({"run"}).err, testing::HasSubstr("the test that halted it has ended, so no test lets it run on"));
+    EXPECT_THAT(tarvo({"run"}).err, testing::HasSubstr("the test that halted it has ended: a new breakpoint test"));
     EXPECT_THAT(tarvo({"reset"}).err,
                 testing::HasSubstr("halted at a breakpoint of a test that has ended, and reset leaves that halt as it "
                                    "is: the test that halted it has ended"));
@@ -5252,6 +5294,48 @@ TEST_F(OnlineWithKxcpu, AMonitorInACopyOfTheProjectNamesTheCopysFolderAndItsOwnC
     EXPECT_TRUE(waitFor([&] { return status() == inStop; })) << status();
 }
 
+// The project's folder is renamed while its controller runs the machine. The moved project gets a number of its own in
+// the home's list, so its first Monitor starts a second controller, in STOP: the words name the old folder, whose
+// controller still runs the old blocks out of reach of this folder, and the way to switch it off.
+TEST_F(OnlineWithKxcpu, AMonitorInARenamedProjectFolderNamesTheControllerLeftRunningForTheOldFolder)
+{
+    namespace fs = std::filesystem;
+    openSource(kMotor, "motor");
+    ASSERT_NO_FATAL_FAILURE(compileWithDebugInformationAndRun());
+    const std::string oldFolder = fs::canonical(project.folder()).string();
+    ASSERT_TRUE(run(command::kFileClose));
+    const fs::path newFolder = test::scratchFolder() / "Plant alt";
+    fs::rename(project.folder(), newFolder);
+    const HObject moved = objapi::openProject(newFolder);
+    ASSERT_NE(moved, 0U);
+    CMrvQuelleDoc& motor =
+        open(objapi::findNamed(objapi::type::kSource, objapi::programObjectsOf(moved).sources, "motor"));
+    std::vector<std::string> told;
+    answerDialogs(std::vector(2, yesNoting(told)));
+    ASSERT_TRUE(run(command::kCompile));
+    answerDialogs(std::vector(2, yesNoting(told)));
+    ASSERT_TRUE(run(command::kDownload));
+    EXPECT_THAT(frame->statusBar()->currentMessage().toStdString(),
+                testing::EndsWith(fmt::format("A controller started from {0}, where no project is now, still runs: if "
+                                              "this project was moved from there, that controller runs the machine "
+                                              "with the blocks it had, and this download did not reach it. 'tarvo cpu "
+                                              "\"{0}\" off' switches it off.",
+                                              oldFolder)));
+
+    const std::string started = fmt::format(
+        "A controller started from {0}, where no project is now, still runs: if this project was moved from there, "
+        "that controller is the one that runs the machine, with the blocks it had, and this folder's windows do not "
+        "reach it. The test of motor started this folder's own controller beside it, in STOP. 'tarvo cpu \"{0}\" "
+        "off' switches the old one off; PLC > Operating Mode, Run, runs this one.",
+        oldFolder);
+    const auto status = [&] { return frame->statusBar()->currentMessage().toStdString(); };
+    EXPECT_TRUE(monitorSays(motor, 4, started, "monitor_in_a_renamed_folder")) << status();
+    otherPid = controllerOf(fs::canonical(newFolder).string());
+    EXPECT_NE(otherPid, pid);
+    EXPECT_EQ(test::runProgram({"tarvo", "cpu", oldFolder, "off"}).status, 0) << "the way that the words name";
+    pid = 0;
+}
+
 // The stop met while another source's window is in front: the words stand on that window's bar, so they name the
 // source that monitors, not the one in front, which has no test.
 TEST_F(OnlineWithKxcpu, AStopWhileAnotherWindowIsInFrontNamesTheSourceThatMonitors)
@@ -5638,6 +5722,32 @@ TEST_F(OnlineWithKxcpu, TheRunStatePaneForgetsTheLostControllerOnceADownloadReac
         "start values and the rest of the memory zero; it stands in STOP: PLC > Operating Mode, Run, runs it.");
     pid = std::stoi(tarvo({"info"}).out);
     EXPECT_EQ(tarvo({"state"}).out, "stop\n");
+}
+
+// Monitor again after a lost controller starts a new one, in STOP, with the box that says so; the names stand without
+// values, and the status bar says why and the way on, as after a stop by another program.
+TEST_F(OnlineWithKxcpu, AMonitorThatReplacesALostControllerSaysThatTheNewOneStandsInStop)
+{
+    std::vector<std::string> told;
+    ASSERT_NO_FATAL_FAILURE(loseTheControllerOfTheMonitoredPlant([this] { ASSERT_TRUE(killController()); }, told));
+    CMrvQuelleDoc& cycle = *theSourceDocuments.front();
+    // The box is read for a while: what the new controller tells meanwhile comes while it is up.
+    answerDialogs({[&](QDialog& dialog) {
+        told.push_back(boxText(dialog));
+        QTest::qWait(1500);
+        dialog.accept();
+    }});
+    const auto status = [this] { return frame->statusBar()->currentMessage().toStdString(); };
+    const auto saysStop = [&] { return status().starts_with("The controller is in STOP, so Monitor"); };
+    editorOf(cycle).SetCaretPos({5, 1});
+    ASSERT_TRUE(run(command::kMonitor));
+    EXPECT_TRUE(waitFor(saysStop)) << status();
+    shoot(*frame, "monitor_after_a_lost_controller");
+    EXPECT_THAT(told.back(), testing::StartsWith("The controller was lost. A new one has started"));
+    EXPECT_EQ(valuesAt(cycle, 5).find("16#"), std::string::npos) << valuesAt(cycle, 5);
+    pid = std::stoi(tarvo({"info"}).out);
+    ASSERT_EQ(tarvo({"run"}).status, 0);
+    EXPECT_TRUE(waitFor([&] { return !saysStop(); })) << status();
 }
 
 // A download into a controller that was lost replaces it, as the other commands do, and says so in a box; the new one

@@ -12,6 +12,7 @@
 #include "suite/objapi/trace.h"
 #include "workbench/app/application.h"
 #include "workbench/app/compiled_blocks.h"
+#include "workbench/app/ended_halt.h"
 #include "workbench/app/user_interface.h"
 #include "workbench/source/automation/automation.h"
 #include "workbench/source/compile/compile_messages.h"
@@ -227,6 +228,7 @@ bool CMrvQuelleDoc::OnOpenDocument(const std::string& pathName)
     SetPathName(pathName);
     showMessagesOfItsMake();
     tellBlocksOfLostText();
+    tellHaltOfEndedTest();
     UpdateAllViews(nullptr, Hint::DocumentOpened, pathName_);
     return true;
 }
@@ -243,6 +245,26 @@ void CMrvQuelleDoc::tellBlocksOfLostText()
     const std::vector<std::string> lost = blocksCompiledFromLostText(folder, source, shownText());
     if (!lost.empty())
         messages_->addNoteLine(describeLostText(lost, GetObjectName()));
+}
+
+void CMrvQuelleDoc::tellHaltOfEndedTest()
+{
+    if (openedHidden_ || !IsMrvSource())
+        return;
+    // Only a controller that runs already is asked: opening a source starts none. A program without a CPU, as each of
+    // a library's is, has no controller.
+    const bool hasCpu = [this] {
+        const ObjectSetBracket inPathSet(path_);
+        return path_.HasCpu();
+    }();
+    const std::optional<std::string> online = hasCpu ? onlinePathOfTestedCpu(path_) : std::nullopt;
+    if (!online || !isHaltOfEndedTest(*online))
+        return;
+    const ObjectSetBracket inPathSet(path_);
+    const std::string halt =
+        describeEndedHalt(path_.HasSelectedCpu() ? path_.GetSelectedCpuObject() : path_.GetCpuObject());
+    messages_->addNoteLine(halt);
+    user().setStatusText(halt);
 }
 
 void CMrvQuelleDoc::showMessagesOfItsMake()

@@ -219,6 +219,9 @@ private:
     /// Blocks compiled from a text of this source that no file and not this window holds any more, as one that a
     /// window left unsaved when its program ended: the output bar says so as the window opens, with the way on.
     void tellBlocksOfLostText();
+    /// A controller of the source's CPU that stands at a halt of a test that has ended holds the machine still until
+    /// someone lets it go: the source says so as it opens, with the ways on.
+    void tellHaltOfEndedTest();
     /// The file's text becomes the document's, unmodified. False after a message.
     bool readText(const std::string& pathName);
     /// True when the text fits its file, or the user lets the characters that do not become '?'.

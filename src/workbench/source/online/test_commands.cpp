@@ -219,6 +219,7 @@ void TestSession::OnMonitoring()
         tellTestStarts();
         view->StartTestMode(CMrvTestView::Mode::Status);
         MonitorAtCaret(0, kStatusAtSelection, 0);
+        view->tellWhetherMonitorBeganInStop();
         inTestList_ = true;
         user().refreshCaptions();
     } else {

@@ -12,6 +12,7 @@
 #include "suite/objapi/project.h"
 #include "workbench/app/application.h"
 #include "workbench/app/compiled_blocks.h"
+#include "workbench/app/controller_folder.h"
 #include "workbench/app/ended_halt.h"
 #include "workbench/app/user_interface.h"
 #include "workbench/compile/message_list.h"
@@ -58,6 +59,7 @@ constexpr langres::TextId kChosenCallNotRun = 47194;
 constexpr langres::TextId kMonitorInStop = 47261;
 constexpr langres::TextId kMonitorOfSourceInStop = 48176;
 constexpr langres::TextId kStartedInThisHome = 48267;
+constexpr langres::TextId kStartedBesideALeftController = 48736;
 constexpr langres::TextId kStartedForThisCopy = 48458;
 constexpr langres::TextId kMonitorOfCopyInStop = 48459;
 constexpr langres::TextId kHaltInAnotherCall = 47262;
@@ -625,10 +627,18 @@ bool CMrvTestView::EnsureBlockLoaded(const int32_t* position, int code, CBlkInfo
         // Beside a copy of the project, whose windows look alike, the folder tells the two controllers apart.
         if (startsFirst && !isTakenBack && presenceOf(path) == compif::ControllerPresence::Served) {
             const std::optional<BesideACopy> copy = besideACopy(path);
-            tell(startedWord_, copy ? langres::format(kStartedForThisCopy, document_.GetObjectName(), copy->project,
-                                                      copy->folder, copy->copyFolder)
-                                    : langres::format(kStartedInThisHome, host::fromUtf8(host::homeFolder().string()),
-                                                      document_.GetObjectName()));
+            const std::optional<std::string> online = workbench::onlinePathOfTestedCpu(path);
+            const std::string leftBehind =
+                copy || !online ? std::string() : workbench::folderOfControllerLeftBehind(*online);
+            if (copy)
+                tell(startedWord_, langres::format(kStartedForThisCopy, document_.GetObjectName(), copy->project,
+                                                   copy->folder, copy->copyFolder));
+            else if (!leftBehind.empty())
+                tell(startedWord_,
+                     langres::format(kStartedBesideALeftController, leftBehind, document_.GetObjectName()));
+            else
+                tell(startedWord_, langres::format(kStartedInThisHome, host::fromUtf8(host::homeFolder().string()),
+                                                   document_.GetObjectName()));
         }
         if (!isLoaded) {
             send(block->blockWindow, WM_DBG_CLOSE);
@@ -957,6 +967,14 @@ void CMrvTestView::tellWhetherBelowTheStatements(const DBG_VALUE_BLOCK& values)
     if (note != values.entries.end() && activeBlock_ && noBlockWord_.empty() &&
         session_.GetTestState() == TestState::Monitoring)
         tell(noBlockWord_, langres::format(kCaretBelowTheStatements, note->line, activeBlock_->blockName));
+}
+
+void CMrvTestView::tellWhetherMonitorBeganInStop()
+{
+    // A STOP told while the block loaded, as while a box about a new controller was up, came before the test began,
+    // and the controller says nothing more until it runs.
+    if (session_.GetTestValue() == kTextStop)
+        tellWhetherMonitorWaitsForRun(static_cast<WPARAM>(TisState::Stop));
 }
 
 void CMrvTestView::tellWhetherMonitorWaitsForRun(WPARAM state)

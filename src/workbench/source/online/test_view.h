@@ -161,6 +161,8 @@ public:
     bool StartTestMode(Mode mode);
     void StopTestMode();
     bool ToggleMonitoring();
+    /// The words of a controller in STOP, for a Monitor that began while it stood there.
+    void tellWhetherMonitorBeganInStop();
     void StatusAtPosition(int32_t firstLine, int32_t lastLine, int code);
     void ToggleStatus();
     bool SetBreakpoint(CMrvBrkPointInfo* breakpoint);

@@ -1025,6 +1025,12 @@ void confirmDownload(CMrvQuelleDoc& document, HObject cpu, HObject station, cons
         line += leftOut + langres::format(isLoaded ? kLoadedNow[number] : kLoadedAtStart[number], listOfBlocks(sent),
                                           where, objapi::nameOf(station));
     }
+    // A controller left running for the project's old folder runs the machine on with the old blocks: the download
+    // went only into this folder's station.
+    constexpr langres::TextId kLeftBehindRunsOn = 48737;
+    const std::optional<std::string> path = cpu && !isLoaded ? compif::onlinePathOf(cpu) : std::nullopt;
+    if (const std::string leftBehind = path ? folderOfControllerLeftBehind(*path) : std::string(); !leftBehind.empty())
+        line += " " + langres::format(kLeftBehindRunsOn, leftBehind);
     // The data blocks among them that took their start values are named with those below.
     std::vector<std::string> loaded;
     std::ranges::copy_if(waited, std::back_inserter(loaded), [&](const std::string& name) {
