@@ -1443,6 +1443,10 @@ constexpr Text kTexts[] = {
     {48641, "The call of {0} was not inserted: this source's project holds an {1} of its own, another block than {1} "
             "of {2}, so neither {0} nor {1} would call that block. Choose a block of this project, or another block "
             "of a library."},
+    {48796, "{0} is a source, not a block: it holds {1}. The first of them is chosen now in the list: OK inserts "
+            "its call."},
+    {48797, "{0} is a source, not a block, and holds no block that can be called: choose the block to call in the "
+            "list, and then OK."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},
