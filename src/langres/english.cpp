@@ -1447,6 +1447,7 @@ constexpr Text kTexts[] = {
             "its call."},
     {48797, "{0} is a source, not a block, and holds no block that can be called: choose the block to call in the "
             "list, and then OK."},
+    {48798, "Line {0} holds no statement: the breakpoint is on line {1}, the next statement."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

@@ -472,6 +472,30 @@ TEST_F(OnlineWindow, AStepWithoutTheProjectsFolderKeepsTheInstanceOfTheHaltedCal
     shoot(*frame, "step_without_its_project_in_a_call");
 }
 
+// F9 on a line that holds no statement, a declaration's, puts the breakpoint on the statement that follows: the dot
+// stands on another line than the caret, so the status line says where it went.
+TEST_F(OnlineWindow, ABreakpointSetOnALineWithoutAStatementSaysWhereItWent)
+{
+    constexpr std::string_view kTwoSteps = "FUNCTION_BLOCK FB10\nVAR_INPUT x : INT; END_VAR\nVAR y : INT; END_VAR\n"
+                                           "BEGIN\n  y := x + 1;\n  y := y + 1;\nEND_FUNCTION_BLOCK\n"
+                                           "ORGANIZATION_BLOCK OB1\nBEGIN\n  FB10.DB10(x := WORD_TO_INT(MW4));\n"
+                                           "END_ORGANIZATION_BLOCK\n";
+    CMrvQuelleDoc& document = haltAtLine(kTwoSteps, 6);
+    editorOf(document).SetCaretPos({3, 1});
+    ASSERT_TRUE(run(command::kToggleBreakpoint));
+    settle();
+    EXPECT_EQ(breakpointDots(document), (std::vector<int>{5, 6}));
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
+              "Line 3 holds no statement: the breakpoint is on line 5, the next statement.");
+    shoot(*frame, "breakpoint_on_the_next_statement");
+    // On a statement's own line it is where the caret is, and nothing is said of it.
+    editorOf(document).SetCaretPos({5, 1});
+    ASSERT_TRUE(run(command::kToggleBreakpoint));
+    settle();
+    EXPECT_EQ(breakpointDots(document), std::vector<int>{6});
+    EXPECT_THAT(frame->statusBar()->currentMessage().toStdString(), testing::Not(testing::HasSubstr("no statement")));
+}
+
 TEST_F(OnlineWindow, TheTestMenuMonitorsHaltsAndEndsWithTheControllerRunning)
 {
     theSettings.SetDebugInfo(true);
