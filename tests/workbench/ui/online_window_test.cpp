@@ -444,14 +444,16 @@ TEST_F(OnlineWindow, StepsWithoutTheProjectsFolderTellItInOneBoxAndKeepTheHaltsW
     shoot(*frame, "test_ended_without_its_project");
 }
 
+/// A function block of two statements after its declarations, called with DB10.
+constexpr std::string_view kTwoSteps = "FUNCTION_BLOCK FB10\nVAR_INPUT x : INT; END_VAR\nVAR y : INT; END_VAR\n"
+                                       "BEGIN\n  y := x + 1;\n  y := y + 1;\nEND_FUNCTION_BLOCK\n"
+                                       "ORGANIZATION_BLOCK OB1\nBEGIN\n  FB10.DB10(x := WORD_TO_INT(MW4));\n"
+                                       "END_ORGANIZATION_BLOCK\n";
+
 // A step at a halt in a function block, once the project's folder has gone, keeps the whole words of the halt: the
 // instance data block that the halted call runs with is still asked of the controller that the test reaches.
 TEST_F(OnlineWindow, AStepWithoutTheProjectsFolderKeepsTheInstanceOfTheHaltedCall)
 {
-    constexpr std::string_view kTwoSteps = "FUNCTION_BLOCK FB10\nVAR_INPUT x : INT; END_VAR\nVAR y : INT; END_VAR\n"
-                                           "BEGIN\n  y := x + 1;\n  y := y + 1;\nEND_FUNCTION_BLOCK\n"
-                                           "ORGANIZATION_BLOCK OB1\nBEGIN\n  FB10.DB10(x := WORD_TO_INT(MW4));\n"
-                                           "END_ORGANIZATION_BLOCK\n";
     const auto haltedInFb10At = [](int line) {
         return fmt::format("Halted at line {} of FB10, called with DB10: F10 (Next Statement) or F11 (Step Into) "
                            "steps on, F5 (Resume) runs to the next breakpoint, which may be this one in the next "
@@ -476,10 +478,6 @@ TEST_F(OnlineWindow, AStepWithoutTheProjectsFolderKeepsTheInstanceOfTheHaltedCal
 // stands on another line than the caret, so the status line says where it went.
 TEST_F(OnlineWindow, ABreakpointSetOnALineWithoutAStatementSaysWhereItWent)
 {
-    constexpr std::string_view kTwoSteps = "FUNCTION_BLOCK FB10\nVAR_INPUT x : INT; END_VAR\nVAR y : INT; END_VAR\n"
-                                           "BEGIN\n  y := x + 1;\n  y := y + 1;\nEND_FUNCTION_BLOCK\n"
-                                           "ORGANIZATION_BLOCK OB1\nBEGIN\n  FB10.DB10(x := WORD_TO_INT(MW4));\n"
-                                           "END_ORGANIZATION_BLOCK\n";
     CMrvQuelleDoc& document = haltAtLine(kTwoSteps, 6);
     editorOf(document).SetCaretPos({3, 1});
     ASSERT_TRUE(run(command::kToggleBreakpoint));
