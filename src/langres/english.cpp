@@ -1502,6 +1502,11 @@ constexpr Text kTexts[] = {
             "the whole value. Write the operand there, or take out the operator that has none. A token that cannot "
             "begin an operand, as a keyword, is reported the same way. A comparison is written with one '=', as "
             "`IF i = 3 THEN`. Then compile again."},
+    {48796, "{0} is a source, not a block: it holds {1}. The first of them is chosen now in the list: OK inserts "
+            "its call."},
+    {48797, "{0} is a source, not a block, and holds no block that can be called: choose the block to call in the "
+            "list, and then OK."},
+    {48798, "Line {0} holds no statement: the breakpoint is on line {1}, the next statement."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

@@ -201,6 +201,38 @@ TEST_F(CallTemplate, OkOnARowThatIsNoBlockSaysSoAndKeepsTheBrowserOpen)
     EXPECT_THAT(host::toUtf8(host::fromWide(document.GetText())), testing::StartsWith("CONCAT(IN1 :="));
 }
 
+// A block of the library is known by its symbol, which stands beside its number; OK on the library's source of it
+// chooses the block, says so, and a second OK inserts its call.
+TEST_F(CallTemplate, TheBrowserShowsSymbolsAndLeadsFromASourceToItsBlock)
+{
+    CMrvQuelleDoc& document = openSource("", "main");
+    QString besideFc1002;
+    QString chosenAfterSource;
+    std::string told;
+    answerDialogs({[&](QDialog& dialog) {
+                       auto& browser = dynamic_cast<ProjectBrowser&>(dialog);
+                       browser.show();
+                       const QList<QTreeWidgetItem*> blocks =
+                           browser.tree().findItems("FC1002", Qt::MatchExactly | Qt::MatchRecursive);
+                       ASSERT_EQ(blocks.size(), 1);
+                       besideFc1002 = blocks.front()->text(1);
+                       ASSERT_TRUE(browser.selectNamed("concat"));
+                       shoot(dialog, "block_browser_symbols");
+                       QTest::keyClick(&browser.tree(), Qt::Key_Return);
+                       ASSERT_NE(browser.tree().currentItem(), nullptr);
+                       chosenAfterSource = browser.tree().currentItem()->text(0);
+                       QTest::keyClick(&browser.tree(), Qt::Key_Return);
+                   },
+                   acceptNoting(told)});
+    ASSERT_TRUE(run(command::kInsertCall));
+    EXPECT_EQ(besideFc1002, "CONCAT");
+    EXPECT_EQ(told, "concat is a source, not a block: it holds FC1002 (CONCAT). The first of them is chosen now in the "
+                    "list: OK inserts its call.");
+    EXPECT_EQ(chosenAfterSource, "FC1002");
+    document.CommitText();
+    EXPECT_THAT(host::toUtf8(host::fromWide(document.GetText())), testing::StartsWith("CONCAT(IN1 :="));
+}
+
 // The browser offers what can be called, function blocks and functions: a data block, an organization block or a
 // data type of the program is not listed.
 TEST_F(CallTemplate, TheBrowserListsOnlyTheBlocksThatCanBeCalled)

@@ -29,6 +29,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -194,6 +195,52 @@ TEST_F(Closing, AWordTypedOnAfterACloseNeitherAnswersTheSaveQuestionNorLosesTheE
     EXPECT_EQ(theSourceDocuments.size(), 1U) << "No closes the window";
     QTest::qWait(50);
     EXPECT_EQ(host::fromWide(editorOf(other).GetText()), kText);
+}
+
+// A tired person double-clicks the question's button: the first click answers it, and the second, which the screen
+// delivers as a double click to what lies under the button once the question is gone, selects no word of the text
+// there for the next key to replace. A click elsewhere reaches the text as always.
+TEST_F(Closing, TheSecondClickOfADoubleClickOnAnAnswerDoesNotReachTheTextBehind)
+{
+    // Every place of the window lies on one long word.
+    std::string text;
+    for (int line = 0; line < 80; ++line)
+        text += std::string(300, 'w') + "\n";
+    CMrvQuelleDoc& document = openSource(text, "motor");
+    frame->show();
+    CRaVizControl& editor = editorOf(document);
+    giveTheKeysTo(document);
+    test::typeInto(*frame, "x");
+    settle();
+    frame->windowUser().onDialog = nullptr;
+    QWidget* behind = editor.findChild<QPlainTextEdit*>()->viewport();
+    QPoint onButton;
+    const AtTheFirstBox tired([&](QMessageBox& box) {
+        QAbstractButton* cancel = box.button(QMessageBox::Cancel);
+        ASSERT_NE(cancel, nullptr);
+        // The box stands over the text, wherever the screen put it.
+        box.move(box.pos() + behind->mapToGlobal(behind->rect().center()) -
+                 cancel->mapToGlobal(cancel->rect().center()));
+        onButton = cancel->mapToGlobal(cancel->rect().center());
+        QTest::mouseClick(cancel, Qt::LeftButton);
+    });
+    QTest::keySequence(giveTheKeysTo(document), QKeySequence(Qt::CTRL | Qt::Key_F4));
+    ASSERT_FALSE(onButton.isNull()) << "the question never came";
+    ASSERT_EQ(theSourceDocuments.size(), 1U) << "Cancel keeps the window";
+    const auto secondClickAt = [behind](QPoint global) {
+        const QPoint local = behind->mapFromGlobal(global);
+        QMouseEvent twice(QEvent::MouseButtonDblClick, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(behind, &twice);
+        QMouseEvent up(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(behind, &up);
+    };
+    ASSERT_TRUE(behind->rect().contains(behind->mapFromGlobal(onButton)));
+    secondClickAt(onButton);
+    EXPECT_TRUE(editor.GetSelectedText().empty()) << host::fromWide(editor.GetSelectedText()).size();
+    shoot(*frame, "second_click_past_the_answer");
+    secondClickAt(behind->mapToGlobal(QPoint(5, 5)));
+    EXPECT_EQ(host::fromWide(editor.GetSelectedText()), "x" + std::string(300, 'w'))
+        << "a double click away from the button selects the word";
 }
 
 // A copy of the project, the same names in another folder, gives its window the same title as the original's. The save

@@ -444,14 +444,16 @@ TEST_F(OnlineWindow, StepsWithoutTheProjectsFolderTellItInOneBoxAndKeepTheHaltsW
     shoot(*frame, "test_ended_without_its_project");
 }
 
+/// A function block of two statements after its declarations, called with DB10.
+constexpr std::string_view kTwoSteps = "FUNCTION_BLOCK FB10\nVAR_INPUT x : INT; END_VAR\nVAR y : INT; END_VAR\n"
+                                       "BEGIN\n  y := x + 1;\n  y := y + 1;\nEND_FUNCTION_BLOCK\n"
+                                       "ORGANIZATION_BLOCK OB1\nBEGIN\n  FB10.DB10(x := WORD_TO_INT(MW4));\n"
+                                       "END_ORGANIZATION_BLOCK\n";
+
 // A step at a halt in a function block, once the project's folder has gone, keeps the whole words of the halt: the
 // instance data block that the halted call runs with is still asked of the controller that the test reaches.
 TEST_F(OnlineWindow, AStepWithoutTheProjectsFolderKeepsTheInstanceOfTheHaltedCall)
 {
-    constexpr std::string_view kTwoSteps = "FUNCTION_BLOCK FB10\nVAR_INPUT x : INT; END_VAR\nVAR y : INT; END_VAR\n"
-                                           "BEGIN\n  y := x + 1;\n  y := y + 1;\nEND_FUNCTION_BLOCK\n"
-                                           "ORGANIZATION_BLOCK OB1\nBEGIN\n  FB10.DB10(x := WORD_TO_INT(MW4));\n"
-                                           "END_ORGANIZATION_BLOCK\n";
     const auto haltedInFb10At = [](int line) {
         return fmt::format("Halted at line {} of FB10, called with DB10: F10 (Next Statement) or F11 (Step Into) "
                            "steps on, F5 (Resume) runs to the next breakpoint, which may be this one in the next "
@@ -470,6 +472,26 @@ TEST_F(OnlineWindow, AStepWithoutTheProjectsFolderKeepsTheInstanceOfTheHaltedCal
     ASSERT_EQ(document.testSession().onlinePosition().firstLine, 6);
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), haltedInFb10At(6));
     shoot(*frame, "step_without_its_project_in_a_call");
+}
+
+// F9 on a line that holds no statement, a declaration's, puts the breakpoint on the statement that follows: the dot
+// stands on another line than the caret, so the status line says where it went.
+TEST_F(OnlineWindow, ABreakpointSetOnALineWithoutAStatementSaysWhereItWent)
+{
+    CMrvQuelleDoc& document = haltAtLine(kTwoSteps, 6);
+    editorOf(document).SetCaretPos({3, 1});
+    ASSERT_TRUE(run(command::kToggleBreakpoint));
+    settle();
+    EXPECT_EQ(breakpointDots(document), (std::vector<int>{5, 6}));
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
+              "Line 3 holds no statement: the breakpoint is on line 5, the next statement.");
+    shoot(*frame, "breakpoint_on_the_next_statement");
+    // On a statement's own line it is where the caret is, and nothing is said of it.
+    editorOf(document).SetCaretPos({5, 1});
+    ASSERT_TRUE(run(command::kToggleBreakpoint));
+    settle();
+    EXPECT_EQ(breakpointDots(document), std::vector<int>{6});
+    EXPECT_THAT(frame->statusBar()->currentMessage().toStdString(), testing::Not(testing::HasSubstr("no statement")));
 }
 
 TEST_F(OnlineWindow, TheTestMenuMonitorsHaltsAndEndsWithTheControllerRunning)

@@ -57,6 +57,8 @@ constexpr langres::TextId kNameMissing = 43151;
 constexpr langres::TextId kFolderMissing = 43152;
 constexpr langres::TextId kNotABlock = 44603;
 constexpr langres::TextId kNoBlockChosen = 44604;
+constexpr langres::TextId kSourceHoldsBlocks = 48796;
+constexpr langres::TextId kSourceHoldsNoCallable = 48797;
 constexpr langres::TextId kReplaceUnsavedQuestion = 45861;
 constexpr langres::TextId kReplacedWindowCloses = 45862;
 
@@ -115,6 +117,21 @@ bool endsIn(std::string_view name, std::string_view ending)
 QString labelOf(HObject object)
 {
     return toQt(nameOf(object));
+}
+
+/// The symbol that the block's program gives it, such as CONCAT for FC1002 of the library; empty without one.
+std::string symbolOf(HObject block)
+{
+    const HObject symbols = programObjectsOf(block).symbols;
+    const HObject symbol = symbols ? findSymbolByAddress(symbols, nameOf(block)) : 0;
+    return symbol ? nameOf(symbol) : std::string();
+}
+
+/// A block as a person finds it: by number and by symbol.
+std::string blockLabelOf(HObject block)
+{
+    const std::string symbol = symbolOf(block);
+    return symbol.empty() ? nameOf(block) : nameOf(block) + " (" + symbol + ")";
 }
 
 /// The window that shows the object, or null when it is not open.
@@ -219,7 +236,8 @@ ProjectBrowser::ProjectBrowser(QWidget* parent, const browser::Question& questio
     resize(460, 420);
     tree_->setHeaderHidden(true);
     tree_->setUniformRowHeights(true);
-    // The second column names the type of a make file, which may have the name of a source beside it.
+    // The second column names the type of a make file, which may have the name of a source beside it, and the symbol
+    // of a block, by which a person knows a block of a library.
     tree_->setColumnCount(2);
     tree_->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
 
@@ -278,8 +296,10 @@ void ProjectBrowser::fitToColumns()
     // without scrolling. The row of a damaged project spans the columns and so does not count.
     tree_->header()->resizeSections(QHeaderView::ResizeToContents);
     const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tree_) + 1);
-    const int type = std::max(tree_->fontMetrics().horizontalAdvance(qtText(kMakeFileType)) + margin,
-                              tree_->header()->defaultSectionSize());
+    int widest = tree_->fontMetrics().horizontalAdvance(qtText(kMakeFileType));
+    for (QTreeWidgetItemIterator at(tree_); *at; ++at)
+        widest = std::max(widest, tree_->fontMetrics().horizontalAdvance((*at)->text(1)));
+    const int type = std::max(widest + margin, tree_->header()->defaultSectionSize());
     const QMargins around = layout()->contentsMargins();
     const int needed = tree_->header()->sectionSize(0) + type + 2 * tree_->frameWidth() +
                        style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, tree_) + around.left() +
@@ -414,8 +434,15 @@ QTreeWidgetItem* ProjectBrowser::addObject(QTreeWidgetItem* parent, HObject obje
     auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree_);
     item->setText(0, labelOf(object));
     item->setData(0, kObjectRole, QVariant::fromValue(object));
-    if (AUTGetObjectType(object) == type::kMakeFile)
+    const ObjectType type = AUTGetObjectType(object);
+    if (type == type::kMakeFile)
         item->setText(1, qtText(kMakeFileType));
+    if (isBlockType(type)) {
+        const QString symbol = toQt(symbolOf(object));
+        item->setText(1, symbol);
+        item->setToolTip(0, toQt(blockLabelOf(object)));
+        item->setToolTip(1, item->toolTip(0));
+    }
     fill(item, object);
     return item;
 }
@@ -537,6 +564,11 @@ void ProjectBrowser::accept()
     if (!name_) {
         const HObject object = objectOf(tree_->currentItem());
         if (!isChoosable(object)) {
+            // A source stands above the blocks compiled from it: OK on it chooses the first of them, and says so.
+            if (question_.purpose == browser::Purpose::Choose && object && AUTGetObjectType(object) == type::kSource) {
+                chooseBlocksOf(object);
+                return;
+            }
             // The choice of a block to call starts on its library's row, where OK takes nothing: it says so.
             if (question_.purpose == browser::Purpose::Choose) {
                 tree_->setFocus();
@@ -612,6 +644,29 @@ void ProjectBrowser::accept()
         return;
     }
     QDialog::accept();
+}
+
+void ProjectBrowser::chooseBlocksOf(HObject source)
+{
+    QTreeWidgetItem* first = nullptr;
+    std::string held;
+    for (QTreeWidgetItemIterator at(tree_); *at; ++at) {
+        const HObject block = objectOf(*at);
+        if (!block || !isBlockType(AUTGetObjectType(block)) ||
+            !isSameObject(firstLinked(block, relation::kSourceOfBlock), source))
+            continue;
+        held += (held.empty() ? "" : ", ") + blockLabelOf(block);
+        if (!first)
+            first = *at;
+    }
+    const std::string name = nameOf(source);
+    if (first) {
+        tree_->setCurrentItem(first);
+        tree_->scrollToItem(first);
+    }
+    tree_->setFocus();
+    user().tell(fromQt(windowTitle()), first ? langres::format(kSourceHoldsBlocks, name, held)
+                                             : langres::format(kSourceHoldsNoCallable, name));
 }
 
 bool ProjectBrowser::mayReplace(HObject existing, const std::string& name)

@@ -52,6 +52,8 @@ private:
     /// Asks whether the existing object is to be replaced, naming the edits that its window would lose, and whether
     /// the test of that window may end.
     bool mayReplace(HObject existing, const std::string& name);
+    /// Chooses the first of the listed blocks compiled from the source, and tells which blocks it holds.
+    void chooseBlocksOf(HObject source);
 
     browser::Question question_;
     QTreeWidget* tree_;

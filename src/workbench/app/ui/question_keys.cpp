@@ -4,9 +4,11 @@
 #include "workbench/app/ui/own_events.h"
 #include "workbench/app/ui/progress_dialog.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QThread>
 #include <QTimer>
 
@@ -75,6 +77,38 @@ private:
     QPointer<QTimer> timer_;
 };
 
+/// Takes the clicks that come at the place of an answered question's button within the double-click time, so that
+/// the rest of a double click does not select a word of the text behind, which the next key would replace.
+class ClickPastTheAnswer final : public QObject {
+public:
+    explicit ClickPastTheAnswer(const QRect& button) : QObject(qApp), button_(button)
+    {
+        qApp->installEventFilter(this);
+        QTimer::singleShot(QApplication::doubleClickInterval(), this, [this] { deleteLater(); });
+    }
+
+private:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick &&
+            type != QEvent::MouseButtonRelease)
+            return QObject::eventFilter(watched, event);
+        const auto& mouse = static_cast<QMouseEvent&>(*event);
+        if (!button_.contains(mouse.globalPosition().toPoint()))
+            return false;
+        // The click is over with its release: one click is taken, no more.
+        if (type == QEvent::MouseButtonRelease) {
+            qApp->removeEventFilter(this);
+            deleteLater();
+        }
+        event->accept();
+        return true;
+    }
+
+    QRect button_;
+};
+
 } // namespace
 
 KeysPastTheQuestion::KeysPastTheQuestion(const QDialog& question, QWidget* keys)
@@ -86,13 +120,23 @@ KeysPastTheQuestion::KeysPastTheQuestion(const QDialog& question, QWidget* keys)
 KeysPastTheQuestion::~KeysPastTheQuestion()
 {
     qApp->removeEventFilter(this);
+    if (!clickedButton_.isEmpty() && !question_.isVisible())
+        new ClickPastTheAnswer(clickedButton_);
 }
 
 bool KeysPastTheQuestion::eventFilter(QObject* watched, QEvent* event)
 {
     auto* widget = qobject_cast<QWidget*>(watched);
-    if (event->type() != QEvent::KeyPress || !widget || widget->window() != &question_)
+    if (!widget || widget->window() != &question_)
         return false;
+    if (event->type() == QEvent::MouseButtonRelease) {
+        const auto* button = qobject_cast<QAbstractButton*>(widget);
+        clickedButton_ = button ? QRect(button->mapToGlobal(QPoint(0, 0)), button->size()) : QRect();
+        return false;
+    }
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    clickedButton_ = {};
     auto& key = static_cast<QKeyEvent&>(*event);
     if (!isTypedOn(key))
         return false;

@@ -3,6 +3,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 
 class QDialog;
 class QWidget;
@@ -16,6 +17,8 @@ namespace workbench {
 /// before the question came, and reach it in order once the work that asked is over; outside work, once the command
 /// that asked is, when its event loop runs again. Where the answer took the widget's window off the screen, as a close
 /// does, they are dropped; without `keys` they are dropped at once.
+/// A question answered with a click passes on no click of the same hand: the second click of a double click on its
+/// button, or a click that follows within the double-click time at the place of the button, reaches nothing behind it.
 class KeysPastTheQuestion final : public QObject {
 public:
     KeysPastTheQuestion(const QDialog& question, QWidget* keys);
@@ -30,6 +33,8 @@ private:
     QPointer<QWidget> keys_;
     /// The level of the event loop that asked.
     int askedAt_;
+    /// Where on the screen the button lies whose click was the last input into the question; empty after a key.
+    QRect clickedButton_;
 };
 
 } // namespace workbench

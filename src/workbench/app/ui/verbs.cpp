@@ -533,10 +533,12 @@ bool showController(QWidget& parent, WindowUser& user, HObject cpu, ControllerVi
         return true;
     QDialog dialog(&parent);
     dialog.setObjectName(QStringLiteral("Controller"));
-    // The caption names the view, since the four look alike, and its controller; beside a namesake CPU of another
-    // open project it names the project too, as the download's words do.
+    // The caption names the view, since the four look alike, its controller and that controller's project, whatever
+    // else is open; beside a namesake project it adds the folder, as the download's words do.
     constexpr langres::TextId kControllerTitleOf = 46982;
-    const std::string project = projectOfNamesakeCpu(cpu);
+    std::string project = projectOfNamesakeCpu(cpu);
+    if (project.empty())
+        project = nameOf(AUTGetEnvObject(cpu));
     dialog.setWindowTitle(toQt(nameOfView(kind)) + " - " +
                           (project.empty() ? qtText(kControllerTitle) + " " + toQt(nameOf(cpu))
                                            : toQt(langres::format(kControllerTitleOf, nameOf(cpu), project))));

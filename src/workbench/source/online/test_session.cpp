@@ -23,6 +23,7 @@ namespace {
 
 constexpr langres::TextId kMonitorEnded = 48021;
 constexpr langres::TextId kBreakpointsActive = 48351;
+constexpr langres::TextId kBreakpointOnNextStatement = 48798;
 
 bool isMonitored(TCSRV_BLOCK_TYPE kind)
 {
@@ -274,6 +275,14 @@ void TestSession::ToggleBreakPointAtLine(int32_t line)
             breakpointsChanged_ = true;
     }
     document_.UpdateAllViews(nullptr, Hint::BreakpointsChanged, breakpoint);
+    // A test places it at once, on the statement that the line leads to; a line without one says where it went, until
+    // the next toggle.
+    if (!toldBreakpointMove_.empty())
+        user().clearStatusText(std::exchange(toldBreakpointMove_, {}));
+    if (breakpoint && breakpoints_.Find(breakpoint) >= 0 && !breakpoint->IsDeleted() && breakpoint->GetLine() > line) {
+        toldBreakpointMove_ = langres::format(kBreakpointOnNextStatement, line, breakpoint->GetLine());
+        user().setStatusText(toldBreakpointMove_);
+    }
 }
 
 void TestSession::PurgeDeletedBreakPoints()

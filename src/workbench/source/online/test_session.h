@@ -304,6 +304,8 @@ private:
     std::vector<std::unique_ptr<CBlkInfo>> infos_;
     uint32_t infosGeneration_ = 0;
     CMrvBrkPntInfoArray breakpoints_;
+    /// What the status line was told of the last breakpoint set on a line without a statement.
+    std::string toldBreakpointMove_;
     bool breakpointsChanged_ = false;
     CBlkInfo* positionBlock_ = nullptr;
 
