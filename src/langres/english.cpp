@@ -1418,6 +1418,14 @@ constexpr Text kTexts[] = {
     {48641, "The call of {0} was not inserted: this source's project holds an {1} of its own, another block than {1} "
             "of {2}, so neither {0} nor {1} would call that block. Choose a block of this project, or another block "
             "of a library."},
+    {48751, "{0} is open in a window, which closes when it is replaced."},
+    {48752,
+     "{0} was compiled from its text, and no other file holds its code: after Yes, no text of it is left, though "
+     "a controller may run it."},
+    {48753, "{0} were compiled from its text, and no other file holds their code: after Yes, no text of it is left, "
+            "though a controller may run them."},
+    {48754, "{0} exists already."},
+    {48755, "Replace it?"},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

@@ -9,6 +9,7 @@
 #include "suite/objapi/objapi.h"
 #include "suite/objapi/project.h"
 #include "workbench/app/application.h"
+#include "workbench/app/compiled_blocks.h"
 #include "workbench/app/ui/main_frame.h"
 #include "workbench/app/ui/message_box.h"
 #include "workbench/app/ui/qt_text.h"
@@ -59,6 +60,11 @@ constexpr langres::TextId kNotABlock = 44603;
 constexpr langres::TextId kNoBlockChosen = 44604;
 constexpr langres::TextId kReplaceUnsavedQuestion = 45861;
 constexpr langres::TextId kReplacedWindowCloses = 45862;
+constexpr langres::TextId kOpenWindowCloses = 48751;
+constexpr langres::TextId kOneLosesItsText = 48752;
+constexpr langres::TextId kSomeLoseTheirText = 48753;
+constexpr langres::TextId kExistsAlready = 48754;
+constexpr langres::TextId kReplaceIt = 48755;
 
 constexpr int kObjectRole = Qt::UserRole;
 /// The message naming the damage of a listed project that cannot be opened.
@@ -614,14 +620,32 @@ void ProjectBrowser::accept()
     QDialog::accept();
 }
 
+std::string ProjectBrowser::replaceQuestion(HObject existing, const CMrvQuelleDoc* shown, const std::string& name) const
+{
+    // Blocks compiled from the file's text have no other: they lose it with the file, as with an unsaved window.
+    const CMrvQuelleDoc* replacing = documentOf(question_.start);
+    const HObject blocks = programObjectsOf(existing).blocks;
+    const std::vector<std::string> losing = replacing && blocks
+                                                ? blocksLosingTheirText(blocks, existing, replacing->shownText())
+                                                : std::vector<std::string>();
+    if (!shown && losing.empty())
+        return langres::format(kReplaceQuestion, name);
+    std::string question = langres::format(shown ? kOpenWindowCloses : kExistsAlready, name);
+    if (!losing.empty())
+        question +=
+            " " + langres::format(losing.size() == 1 ? kOneLosesItsText : kSomeLoseTheirText, listOfNames(losing));
+    return question + " " + langres::text(kReplaceIt);
+}
+
 bool ProjectBrowser::mayReplace(HObject existing, const std::string& name)
 {
     // Replacing another source's file cannot be undone: Enter alone keeps it. The window that shows it closes, and
     // what it holds unsaved is lost with it.
     CMrvQuelleDoc* shown = documentOf(existing);
-    const langres::TextId question = shown && shown->IsModified() ? kReplaceUnsavedQuestion : kReplaceQuestion;
-    if (showMessageBox(this, QMessageBox::Question, windowTitle(), toQt(langres::format(question, name)),
-                       QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+    const std::string question = shown && shown->IsModified() ? langres::format(kReplaceUnsavedQuestion, name)
+                                                              : replaceQuestion(existing, shown, name);
+    if (showMessageBox(this, QMessageBox::Question, windowTitle(), toQt(question), QMessageBox::Yes | QMessageBox::No,
+                       QMessageBox::No) != QMessageBox::Yes)
         return false;
     return !refusesToEndTestOf(shown, langres::format(kReplacedWindowCloses, name));
 }

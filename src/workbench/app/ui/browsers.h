@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+class CMrvQuelleDoc;
 class QComboBox;
 class QLineEdit;
 class QTreeWidget;
@@ -52,6 +53,9 @@ private:
     /// Asks whether the existing object is to be replaced, naming the edits that its window would lose, and whether
     /// the test of that window may end.
     bool mayReplace(HObject existing, const std::string& name);
+    /// The question for a source that is not edited in a window: that its window closes, and which stored blocks lose
+    /// the only text of their code.
+    std::string replaceQuestion(HObject existing, const CMrvQuelleDoc* shown, const std::string& name) const;
 
     browser::Question question_;
     QTreeWidget* tree_;
