@@ -28,6 +28,12 @@ HObject preferProject(const std::filesystem::path& folder);
 std::vector<HObject> listedProjects(ObjectType type);
 /// Those of them with that name, in any case of its ASCII letters; only these are opened.
 std::vector<HObject> listedProjectsNamed(ObjectType type, std::string_view name);
+/// The folder, where another project or library of the home's list has that name, as a copied folder gives: the name
+/// alone does not tell the two apart. Empty otherwise.
+std::filesystem::path folderBesideNamesakes(ObjectType type, std::string_view name,
+                                            const std::filesystem::path& folder);
+/// The same for the project or library that holds the object.
+std::filesystem::path folderBesideNamesakes(HObject object);
 
 /// The folder of the project or library that holds an object; empty for what is no handle.
 std::filesystem::path folderOf(HObject object);

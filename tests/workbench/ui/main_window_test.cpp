@@ -1823,6 +1823,77 @@ TEST_F(MainWindow, TheWindowsOfProjectsOfOneNameNameTheirFolders)
               title + " (" + originalFolder + ") | " + title + " (" + fs::canonical(copyFolder).string() + ")");
 }
 
+// Beside a copy of its project, as a backup gives, Recent Source keeps an entry for each source, each naming its
+// folder and opening its own; the questions of New, Save As and the compile name the folder of the project they mean.
+TEST_F(MainWindow, TheRecentListAndTheQuestionsNameTheFoldersOfProjectsOfOneName)
+{
+    namespace fs = std::filesystem;
+    constexpr std::string_view kText =
+        "FUNCTION_BLOCK FB1\nVAR x : INT; END_VAR\nBEGIN\n    x := x + 1;\nEND_FUNCTION_BLOCK\n";
+    CMrvQuelleDoc& original = openSource(kText, "motor");
+    const fs::path copyFolder = scratchFolder() / "plant kopie";
+    CMrvQuelleDoc& copy = openTheCopyOf("motor", copyFolder);
+    const std::string originalFolder = fs::canonical(project.folder()).string();
+    const std::string copiedFolder = fs::canonical(copyFolder).string();
+    const std::string entry = original.GetPath().GetParentPath();
+
+    const QMenu* recent = frame->findChild<QMenu*>(QStringLiteral("RecentMenu"));
+    ASSERT_NE(recent, nullptr);
+    std::vector<std::string> entries;
+    for (const QAction* action : recent->actions())
+        entries.push_back(action->text().toStdString());
+    EXPECT_THAT(entries, testing::ElementsAre("&1 " + entry + " (" + copiedFolder + ")",
+                                              "&2 " + entry + " (" + originalFolder + ")"));
+
+    // The browsers list the two by their folders: the first Sources is that of the folder named first.
+    const std::string firstFolder = std::min(originalFolder, copiedFolder);
+    CMrvQuelleDoc& second = firstFolder == originalFolder ? copy : original;
+    activate(second);
+    std::vector<std::string> asked;
+    const auto answerNo = [&asked](QDialog& dialog) {
+        asked.push_back(dynamic_cast<QMessageBox&>(dialog).text().toStdString());
+        dialog.done(QMessageBox::No);
+    };
+    // New asks through the window's questions, Save As in a box of the browser's own.
+    const auto naming = [&answerNo](bool isOwnBox) {
+        return [&answerNo, isOwnBox](QDialog& dialog) {
+            auto& browser = dynamic_cast<ProjectBrowser&>(dialog);
+            ASSERT_TRUE(browser.selectNamed("Sources"));
+            browser.nameField().setText("motor");
+            if (isOwnBox)
+                QTimer::singleShot(
+                    0, [&answerNo] { answerNo(*qobject_cast<QDialog*>(QApplication::activeModalWidget())); });
+            browser.accept();
+            browser.reject();
+        };
+    };
+    answerDialogs({naming(false), answerNo});
+    ASSERT_TRUE(run(command::kFileNew));
+    answerDialogs({naming(true)});
+    ASSERT_TRUE(run(command::kFileSaveAs));
+    EXPECT_THAT(asked, testing::ElementsAre("motor (" + firstFolder + ") exists already. Open it?",
+                                            "motor (" + firstFolder +
+                                                ") is open in a window, which closes when it "
+                                                "is replaced. Replace it?"));
+    EXPECT_EQ(host::readFile(objapi::fileOf(original.GetPath().GetHObject())), kText);
+
+    asked.clear();
+    activate(original);
+    ASSERT_TRUE(run(command::kCompile));
+    answerDialogs({answerOverwriteNoting(asked, "choice33")});
+    ASSERT_TRUE(run(command::kCompile));
+    EXPECT_THAT(asked, testing::ElementsAre("The block FB1 (" + originalFolder + ") exists already. Overwrite it?"));
+
+    // Each entry opens the source of its own folder.
+    copy.OnCloseDocument();
+    original.OnCloseDocument();
+    settle();
+    recent->actions().at(1)->trigger();
+    settle();
+    ASSERT_NE(frame->activeDocument(), nullptr);
+    EXPECT_EQ(objapi::folderOf(frame->activeDocument()->GetPath().GetHObject()), fs::path(originalFolder));
+}
+
 // The home's list of projects removed while the window runs is made again from the projects and the library that the
 // window knows: File > Open still lists them, below a row that says so and how any other project comes back.
 TEST_F(MainWindow, TheOpenBrowserListsTheKnownProjectsAfterTheirListWasRemoved)

@@ -118,6 +118,14 @@ bool endsIn(std::string_view name, std::string_view ending)
     return name.size() > ending.size() && host::equalsIgnoringCase(name.substr(name.size() - ending.size()), ending);
 }
 
+/// The name of an object of the folder, and beside a listed project of the same name, as a copied folder gives, the
+/// folder of its project: the name alone would not tell which project's object a question speaks of.
+std::string shownNameIn(HObject folder, const std::string& name)
+{
+    const std::filesystem::path projectFolder = folderBesideNamesakes(folder);
+    return projectFolder.empty() ? name : name + " (" + host::fromUtf8(projectFolder.string()) + ")";
+}
+
 QString labelOf(HObject object)
 {
     return toQt(nameOf(object));
@@ -602,11 +610,12 @@ void ProjectBrowser::accept()
     }
     if (existing) {
         // Saving as itself replaces nothing: it is a save in place.
-        if (question_.purpose == browser::Purpose::SaveAs && !isItself && !mayReplace(existing, name))
+        const std::string shown = shownNameIn(folder, name);
+        if (question_.purpose == browser::Purpose::SaveAs && !isItself && !mayReplace(existing, shown))
             return;
         // A new source by the name of one that is there would be that one.
         if (question_.purpose == browser::Purpose::New &&
-            user().ask(fromQt(windowTitle()), langres::format(kOpenExistingQuestion, name), Buttons::YesNo) !=
+            user().ask(fromQt(windowTitle()), langres::format(kOpenExistingQuestion, shown), Buttons::YesNo) !=
                 Answer::Yes)
             return;
         chosen_ = existing;
