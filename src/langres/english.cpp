@@ -1252,8 +1252,8 @@ constexpr Text kTexts[] = {
     {48199, "Reset the controller of CPU '{0}'? Its memory is cleared, its inputs too, and it stops."},
     {48200, "Reset the controller of CPU '{0}' of {1}? Its memory is cleared, its inputs too, and it stops."},
     {48201, "The project's folder {0} is missing: it was moved or deleted, or its disk is not mounted now. The list "
-            "keeps this row until the project is back in that folder; a project that was moved is entered from its "
-            "new folder with Add Project."},
+            "keeps this row until the project is back in that folder, or until you choose the row and remove it; a "
+            "project that was moved is entered from its new folder with Add Project."},
     {48221, "Page &size:"},
     {48222, "&Width:"},
     {48223, "H&eight:"},
@@ -1426,6 +1426,10 @@ constexpr Text kTexts[] = {
             "though a controller may run them."},
     {48754, "{0} exists already."},
     {48755, "Replace it?"},
+    {48756, "The project's folder {0} is missing. Remove its row from the list of projects? Nothing on the disk is "
+            "removed, and a project that is back in that folder is entered again with Add Project."},
+    {48757, "The row of {0} stays: a controller started from that folder still runs its blocks, and it is reached "
+            "through this row. Switch it off with tarvo cpu, that folder and off; then the row can be removed."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

@@ -2228,10 +2228,13 @@ TEST_F(MainWindow, EveryListedProjectThatCannotBeOpenedIsNamedInTheOpenBrowserWi
         std::function<void(const fs::path&)> spoil;
         const char* said;
         const char* before = "";
+        const char* asked = nullptr;
     } cases[] = {
-        // A folder that has gone may be on a disk that is not mounted now: the row does not call the project lost.
+        // A folder that has gone may be on a disk that is not mounted now: the row does not call the project lost,
+        // and chosen, it asks whether it leaves the list.
         {"gone", [](const fs::path& folder) { fs::remove_all(folder); },
-         " is missing: it was moved or deleted, or its disk is not mounted now", "The project's folder "},
+         " is missing: it was moved or deleted, or its disk is not mounted now", "The project's folder ",
+         " is missing. Remove its row from the list of projects?"},
         {"file in its place",
          [](const fs::path& folder) {
              fs::remove_all(folder);
@@ -2259,7 +2262,10 @@ TEST_F(MainWindow, EveryListedProjectThatCannotBeOpenedIsNamedInTheOpenBrowserWi
         answerDialogs(chooseTheDamage(named, "open_browser_unopenable", choice));
         ASSERT_TRUE(run(command::kFileOpen));
         EXPECT_THAT(choice.listed, testing::StartsWith(named)) << choice.rows.join(" | ").toStdString();
-        EXPECT_EQ(choice.told, choice.listed);
+        if (each.asked)
+            EXPECT_THAT(choice.told, testing::StartsWith(each.before + (root / each.folder).string() + each.asked));
+        else
+            EXPECT_EQ(choice.told, choice.listed);
         EXPECT_TRUE(theSourceDocuments.empty());
     }
 }
@@ -2295,6 +2301,62 @@ TEST_F(MainWindow, ATarvoQuestionAboutAMovedProjectLeavesNoRowInTheOpenBrowser)
     EXPECT_TRUE(rows.contains("tank")) << rows.join(" | ").toStdString();
     EXPECT_FALSE(std::ranges::any_of(rows, [](const QString& row) { return row.contains("is missing"); }))
         << rows.join(" | ").toStdString();
+}
+
+// The row of a listed project whose folder is gone for good, as one renamed and renamed back, says how it goes:
+// chosen, it asks, No keeps it and Yes takes the folder off the list, and off every browser.
+TEST_F(MainWindow, TheRowOfAMissingProjectFolderIsRemovedWhenThePersonSaysSo)
+{
+    namespace fs = std::filesystem;
+    const fs::path folder = scratchFolder() / "tank alt";
+    ASSERT_EQ(runProgram({"tarvo", "new", folder.string()}).status, 0);
+    fs::rename(folder, scratchFolder() / "tank");
+    const QString missing = QString::fromStdString("The project's folder " + folder.string() + " is missing");
+    const auto rowsOfIt = [&missing](const ProjectBrowser& browser) {
+        std::vector<QTreeWidgetItem*> rows;
+        for (int at = 0; at < browser.tree().topLevelItemCount(); ++at) {
+            if (browser.tree().topLevelItem(at)->text(0).startsWith(missing))
+                rows.push_back(browser.tree().topLevelItem(at));
+        }
+        return rows;
+    };
+    // Chooses the row and gives the answer to its question; the rows of it that the browser shows then.
+    std::vector<std::string> asked;
+    const auto rowsAfterAnswer = [&](std::optional<QMessageBox::StandardButton> answer) {
+        size_t left = 99;
+        answerDialogs({[&](QDialog& dialog) {
+                           auto& browser = dynamic_cast<ProjectBrowser&>(dialog);
+                           const std::vector<QTreeWidgetItem*> rows = rowsOfIt(browser);
+                           if (answer && !rows.empty()) {
+                               EXPECT_THAT(rows.front()->toolTip(0).toStdString(),
+                                           HasSubstr("or until you choose the row and remove it"));
+                               browser.tree().setCurrentItem(rows.front());
+                               browser.accept();
+                               EXPECT_NE(browser.result(), QDialog::Accepted);
+                           }
+                           left = rowsOfIt(browser).size();
+                           dialog.reject();
+                       },
+                       [&](QDialog& dialog) {
+                           auto& box = dynamic_cast<QMessageBox&>(dialog);
+                           asked.push_back(box.text().toStdString());
+                           EXPECT_EQ(box.defaultButton(), box.button(QMessageBox::No));
+                           shoot(box, "remove_missing_folder_row");
+                           box.done(*answer);
+                       }});
+        EXPECT_TRUE(run(command::kFileOpen));
+        return left;
+    };
+    EXPECT_EQ(rowsAfterAnswer(QMessageBox::No), 1u) << "No keeps the row";
+    EXPECT_EQ(rowsAfterAnswer(QMessageBox::Yes), 0u) << "Yes takes it out of the browser at once";
+    EXPECT_THAT(asked, testing::Each("The project's folder " + folder.string() +
+                                     " is missing. Remove its row from the list of projects? Nothing on the disk is "
+                                     "removed, and a project that is back in that folder is entered again with Add "
+                                     "Project."));
+    EXPECT_EQ(asked.size(), 2u);
+    EXPECT_EQ(rowsAfterAnswer(std::nullopt), 0u) << "and off the list";
+    EXPECT_FALSE(objapi::listedEnvironmentOfFolder(folder).has_value());
+    EXPECT_TRUE(fs::exists(scratchFolder() / "tank" / "project.db"));
 }
 
 // A damaged project file that is put back sound is served again, without a restart.

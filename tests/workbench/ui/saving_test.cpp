@@ -2666,8 +2666,8 @@ TEST_F(Saving, TheRowOfAMovedProjectLeavesTheMakeFileMarkInView)
     // A moved folder and one on a disk that is not mounted look the same: the words name both, and the way on.
     EXPECT_EQ(tip, "The project's folder " + other.string() +
                        " is missing: it was moved or deleted, or its disk is not mounted now. The list keeps this row "
-                       "until the project is back in that folder; a project that was moved is entered from its new "
-                       "folder with Add Project.");
+                       "until the project is back in that folder, or until you choose the row and remove it; a "
+                       "project that was moved is entered from its new folder with Add Project.");
     ASSERT_GT(seen.markEnd, 0);
     EXPECT_LE(seen.markEnd, seen.viewWidth) << "the mark is out of view";
     EXPECT_LT(seen.width, frame->fontMetrics().horizontalAdvance(seen.movedProjectsTip) / 2)

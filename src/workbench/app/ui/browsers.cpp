@@ -6,6 +6,7 @@
 #include "host/home.h"
 #include "host/sqlite.h"
 #include "suite/catalogue/catalogue.h"
+#include "suite/compif/online_link.h"
 #include "suite/objapi/objapi.h"
 #include "suite/objapi/project.h"
 #include "workbench/app/application.h"
@@ -52,6 +53,8 @@ constexpr langres::TextId kProjectOnFullDisk = 46253;
 constexpr langres::TextId kProjectLeftListed = 47742;
 constexpr langres::TextId kListMadeAgain = 47743;
 constexpr langres::TextId kProjectFolderMissing = 48201;
+constexpr langres::TextId kRemoveMissingFolder = 48756;
+constexpr langres::TextId kMissingFolderServed = 48757;
 constexpr langres::TextId kSourceType = 43149;
 constexpr langres::TextId kMakeFileType = 43150;
 constexpr langres::TextId kNameMissing = 43151;
@@ -69,6 +72,8 @@ constexpr langres::TextId kReplaceIt = 48755;
 constexpr int kObjectRole = Qt::UserRole;
 /// The message naming the damage of a listed project that cannot be opened.
 constexpr int kDamageRole = Qt::UserRole + 1;
+/// The folder of a listed project that is missing, which the person may take off the list.
+constexpr int kMissingFolderRole = Qt::UserRole + 2;
 
 bool isContainer(ObjectType type)
 {
@@ -387,21 +392,25 @@ void ProjectBrowser::addDamagedProjects()
 {
     // First, where they are seen without scrolling.
     int row = 0;
-    std::vector<QString> messages;
+    std::vector<std::pair<QString, QString>> messages;
     // A list made again knows only the projects that were open here; the others are missing until they are entered.
     if (projectListMadeAgain())
-        messages.push_back(toQt(langres::format(kListMadeAgain, host::fromUtf8(host::homeFolder().string()))));
+        messages.emplace_back(toQt(langres::format(kListMadeAgain, host::fromUtf8(host::homeFolder().string()))),
+                              QString());
     for (const std::string& damage : damagedProjects()) {
         const bool isOnFullDisk = damage.find(host::kFullDiskWords) != std::string::npos;
         const std::string shown = host::fromUtf8(damage);
-        // The row says what takes it off the list, since the browser cannot remove it: the full disk clears once
-        // there is room, any other absence once a sound project is back in its folder.
+        // The row says what takes it off the list: the full disk clears once there is room, any other absence once a
+        // sound project is back in its folder. A missing folder may never come back, as one renamed back again: the
+        // person may remove its row.
         if (const std::optional<std::filesystem::path> missing = missingFolderOf(damage))
-            messages.push_back(toQt(langres::format(kProjectFolderMissing, host::fromUtf8(missing->string()))));
+            messages.emplace_back(toQt(langres::format(kProjectFolderMissing, host::fromUtf8(missing->string()))),
+                                  QString::fromStdString(missing->string()));
         else
-            messages.push_back(toQt(langres::format(isOnFullDisk ? kProjectOnFullDisk : kProjectLeftListed, shown)));
+            messages.emplace_back(toQt(langres::format(isOnFullDisk ? kProjectOnFullDisk : kProjectLeftListed, shown)),
+                                  QString());
     }
-    for (const QString& message : messages) {
+    for (const auto& [message, missingFolder] : messages) {
         auto* item = new QTreeWidgetItem;
         tree_->insertTopLevelItem(row++, item);
         // Across both columns, and held to what fits, with the whole of it in the tip: a column as wide as the reason
@@ -411,7 +420,29 @@ void ProjectBrowser::addDamagedProjects()
         item->setToolTip(0, message);
         item->setIcon(0, style()->standardIcon(QStyle::SP_MessageBoxWarning));
         item->setData(0, kDamageRole, message);
+        item->setData(0, kMissingFolderRole, missingFolder);
     }
+}
+
+void ProjectBrowser::offerToRemoveRow(const std::filesystem::path& folder)
+{
+    const std::string shown = host::fromUtf8(folder.string());
+    // The list is the way to the controller that still runs for the old folder, and to switching it off.
+    const std::optional<ListedEnvironment> listed = listedEnvironmentOfFolder(folder);
+    const std::vector<int32_t> served = listed ? compif::servedEnvironmentNumbers() : std::vector<int32_t>();
+    if (listed && std::ranges::find(served, listed->number) != served.end()) {
+        user().alert(fromQt(windowTitle()), langres::format(kMissingFolderServed, shown), Severity::Warning, false);
+        return;
+    }
+    if (user().ask(fromQt(windowTitle()), langres::format(kRemoveMissingFolder, shown), Buttons::YesNoDestructive) !=
+        Answer::Yes)
+        return;
+    if (!forgetMissingFolder(folder)) {
+        alertFailure(fromQt(windowTitle()), host::fromUtf8(lastFailure()));
+        return;
+    }
+    tree_->clear();
+    fillProjects();
 }
 
 bool ProjectBrowser::refusesDamage(const QTreeWidgetItem* item)
@@ -419,6 +450,10 @@ bool ProjectBrowser::refusesDamage(const QTreeWidgetItem* item)
     const QString damage = item ? item->data(0, kDamageRole).toString() : QString();
     if (damage.isEmpty())
         return false;
+    if (const QString missing = item->data(0, kMissingFolderRole).toString(); !missing.isEmpty()) {
+        offerToRemoveRow(missing.toStdString());
+        return true;
+    }
     user().alert(fromQt(windowTitle()), fromQt(damage), Severity::Warning, false);
     return true;
 }

@@ -5,6 +5,7 @@
 
 #include <QDialog>
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -55,6 +56,8 @@ private:
     bool mayReplace(HObject existing, const std::string& name);
     /// The question for a source that is not edited in a window: that its window closes, and which stored blocks lose
     /// the only text of their code.
+    /// Asks whether the row of a listed project whose folder is missing leaves the list, and takes it off.
+    void offerToRemoveRow(const std::filesystem::path& folder);
     std::string replaceQuestion(HObject existing, const CMrvQuelleDoc* shown, const std::string& name) const;
 
     browser::Question question_;
