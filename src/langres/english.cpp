@@ -1255,8 +1255,8 @@ constexpr Text kTexts[] = {
     {48199, "Reset the controller of CPU '{0}'? Its memory is cleared, its inputs too, and it stops."},
     {48200, "Reset the controller of CPU '{0}' of {1}? Its memory is cleared, its inputs too, and it stops."},
     {48201, "The project's folder {0} is missing: it was moved or deleted, or its disk is not mounted now. The list "
-            "keeps this row until the project is back in that folder; a project that was moved is entered from its "
-            "new folder with Add Project."},
+            "keeps this row until the project is back in that folder, or until you choose the row and remove it; a "
+            "project that was moved is entered from its new folder with Add Project."},
     {48221, "Page &size:"},
     {48222, "&Width:"},
     {48223, "H&eight:"},
@@ -1477,6 +1477,18 @@ constexpr Text kTexts[] = {
     {48737, "A controller started from {0}, where no project is now, still runs: if this project was moved from "
             "there, that controller runs the machine with the blocks it had, and this download did not reach it. "
             "'tarvo cpu \"{0}\" off' switches it off."},
+    {48751, "{0} is open in a window, which closes when it is replaced."},
+    {48752,
+     "{0} was compiled from its text, and no other file holds its code: after Yes, no text of it is left, though "
+     "a controller may run it."},
+    {48753, "{0} were compiled from its text, and no other file holds their code: after Yes, no text of it is left, "
+            "though a controller may run them."},
+    {48754, "{0} exists already."},
+    {48755, "Replace it?"},
+    {48756, "The project's folder {0} is missing. Remove its row from the list of projects? Nothing on the disk is "
+            "removed, and a project that is back in that folder is entered again with Add Project."},
+    {48757, "The row of {0} stays: a controller started from that folder still runs its blocks, and it is reached "
+            "through this row. Switch it off with tarvo cpu, that folder and off; then the row can be removed."},
     {48766, "{0}, page(s) {2}, was printed to {1}."},
     {48767, "{0}, page(s) {2}, was printed to {1}: the pages hold the window's text, which is not saved."},
     {48768, "{0}, page(s) {1}, was printed: the pages hold the window's text, which is not saved."},

@@ -160,6 +160,17 @@ std::optional<ListedEnvironment> listedEnvironmentOfFolder(const fs::path& folde
     });
 }
 
+bool forgetMissingFolder(const fs::path& folder)
+{
+    std::error_code error;
+    if (fs::exists(folder, error) || error)
+        return false;
+    return call(false, [&] {
+        forgetListedFolder(folder);
+        return true;
+    });
+}
+
 std::string damageOfEnvironment(int32_t environmentNumber)
 {
     return call(std::string(), [&] { return projectFileByNumber(environmentNumber).damage(); });

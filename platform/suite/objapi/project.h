@@ -28,6 +28,12 @@ HObject preferProject(const std::filesystem::path& folder);
 std::vector<HObject> listedProjects(ObjectType type);
 /// Those of them with that name, in any case of its ASCII letters; only these are opened.
 std::vector<HObject> listedProjectsNamed(ObjectType type, std::string_view name);
+/// The folder, where another project or library of the home's list has that name, as a copied folder gives: the name
+/// alone does not tell the two apart. Empty otherwise.
+std::filesystem::path folderBesideNamesakes(ObjectType type, std::string_view name,
+                                            const std::filesystem::path& folder);
+/// The same for the project or library that holds the object.
+std::filesystem::path folderBesideNamesakes(HObject object);
 
 /// The folder of the project or library that holds an object; empty for what is no handle.
 std::filesystem::path folderOf(HObject object);
@@ -52,6 +58,9 @@ struct ListedEnvironment {
 /// The environment that the home's list gives for the folder, also when the folder or its project file is gone, as
 /// when another program deleted the project; none when the list does not hold it.
 std::optional<ListedEnvironment> listedEnvironmentOfFolder(const std::filesystem::path& folder);
+/// Takes a folder that is gone off the home's list, as the person asks for a project that will not come back there;
+/// nothing on the disk changes. False for a folder that is there, or when the list cannot be written.
+bool forgetMissingFolder(const std::filesystem::path& folder);
 /// What a failure's text says of saves that this process made into a project file which has since been put back from
 /// a copy, replaced, emptied or removed: they are lost with that file.
 inline constexpr std::string_view kLostSavesWords = "what this program had saved into the project file before is lost "

@@ -2,6 +2,7 @@
 #include "host/ascii.h"
 #include "host/handle_table.h"
 #include "suite/objapi/objapi.h"
+#include "suite/objapi/project.h"
 #include "suite/objapi/store/attributes.h"
 #include "suite/objapi/store/object_types.h"
 #include "suite/objapi/store/project_file.h"
@@ -112,6 +113,23 @@ std::vector<HObject> listedProjectsNamed(ObjectType type, std::string_view name)
             handles.push_back(environment.handle());
         return handles;
     });
+}
+
+std::filesystem::path folderBesideNamesakes(ObjectType type, std::string_view name, const std::filesystem::path& folder)
+{
+    if (folder.empty())
+        return {};
+    const std::vector<HObject> namesakes = listedProjectsNamed(type, name);
+    const bool isShared =
+        std::ranges::any_of(namesakes, [&folder](HObject other) { return folderOf(other) != folder; });
+    return isShared ? folder : std::filesystem::path();
+}
+
+std::filesystem::path folderBesideNamesakes(HObject object)
+{
+    const HObject project = object ? AUTGetEnvObject(object) : 0;
+    return project ? folderBesideNamesakes(AUTGetObjectType(project), nameOf(project), folderOf(project))
+                   : std::filesystem::path();
 }
 
 std::string damageOfObject(HObject object)

@@ -425,6 +425,20 @@ std::vector<std::string> blocksCompiledFromTextNotHeld(HObject blockFolder, HObj
     return blocksOfTextHeldByNone(blockFolder, source, held);
 }
 
+std::vector<std::string> blocksLosingTheirText(HObject blockFolder, HObject source, std::u16string_view replacement)
+{
+    const HeldText file(fileTextOf(source));
+    const HeldText replaced{std::u16string(replacement)};
+    std::vector<std::string> names;
+    for (const HObject block : objapi::linkedObjects(blockFolder, objapi::relation::kBlocks)) {
+        const std::optional<std::string> compiled = compiledDigestOf(block, source);
+        if (compiled && file.digest && holdsCodeOf(block, source, compiled, file) &&
+            !holdsCodeOf(block, source, compiled, replaced))
+            names.push_back(objapi::nameOf(block));
+    }
+    return names;
+}
+
 std::vector<std::string> blocksCompiledFromLostText(HObject blockFolder, HObject source, std::u16string_view text)
 {
     std::vector<std::string> names = blocksCompiledFromTextNotHeld(blockFolder, source, text);

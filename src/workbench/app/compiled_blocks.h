@@ -67,6 +67,9 @@ std::vector<std::string> blocksCompiledFromLostText(HObject blockFolder, HObject
 /// as it read them.
 std::vector<std::string> blocksHeldByOneOf(HObject blockFolder, HObject source, const std::vector<std::string>& names,
                                            std::span<const std::u16string> texts);
+/// The blocks of the folder that the source's compile stored from the text that its file holds, and whose code
+/// `replacement` does not hold: once the file holds `replacement`, no file holds the text of their code.
+std::vector<std::string> blocksLosingTheirText(HObject blockFolder, HObject source, std::u16string_view replacement);
 /// "OB1 was compiled from a text of main that no file holds any more: ...", with the way on; empty for no blocks.
 std::string describeLostText(const std::vector<std::string>& blocks, const std::string& source);
 /// The named blocks of the folder were all compiled from `text`, and the source's file holds the same code as `text`,

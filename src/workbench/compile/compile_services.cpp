@@ -103,8 +103,11 @@ int32_t CMRVCopileServices::answerFor(const std::string& blockName)
     const AboutStored about = aboutStoredBlock(list_, blockName);
     if (!about.text.empty())
         user().setStatusText(about.text);
+    // Beside a project of the same name, as a copied folder gives, the block is named with its project's folder.
+    const std::string& folder = list_.document().folderBesideNamesakes();
+    const std::string shownName = folder.empty() ? blockName : blockName + " (" + folder + ")";
     const OverwriteChoice choice =
-        user().askOverwrite(blockName, about.isOfOtherSource ? std::string_view(about.text) : std::string_view());
+        user().askOverwrite(shownName, about.isOfOtherSource ? std::string_view(about.text) : std::string_view());
     if (!about.text.empty())
         user().clearStatusText(about.text);
     switch (choice) {

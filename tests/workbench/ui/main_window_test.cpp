@@ -1823,6 +1823,77 @@ TEST_F(MainWindow, TheWindowsOfProjectsOfOneNameNameTheirFolders)
               title + " (" + originalFolder + ") | " + title + " (" + fs::canonical(copyFolder).string() + ")");
 }
 
+// Beside a copy of its project, as a backup gives, Recent Source keeps an entry for each source, each naming its
+// folder and opening its own; the questions of New, Save As and the compile name the folder of the project they mean.
+TEST_F(MainWindow, TheRecentListAndTheQuestionsNameTheFoldersOfProjectsOfOneName)
+{
+    namespace fs = std::filesystem;
+    constexpr std::string_view kText =
+        "FUNCTION_BLOCK FB1\nVAR x : INT; END_VAR\nBEGIN\n    x := x + 1;\nEND_FUNCTION_BLOCK\n";
+    CMrvQuelleDoc& original = openSource(kText, "motor");
+    const fs::path copyFolder = scratchFolder() / "plant kopie";
+    CMrvQuelleDoc& copy = openTheCopyOf("motor", copyFolder);
+    const std::string originalFolder = fs::canonical(project.folder()).string();
+    const std::string copiedFolder = fs::canonical(copyFolder).string();
+    const std::string entry = original.GetPath().GetParentPath();
+
+    const QMenu* recent = frame->findChild<QMenu*>(QStringLiteral("RecentMenu"));
+    ASSERT_NE(recent, nullptr);
+    std::vector<std::string> entries;
+    for (const QAction* action : recent->actions())
+        entries.push_back(action->text().toStdString());
+    EXPECT_THAT(entries, testing::ElementsAre("&1 " + entry + " (" + copiedFolder + ")",
+                                              "&2 " + entry + " (" + originalFolder + ")"));
+
+    // The browsers list the two by their folders: the first Sources is that of the folder named first.
+    const std::string firstFolder = std::min(originalFolder, copiedFolder);
+    CMrvQuelleDoc& second = firstFolder == originalFolder ? copy : original;
+    activate(second);
+    std::vector<std::string> asked;
+    const auto answerNo = [&asked](QDialog& dialog) {
+        asked.push_back(dynamic_cast<QMessageBox&>(dialog).text().toStdString());
+        dialog.done(QMessageBox::No);
+    };
+    // New asks through the window's questions, Save As in a box of the browser's own.
+    const auto naming = [&answerNo](bool isOwnBox) {
+        return [&answerNo, isOwnBox](QDialog& dialog) {
+            auto& browser = dynamic_cast<ProjectBrowser&>(dialog);
+            ASSERT_TRUE(browser.selectNamed("Sources"));
+            browser.nameField().setText("motor");
+            if (isOwnBox)
+                QTimer::singleShot(
+                    0, [&answerNo] { answerNo(*qobject_cast<QDialog*>(QApplication::activeModalWidget())); });
+            browser.accept();
+            browser.reject();
+        };
+    };
+    answerDialogs({naming(false), answerNo});
+    ASSERT_TRUE(run(command::kFileNew));
+    answerDialogs({naming(true)});
+    ASSERT_TRUE(run(command::kFileSaveAs));
+    EXPECT_THAT(asked, testing::ElementsAre("motor (" + firstFolder + ") exists already. Open it?",
+                                            "motor (" + firstFolder +
+                                                ") is open in a window, which closes when it "
+                                                "is replaced. Replace it?"));
+    EXPECT_EQ(host::readFile(objapi::fileOf(original.GetPath().GetHObject())), kText);
+
+    asked.clear();
+    activate(original);
+    ASSERT_TRUE(run(command::kCompile));
+    answerDialogs({answerOverwriteNoting(asked, "choice33")});
+    ASSERT_TRUE(run(command::kCompile));
+    EXPECT_THAT(asked, testing::ElementsAre("The block FB1 (" + originalFolder + ") exists already. Overwrite it?"));
+
+    // Each entry opens the source of its own folder.
+    copy.OnCloseDocument();
+    original.OnCloseDocument();
+    settle();
+    recent->actions().at(1)->trigger();
+    settle();
+    ASSERT_NE(frame->activeDocument(), nullptr);
+    EXPECT_EQ(objapi::folderOf(frame->activeDocument()->GetPath().GetHObject()), fs::path(originalFolder));
+}
+
 // The home's list of projects removed while the window runs is made again from the projects and the library that the
 // window knows: File > Open still lists them, below a row that says so and how any other project comes back.
 TEST_F(MainWindow, TheOpenBrowserListsTheKnownProjectsAfterTheirListWasRemoved)
@@ -2157,10 +2228,13 @@ TEST_F(MainWindow, EveryListedProjectThatCannotBeOpenedIsNamedInTheOpenBrowserWi
         std::function<void(const fs::path&)> spoil;
         const char* said;
         const char* before = "";
+        const char* asked = nullptr;
     } cases[] = {
-        // A folder that has gone may be on a disk that is not mounted now: the row does not call the project lost.
+        // A folder that has gone may be on a disk that is not mounted now: the row does not call the project lost,
+        // and chosen, it asks whether it leaves the list.
         {"gone", [](const fs::path& folder) { fs::remove_all(folder); },
-         " is missing: it was moved or deleted, or its disk is not mounted now", "The project's folder "},
+         " is missing: it was moved or deleted, or its disk is not mounted now", "The project's folder ",
+         " is missing. Remove its row from the list of projects?"},
         {"file in its place",
          [](const fs::path& folder) {
              fs::remove_all(folder);
@@ -2188,7 +2262,10 @@ TEST_F(MainWindow, EveryListedProjectThatCannotBeOpenedIsNamedInTheOpenBrowserWi
         answerDialogs(chooseTheDamage(named, "open_browser_unopenable", choice));
         ASSERT_TRUE(run(command::kFileOpen));
         EXPECT_THAT(choice.listed, testing::StartsWith(named)) << choice.rows.join(" | ").toStdString();
-        EXPECT_EQ(choice.told, choice.listed);
+        if (each.asked)
+            EXPECT_THAT(choice.told, testing::StartsWith(each.before + (root / each.folder).string() + each.asked));
+        else
+            EXPECT_EQ(choice.told, choice.listed);
         EXPECT_TRUE(theSourceDocuments.empty());
     }
 }
@@ -2224,6 +2301,62 @@ TEST_F(MainWindow, ATarvoQuestionAboutAMovedProjectLeavesNoRowInTheOpenBrowser)
     EXPECT_TRUE(rows.contains("tank")) << rows.join(" | ").toStdString();
     EXPECT_FALSE(std::ranges::any_of(rows, [](const QString& row) { return row.contains("is missing"); }))
         << rows.join(" | ").toStdString();
+}
+
+// The row of a listed project whose folder is gone for good, as one renamed and renamed back, says how it goes:
+// chosen, it asks, No keeps it and Yes takes the folder off the list, and off every browser.
+TEST_F(MainWindow, TheRowOfAMissingProjectFolderIsRemovedWhenThePersonSaysSo)
+{
+    namespace fs = std::filesystem;
+    const fs::path folder = scratchFolder() / "tank alt";
+    ASSERT_EQ(runProgram({"tarvo", "new", folder.string()}).status, 0);
+    fs::rename(folder, scratchFolder() / "tank");
+    const QString missing = QString::fromStdString("The project's folder " + folder.string() + " is missing");
+    const auto rowsOfIt = [&missing](const ProjectBrowser& browser) {
+        std::vector<QTreeWidgetItem*> rows;
+        for (int at = 0; at < browser.tree().topLevelItemCount(); ++at) {
+            if (browser.tree().topLevelItem(at)->text(0).startsWith(missing))
+                rows.push_back(browser.tree().topLevelItem(at));
+        }
+        return rows;
+    };
+    // Chooses the row and gives the answer to its question; the rows of it that the browser shows then.
+    std::vector<std::string> asked;
+    const auto rowsAfterAnswer = [&](std::optional<QMessageBox::StandardButton> answer) {
+        size_t left = 99;
+        answerDialogs({[&](QDialog& dialog) {
+                           auto& browser = dynamic_cast<ProjectBrowser&>(dialog);
+                           const std::vector<QTreeWidgetItem*> rows = rowsOfIt(browser);
+                           if (answer && !rows.empty()) {
+                               EXPECT_THAT(rows.front()->toolTip(0).toStdString(),
+                                           HasSubstr("or until you choose the row and remove it"));
+                               browser.tree().setCurrentItem(rows.front());
+                               browser.accept();
+                               EXPECT_NE(browser.result(), QDialog::Accepted);
+                           }
+                           left = rowsOfIt(browser).size();
+                           dialog.reject();
+                       },
+                       [&](QDialog& dialog) {
+                           auto& box = dynamic_cast<QMessageBox&>(dialog);
+                           asked.push_back(box.text().toStdString());
+                           EXPECT_EQ(box.defaultButton(), box.button(QMessageBox::No));
+                           shoot(box, "remove_missing_folder_row");
+                           box.done(*answer);
+                       }});
+        EXPECT_TRUE(run(command::kFileOpen));
+        return left;
+    };
+    EXPECT_EQ(rowsAfterAnswer(QMessageBox::No), 1u) << "No keeps the row";
+    EXPECT_EQ(rowsAfterAnswer(QMessageBox::Yes), 0u) << "Yes takes it out of the browser at once";
+    EXPECT_THAT(asked, testing::Each("The project's folder " + folder.string() +
+                                     " is missing. Remove its row from the list of projects? Nothing on the disk is "
+                                     "removed, and a project that is back in that folder is entered again with Add "
+                                     "Project."));
+    EXPECT_EQ(asked.size(), 2u);
+    EXPECT_EQ(rowsAfterAnswer(std::nullopt), 0u) << "and off the list";
+    EXPECT_FALSE(objapi::listedEnvironmentOfFolder(folder).has_value());
+    EXPECT_TRUE(fs::exists(scratchFolder() / "tank" / "project.db"));
 }
 
 // A damaged project file that is put back sound is served again, without a restart.

@@ -2105,7 +2105,8 @@ TEST_F(Saving, SaveAsOntoASourceOpenInAnotherWindowReplacesItThere)
 }
 
 // The question before Save As replaces a source says so when that source is open with changes that are not saved, which
-// are lost with it; No keeps that window, its edits and both files as they were. Unedited, it is the plain question.
+// are lost with it; No keeps that window, its edits and both files as they were. Unedited, it says that the window
+// closes.
 TEST_F(Saving, SaveAsOntoASourceOpenWithUnsavedEditsNamesThemAndNoKeepsThem)
 {
     constexpr std::string_view kValve = "FUNCTION FC2 : VOID\nBEGIN\nEND_FUNCTION\n";
@@ -2134,7 +2135,7 @@ TEST_F(Saving, SaveAsOntoASourceOpenWithUnsavedEditsNamesThemAndNoKeepsThem)
         settle();
         return asked;
     };
-    EXPECT_EQ(askedOnSaveAsValve(), "valve exists already. Replace it?");
+    EXPECT_EQ(askedOnSaveAsValve(), "valve is open in a window, which closes when it is replaced. Replace it?");
 
     viewOf(valveDocument).frame()->activateFrame();
     editorOf(valveDocument).SetCaretPos({1, 1});
@@ -2150,6 +2151,57 @@ TEST_F(Saving, SaveAsOntoASourceOpenWithUnsavedEditsNamesThemAndNoKeepsThem)
     EXPECT_EQ(host::readFile(objapi::fileOf(valve)), kValve);
     EXPECT_EQ(host::readFile(objapi::fileOf(probe)), kProbe);
     EXPECT_EQ(frame->activeDocument()->GetObjectName(), "probe");
+}
+
+// Save As onto an unedited source that is open and whose blocks were compiled from its file: the question says that
+// its window closes and which blocks lose the only text of their code, and Enter keeps it. After Yes nothing blames
+// another program for the workbench's own save.
+TEST_F(Saving, SaveAsOntoAnOpenCompiledSourceNamesItsWindowAndTheBlocksThatLoseTheirText)
+{
+    constexpr std::string_view kTimer =
+        "FUNCTION_BLOCK FB1\nVAR\n    n : INT;\nEND_VAR\nBEGIN\n    n := n + 1;\nEND_FUNCTION_BLOCK\n"
+        "DATA_BLOCK DB2 FB1\nBEGIN\nEND_DATA_BLOCK\n";
+    constexpr std::string_view kStart = "ORGANIZATION_BLOCK OB1\nBEGIN\n    MW2 := W#16#1;\nEND_ORGANIZATION_BLOCK\n";
+    const fs::path timerFile = objapi::fileOf(compiledSource(kTimer, "timer").GetPath().GetHObject());
+    const HObject start = addSource("start", kStart);
+    const auto askedOnSaveAsTimer = [&](QMessageBox::StandardButton answer) {
+        std::string asked;
+        answerDialogs({[&asked, answer](QDialog& dialog) {
+            auto& browser = dynamic_cast<ProjectBrowser&>(dialog);
+            ASSERT_TRUE(browser.selectNamed("Sources"));
+            browser.nameField().setText("timer");
+            QTimer::singleShot(0, [&asked, answer] {
+                auto* question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                ASSERT_TRUE(question);
+                asked = question->text().toStdString();
+                EXPECT_EQ(question->defaultButton(), question->button(QMessageBox::No)) << "Enter alone keeps it";
+                shoot(*question, "save_as_onto_compiled_source");
+                question->button(answer)->click();
+            });
+            browser.accept();
+            if (answer == QMessageBox::No)
+                browser.reject();
+        }});
+        EXPECT_TRUE(run(command::kFileSaveAs));
+        settle();
+        return asked;
+    };
+    open(start);
+    const std::string kQuestion =
+        "timer is open in a window, which closes when it is replaced. FB1 and DB2 were compiled from its text, and no "
+        "other file holds their code: after Yes, no text of it is left, though a controller may run them. Replace it?";
+    EXPECT_EQ(askedOnSaveAsTimer(QMessageBox::No), kQuestion);
+    ASSERT_EQ(theSourceDocuments.size(), 2u);
+    EXPECT_EQ(host::readFile(timerFile), kTimer);
+
+    EXPECT_EQ(askedOnSaveAsTimer(QMessageBox::Yes), kQuestion);
+    ASSERT_EQ(theSourceDocuments.size(), 1u);
+    EXPECT_EQ(theSourceDocuments.front()->GetObjectName(), "timer");
+    EXPECT_EQ(host::fromWide(editorOf(*theSourceDocuments.front()).GetText()), kStart);
+    for (const std::string& line : outputLines())
+        EXPECT_THAT(line, testing::Not(testing::HasSubstr("another program")));
+    EXPECT_THAT(frame->statusBar()->currentMessage().toStdString(),
+                testing::Not(testing::HasSubstr("another program")));
 }
 
 // The window that shows the chosen source is found by the object, not by its name: a make file of that name stays open.
@@ -2614,8 +2666,8 @@ TEST_F(Saving, TheRowOfAMovedProjectLeavesTheMakeFileMarkInView)
     // A moved folder and one on a disk that is not mounted look the same: the words name both, and the way on.
     EXPECT_EQ(tip, "The project's folder " + other.string() +
                        " is missing: it was moved or deleted, or its disk is not mounted now. The list keeps this row "
-                       "until the project is back in that folder; a project that was moved is entered from its new "
-                       "folder with Add Project.");
+                       "until the project is back in that folder, or until you choose the row and remove it; a "
+                       "project that was moved is entered from its new folder with Add Project.");
     ASSERT_GT(seen.markEnd, 0);
     EXPECT_LE(seen.markEnd, seen.viewWidth) << "the mark is out of view";
     EXPECT_LT(seen.width, frame->fontMetrics().horizontalAdvance(seen.movedProjectsTip) / 2)

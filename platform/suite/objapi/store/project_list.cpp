@@ -249,6 +249,15 @@ void checkProjectList()
     withList([](host::Database&) { return 0; });
 }
 
+void forgetListedFolder(const fs::path& folder)
+{
+    std::erase_if(openProjects().byNumber, [&](const auto& entry) { return entry.second->folder() == folder; });
+    withList([&](host::Database& list) {
+        list.execute("DELETE FROM projects WHERE folder = ?", folder.string());
+        return 0;
+    });
+}
+
 void forgetProjectFile(const fs::path& givenFolder) noexcept
 {
     std::error_code error;

@@ -30,6 +30,8 @@ void preferProjectFile(const ProjectFile& project);
 
 /// Takes a project whose creation failed out of the list and out of the open ones, as far as the list can be written.
 void forgetProjectFile(const std::filesystem::path& folder) noexcept;
+/// The list's entry of a folder that is gone, as the list holds it.
+void forgetListedFolder(const std::filesystem::path& folder);
 
 /// Throws for a number that is not in the list.
 ProjectFile& projectFileByNumber(int32_t environmentNumber);

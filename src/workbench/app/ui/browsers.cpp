@@ -6,9 +6,11 @@
 #include "host/home.h"
 #include "host/sqlite.h"
 #include "suite/catalogue/catalogue.h"
+#include "suite/compif/online_link.h"
 #include "suite/objapi/objapi.h"
 #include "suite/objapi/project.h"
 #include "workbench/app/application.h"
+#include "workbench/app/compiled_blocks.h"
 #include "workbench/app/ui/main_frame.h"
 #include "workbench/app/ui/message_box.h"
 #include "workbench/app/ui/qt_text.h"
@@ -51,6 +53,8 @@ constexpr langres::TextId kProjectOnFullDisk = 46253;
 constexpr langres::TextId kProjectLeftListed = 47742;
 constexpr langres::TextId kListMadeAgain = 47743;
 constexpr langres::TextId kProjectFolderMissing = 48201;
+constexpr langres::TextId kRemoveMissingFolder = 48756;
+constexpr langres::TextId kMissingFolderServed = 48757;
 constexpr langres::TextId kSourceType = 43149;
 constexpr langres::TextId kMakeFileType = 43150;
 constexpr langres::TextId kNameMissing = 43151;
@@ -61,10 +65,17 @@ constexpr langres::TextId kSourceHoldsBlocks = 48796;
 constexpr langres::TextId kSourceHoldsNoCallable = 48797;
 constexpr langres::TextId kReplaceUnsavedQuestion = 45861;
 constexpr langres::TextId kReplacedWindowCloses = 45862;
+constexpr langres::TextId kOpenWindowCloses = 48751;
+constexpr langres::TextId kOneLosesItsText = 48752;
+constexpr langres::TextId kSomeLoseTheirText = 48753;
+constexpr langres::TextId kExistsAlready = 48754;
+constexpr langres::TextId kReplaceIt = 48755;
 
 constexpr int kObjectRole = Qt::UserRole;
 /// The message naming the damage of a listed project that cannot be opened.
 constexpr int kDamageRole = Qt::UserRole + 1;
+/// The folder of a listed project that is missing, which the person may take off the list.
+constexpr int kMissingFolderRole = Qt::UserRole + 2;
 
 bool isContainer(ObjectType type)
 {
@@ -112,6 +123,14 @@ constexpr std::string_view kMakeFileEnding = ".inp";
 bool endsIn(std::string_view name, std::string_view ending)
 {
     return name.size() > ending.size() && host::equalsIgnoringCase(name.substr(name.size() - ending.size()), ending);
+}
+
+/// The name of an object of the folder, and beside a listed project of the same name, as a copied folder gives, the
+/// folder of its project: the name alone would not tell which project's object a question speaks of.
+std::string shownNameIn(HObject folder, const std::string& name)
+{
+    const std::filesystem::path projectFolder = folderBesideNamesakes(folder);
+    return projectFolder.empty() ? name : name + " (" + host::fromUtf8(projectFolder.string()) + ")";
 }
 
 QString labelOf(HObject object)
@@ -393,21 +412,25 @@ void ProjectBrowser::addDamagedProjects()
 {
     // First, where they are seen without scrolling.
     int row = 0;
-    std::vector<QString> messages;
+    std::vector<std::pair<QString, QString>> messages;
     // A list made again knows only the projects that were open here; the others are missing until they are entered.
     if (projectListMadeAgain())
-        messages.push_back(toQt(langres::format(kListMadeAgain, host::fromUtf8(host::homeFolder().string()))));
+        messages.emplace_back(toQt(langres::format(kListMadeAgain, host::fromUtf8(host::homeFolder().string()))),
+                              QString());
     for (const std::string& damage : damagedProjects()) {
         const bool isOnFullDisk = damage.find(host::kFullDiskWords) != std::string::npos;
         const std::string shown = host::fromUtf8(damage);
-        // The row says what takes it off the list, since the browser cannot remove it: the full disk clears once
-        // there is room, any other absence once a sound project is back in its folder.
+        // The row says what takes it off the list: the full disk clears once there is room, any other absence once a
+        // sound project is back in its folder. A missing folder may never come back, as one renamed back again: the
+        // person may remove its row.
         if (const std::optional<std::filesystem::path> missing = missingFolderOf(damage))
-            messages.push_back(toQt(langres::format(kProjectFolderMissing, host::fromUtf8(missing->string()))));
+            messages.emplace_back(toQt(langres::format(kProjectFolderMissing, host::fromUtf8(missing->string()))),
+                                  QString::fromStdString(missing->string()));
         else
-            messages.push_back(toQt(langres::format(isOnFullDisk ? kProjectOnFullDisk : kProjectLeftListed, shown)));
+            messages.emplace_back(toQt(langres::format(isOnFullDisk ? kProjectOnFullDisk : kProjectLeftListed, shown)),
+                                  QString());
     }
-    for (const QString& message : messages) {
+    for (const auto& [message, missingFolder] : messages) {
         auto* item = new QTreeWidgetItem;
         tree_->insertTopLevelItem(row++, item);
         // Across both columns, and held to what fits, with the whole of it in the tip: a column as wide as the reason
@@ -417,7 +440,29 @@ void ProjectBrowser::addDamagedProjects()
         item->setToolTip(0, message);
         item->setIcon(0, style()->standardIcon(QStyle::SP_MessageBoxWarning));
         item->setData(0, kDamageRole, message);
+        item->setData(0, kMissingFolderRole, missingFolder);
     }
+}
+
+void ProjectBrowser::offerToRemoveRow(const std::filesystem::path& folder)
+{
+    const std::string shown = host::fromUtf8(folder.string());
+    // The list is the way to the controller that still runs for the old folder, and to switching it off.
+    const std::optional<ListedEnvironment> listed = listedEnvironmentOfFolder(folder);
+    const std::vector<int32_t> served = listed ? compif::servedEnvironmentNumbers() : std::vector<int32_t>();
+    if (listed && std::ranges::find(served, listed->number) != served.end()) {
+        user().alert(fromQt(windowTitle()), langres::format(kMissingFolderServed, shown), Severity::Warning, false);
+        return;
+    }
+    if (user().ask(fromQt(windowTitle()), langres::format(kRemoveMissingFolder, shown), Buttons::YesNoDestructive) !=
+        Answer::Yes)
+        return;
+    if (!forgetMissingFolder(folder)) {
+        alertFailure(fromQt(windowTitle()), host::fromUtf8(lastFailure()));
+        return;
+    }
+    tree_->clear();
+    fillProjects();
 }
 
 bool ProjectBrowser::refusesDamage(const QTreeWidgetItem* item)
@@ -425,6 +470,10 @@ bool ProjectBrowser::refusesDamage(const QTreeWidgetItem* item)
     const QString damage = item ? item->data(0, kDamageRole).toString() : QString();
     if (damage.isEmpty())
         return false;
+    if (const QString missing = item->data(0, kMissingFolderRole).toString(); !missing.isEmpty()) {
+        offerToRemoveRow(missing.toStdString());
+        return true;
+    }
     user().alert(fromQt(windowTitle()), fromQt(damage), Severity::Warning, false);
     return true;
 }
@@ -628,11 +677,12 @@ void ProjectBrowser::accept()
     }
     if (existing) {
         // Saving as itself replaces nothing: it is a save in place.
-        if (question_.purpose == browser::Purpose::SaveAs && !isItself && !mayReplace(existing, name))
+        const std::string shown = shownNameIn(folder, name);
+        if (question_.purpose == browser::Purpose::SaveAs && !isItself && !mayReplace(existing, shown))
             return;
         // A new source by the name of one that is there would be that one.
         if (question_.purpose == browser::Purpose::New &&
-            user().ask(fromQt(windowTitle()), langres::format(kOpenExistingQuestion, name), Buttons::YesNo) !=
+            user().ask(fromQt(windowTitle()), langres::format(kOpenExistingQuestion, shown), Buttons::YesNo) !=
                 Answer::Yes)
             return;
         chosen_ = existing;
@@ -669,14 +719,32 @@ void ProjectBrowser::chooseBlocksOf(HObject source)
                                              : langres::format(kSourceHoldsNoCallable, name));
 }
 
+std::string ProjectBrowser::replaceQuestion(HObject existing, const CMrvQuelleDoc* shown, const std::string& name) const
+{
+    // Blocks compiled from the file's text have no other: they lose it with the file, as with an unsaved window.
+    const CMrvQuelleDoc* replacing = documentOf(question_.start);
+    const HObject blocks = programObjectsOf(existing).blocks;
+    const std::vector<std::string> losing = replacing && blocks
+                                                ? blocksLosingTheirText(blocks, existing, replacing->shownText())
+                                                : std::vector<std::string>();
+    if (!shown && losing.empty())
+        return langres::format(kReplaceQuestion, name);
+    std::string question = langres::format(shown ? kOpenWindowCloses : kExistsAlready, name);
+    if (!losing.empty())
+        question +=
+            " " + langres::format(losing.size() == 1 ? kOneLosesItsText : kSomeLoseTheirText, listOfNames(losing));
+    return question + " " + langres::text(kReplaceIt);
+}
+
 bool ProjectBrowser::mayReplace(HObject existing, const std::string& name)
 {
     // Replacing another source's file cannot be undone: Enter alone keeps it. The window that shows it closes, and
     // what it holds unsaved is lost with it.
     CMrvQuelleDoc* shown = documentOf(existing);
-    const langres::TextId question = shown && shown->IsModified() ? kReplaceUnsavedQuestion : kReplaceQuestion;
-    if (showMessageBox(this, QMessageBox::Question, windowTitle(), toQt(langres::format(question, name)),
-                       QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+    const std::string question = shown && shown->IsModified() ? langres::format(kReplaceUnsavedQuestion, name)
+                                                              : replaceQuestion(existing, shown, name);
+    if (showMessageBox(this, QMessageBox::Question, windowTitle(), toQt(question), QMessageBox::Yes | QMessageBox::No,
+                       QMessageBox::No) != QMessageBox::Yes)
         return false;
     return !refusesToEndTestOf(shown, langres::format(kReplacedWindowCloses, name));
 }

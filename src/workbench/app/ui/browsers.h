@@ -5,9 +5,11 @@
 
 #include <QDialog>
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 
+class CMrvQuelleDoc;
 class QComboBox;
 class QLineEdit;
 class QTreeWidget;
@@ -54,6 +56,11 @@ private:
     bool mayReplace(HObject existing, const std::string& name);
     /// Chooses the first of the listed blocks compiled from the source, and tells which blocks it holds.
     void chooseBlocksOf(HObject source);
+    /// Asks whether the row of a listed project whose folder is missing leaves the list, and takes it off.
+    void offerToRemoveRow(const std::filesystem::path& folder);
+    /// The question for a source that is not edited in a window: that its window closes, and which stored blocks lose
+    /// the only text of their code.
+    std::string replaceQuestion(HObject existing, const CMrvQuelleDoc* shown, const std::string& name) const;
 
     browser::Question question_;
     QTreeWidget* tree_;

@@ -296,6 +296,16 @@ void givePromptOfFirstEntry(QMenu& popup, CommandId firstEntry)
         popup.menuAction()->setStatusTip(qtText(found->prompt));
 }
 
+/// " (/home/anna/plant)" for an entry whose project shares its name with another of the home's list, as the windows'
+/// titles name it; empty otherwise.
+std::string folderBesideNamesakesOf(const CTODListElement& entry)
+{
+    const std::string project = entry.name.substr(0, entry.name.find('\\'));
+    const std::filesystem::path folder = objapi::folderBesideNamesakes(
+        entry.identity.EnvType, project, objapi::listedFolderOfEnvironment(entry.identity.EnvID));
+    return folder.empty() ? std::string() : " (" + host::fromUtf8(folder.string()) + ")";
+}
+
 } // namespace
 
 QAction* CMrvMainFrame::action(CommandId id) const
@@ -582,7 +592,8 @@ void CMrvMainFrame::fillRecentMenu()
     const auto& entries = recentObjects().entries();
     for (size_t index = 0; index < entries.size(); ++index) {
         const QString text = QStringLiteral("&%1 %2").arg(index + 1).arg(
-            toQt(RecentObjects::displayText(entries[index].name)).replace(u'&', QStringLiteral("&&")));
+            toQt(RecentObjects::displayText(entries[index].name) + folderBesideNamesakesOf(entries[index]))
+                .replace(u'&', QStringLiteral("&&")));
         QAction* entry = recentMenu_->addAction(text);
         entry->setStatusTip(promptOf(command::kFirstRecentObject).first);
         entry->setData(command::kFirstRecentObject + static_cast<CommandId>(index));

@@ -30,7 +30,12 @@ int32_t* fieldOf(objapi::Identity& identity, size_t field)
 
 void RecentObjects::add(const objapi::Identity& identity, const std::string& name)
 {
-    if (const auto same = std::ranges::find(entries_, name, &CTODListElement::name); same != entries_.end())
+    // Two projects of one name, as a copied folder gives, have entries of their own: their numbers tell them apart.
+    const auto isSame = [&](const CTODListElement& entry) {
+        return entry.name == name && entry.identity.EnvType == identity.EnvType &&
+               entry.identity.EnvID == identity.EnvID;
+    };
+    if (const auto same = std::ranges::find_if(entries_, isSame); same != entries_.end())
         entries_.erase(same);
     else if (entries_.size() == kLimit)
         entries_.pop_back();

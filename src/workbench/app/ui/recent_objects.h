@@ -23,7 +23,8 @@ public:
     static constexpr size_t kDisplayLength = 50;
 
     const std::vector<CTODListElement>& entries() const { return entries_; }
-    /// At the head; an entry of the same name moves there, and the last one goes when the list is full.
+    /// At the head; an entry of the same name in the same project moves there, and the last one goes when the list is
+    /// full.
     void add(const objapi::Identity& identity, const std::string& name);
     void remove(size_t index);
     /// After the user renamed an object: the first of the first four entries of that object that ends with

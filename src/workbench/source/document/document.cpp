@@ -867,15 +867,7 @@ std::string CMrvQuelleDoc::folderBesideCopies()
 void CMrvQuelleDoc::lookForNamesakes()
 {
     const ObjectSetBracket inPathSet(path_);
-    const HObject source = path_.GetObject();
-    const HObject project = source ? AUTGetEnvObject(source) : 0;
-    const std::filesystem::path folder = project ? objapi::folderOf(project) : std::filesystem::path();
-    namesakeFolder_.emplace();
-    if (folder.empty())
-        return;
-    const std::vector<HObject> namesakes = objapi::listedProjectsNamed(objapi::type::kProject, objapi::nameOf(project));
-    if (std::ranges::any_of(namesakes, [&folder](HObject other) { return objapi::folderOf(other) != folder; }))
-        namesakeFolder_ = host::fromUtf8(folder.string());
+    namesakeFolder_ = host::fromUtf8(objapi::folderBesideNamesakes(path_.GetObject()).string());
 }
 
 const std::string& CMrvQuelleDoc::folderBesideNamesakes()
