@@ -15,8 +15,10 @@
 #include "workbench/app/ui/window_user.h"
 #include "workbench/source/document/document.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QHeaderView>
@@ -203,6 +205,43 @@ ObjectType typeOfEnding(std::string_view name, ObjectType type)
     return endsIn(name, kSourceEnding) ? type::kSource : type;
 }
 
+/// The tree of a browser, in which a word typed finds the first row of the chosen row's folder that begins with it,
+/// from the folder's top, before the rows of folders below; a letter typed again goes on to the next such row.
+class TypeAheadTree final : public QTreeWidget {
+public:
+    void keyboardSearch(const QString& search) override
+    {
+        const bool goesOn = typedAt_.isValid() && !typedAt_.hasExpired(QApplication::keyboardInputInterval());
+        typed_ = goesOn ? typed_ + search : search;
+        typedAt_.start();
+        if (QTreeWidgetItem* found = inChosenFolder(); found && !search.isEmpty())
+            return setCurrentItem(found);
+        QTreeWidget::keyboardSearch(search);
+    }
+
+private:
+    QTreeWidgetItem* inChosenFolder() const
+    {
+        QTreeWidgetItem* current = currentItem();
+        if (!current || typed_.isEmpty())
+            return nullptr;
+        QTreeWidgetItem* folder = current->parent() ? current->parent() : invisibleRootItem();
+        const bool sameLetter = typed_.size() > 1 && typed_.count(typed_.front()) == typed_.size();
+        const QString word = sameLetter ? typed_.first(1) : typed_;
+        const int count = folder->childCount();
+        const int from = sameLetter ? folder->indexOfChild(current) + 1 : 0;
+        for (int step = 0; step < count; ++step) {
+            QTreeWidgetItem* row = folder->child((from + step) % count);
+            if (!row->isHidden() && row->text(0).startsWith(word, Qt::CaseInsensitive))
+                return row;
+        }
+        return nullptr;
+    }
+
+    QString typed_;
+    QElapsedTimer typedAt_;
+};
+
 std::string withoutFileEnding(std::string name, ObjectType type)
 {
     if (const std::string_view ending = type == type::kMakeFile ? kMakeFileEnding : kSourceEnding; endsIn(name, ending))
@@ -211,7 +250,7 @@ std::string withoutFileEnding(std::string name, ObjectType type)
 }
 
 ProjectBrowser::ProjectBrowser(QWidget* parent, const browser::Question& question)
-    : QDialog(parent), question_(question), tree_(new QTreeWidget)
+    : QDialog(parent), question_(question), tree_(new TypeAheadTree)
 {
     setObjectName(QStringLiteral("ProjectBrowser"));
     const langres::TextId titles[] = {kOpenTitle, kChooseTitle, kNewTitle, kSaveAsTitle};
