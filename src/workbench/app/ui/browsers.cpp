@@ -242,6 +242,25 @@ private:
     QElapsedTimer typedAt_;
 };
 
+/// Where a new source's browser starts: beside the object chosen last, unless its project takes nothing new (a library
+/// source opened last); then beside the source of the active window, or of another open one, whose project takes it,
+/// else on no row.
+HObject startOfNew(HObject chosenLast)
+{
+    if (!chosenLast || !isReadOnlyProject(chosenLast))
+        return chosenLast;
+    std::vector<CMrvQuelleDoc*> open;
+    if (const CMrvMainFrame* frame = mainFrame(); frame && frame->activeDocument())
+        open.push_back(frame->activeDocument());
+    open.insert(open.end(), theSourceDocuments.begin(), theSourceDocuments.end());
+    for (CMrvQuelleDoc* document : open) {
+        if (const HObject source = AUTEnterObjectSet(document->GetPath().GetObject());
+            source && !isReadOnlyProject(source))
+            return source;
+    }
+    return 0;
+}
+
 std::string withoutFileEnding(std::string name, ObjectType type)
 {
     if (const std::string_view ending = type == type::kMakeFile ? kMakeFileEnding : kSourceEnding; endsIn(name, ending))
@@ -253,6 +272,8 @@ ProjectBrowser::ProjectBrowser(QWidget* parent, const browser::Question& questio
     : QDialog(parent), question_(question), tree_(new TypeAheadTree)
 {
     setObjectName(QStringLiteral("ProjectBrowser"));
+    if (question_.purpose == browser::Purpose::New)
+        question_.start = startOfNew(question_.start);
     const langres::TextId titles[] = {kOpenTitle, kChooseTitle, kNewTitle, kSaveAsTitle};
     setWindowTitle(question.title.empty() ? qtText(titles[static_cast<int>(question.purpose)]) : toQt(question.title));
     resize(460, 420);
@@ -293,17 +314,17 @@ ProjectBrowser::ProjectBrowser(QWidget* parent, const browser::Question& questio
     fillProjects();
     fitToColumns();
 
-    if (question.start) {
+    if (question_.start) {
         for (QTreeWidgetItemIterator at(tree_); *at; ++at) {
-            if (isSameObject(objectOf(*at), question.start)) {
+            if (isSameObject(objectOf(*at), question_.start)) {
                 tree_->setCurrentItem(*at);
                 break;
             }
         }
     }
-    if (name_ && question.start && !isContainer(AUTGetObjectType(question.start)))
-        name_->setText(question.purpose == browser::Purpose::New ? freshNameBeside(question.start)
-                                                                 : labelOf(question.start));
+    if (name_ && question_.start && !isContainer(AUTGetObjectType(question_.start)))
+        name_->setText(question_.purpose == browser::Purpose::New ? freshNameBeside(question_.start)
+                                                                  : labelOf(question_.start));
     // A new name is typed over the one offered.
     if (name_) {
         name_->setFocus();
