@@ -806,6 +806,12 @@ TEST_F(EditorTest, TypingIndentsAndCapitalisesByTheKeywords)
     type("function f\n\tbegin\nif a then\nx;\nend_if;\nend_function\nfunction g\n\t\tend_function\n");
     EXPECT_EQ(text(), "FUNCTION f\nBEGIN\n\tIF a THEN\n\t\tx;\n\tEND_IF;\nEND_FUNCTION\nFUNCTION g\nEND_FUNCTION\n");
 
+    // A text indented with blanks goes on with blanks: a tab among them stands elsewhere at another tab width.
+    control.SetText(u"    x;");
+    ASSERT_EQ(control.SetCaretPos({1, 7}), S_OK);
+    type("\nif a then\nx;\nend_if;");
+    EXPECT_EQ(text(), "    x;\n    IF a THEN\n        x;\n    END_IF;");
+
     control.SetText(u"a\n\nb\nc");
     control.SetFixedEditorOption(false);
     control.SetSelection({{1, 1}, {4, 1}});

@@ -73,16 +73,20 @@ int Typing::indentOf(const QTextBlock& line) const
     return widthOf(leadingSpaceOf(line));
 }
 
-QString Typing::whiteSpace(int width) const
+// A line indented with blanks alone keeps to blanks, whatever the tab option: a tab among its blanks would stand
+// somewhere else at every other tab width.
+QString Typing::whiteSpace(int width, QStringView like) const
 {
-    const int tabs = options.keepsTabs ? width / options.tabWidth : 0;
+    const bool blanksOnly = !like.isEmpty() && !like.contains(u'\t');
+    const int tabs = options.keepsTabs && !blanksOnly ? width / options.tabWidth : 0;
     return QString(tabs, u'\t') + QString(width - tabs * options.tabWidth, u' ');
 }
 
-void Typing::setIndent(const QTextBlock& line, int width) const
+void Typing::setIndent(const QTextBlock& line, int width, QStringView like) const
 {
+    const QString own = leadingSpaceOf(line);
     if (width != indentOf(line))
-        replace(line, 0, static_cast<int>(leadingSpaceOf(line).size()), whiteSpace(width));
+        replace(line, 0, static_cast<int>(own.size()), whiteSpace(width, like.isNull() ? QStringView(own) : like));
 }
 
 void Typing::finishWord(QTextCursor cursor) const
@@ -151,7 +155,7 @@ void Typing::alignWithOpener(const QTextBlock& line) const
         const std::vector<Token> tokens = text_.tokensOf(above);
         for (auto token = tokens.rbegin(); token != tokens.rend(); ++token) {
             if (opens(*token) && --depth == 0)
-                return setIndent(line, indentOf(above));
+                return setIndent(line, indentOf(above), leadingSpaceOf(above));
             depth += closes(*token);
         }
     }
@@ -164,7 +168,7 @@ void Typing::alignWithHeader(const QTextBlock& line) const
         if (tokens.empty())
             continue;
         if (startsBlock(tokens.front()))
-            return setIndent(line, indentOf(above));
+            return setIndent(line, indentOf(above), leadingSpaceOf(above));
         // Blocks do not nest: past the end of the one before, this line has no header.
         if (endsBlock(tokens.front()))
             return;
@@ -183,8 +187,10 @@ void Typing::breakLine(QTextCursor& cursor) const
     if (options.keywordIndent)
         alignWithOpener(finished);
     const bool indentsFurther = options.keywordIndent && leavesBlockOpen(finished);
-    if (options.autoIndent || options.keywordIndent)
-        cursor.insertText(leadingSpaceOf(finished) + (indentsFurther ? whiteSpace(options.tabWidth) : QString()));
+    if (options.autoIndent || options.keywordIndent) {
+        const QString indent = leadingSpaceOf(finished);
+        cursor.insertText(indent + (indentsFurther ? whiteSpace(options.tabWidth, indent) : QString()));
+    }
     cursor.endEditBlock();
 }
 

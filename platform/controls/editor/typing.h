@@ -37,8 +37,10 @@ public:
 private:
     int widthOf(QStringView text) const;
     int indentOf(const QTextBlock& line) const;
-    QString whiteSpace(int width) const;
-    void setIndent(const QTextBlock& line, int width) const;
+    /// Blanks and tabs as wide as width, made as the indentation like is made.
+    QString whiteSpace(int width, QStringView like) const;
+    /// Without like, the line keeps its own kind of indentation.
+    void setIndent(const QTextBlock& line, int width, QStringView like = {}) const;
 
     bool leavesBlockOpen(const QTextBlock& line) const;
     void alignWithOpener(const QTextBlock& line) const;

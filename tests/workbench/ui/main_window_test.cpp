@@ -1758,6 +1758,34 @@ TEST_F(MainWindow, TheFileBrowsersListTheSourcesByNameAndThenTheMakeFiles)
     }
 }
 
+// A word typed in the browser finds the first name in the chosen row's folder that begins with it, from the folder's
+// top: with B chosen, A is the source above it, not the make file or a library's block below that begins with an A.
+TEST_F(MainWindow, ALetterTypedInTheBrowserFindsTheNameInItsFolderFirst)
+{
+    addSource("A", "");
+    addSource("Ab", "");
+    addMakeFile("");
+    open(addSource("B", ""));
+    std::vector<std::string> found;
+    answerDialogs({[&](QDialog& dialog) {
+        QTreeWidget& tree = dynamic_cast<ProjectBrowser&>(dialog).tree();
+        for (const char* typed : {"a", "b", "a"}) {
+            QTest::keyClicks(&tree, typed);
+            QTest::qWait(QApplication::keyboardInputInterval() + 50);
+            found.push_back(tree.currentItem() ? tree.currentItem()->text(0).toStdString() : std::string());
+        }
+        for (const char* typed : {"ab", "aa"}) {
+            QTest::keyClicks(&tree, typed);
+            found.push_back(tree.currentItem() ? tree.currentItem()->text(0).toStdString() : std::string());
+            QTest::qWait(QApplication::keyboardInputInterval() + 50);
+        }
+        dialog.reject();
+    }});
+    run(command::kFileOpen);
+    // A letter typed again goes on to the next name that begins with it.
+    EXPECT_THAT(found, testing::ElementsAre("A", "B", "A", "Ab", "Ab"));
+}
+
 // A copied project bears its original's name: the tip of its row names its folder, and the two stand in one order
 // at each opening, whichever of them the active source belongs to, so that the one above is always the same.
 TEST_F(MainWindow, TheOpenBrowserTellsProjectsOfOneNameApartByTheirFolders)

@@ -291,6 +291,25 @@ std::function<void(QDialog&)> nameRefusedInSaveAs(const char* name, Told& told)
     };
 }
 
+// A library takes no new source: after a library source was opened, File > New starts beside the project's source
+// that is open, with a name free there, and not beside the library's with a name for it.
+TEST_F(Saving, NewAfterOpeningALibrarySourceStartsWhereASourceCanBeMade)
+{
+    openSource("FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n", "main");
+    openLibrarySource("concat");
+    std::string start;
+    std::string offered;
+    answerDialogs({[&](QDialog& dialog) {
+        const QTreeWidgetItem* current = dynamic_cast<ProjectBrowser&>(dialog).tree().currentItem();
+        start = current ? current->text(0).toStdString() : std::string();
+        offered = dialog.findChild<QLineEdit*>("name")->text().toStdString();
+        dialog.reject();
+    }});
+    ASSERT_TRUE(run(command::kFileNew));
+    EXPECT_EQ(start, "main");
+    EXPECT_EQ(offered, "main1");
+}
+
 TEST_F(Saving, KeepsEveryByteAlsoAfterAnEditElsewhere)
 {
     const HObject source = addSource("main", kStoredText);

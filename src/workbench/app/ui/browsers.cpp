@@ -17,8 +17,10 @@
 #include "workbench/app/ui/window_user.h"
 #include "workbench/source/document/document.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QHeaderView>
@@ -239,6 +241,62 @@ ObjectType typeOfEnding(std::string_view name, ObjectType type)
     return endsIn(name, kSourceEnding) ? type::kSource : type;
 }
 
+/// The tree of a browser, in which a word typed finds the first row of the chosen row's folder that begins with it,
+/// from the folder's top, before the rows of folders below; a letter typed again goes on to the next such row.
+class TypeAheadTree final : public QTreeWidget {
+public:
+    void keyboardSearch(const QString& search) override
+    {
+        const bool goesOn = typedAt_.isValid() && !typedAt_.hasExpired(QApplication::keyboardInputInterval());
+        typed_ = goesOn ? typed_ + search : search;
+        typedAt_.start();
+        if (QTreeWidgetItem* found = inChosenFolder(); found && !search.isEmpty())
+            return setCurrentItem(found);
+        QTreeWidget::keyboardSearch(search);
+    }
+
+private:
+    QTreeWidgetItem* inChosenFolder() const
+    {
+        QTreeWidgetItem* current = currentItem();
+        if (!current || typed_.isEmpty())
+            return nullptr;
+        QTreeWidgetItem* folder = current->parent() ? current->parent() : invisibleRootItem();
+        const bool sameLetter = typed_.size() > 1 && typed_.count(typed_.front()) == typed_.size();
+        const QString word = sameLetter ? typed_.first(1) : typed_;
+        const int count = folder->childCount();
+        const int from = sameLetter ? folder->indexOfChild(current) + 1 : 0;
+        for (int step = 0; step < count; ++step) {
+            QTreeWidgetItem* row = folder->child((from + step) % count);
+            if (!row->isHidden() && row->text(0).startsWith(word, Qt::CaseInsensitive))
+                return row;
+        }
+        return nullptr;
+    }
+
+    QString typed_;
+    QElapsedTimer typedAt_;
+};
+
+/// Where a new source's browser starts: beside the object chosen last, unless its project takes nothing new (a library
+/// source opened last); then beside the source of the active window, or of another open one, whose project takes it,
+/// else on no row.
+HObject startOfNew(HObject chosenLast)
+{
+    if (!chosenLast || !isReadOnlyProject(chosenLast))
+        return chosenLast;
+    std::vector<CMrvQuelleDoc*> open;
+    if (const CMrvMainFrame* frame = mainFrame(); frame && frame->activeDocument())
+        open.push_back(frame->activeDocument());
+    open.insert(open.end(), theSourceDocuments.begin(), theSourceDocuments.end());
+    for (CMrvQuelleDoc* document : open) {
+        if (const HObject source = AUTEnterObjectSet(document->GetPath().GetObject());
+            source && !isReadOnlyProject(source))
+            return source;
+    }
+    return 0;
+}
+
 std::string withoutFileEnding(std::string name, ObjectType type)
 {
     if (const std::string_view ending = type == type::kMakeFile ? kMakeFileEnding : kSourceEnding; endsIn(name, ending))
@@ -247,9 +305,11 @@ std::string withoutFileEnding(std::string name, ObjectType type)
 }
 
 ProjectBrowser::ProjectBrowser(QWidget* parent, const browser::Question& question)
-    : QDialog(parent), question_(question), tree_(new QTreeWidget)
+    : QDialog(parent), question_(question), tree_(new TypeAheadTree)
 {
     setObjectName(QStringLiteral("ProjectBrowser"));
+    if (question_.purpose == browser::Purpose::New)
+        question_.start = startOfNew(question_.start);
     const langres::TextId titles[] = {kOpenTitle, kChooseTitle, kNewTitle, kSaveAsTitle};
     setWindowTitle(question.title.empty() ? qtText(titles[static_cast<int>(question.purpose)]) : toQt(question.title));
     resize(460, 420);
@@ -291,17 +351,17 @@ ProjectBrowser::ProjectBrowser(QWidget* parent, const browser::Question& questio
     fillProjects();
     fitToColumns();
 
-    if (question.start) {
+    if (question_.start) {
         for (QTreeWidgetItemIterator at(tree_); *at; ++at) {
-            if (isSameObject(objectOf(*at), question.start)) {
+            if (isSameObject(objectOf(*at), question_.start)) {
                 tree_->setCurrentItem(*at);
                 break;
             }
         }
     }
-    if (name_ && question.start && !isContainer(AUTGetObjectType(question.start)))
-        name_->setText(question.purpose == browser::Purpose::New ? freshNameBeside(question.start)
-                                                                 : labelOf(question.start));
+    if (name_ && question_.start && !isContainer(AUTGetObjectType(question_.start)))
+        name_->setText(question_.purpose == browser::Purpose::New ? freshNameBeside(question_.start)
+                                                                  : labelOf(question_.start));
     // A new name is typed over the one offered.
     if (name_) {
         name_->setFocus();
