@@ -114,6 +114,28 @@ TEST_F(Automation, AMakeAnswersThroughTheWorkbenchWithItsResultFile)
     EXPECT_THAT(tarvo({"list", project}).out, HasSubstr("Blocks\n  FC1\n"));
 }
 
+// The result file holds the counted messages alone: a make that takes the debug information away from a block says so
+// beside it, as the make's list does.
+TEST_F(Automation, AMakeThatTakesAwayTheDebugInformationSaysSoBesideItsResult)
+{
+    write("pump.mrv", "FUNCTION_BLOCK FB10\nVAR n : INT; END_VAR\nBEGIN\n    n := n + 1;\nEND_FUNCTION_BLOCK\n");
+    write("plain.inp", "pump\n");
+    write("tested.inp", "{ MRV_CreateDebugInfo := 'yes' }\npump\n");
+    ASSERT_EQ(tarvo({"import", project, scratch("pump.mrv"), scratch("plain.inp"), scratch("tested.inp")}).status, 0);
+    ASSERT_EQ(tarvo({"compile", project, "tested"}).status, 0);
+
+    const test::ProgramResult plain = tarvo({"make", project, "plain"});
+    EXPECT_EQ(plain.status, 0) << plain.err;
+    EXPECT_EQ(plain.out, "");
+    EXPECT_EQ(plain.err, "sources/plain.inp: FB10 is stored without the debug information that it had, so it cannot "
+                         "be tested: to test it, put the line { MRV_CreateDebugInfo := 'yes' } above its source's "
+                         "line in the make file, make again and download it.\n"
+                         "sources/plain.inp: 0 error(s), 0 warning(s)\n");
+    EXPECT_EQ(tarvo({"make", project, "plain"}).err, "sources/plain.inp: 0 error(s), 0 warning(s)\n")
+        << "a block that had no debug information loses none";
+    EXPECT_EQ(tarvo({"make", project, "tested"}).err, "sources/tested.inp: 0 error(s), 0 warning(s)\n");
+}
+
 // A make whose list fills up with warnings before its error fails, and its result file's last line says that the
 // error may be among those left out, not that something in the project failed; alone and beside the person's source.
 TEST_F(Automation, AMakeWhoseListFillsUpSaysSoInItsResultFile)

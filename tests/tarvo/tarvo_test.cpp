@@ -296,6 +296,9 @@ TEST_F(Tarvo, AMissingEndWordNamesTheLineOfItsStatementAndNothingFollowsOn)
                                                    "    WHILE s > 0\n        s := s - 1;\n    END_WHILE;\n"
                                                    "    IF s = 1\n        s := 2;\n    END_IF;\n"
                                                    "    IF s = 1 THEN\n        s := 4;\n    FC40 := s;\n"
+                                                   "END_FUNCTION\n"
+                                                   "FUNCTION FC41 : INT\nVAR_TEMP\n    s : INT;\nEND_VAR\nBEGIN\n"
+                                                   "    FC41 := s;\n    WHILE s > 9 DO\n        s := s - 1;\n"
                                                    "END_FUNCTION\n");
     makeProject({source});
     const test::ProgramResult compiled = tarvo({"compile", project, "schleifen"});
@@ -303,8 +306,9 @@ TEST_F(Tarvo, AMissingEndWordNamesTheLineOfItsStatementAndNothingFollowsOn)
     for (const std::string_view line : {
              "schleifen.mrv:7:9: error 4393: DO or END_WHILE expected: DO, after the condition\n",
              "schleifen.mrv:10:9: error 4381: THEN or END_IF expected: THEN, after the condition\n",
-             "schleifen.mrv:15:1: error 4381: THEN or END_IF expected: END_IF, to close the IF of line 12\n",
-             "sources/schleifen.mrv: 4 error(s), 0 warning(s)\n",
+             "schleifen.mrv:15:1: error 4381: END_IF expected, to close the IF of line 12\n",
+             "schleifen.mrv:24:1: error 4393: END_WHILE expected, to close the WHILE of line 22\n",
+             "sources/schleifen.mrv: 6 error(s), 0 warning(s)\n",
          })
         EXPECT_THAT(compiled.err, HasSubstr(std::string(line)));
 }

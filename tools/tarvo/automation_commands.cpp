@@ -1,4 +1,5 @@
 // tarvo open, make and print: the workbench does the work, driven through its automation from this process.
+#include "debugger/srcmap/source_position.h"
 #include "host/code_page.h"
 #include "host/files.h"
 #include "langres/langres.h"
@@ -6,6 +7,7 @@
 #include "tarvo/commands.h"
 #include "tarvo/diagnostics.h"
 #include "tarvo/project.h"
+#include "workbench/app/compiled_blocks.h"
 #include "workbench/source/automation/automation.h"
 #include "workbench/source/automation/automation_client.h"
 #include "workbench/source/compile/compile_messages.h"
@@ -19,6 +21,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -243,6 +246,38 @@ class OpenCommand final : public Command {
     Patience patience_;
 };
 
+/// The stored blocks that hold debug information, by name, with the stamp of their code.
+using TestableBlocks = std::map<std::string, std::optional<host::TimeStamp>>;
+
+TestableBlocks testableBlocks(const Project& project)
+{
+    TestableBlocks testable;
+    for (HObject block : objapi::linkedObjects(project.blocks, objapi::relation::kBlocks))
+        if (srcmap::hasDebugInformation(block))
+            testable.emplace(objapi::nameOf(block), objapi::stampAttribute(block, objapi::attribute::kCodeStamp));
+    return testable;
+}
+
+/// The blocks that a make compiled again without the debug information that they had. The workbench says so in its
+/// list, but the result file holds the counted messages alone, and a clean make writes none: the line is told beside
+/// it, in the words of the list.
+std::optional<std::string> aboutDebugInformationTakenOut(const TestableBlocks& before, const std::string& folder)
+{
+    constexpr langres::TextId kTakenOut[] = {48606, 48607};
+    const Project after(folder);
+    std::vector<std::string> lost;
+    for (HObject block : objapi::linkedObjects(after.blocks, objapi::relation::kBlocks)) {
+        const auto held = before.find(objapi::nameOf(block));
+        if (held != before.end() && !srcmap::hasDebugInformation(block) &&
+            objapi::stampAttribute(block, objapi::attribute::kCodeStamp) != held->second)
+            lost.push_back(held->first);
+    }
+    if (lost.empty())
+        return std::nullopt;
+    lost = workbench::inBlockOrder(std::move(lost));
+    return langres::format(kTakenOut[lost.size() == 1 ? 0 : 1], langres::listOfNames(lost), lost.size());
+}
+
 class MakeCommand final : public Command {
     void declare(Arguments& arguments) override
     {
@@ -258,6 +293,7 @@ class MakeCommand final : public Command {
         const HObject source = project.source(name_);
         const RequestedObject object = requestedObject(source);
         const ResultFile resultFile;
+        const TestableBlocks testable = testableBlocks(project);
         AutomationClient::OpenSourceNames othersOpen;
         const int32_t answer = withWorkbench([&](AutomationClient& client) {
             patience_.applyTo(client, "makes " + object.name, "make " + object.name);
@@ -270,6 +306,9 @@ class MakeCommand final : public Command {
             return made;
         });
         const bool hasError = resultFile.printLines();
+        if (answer == result::kMadeClean || answer == result::kMadeWithMessages)
+            if (const std::optional<std::string> takenOut = aboutDebugInformationTakenOut(testable, projectFolder))
+                printSummary(objapi::fileOf(source), *takenOut);
         // A clean make writes no result file: its log tells it from one that did not run by this line alone.
         if (answer == result::kMadeClean) {
             printSummary(objapi::fileOf(source), workbench::compileSummary(0, 0));

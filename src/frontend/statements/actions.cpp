@@ -204,7 +204,7 @@ void Actions::endCallStatement(SourcePosition position)
 }
 
 // While the parser recovers, a second rule may take up the same token and say the same.
-void Actions::syntaxError(Message message, std::string_view insert)
+void Actions::syntaxError(Message message, std::string_view insert, std::string_view second)
 {
     const auto offending = std::exchange(offendingToken_, std::nullopt);
     const ReportedError error{message, offending.value_or(context_.tokens.current().position)};
@@ -213,13 +213,14 @@ void Actions::syntaxError(Message message, std::string_view insert)
     if (message == Message::StatementSemicolonExpected && error.position == missingEndWordAt_)
         return;
     lastSyntaxError_ = error;
-    context_.diagnostics.error(error.message, error.position, insert);
+    context_.diagnostics.error(error.message, error.position, insert, second);
 }
 
 void Actions::missingEndWord(Message message, std::string_view endWord, std::string_view keyword, SourcePosition start)
 {
     missingEndWordAt_ = offendingToken_.value_or(context_.tokens.current().position);
-    syntaxError(message, fmt::format("{}, to close the {} of line {}", endWord, keyword, start.line));
+    // At the end of the statement's list only its end word can be meant, not the word after its condition.
+    syntaxError(message, endWord, fmt::format(", to close the {} of line {}", keyword, start.line));
 }
 
 void Actions::missingOperand()

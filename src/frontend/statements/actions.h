@@ -42,7 +42,7 @@ public:
 
     // The parser has met a token that does not fit. The rule that takes it up knows what to say.
     void noteSyntaxError(SourcePosition position) { offendingToken_ = position; }
-    void syntaxError(Message message, std::string_view insert = {});
+    void syntaxError(Message message, std::string_view insert = {}, std::string_view second = {});
     // The statement begun at `start` ends without its end word. The ';' that its statement lacks there too is no
     // mistake of its own, so it is not told again.
     void missingEndWord(Message message, std::string_view endWord, std::string_view keyword, SourcePosition start);

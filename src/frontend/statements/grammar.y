@@ -48,8 +48,11 @@ int yylex(StatementParser::value_type* value, SourcePosition* position, Context&
 namespace frontend {
 namespace {
 
-constexpr std::string_view kThenAfterCondition = "THEN, after the condition";
-constexpr std::string_view kDoAfterCondition = "DO, after the condition";
+// After a condition either word may stand; the message names the one missing there.
+constexpr std::string_view kThenOrEndIf = "THEN or END_IF";
+constexpr std::string_view kThenAfterCondition = ": THEN, after the condition";
+constexpr std::string_view kDoOrEndWhile = "DO or END_WHILE";
+constexpr std::string_view kDoAfterCondition = ": DO, after the condition";
 
 // Actions that several rules share, with the values that they take and keep.
 Held<Value> binary(ParserValues& values, Actions& actions, Operator op, Held<Value> left, Held<Value> right,
@@ -200,7 +203,7 @@ elsif_head
 if_condition
     : expression THEN                   { $$ = values.keep(flow.rcCheckCondition(values.take($1), @1)); @$ = @2;
                                           actions.expectStatement(); }
-    | expression error                  { actions.syntaxError(Message::MalformedIf, kThenAfterCondition);
+    | expression error                  { actions.syntaxError(Message::MalformedIf, kThenOrEndIf, kThenAfterCondition);
                                           $$ = values.keep(values.take($1).operand); }
     ;
 
@@ -315,7 +318,7 @@ while_head
     : while_keyword expression DO       { flow.whileCondition(flow.rcCheckCondition(values.take($2), @2), @3);
                                           actions.expectStatement(); }
     | while_keyword expression error    { values.release($2);
-                                          actions.syntaxError(Message::MalformedWhile, kDoAfterCondition); }
+                                          actions.syntaxError(Message::MalformedWhile, kDoOrEndWhile, kDoAfterCondition); }
     ;
 
 while_keyword

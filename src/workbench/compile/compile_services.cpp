@@ -55,6 +55,11 @@ AboutStored aboutStoredBlock(const CMrvBausteinListe& list, const std::string& b
     CMrvQuelleDoc& document = list.document();
     const WordsAboutStored& words = document.compiler().GetMakeDocument() ? kOfSourceOfMake : kOfThisSource;
     const std::string compiled = document.GetObjectName();
+    // A make compiles the text of the source's window, saved or not: the question names it as the make's list does.
+    constexpr langres::TextId kUnsavedTextOf = 46613;
+    const std::string compiledText = document.compiler().GetMakeDocument() && document.IsModified()
+                                         ? langres::format(kUnsavedTextOf, compiled)
+                                         : compiled;
     const int32_t index = list.FindBlockByName(blockName);
     const std::string symbol = index < 0 ? std::string() : list.GetBlocks()[static_cast<size_t>(index)]->Symbol;
     const bool isSymbolOther = !symbol.empty() && !host::equalsIgnoringCase(symbol, blockName);
@@ -65,8 +70,8 @@ AboutStored aboutStoredBlock(const CMrvBausteinListe& list, const std::string& b
     if (isOtherSource) {
         std::string text =
             isSymbolOther
-                ? langres::format(words.ofSymbolAndOtherSource, blockName, symbol, objapi::nameOf(source), compiled)
-                : langres::format(words.ofOtherSource, blockName, objapi::nameOf(source), compiled);
+                ? langres::format(words.ofSymbolAndOtherSource, blockName, symbol, objapi::nameOf(source), compiledText)
+                : langres::format(words.ofOtherSource, blockName, objapi::nameOf(source), compiledText);
         // Whichever of two sources that declare the number compiles last takes it from the other.
         if (isDeclaredBy(source, blockName))
             text += " " + declaredInBoth({blockName}, objapi::nameOf(source), compiled);

@@ -587,6 +587,37 @@ TEST_F(MainWindow, DuringAMakeTheWordsAboutTheStoredBlockNameTheSource)
                    "The stored DB20 was compiled last from the source station, not from copy." + db20Twice}}));
 }
 
+// A make compiles the text of a source's window, saved or not: where that text is unsaved, the question says so in the
+// words of the make's list.
+TEST_F(MainWindow, DuringAMakeTheWordsAboutTheStoredBlockNameTheUnsavedTextOfTheSourcesWindow)
+{
+    compileFillerInStation();
+    CMrvQuelleDoc& copy = open(addSource("copy", kFillerSource));
+    CRaVizControl& editor = editorOf(copy);
+    editor.SetSelection({{3, 17}, {3, 18}});
+    QTest::keyClicks(editor.focusProxy(), "2");
+    settle();
+    ASSERT_TRUE(copy.IsModified());
+    ASSERT_NE(host::fromWide(editor.GetText()).find("\"Filler\" := 2;"), std::string::npos);
+    CMrvQuelleDoc& make = open(addMakeFile("copy"));
+    const std::string unsaved = "copy (the unsaved text of its window in the workbench, which no file holds)";
+    std::vector<std::pair<std::string, std::string>> asked;
+    const auto overwrite = overwriteNoting(asked);
+    answerDialogs({overwrite, overwrite, overwrite});
+    ASSERT_TRUE(run(command::kCompile));
+    settle();
+    shoot(*frame, "make_of_an_unsaved_window_asked_about_the_stored_block");
+    ASSERT_EQ(make.messages().outcome().errors, 0);
+    ASSERT_EQ(asked.size(), 2U);
+    EXPECT_EQ(asked[0].first, "The block FC7 exists already. Overwrite it?\nFC7 is the block Filler of the source " +
+                                  unsaved + "; the stored FC7 was compiled last from the source station, not from " +
+                                  unsaved + "." + declaredInBothSentence("FC7", "copy"));
+    EXPECT_EQ(asked[1].first,
+              "The block DB20 exists already. Overwrite it?\nThe stored DB20 was compiled last from the "
+              "source station, not from " +
+                  unsaved + "." + declaredInBothSentence("DB20", "copy"));
+}
+
 // Cancel at the question about a stored block ends that source of the make only; each source so ended says it under
 // its own header, also when an earlier source of the make was cancelled too. The blocks after the cancelled one are
 // not listed, as in the source's own compile: a bare header would read as a compiled block.
