@@ -60,6 +60,41 @@ protected:
         settle();
         return asked;
     }
+
+    struct CancelledOverTheText {
+        CRaVizControl* editor;
+        QWidget* behind;
+        /// Where the question's Cancel was clicked, on the screen; null when no question came.
+        QPoint onButton;
+    };
+    /// A close of a window with an unsaved edit whose question stands over the text, where every place lies on one
+    /// long word, and is answered by a real click on Cancel.
+    CancelledOverTheText cancelTheCloseOverTheText()
+    {
+        std::string text;
+        for (int line = 0; line < 80; ++line)
+            text += std::string(300, 'w') + "\n";
+        CMrvQuelleDoc& document = openSource(text, "motor");
+        frame->show();
+        CRaVizControl& editor = editorOf(document);
+        giveTheKeysTo(document);
+        test::typeInto(*frame, "x");
+        settle();
+        frame->windowUser().onDialog = nullptr;
+        QWidget* behind = editor.findChild<QPlainTextEdit*>()->viewport();
+        QPoint onButton;
+        const AtTheFirstBox tired([&](QMessageBox& box) {
+            QAbstractButton* cancel = box.button(QMessageBox::Cancel);
+            ASSERT_NE(cancel, nullptr);
+            // The box stands over the text, wherever the screen put it.
+            box.move(box.pos() + behind->mapToGlobal(behind->rect().center()) -
+                     cancel->mapToGlobal(cancel->rect().center()));
+            onButton = cancel->mapToGlobal(cancel->rect().center());
+            QTest::mouseClick(cancel, Qt::LeftButton);
+        });
+        QTest::keySequence(giveTheKeysTo(document), QKeySequence(Qt::CTRL | Qt::Key_F4));
+        return {&editor, behind, onButton};
+    }
 };
 
 std::string storedBarState()
@@ -202,31 +237,10 @@ TEST_F(Closing, AWordTypedOnAfterACloseNeitherAnswersTheSaveQuestionNorLosesTheE
 // there for the next key to replace. A click elsewhere reaches the text as always.
 TEST_F(Closing, TheSecondClickOfADoubleClickOnAnAnswerDoesNotReachTheTextBehind)
 {
-    // Every place of the window lies on one long word.
-    std::string text;
-    for (int line = 0; line < 80; ++line)
-        text += std::string(300, 'w') + "\n";
-    CMrvQuelleDoc& document = openSource(text, "motor");
-    frame->show();
-    CRaVizControl& editor = editorOf(document);
-    giveTheKeysTo(document);
-    test::typeInto(*frame, "x");
-    settle();
-    frame->windowUser().onDialog = nullptr;
-    QWidget* behind = editor.findChild<QPlainTextEdit*>()->viewport();
-    QPoint onButton;
-    const AtTheFirstBox tired([&](QMessageBox& box) {
-        QAbstractButton* cancel = box.button(QMessageBox::Cancel);
-        ASSERT_NE(cancel, nullptr);
-        // The box stands over the text, wherever the screen put it.
-        box.move(box.pos() + behind->mapToGlobal(behind->rect().center()) -
-                 cancel->mapToGlobal(cancel->rect().center()));
-        onButton = cancel->mapToGlobal(cancel->rect().center());
-        QTest::mouseClick(cancel, Qt::LeftButton);
-    });
-    QTest::keySequence(giveTheKeysTo(document), QKeySequence(Qt::CTRL | Qt::Key_F4));
-    ASSERT_FALSE(onButton.isNull()) << "the question never came";
+    const CancelledOverTheText cancelled = cancelTheCloseOverTheText();
+    ASSERT_FALSE(cancelled.onButton.isNull()) << "the question never came";
     ASSERT_EQ(theSourceDocuments.size(), 1U) << "Cancel keeps the window";
+    QWidget* behind = cancelled.behind;
     const auto secondClickAt = [behind](QPoint global) {
         const QPoint local = behind->mapFromGlobal(global);
         QMouseEvent twice(QEvent::MouseButtonDblClick, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
@@ -234,13 +248,29 @@ TEST_F(Closing, TheSecondClickOfADoubleClickOnAnAnswerDoesNotReachTheTextBehind)
         QMouseEvent up(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(behind, &up);
     };
-    ASSERT_TRUE(behind->rect().contains(behind->mapFromGlobal(onButton)));
-    secondClickAt(onButton);
-    EXPECT_TRUE(editor.GetSelectedText().empty()) << host::fromWide(editor.GetSelectedText()).size();
+    ASSERT_TRUE(behind->rect().contains(behind->mapFromGlobal(cancelled.onButton)));
+    secondClickAt(cancelled.onButton);
+    EXPECT_TRUE(cancelled.editor->GetSelectedText().empty())
+        << host::fromWide(cancelled.editor->GetSelectedText()).size();
     shoot(*frame, "second_click_past_the_answer");
     secondClickAt(behind->mapToGlobal(QPoint(5, 5)));
-    EXPECT_EQ(host::fromWide(editor.GetSelectedText()), "x" + std::string(300, 'w'))
+    EXPECT_EQ(host::fromWide(cancelled.editor->GetSelectedText()), "x" + std::string(300, 'w'))
         << "a double click away from the button selects the word";
+}
+
+// A click elsewhere right after the answer is the person's next one, and so is a click at the button's place after it:
+// the double click is over once another click came.
+TEST_F(Closing, AClickElsewhereRightAfterAnAnswerAndTheClicksAfterItReachTheText)
+{
+    const CancelledOverTheText cancelled = cancelTheCloseOverTheText();
+    ASSERT_FALSE(cancelled.onButton.isNull()) << "the question never came";
+    const int before = cancelled.editor->GetCaretPos().line;
+    QTest::mouseClick(cancelled.behind, Qt::LeftButton, Qt::NoModifier, QPoint(5, 40));
+    const int elsewhere = cancelled.editor->GetCaretPos().line;
+    EXPECT_NE(elsewhere, before) << "the click elsewhere moves the caret";
+    QTest::mouseClick(cancelled.behind, Qt::LeftButton, Qt::NoModifier,
+                      cancelled.behind->mapFromGlobal(cancelled.onButton));
+    EXPECT_NE(cancelled.editor->GetCaretPos().line, elsewhere) << "and so does the next at the button's place";
 }
 
 // A copy of the project, the same names in another folder, gives its window the same title as the original's. The save

@@ -2418,6 +2418,46 @@ TEST_F(MainWindow, TheRowOfAMissingProjectFolderIsRemovedWhenThePersonSaysSo)
     EXPECT_TRUE(fs::exists(scratchFolder() / "tank" / "project.db"));
 }
 
+// The folder may come back while its question is open, as a disk mounted again: Yes then removes nothing, and the
+// browser lists the project that is back instead of a failure without words.
+TEST_F(MainWindow, AMissingFolderThatComesBackDuringItsQuestionIsListedAgain)
+{
+    namespace fs = std::filesystem;
+    const fs::path folder = scratchFolder() / "tank alt";
+    ASSERT_EQ(runProgram({"tarvo", "new", folder.string()}).status, 0);
+    const fs::path moved = scratchFolder() / "tank";
+    fs::rename(folder, moved);
+    const QString missing = QString::fromStdString("The project's folder " + folder.string() + " is missing");
+    std::vector<std::string> alerts;
+    bool isMissingAfter = true;
+    answerDialogs({[&](QDialog& dialog) {
+                       auto& browser = dynamic_cast<ProjectBrowser&>(dialog);
+                       for (int at = 0; at < browser.tree().topLevelItemCount(); ++at) {
+                           if (browser.tree().topLevelItem(at)->text(0).startsWith(missing))
+                               browser.tree().setCurrentItem(browser.tree().topLevelItem(at));
+                       }
+                       ASSERT_NE(browser.tree().currentItem(), nullptr);
+                       browser.accept();
+                       isMissingAfter = false;
+                       for (int at = 0; at < browser.tree().topLevelItemCount(); ++at)
+                           isMissingAfter |= browser.tree().topLevelItem(at)->text(0).startsWith(missing);
+                       dialog.reject();
+                   },
+                   [&](QDialog& dialog) {
+                       fs::rename(moved, folder);
+                       dialog.done(QMessageBox::Yes);
+                   },
+                   [&](QDialog& dialog) {
+                       alerts.push_back(dynamic_cast<QMessageBox&>(dialog).text().toStdString());
+                       dialog.reject();
+                   }});
+    EXPECT_TRUE(run(command::kFileOpen));
+    EXPECT_THAT(alerts, testing::IsEmpty());
+    EXPECT_FALSE(isMissingAfter) << "the row of the folder that is back goes";
+    EXPECT_TRUE(objapi::listedEnvironmentOfFolder(folder).has_value()) << "and the project stays listed";
+    EXPECT_TRUE(fs::exists(folder / "project.db"));
+}
+
 // A damaged project file that is put back sound is served again, without a restart.
 TEST_F(MainWindow, ADamagedProjectFilePutBackSoundIsServedAgain)
 {

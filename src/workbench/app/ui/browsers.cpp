@@ -517,7 +517,9 @@ void ProjectBrowser::offerToRemoveRow(const std::filesystem::path& folder)
     if (user().ask(fromQt(windowTitle()), langres::format(kRemoveMissingFolder, shown), Buttons::YesNoDestructive) !=
         Answer::Yes)
         return;
-    if (!forgetMissingFolder(folder)) {
+    // A folder that came back while the question stood stays listed: the list shows its project again.
+    std::error_code error;
+    if (!forgetMissingFolder(folder) && !std::filesystem::exists(folder, error)) {
         alertFailure(fromQt(windowTitle()), host::fromUtf8(lastFailure()));
         return;
     }

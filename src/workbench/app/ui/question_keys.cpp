@@ -95,15 +95,23 @@ private:
             type != QEvent::MouseButtonRelease)
             return QObject::eventFilter(watched, event);
         const auto& mouse = static_cast<QMouseEvent&>(*event);
-        if (!button_.contains(mouse.globalPosition().toPoint()))
+        // A press elsewhere is the person's next click: the double click is over.
+        if (!button_.contains(mouse.globalPosition().toPoint())) {
+            if (type == QEvent::MouseButtonPress)
+                stop();
             return false;
-        // The click is over with its release: one click is taken, no more.
-        if (type == QEvent::MouseButtonRelease) {
-            qApp->removeEventFilter(this);
-            deleteLater();
         }
+        // The click is over with its release: one click is taken, no more.
+        if (type == QEvent::MouseButtonRelease)
+            stop();
         event->accept();
         return true;
+    }
+
+    void stop()
+    {
+        qApp->removeEventFilter(this);
+        deleteLater();
     }
 
     QRect button_;

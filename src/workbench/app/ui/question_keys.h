@@ -18,7 +18,8 @@ namespace workbench {
 /// that asked is, when its event loop runs again. Where the answer took the widget's window off the screen, as a close
 /// does, they are dropped; without `keys` they are dropped at once.
 /// A question answered with a click passes on no click of the same hand: the second click of a double click on its
-/// button, or a click that follows within the double-click time at the place of the button, reaches nothing behind it.
+/// button, or a click that follows within the double-click time at the place of the button, reaches nothing behind it;
+/// after a click elsewhere, the clicks pass on as always.
 class KeysPastTheQuestion final : public QObject {
 public:
     KeysPastTheQuestion(const QDialog& question, QWidget* keys);
