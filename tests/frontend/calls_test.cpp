@@ -177,6 +177,28 @@ TEST_F(Calls, SayThatALibraryFunctionIsNotCopiedBesideAClashingSymbol)
     EXPECT_EQ(project.block("FC1002"), 0U);
 }
 
+// The program's symbol for the library block's number is the library's symbol in another case of an umlaut: the
+// same name, as the lookups take it, so the block is copied and called by either spelling or its number, and the
+// program keeps its own symbol alone.
+TEST_F(Calls, CopyALibraryFunctionWhoseSymbolTheProgramWritesInAnotherCaseOfAnUmlaut)
+{
+    const test::TestProject library("Standard", test::TestProject::Kind::Library);
+    library.addBlock("FC1021", "VAR_INPUT S : STRING; END_VAR VAR_OUTPUT RET_VAL : INT; END_VAR\n");
+    library.addSymbol("M\xFCller", "FC1021"); // Müller
+    library.save();
+    useLibrary(library);
+    const HObject own = project.addSymbol("M\xDCLLER", "FC1021"); // MÜLLER
+    for (const char* callee : {"\"M\xDCLLER\"", "\"m\xFCller\"", "FC1021"}) {
+        const test::Compiled compiled =
+            compileBody("VAR s : STRING; i : INT; END_VAR", fmt::format("i := {}(S := s);", callee));
+        EXPECT_EQ(compiled.log, "") << callee;
+        EXPECT_THAT(compiled.loadList, ElementsAre("FC1021")) << callee;
+    }
+    EXPECT_NE(project.block("FC1021"), 0U);
+    EXPECT_EQ(objapi::findSymbolByAddress(project.symbols, "FC1021"), own);
+    EXPECT_EQ(objapi::nameOf(own), "M\xDCLLER");
+}
+
 TEST_F(Calls, ResolveSymbolsBareAndQuoted)
 {
     defineFb10("");

@@ -610,6 +610,47 @@ TEST_F(Tarvo, SymbolRefusesANameOrAddressThatIsTakenNamingTheSymbolAndTheWayOn)
     EXPECT_EQ(tarvo({"symbol", project, "Hub", "fb2"}).status, 0);
 }
 
+// A table stored before may hold two names that differ only in the case of an umlaut, "Ölpümpe" and
+// "ÖLPÜMPE": a third case of them finds neither. The compile and tarvo symbol tell that it stands for both,
+// by their spellings, rather than that the table lacks it or that it exists, and advise nothing that cannot be done.
+TEST_F(Tarvo, ANameInAThirdCaseOfTwoStoredSpellingsIsToldByBoth)
+{
+    makeProject({write("pump.mrv", "FUNCTION_BLOCK FB5\nBEGIN\n    ;\nEND_FUNCTION_BLOCK\n"
+                                   "ORGANIZATION_BLOCK OB1\nBEGIN\n    \"ölpÜmpe\".DB1();\n"
+                                   "END_ORGANIZATION_BLOCK\n")});
+    ASSERT_EQ(tarvo({"symbol", project, "Ölpümpe", "FB5"}).status, 0);
+    ASSERT_EQ(tarvo({"symbol", project, "Lamp", "Q0.0"}).status, 0);
+    {
+        const objapi::ScopedSet set;
+        const HObject symbols = objapi::programObjectsOf(objapi::openProject(project)).symbols;
+        const HObject upper = AUTCreateObject(objapi::type::kSymbol, symbols);
+        ASSERT_EQ(objapi::setTextAttribute(upper, objapi::attribute::kSymbolName, "\xD6LP\xDCMPE"), objapi::kOk);
+        ASSERT_EQ(objapi::setTextAttribute(upper, objapi::attribute::kSymbolAddress, "FB6"), objapi::kOk);
+        ASSERT_TRUE(set.save());
+    }
+    const test::ProgramResult compiled = tarvo({"compile", project, "pump"});
+    EXPECT_EQ(compiled.status, 1);
+    EXPECT_THAT(compiled.err,
+                HasSubstr("sources/pump.mrv:7:5: error 4181: the symbol \"ölpÜmpe\" is not in the symbol "
+                          "table as it is written, and in other cases of its letters it is the name of 2 symbols, "
+                          "\"Ölpümpe\" for FB5 and \"ÖLPÜMPE\" for FB6; write the one that is "
+                          "meant exactly as it is spelt there\n"));
+
+    const std::string listed = tarvo({"list", project}).out;
+    const std::string refusal = "tarvo: 'ölpÜmpe' is not added: in other cases of its letters it is already "
+                                "the name of 2 symbols, 'Ölpümpe' for FB5 and 'ÖLPÜMPE' for FB6, "
+                                "and as it is written it finds none of them; tarvo symbol changes no symbol: in the "
+                                "sources, write the one that is meant exactly as it is spelt here";
+    for (const auto& [address, wayOn] :
+         {std::pair{"FB7", ", or give FB7 another name\n"}, {"FB5", "\n"}, {"Q0.0", ", and 'Lamp' for Q0.0\n"}}) {
+        const test::ProgramResult refused = tarvo({"symbol", project, "ölpÜmpe", address});
+        EXPECT_EQ(refused.status, 1) << address;
+        EXPECT_EQ(refused.err, refusal + wayOn);
+    }
+    EXPECT_EQ(tarvo({"list", project}).out, listed);
+    EXPECT_EQ(tarvo({"symbol", project, "ÖLPÜMPE", "FB6"}).status, 0) << "the exact spelling is found";
+}
+
 TEST_F(Tarvo, ShowRefusesABlockWhoseCodeIsMissingOrDamaged)
 {
     const test::TestProject plant;

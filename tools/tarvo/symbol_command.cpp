@@ -8,6 +8,7 @@
 
 #include <fmt/core.h>
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
 #include <optional>
@@ -83,11 +84,37 @@ class SymbolCommand final : public Command {
         const HObject onAddress = findSymbolByAddress(project.symbols, address_);
         if (present && present == onAddress)
             return ExitStatus::Done;
+        if (!present)
+            refuseNamesakes(namesakesOfSymbol(project.symbols, name), onAddress);
         refuseTaken(present, onAddress);
         if (!createSymbol(project.symbols, name, address_))
             failWithStoreReason();
         project.save();
         return ExitStatus::Done;
+    }
+
+    /// A name that finds no symbol since the table holds it in several other cases of its letters is theirs all the
+    /// same: the refusal names them, as a source finds each only when it is written exactly so.
+    void refuseNamesakes(const std::vector<HObject>& namesakes, HObject onAddress) const
+    {
+        if (namesakes.empty())
+            return;
+        std::string spellings;
+        for (size_t index = 0; index < namesakes.size(); ++index) {
+            const char* separator = index == 0 ? "" : index + 1 == namesakes.size() ? " and " : ", ";
+            spellings += fmt::format("{}'{}' for {}", separator, host::toUtf8(nameOf(namesakes[index])),
+                                     textAttribute(namesakes[index], attribute::kSymbolAddress));
+        }
+        const bool isOneOfThem = std::ranges::find(namesakes, onAddress) != namesakes.end();
+        const std::string otherwise = !onAddress    ? fmt::format(", or give {} another name", address_)
+                                      : isOneOfThem ? std::string()
+                                                    : fmt::format(", and '{}' for {}", host::toUtf8(nameOf(onAddress)),
+                                                                  textAttribute(onAddress, attribute::kSymbolAddress));
+        throw Failure(ExitStatus::Failed,
+                      fmt::format("'{}' is not added: in other cases of its letters it is already the name of {} "
+                                  "symbols, {}, and as it is written it finds none of them; tarvo symbol changes no "
+                                  "symbol: in the sources, write the one that is meant exactly as it is spelt here{}",
+                                  name_, namesakes.size(), spellings, otherwise));
     }
 
     /// A symbol is added and never changed here: the refusal names the symbol that stands in the way, and what can be

@@ -65,8 +65,7 @@ constexpr Message kMessages[] = {
     errorAt(4173, "invalid bit number: only bit addresses have one, and it runs from 0 to 7"),
     errorAt(4175, "the address lies beyond byte 65535"),
     errorAt(4176, "there is no data block 0"),
-    errorAt(4181, "the symbol \"{1}\" is not in the symbol table, or its closing quote is missing; a character "
-                  "string is written in single quotes, as 'text'"),
+    errorAt(4181, "the symbol \"{1}\" is not in the symbol table{2}"),
     errorAt(4182, "a symbol has at most 24 characters"),
     errorAt(4185, "the program has no symbol table to look the name up in"),
     errorAt(4186, "the program's symbol table cannot be opened, or the project lets no symbols be made in it"),

@@ -1,5 +1,5 @@
 // Copying blocks: from a library into a program, and from a program to the station of its CPU.
-#include "host/ascii.h"
+#include "host/code_page.h"
 #include "suite/objapi/objapi.h"
 #include "suite/objapi/store/symbol_table.h"
 
@@ -35,7 +35,8 @@ std::optional<SymbolTable> tableOfOrigin(const Object& block)
     return SymbolTable::besideBlockFolder({block.view(), block.record().parent, type::kBlockFolder});
 }
 
-/// Throws, and changes nothing, when the symbol's name or address means something else at the target.
+/// Throws, and changes nothing, when the symbol's name or address means something else at the target. A name that
+/// differs from the target's only in the case of its letters is the same name, as the lookups take it.
 void bringSymbol(const Object& block, const Object& folder)
 {
     const std::string address = block.name();
@@ -45,7 +46,7 @@ void bringSymbol(const Object& block, const Object& folder)
     if (!symbol || !target)
         return;
     const std::optional<Object> present = target->findAddress(address);
-    if (!present || !host::equalsIgnoringCase(present->name(), symbol->name()))
+    if (!present || !host::equalsIgnoringLetterCase(present->name(), symbol->name()))
         target->add(symbol->name(), address, symbol->text(attribute::kSymbolType));
 }
 
@@ -94,7 +95,7 @@ std::optional<SymbolClash> symbolClashOfCopy(HObject blockHandle, HObject folder
             return std::nullopt;
         const std::string name = symbol->name();
         if (const std::optional<Object> present = target->findAddress(address))
-            return host::equalsIgnoringCase(present->name(), name)
+            return host::equalsIgnoringLetterCase(present->name(), name)
                        ? std::nullopt
                        : std::optional(SymbolClash{name, present->name(), address});
         if (const std::optional<Object> namesake = target->findName(name))

@@ -110,6 +110,9 @@ HObject createSymbol(HObject table, std::string_view name, std::string_view addr
 /// Both ignore case and skip faulty symbols. The name may stand in double quotes.
 HObject findSymbolByName(HObject table, std::string_view name);
 HObject findSymbolByAddress(HObject table, std::string_view address);
+/// Where the name finds no symbol since it stands for several in other cases of their letters ("ölpÜmpe" beside
+/// "Ölpümpe" and "ÖLPÜMPE"), those symbols; else none.
+std::vector<HObject> namesakesOfSymbol(HObject table, std::string_view name);
 
 /// What keeps a copy of the block from bringing its symbol into the target's program, as AUTCopyObject refuses it.
 /// Nothing where the copy would bring its symbol, or bring none, without a clash.

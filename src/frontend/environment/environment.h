@@ -77,6 +77,8 @@ private:
     void enterIntoSymbolMap(std::string_view name, const AbsoluteOperand& operand);
     /// Whether a library's table has the name, whatever the project's table gives it.
     bool isLibrarySymbol(std::string_view name) const;
+    /// What SymbolNotFound says of the name behind "is not in the symbol table".
+    std::string whyNoSymbol(std::string_view name) const;
 
     bool isUsable(const AbsoluteOperand& block, std::string_view name);
     bool isForeign(const AbsoluteOperand& block) const;

@@ -8,6 +8,7 @@
 #include "testinfo/symbol_map.h"
 
 #include <algorithm>
+#include <fmt/format.h>
 
 namespace frontend {
 
@@ -158,9 +159,31 @@ bool Environment::isDeclared(std::string_view name)
 std::optional<AbsoluteOperand> Environment::quotedSymbol(std::string_view name, SourcePosition position)
 {
     const auto operand = rcSymbolicAddress(name);
-    if (!operand)
-        context_.diagnostics.error(hasSymbolTable() ? Message::SymbolNotFound : Message::NoSymbolTable, position, name);
-    return operand;
+    if (operand)
+        return operand;
+    if (hasSymbolTable())
+        context_.diagnostics.error(Message::SymbolNotFound, position, name, whyNoSymbol(name));
+    else
+        context_.diagnostics.error(Message::NoSymbolTable, position, name);
+    return std::nullopt;
+}
+
+// A name that the program's table holds in several other cases of its letters finds none of them; writing one of
+// them as it stands finds that one.
+std::string Environment::whyNoSymbol(std::string_view name) const
+{
+    const std::vector<HObject> namesakes = objapi::namesakesOfSymbol(context_.data.database->symbolList, name);
+    if (namesakes.empty())
+        return std::string(kSymbolNowhere);
+    std::string spellings;
+    for (size_t index = 0; index < namesakes.size(); ++index) {
+        const char* separator = index == 0 ? "" : index + 1 == namesakes.size() ? " and " : ", ";
+        spellings += fmt::format("{}\"{}\" for {}", separator, objapi::nameOf(namesakes[index]),
+                                 objapi::textAttribute(namesakes[index], objapi::attribute::kSymbolAddress));
+    }
+    return fmt::format(" as it is written, and in other cases of its letters it is the name of {} symbols, {}; write "
+                       "the one that is meant exactly as it is spelt there",
+                       namesakes.size(), spellings);
 }
 
 std::optional<AbsoluteOperand> Environment::calledBlockSymbol(std::string_view name, SourcePosition position)

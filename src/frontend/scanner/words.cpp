@@ -150,7 +150,7 @@ void Scanner::rcScanQuotedIdent(Token& token)
     token.text = keep(reader_.takeWhile([](int c) { return c != '"'; }));
     token.address = kSubstituteSymbol;
     if (!reader_.accept("\""))
-        diagnostics_.error(Message::SymbolNotFound, token.position, token.text);
+        diagnostics_.error(Message::SymbolNotFound, token.position, token.text, kSymbolNowhere);
     else if (token.text.size() > kSignificantLength)
         diagnostics_.error(Message::SymbolTooLong, token.position);
     else

@@ -59,6 +59,24 @@ std::function<void(QDialog&)> chooseInTheLibrary(const QString& name)
     };
 }
 
+/// Chooses the block whose row begins with that name in the project of that name.
+std::function<void(QDialog&)> chooseInTheProject(const QString& project, const QString& name)
+{
+    return [project, name](QDialog& dialog) {
+        auto& browser = dynamic_cast<ProjectBrowser&>(dialog);
+        QTreeWidgetItem* block = nullptr;
+        for (QTreeWidgetItem* item : browser.tree().findItems(name, Qt::MatchStartsWith | Qt::MatchRecursive)) {
+            const QTreeWidgetItem* top = item;
+            while (top->parent())
+                top = top->parent();
+            block = top->text(0) == project ? item : block;
+        }
+        ASSERT_NE(block, nullptr) << name.toStdString();
+        browser.tree().setCurrentItem(block);
+        browser.accept();
+    };
+}
+
 /// Takes the box with OK, noting its text.
 std::function<void(QDialog&)> acceptNoting(std::string& told)
 {
@@ -68,6 +86,17 @@ std::function<void(QDialog&)> acceptNoting(std::string& told)
         told = box->text().toStdString();
         dialog.accept();
     };
+}
+
+/// Inserts the call of FC7 of the project Packing into the source through the block browser; what a box told.
+std::string insertCallOfPackingsFc7(WindowTest& test, CMrvQuelleDoc& source)
+{
+    std::string told;
+    test.answerDialogs({chooseInTheProject("Packing", "FC7"), acceptNoting(told)});
+    EXPECT_TRUE(test.run(command::kInsertCall));
+    test.settle();
+    source.CommitText();
+    return told;
 }
 
 TEST_F(CallTemplate, ListsTheParametersOfACompiledFunction)
@@ -366,6 +395,27 @@ TEST_F(CallTemplate, ACalledBlockFromElsewhereIsCopiedIntoTheProgramUnlessItHold
     EXPECT_EQ(savedContentOf(project.block("FC1005")), own);
 }
 
+// The source's project names the block of the other project by its symbol there in another case of an umlaut: the
+// same name, as a compile takes it, so the call is inserted by that symbol, and nothing is copied.
+TEST_F(CallTemplate, ABlockOfAnotherProjectIsCalledByItsSymbolWrittenInAnotherCaseOfAnUmlautHere)
+{
+    const test::TestProject packing("Packing");
+    packing.addBlock("FC7", "VAR_INPUT\n    level : INT;\nEND_VAR\n");
+    packing.addSymbol("F\xFCller", "FC7"); // Füller
+    packing.save();
+    const test::TestProject own("Bulk");
+    own.addSymbol("F\xDCLLER", "FC7"); // FÜLLER
+    const HObject source = own.addSource("bulk");
+    own.save();
+    CMrvQuelleDoc& bulk = open(source);
+    EXPECT_EQ(insertCallOfPackingsFc7(*this, bulk), "");
+    EXPECT_EQ(host::fromWide(bulk.GetText()), "\"F\xFCller\"(level :=  // IN: INT\n        ); // VOID\n");
+    shoot(*frame, "call_of_another_projects_block_in_another_case");
+    const objapi::ScopedSet fresh(objapi::set_mode::kRead);
+    EXPECT_EQ(objapi::findBlock(fresh.enter(own.blocks), *objapi::parseBlockName("FC7")), 0U);
+    EXPECT_EQ(objapi::nameOf(objapi::findSymbolByAddress(fresh.enter(own.symbols), "FC7")), "F\xDCLLER");
+}
+
 // A block of another project is called by its symbol there. It comes into the source's program with that symbol, as
 // a library's block does; where the program holds a block of its number, a symbol of its name or a symbol for its
 // number of its own, nothing comes, and a call that would name another block here, or none, is not inserted: a box
@@ -402,27 +452,8 @@ TEST_F(CallTemplate, ABlockOfAnotherProjectIsCalledOnlyByASymbolThatTheSourcesPr
         const HObject source = own.addSource("bulk");
         own.save();
         CMrvQuelleDoc& bulk = open(source);
-        std::string told;
-        answerDialogs({[](QDialog& dialog) {
-                           auto& browser = dynamic_cast<ProjectBrowser&>(dialog);
-                           QTreeWidgetItem* block = nullptr;
-                           for (QTreeWidgetItem* item :
-                                browser.tree().findItems("FC7", Qt::MatchStartsWith | Qt::MatchRecursive)) {
-                               const QTreeWidgetItem* top = item;
-                               while (top->parent())
-                                   top = top->parent();
-                               block = top->text(0) == "Packing" ? item : block;
-                           }
-                           ASSERT_NE(block, nullptr);
-                           browser.tree().setCurrentItem(block);
-                           browser.accept();
-                       },
-                       acceptNoting(told)});
-        ASSERT_TRUE(run(command::kInsertCall));
-        settle();
-        bulk.CommitText();
+        EXPECT_EQ(insertCallOfPackingsFc7(*this, bulk), entry.told);
         EXPECT_EQ(host::toUtf8(host::fromWide(bulk.GetText())), entry.text);
-        EXPECT_EQ(told, entry.told);
         if (!entry.ownBlock) {
             const objapi::ScopedSet fresh(objapi::set_mode::kRead);
             EXPECT_EQ(objapi::findBlock(fresh.enter(own.blocks), *objapi::parseBlockName("FC7")) != 0,

@@ -957,6 +957,31 @@ TEST_F(Help, ALibraryBlockThatASymbolOfTheProgramKeepsOutIsToldWithBothSymbols)
         << viewer->browser().toPlainText().toStdString();
 }
 
+// The program's table holds two names that differ only in an umlaut's case, as tables took them before such a letter
+// matched its other case; the source writes a third case of them. The output bar tells the name by both spellings
+// and that one is to be written as it stands, not that the table lacks it.
+TEST_F(Help, ANameInAThirdCaseOfTwoStoredSpellingsIsToldByBoth)
+{
+    project.addSymbol("\xD6lp\xFCmpe", "FB5"); // Ölpümpe
+    const HObject upper = AUTCreateObject(objapi::type::kSymbol, project.symbols);
+    ASSERT_EQ(objapi::setTextAttribute(upper, objapi::attribute::kSymbolName, "\xD6LP\xDCMPE"), objapi::kOk);
+    ASSERT_EQ(objapi::setTextAttribute(upper, objapi::attribute::kSymbolAddress, "FB6"), objapi::kOk);
+    project.save();
+    openSource("FUNCTION_BLOCK FB5\nBEGIN\n    ;\nEND_FUNCTION_BLOCK\nORGANIZATION_BLOCK OB1\nBEGIN\n"
+               "    \"\xF6lp\xDCmpe\".DB1();\nEND_ORGANIZATION_BLOCK\n");
+    ASSERT_TRUE(run(command::kCompile));
+    settle();
+    CToolError& list = frame->outputBar().messageList();
+    const int row = messageRowOfLine(7);
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(list.item(row)->text(),
+              QString::fromLatin1("Line 7, column 5: the symbol \"\xF6lp\xDCmpe\" is not in the symbol table as it "
+                                  "is written, and in other cases of its letters it is the name of 2 symbols, "
+                                  "\"\xD6lp\xFCmpe\" for FB5 and \"\xD6LP\xDCMPE\" for FB6; write the one that is "
+                                  "meant exactly as it is spelt there"));
+    shoot(*frame, "third_case_of_two_symbols");
+}
+
 /// The link of the shown page whose text begins with these words; empty when there is none.
 QUrl linkStartingWith(const QTextBrowser& browser, const QString& words)
 {

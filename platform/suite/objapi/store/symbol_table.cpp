@@ -88,6 +88,15 @@ std::optional<Object> SymbolTable::findName(std::string_view name) const
     return symbol && faultsOf(*symbol) == 0 ? symbol : std::nullopt;
 }
 
+std::vector<Object> SymbolTable::namesakesOf(std::string_view name) const
+{
+    const std::string_view bare = withoutQuotes(name);
+    if (first(Key::symbolName(table_.id(), bare)))
+        return {};
+    std::vector<Object> named = namedInAnyCase(bare);
+    return named.size() > 1 ? named : std::vector<Object>();
+}
+
 std::optional<Object> SymbolTable::findAddress(std::string_view address) const
 {
     return firstIfSound(Key::symbolAddress(table_.id(), normalAddress(address)));
@@ -139,6 +148,16 @@ HObject createSymbol(HObject table, std::string_view name, std::string_view addr
 HObject findSymbolByName(HObject table, std::string_view name)
 {
     return callForHandle([&] { return handleOf(tableFrom(table).findName(name)); });
+}
+
+std::vector<HObject> namesakesOfSymbol(HObject table, std::string_view name)
+{
+    return call(std::vector<HObject>(), [&] {
+        std::vector<HObject> namesakes;
+        for (const Object& symbol : tableFrom(table).namesakesOf(name))
+            namesakes.push_back(symbol.handle());
+        return namesakes;
+    });
 }
 
 HObject findSymbolByAddress(HObject table, std::string_view address)

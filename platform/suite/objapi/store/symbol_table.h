@@ -17,6 +17,9 @@ public:
     // These skip faulty symbols.
     std::optional<Object> findName(std::string_view name) const;
     std::optional<Object> findAddress(std::string_view address) const;
+    /// The symbols that the name stands for in other cases of its letters where there are several, so that it finds
+    /// none of them; empty where it finds its symbol or stands for none.
+    std::vector<Object> namesakesOf(std::string_view name) const;
 
     /// The value of attribute::kSymbolFaults.
     int32_t faultsOf(const Object& symbol) const;

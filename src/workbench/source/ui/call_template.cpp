@@ -4,6 +4,7 @@
 
 #include "frontend/scanner/characters.h"
 #include "host/ascii.h"
+#include "host/code_page.h"
 #include "host/system_string.h"
 #include "langres/langres.h"
 #include "suite/browser/browsers.h"
@@ -282,7 +283,7 @@ std::optional<std::string> BuildCallTemplate(CMrvQuelleDoc& document, std::strin
     // comes in without its symbol. A block of that number of the program's own is another block, which either name
     // would call.
     const std::string ownSymbol = symbols ? nameOf(findSymbolByAddress(symbols, nameOf(source))) : std::string();
-    const bool isNamedOtherwise = isOfLibrary(source) && !host::equalsIgnoringCase(ownSymbol, symbol);
+    const bool isNamedOtherwise = isOfLibrary(source) && !host::equalsIgnoringLetterCase(ownSymbol, symbol);
     if (isNamedOtherwise && ofItsNumber && !isCopyOf(ofItsNumber, source)) {
         constexpr langres::TextId kNeitherNameCalls = 48549;
         constexpr langres::TextId kOwnBlockOfItsNumber = 48641;
@@ -316,7 +317,7 @@ std::optional<std::string> BuildCallTemplate(CMrvQuelleDoc& document, std::strin
     // or that symbol of its own, nothing came with the call, and the symbol may name another block here or none:
     // then nothing goes in, and the user is told why.
     const bool isKnownHere =
-        symbols && host::equalsIgnoringCase(nameOf(findSymbolByAddress(symbols, nameOf(source))), symbol);
+        symbols && host::equalsIgnoringLetterCase(nameOf(findSymbolByAddress(symbols, nameOf(source))), symbol);
     if (isOfOtherProject && !symbol.empty() && !isKnownHere) {
         constexpr langres::TextId kNotKnownHere = 46294;
         user().tell(langres::text(kBrowserTitle),
