@@ -1317,6 +1317,31 @@ TEST_F(Tarvo, ADamagedStoredBlockIsNamedWhereverItIsReadAndACompileReplacesIt)
     EXPECT_EQ(ran.out, "MW0 = 16#0002\n");
 }
 
+// A damaged block that nothing else needs is left out of a download that sends the rest: the work is not done, and
+// the status says so, as for a block whose compile failed.
+TEST_F(Tarvo, ADownloadThatLeavesOutADamagedBlockLoadsTheRestAndFails)
+{
+    makeProject({write("main.mrv", "FUNCTION FC5 : VOID\nBEGIN\n    MW10 := 7;\nEND_FUNCTION\n"
+                                   "ORGANIZATION_BLOCK OB1\nBEGIN\n    MW0 := 1;\nEND_ORGANIZATION_BLOCK\n")});
+    ASSERT_EQ(tarvo({"compile", project, "main"}).status, 0);
+    {
+        host::Database store(fs::path(project) / "project.db", host::Database::Access::ReadWrite);
+        store.execute("UPDATE objects SET content = substr(content, 1, 40) WHERE type = ?",
+                      objapi::blockType(objapi::BlockKind::Fc));
+    }
+    const host::ScopeGuard off([&] { tarvo({"cpu", project, "off"}); });
+
+    const test::ProgramResult downloaded = tarvo({"cpu", project, "download"});
+    EXPECT_EQ(downloaded.status, 1);
+    EXPECT_EQ(downloaded.out, "downloaded OB1\n");
+    EXPECT_THAT(downloaded.err, testing::StartsWith("tarvo: FC5 was not downloaded: the stored block FC5 of plant is "
+                                                    "damaged; compiling its source again replaces it, or put the "
+                                                    "project folder back from a copy.\n"));
+    EXPECT_THAT(downloaded.err, HasSubstr("tarvo: the controller has loaded OB1"));
+    EXPECT_THAT(downloaded.err, testing::EndsWith("\ntarvo: the download left out FC5, as its stored record is "
+                                                  "damaged\n"));
+}
+
 // A project deleted while its controller runs leaves the controller running: the folder it had still reaches it. off
 // switches it off; the other actions name that way, and once none runs the folder is no project at all.
 TEST_F(Tarvo, TheControllerOfADeletedProjectIsSwitchedOffByTheFolderItHad)
