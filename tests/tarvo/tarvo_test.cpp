@@ -1342,6 +1342,33 @@ TEST_F(Tarvo, ADownloadThatLeavesOutADamagedBlockLoadsTheRestAndFails)
                                                   "damaged\n"));
 }
 
+// The controller has its system blocks built in. A compile stores the interface of one that a block calls, and the
+// download sends none of them: the call runs all the same, and a download that changes nothing sends nothing.
+TEST_F(Tarvo, ADownloadSendsNoSystemBlock)
+{
+    makeProject({write("main.mrv", "ORGANIZATION_BLOCK OB1\nVAR_TEMP s : STRING; END_VAR\nBEGIN\n"
+                                   "    s := SFC1030(IN := 1.5);\n    MW0 := INT_TO_WORD(LEN(s));\n"
+                                   "END_ORGANIZATION_BLOCK\n")});
+    ASSERT_EQ(tarvo({"compile", project, "main"}).status, 0);
+    const host::ScopeGuard off([&] { tarvo({"cpu", project, "off"}); });
+
+    const test::ProgramResult downloaded = tarvo({"cpu", project, "download"});
+    EXPECT_EQ(downloaded.status, 0) << downloaded.err;
+    EXPECT_EQ(downloaded.out, "downloaded FC1041 and OB1\n");
+    ASSERT_EQ(tarvo({"cpu", project, "run"}).status, 0);
+    test::ProgramResult read;
+    for (int tries = 0; tries < 100 && read.out != "MW0 = 16#000E\n"; ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        read = tarvo({"cpu", project, "get", "MW0"});
+    }
+    EXPECT_EQ(read.out, "MW0 = 16#000E\n") << "the built-in SFC 1030 wrote its text";
+
+    const test::ProgramResult again = tarvo({"cpu", project, "download"});
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(again.out, "");
+    EXPECT_EQ(again.err, "");
+}
+
 // A project deleted while its controller runs leaves the controller running: the folder it had still reaches it. off
 // switches it off; the other actions name that way, and once none runs the folder is no project at all.
 TEST_F(Tarvo, TheControllerOfADeletedProjectIsSwitchedOffByTheFolderItHad)
