@@ -54,6 +54,14 @@ protected:
         ASSERT_EQ(imported.status, 0) << imported.err;
     }
 
+    /// The stored records of the project's blocks of the kind, cut to so many bytes in a sound project file.
+    void cutStoredBlocksShort(objapi::BlockKind kind, int bytes) const
+    {
+        host::Database store(fs::path(project) / "project.db", host::Database::Access::ReadWrite);
+        store.execute("UPDATE objects SET content = substr(content, 1, ?) WHERE type = ?", bytes,
+                      objapi::blockType(kind));
+    }
+
     /// Runs each command and expects it to end 1 with a message that holds the text; the check runs after each.
     void expectEachFails(
         std::span<const Words> commands, const std::string& text, const std::function<void()>& check = [] {}) const
@@ -1282,11 +1290,7 @@ TEST_F(Tarvo, ADamagedStoredBlockIsNamedWhereverItIsReadAndACompileReplacesIt)
     makeProject({write("main.mrv", "ORGANIZATION_BLOCK OB1\nBEGIN\n    MW0 := INT_TO_WORD(WORD_TO_INT(MW0) + 1);\n"
                                    "END_ORGANIZATION_BLOCK\n")});
     ASSERT_EQ(tarvo({"compile", project, "main"}).status, 0);
-    {
-        host::Database store(fs::path(project) / "project.db", host::Database::Access::ReadWrite);
-        store.execute("UPDATE objects SET content = substr(content, 1, 200) WHERE type = ?",
-                      objapi::blockType(objapi::BlockKind::Ob));
-    }
+    cutStoredBlocksShort(objapi::BlockKind::Ob, 200);
     const host::ScopeGuard off([&] { tarvo({"cpu", project, "off"}); });
     const std::string damaged = "the stored block OB1 of plant is damaged; compiling its source again replaces it, or "
                                 "put the project folder back from a copy";
@@ -1324,11 +1328,7 @@ TEST_F(Tarvo, ADownloadThatLeavesOutADamagedBlockLoadsTheRestAndFails)
     makeProject({write("main.mrv", "FUNCTION FC5 : VOID\nBEGIN\n    MW10 := 7;\nEND_FUNCTION\n"
                                    "ORGANIZATION_BLOCK OB1\nBEGIN\n    MW0 := 1;\nEND_ORGANIZATION_BLOCK\n")});
     ASSERT_EQ(tarvo({"compile", project, "main"}).status, 0);
-    {
-        host::Database store(fs::path(project) / "project.db", host::Database::Access::ReadWrite);
-        store.execute("UPDATE objects SET content = substr(content, 1, 40) WHERE type = ?",
-                      objapi::blockType(objapi::BlockKind::Fc));
-    }
+    cutStoredBlocksShort(objapi::BlockKind::Fc, 40);
     const host::ScopeGuard off([&] { tarvo({"cpu", project, "off"}); });
 
     const test::ProgramResult downloaded = tarvo({"cpu", project, "download"});
