@@ -1409,7 +1409,8 @@ constexpr Text kTexts[] = {
     {48549, "The call of {0} was not inserted: in this source's project {0} stands for {1}, and its own {2} is "
             "another block than {2} of {3}, so neither name would call that block. Choose a block of this project, "
             "or another block of a library."},
-    {48561, "Colours, new pages at blocks and line numbers are printed only with syntax styles."},
+    {48561, "Colours, the styles of the kinds of text, new pages at blocks and line numbers are printed only with "
+            "syntax styles."},
     {48562, "{0} was not printed: it has {1} page(s), and the pages from {2} to {3} are none of them. Print all pages, "
             "or pages from 1 to {1}."},
     {48563,

@@ -54,6 +54,14 @@ protected:
         ASSERT_EQ(imported.status, 0) << imported.err;
     }
 
+    /// The stored records of the project's blocks of the kind, cut to so many bytes in a sound project file.
+    void cutStoredBlocksShort(objapi::BlockKind kind, int bytes) const
+    {
+        host::Database store(fs::path(project) / "project.db", host::Database::Access::ReadWrite);
+        store.execute("UPDATE objects SET content = substr(content, 1, ?) WHERE type = ?", bytes,
+                      objapi::blockType(kind));
+    }
+
     /// Runs each command and expects it to end 1 with a message that holds the text; the check runs after each.
     void expectEachFails(
         std::span<const Words> commands, const std::string& text, const std::function<void()>& check = [] {}) const
@@ -1323,11 +1331,7 @@ TEST_F(Tarvo, ADamagedStoredBlockIsNamedWhereverItIsReadAndACompileReplacesIt)
     makeProject({write("main.mrv", "ORGANIZATION_BLOCK OB1\nBEGIN\n    MW0 := INT_TO_WORD(WORD_TO_INT(MW0) + 1);\n"
                                    "END_ORGANIZATION_BLOCK\n")});
     ASSERT_EQ(tarvo({"compile", project, "main"}).status, 0);
-    {
-        host::Database store(fs::path(project) / "project.db", host::Database::Access::ReadWrite);
-        store.execute("UPDATE objects SET content = substr(content, 1, 200) WHERE type = ?",
-                      objapi::blockType(objapi::BlockKind::Ob));
-    }
+    cutStoredBlocksShort(objapi::BlockKind::Ob, 200);
     const host::ScopeGuard off([&] { tarvo({"cpu", project, "off"}); });
     const std::string damaged = "the stored block OB1 of plant is damaged; compiling its source again replaces it, or "
                                 "put the project folder back from a copy";
@@ -1356,6 +1360,54 @@ TEST_F(Tarvo, ADamagedStoredBlockIsNamedWhereverItIsReadAndACompileReplacesIt)
     const test::ProgramResult ran = tarvo({"run", project, "--cycles", "2", "--print", "MW0"});
     EXPECT_EQ(ran.status, 0) << ran.err;
     EXPECT_EQ(ran.out, "MW0 = 16#0002\n");
+}
+
+// A damaged block that nothing else needs is left out of a download that sends the rest: the work is not done, and
+// the status says so, as for a block whose compile failed.
+TEST_F(Tarvo, ADownloadThatLeavesOutADamagedBlockLoadsTheRestAndFails)
+{
+    makeProject({write("main.mrv", "FUNCTION FC5 : VOID\nBEGIN\n    MW10 := 7;\nEND_FUNCTION\n"
+                                   "ORGANIZATION_BLOCK OB1\nBEGIN\n    MW0 := 1;\nEND_ORGANIZATION_BLOCK\n")});
+    ASSERT_EQ(tarvo({"compile", project, "main"}).status, 0);
+    cutStoredBlocksShort(objapi::BlockKind::Fc, 40);
+    const host::ScopeGuard off([&] { tarvo({"cpu", project, "off"}); });
+
+    const test::ProgramResult downloaded = tarvo({"cpu", project, "download"});
+    EXPECT_EQ(downloaded.status, 1);
+    EXPECT_EQ(downloaded.out, "downloaded OB1\n");
+    EXPECT_THAT(downloaded.err, testing::StartsWith("tarvo: FC5 was not downloaded: the stored block FC5 of plant is "
+                                                    "damaged; compiling its source again replaces it, or put the "
+                                                    "project folder back from a copy.\n"));
+    EXPECT_THAT(downloaded.err, HasSubstr("tarvo: the controller has loaded OB1"));
+    EXPECT_THAT(downloaded.err, testing::EndsWith("\ntarvo: the download left out FC5, as its stored record is "
+                                                  "damaged\n"));
+}
+
+// The controller has its system blocks built in. A compile stores the interface of one that a block calls, and the
+// download sends none of them: the call runs all the same, and a download that changes nothing sends nothing.
+TEST_F(Tarvo, ADownloadSendsNoSystemBlock)
+{
+    makeProject({write("main.mrv", "ORGANIZATION_BLOCK OB1\nVAR_TEMP s : STRING; END_VAR\nBEGIN\n"
+                                   "    s := SFC1030(IN := 1.5);\n    MW0 := INT_TO_WORD(LEN(s));\n"
+                                   "END_ORGANIZATION_BLOCK\n")});
+    ASSERT_EQ(tarvo({"compile", project, "main"}).status, 0);
+    const host::ScopeGuard off([&] { tarvo({"cpu", project, "off"}); });
+
+    const test::ProgramResult downloaded = tarvo({"cpu", project, "download"});
+    EXPECT_EQ(downloaded.status, 0) << downloaded.err;
+    EXPECT_EQ(downloaded.out, "downloaded FC1041 and OB1\n");
+    ASSERT_EQ(tarvo({"cpu", project, "run"}).status, 0);
+    test::ProgramResult read;
+    for (int tries = 0; tries < 100 && read.out != "MW0 = 16#000E\n"; ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        read = tarvo({"cpu", project, "get", "MW0"});
+    }
+    EXPECT_EQ(read.out, "MW0 = 16#000E\n") << "the built-in SFC 1030 wrote its text";
+
+    const test::ProgramResult again = tarvo({"cpu", project, "download"});
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(again.out, "");
+    EXPECT_EQ(again.err, "");
 }
 
 // A project deleted while its controller runs leaves the controller running: the folder it had still reaches it. off

@@ -203,9 +203,9 @@ class CpuCommand final : public Command {
                          "its start values, and the machine's values in it are lost (the line after says which).\n"
                          "To be asked first, download from the workbench: its PLC > Download asks before each\n"
                          "such data block, and No keeps the controller's.\n"
-                         "download leaves out a block whose last compile failed, loads the rest and ends with\n"
-                         "status 1, as the compile did; a block left out for another reason is named on a line\n"
-                         "of its own, and the status stays 0.");
+                         "download leaves out a block whose last compile failed, or whose stored record is\n"
+                         "damaged, loads the rest and ends with status 1; a block left out for another reason\n"
+                         "is named on a line of its own, and the status stays 0.");
     }
 
     ExitStatus run(const std::string& projectFolder) override
@@ -550,7 +550,7 @@ class CpuCommand final : public Command {
     /// The rule of the workbench's download picks the blocks: a block whose last compile failed, or that its source
     /// no longer declares or has changed since, is left out, and the station keeps the one it has. The download fails
     /// when nothing is left to send, also when nothing was ever compiled, and when it leaves out a block whose last
-    /// compile failed, once it has loaded the rest.
+    /// compile failed or whose stored record is damaged, once it has loaded the rest.
     static ExitStatus download(const Project& project, const std::string& projectFolder, uint32_t online)
     {
         const std::vector<HObject> blocks = objapi::linkedObjects(project.blocks, objapi::relation::kBlocks);
@@ -631,12 +631,22 @@ class CpuCommand final : public Command {
             else
                 fmt::print(stderr, "tarvo: the controller has loaded {}\n", loaded);
         }
-        // A block whose source has errors is missing from what was asked for: the rest is loaded, but the work is
-        // not done.
+        // A block whose source has errors, or whose stored record is damaged, is missing from what was asked for: the
+        // rest is loaded, but the work is not done.
+        std::vector<std::string> missing;
         if (!leftOut.failed.empty())
-            throw Failure(ExitStatus::Failed, fmt::format("the download left out {}, as {} last compile failed",
-                                                          workbench::listOfBlocks(leftOut.failed),
-                                                          leftOut.failed.size() == 1 ? "its" : "their"));
+            missing.push_back(fmt::format("{}, as {} last compile failed", workbench::listOfBlocks(leftOut.failed),
+                                          leftOut.failed.size() == 1 ? "its" : "their"));
+        if (!leftOut.damaged.empty()) {
+            std::vector<std::string> damaged;
+            for (const workbench::LeftOut::Damaged& each : leftOut.damaged)
+                damaged.push_back(each.block);
+            missing.push_back(fmt::format("{}, as {} stored record is damaged", workbench::listOfBlocks(damaged),
+                                          damaged.size() == 1 ? "its" : "their"));
+        }
+        if (!missing.empty())
+            throw Failure(ExitStatus::Failed, "the download left out " + missing.front() +
+                                                  (missing.size() > 1 ? ", and " + missing.back() : std::string()));
         return ExitStatus::Done;
     }
 

@@ -191,9 +191,11 @@ std::optional<AbsoluteOperand> Environment::calledBlockSymbol(std::string_view n
     const auto operand = rcSymbolicAddress(name);
     if (operand && operand->type == TypeCode::BlockFb)
         return operand;
+    // A name that no symbol stands for is the missing block, told once with the way on.
     if (!operand)
         context_.diagnostics.error(Message::BlockNotFound, position, name, kBlockNowhere);
-    context_.diagnostics.error(Message::NotDeclared, position, name);
+    else
+        context_.diagnostics.error(Message::NotDeclared, position, name);
     return std::nullopt;
 }
 

@@ -555,6 +555,12 @@ bool isDownloadedKind(std::string_view name)
                      block->kind == objapi::BlockKind::Fc || block->kind == objapi::BlockKind::Db);
 }
 
+bool isSystemBlock(std::string_view name)
+{
+    const std::optional<objapi::BlockName> block = objapi::parseBlockName(name);
+    return block && (block->kind == objapi::BlockKind::Sfc || block->kind == objapi::BlockKind::Sfb);
+}
+
 /// A block calls its blocks and reaches its data blocks as their interfaces were at its compile. One of those that
 /// is not sent stays on the controller as the station holds it; held with another interface, the block would pass
 /// the wrong parameters or reach the data at the wrong places, so it stays out too, and the controller keeps its
@@ -1058,6 +1064,10 @@ DownloadChoice chooseBlocksToDownload(const std::vector<HObject>& blocks, HObjec
     const Downloading own(downloading, sourceFolder, sources);
     for (HObject block : blocks) {
         const std::string name = objapi::nameOf(block);
+        // The controller has its system blocks built in: a compile stores the interface of one that it calls, and
+        // the station needs none of them.
+        if (isSystemBlock(name))
+            continue;
         if (std::string damage = objapi::damageOfObject(block); !damage.empty()) {
             choice.leftOut.damaged.push_back({name, std::move(damage)});
             continue;

@@ -18,7 +18,8 @@ struct DownloadChoice {
     LeftOut leftOut;
 };
 
-/// Of the stored `blocks`, those that are what their sources say. A block that the source's record or `failed` names is
+/// Of the stored `blocks`, those that are what their sources say; a system block, which the controller has built in,
+/// is none of them and is not named. A block that the source's record or `failed` names is
 /// left out as failed, whatever the time stamps say. A block whose source has changed since its compile is left out as
 /// undeclared when its source no longer declares it, else as passed over. A data block names no source; the sources
 /// that declare it stand for it: the open documents that declare it or its function block, else those of the sources in

@@ -1319,8 +1319,9 @@ TEST_F(Options, ThePrintSampleTurnsBlackAsSoonAsPrintingInColourIsOff)
     EXPECT_EQ(after, QColor(Qt::black));
 }
 
-// Colours, pages broken at blocks and line numbers are printed with the syntax styles alone: without them their boxes
-// are greyed and a line on the page says why. Their choice stays as it was, and comes back with the syntax styles.
+// Colours, the styles of the kinds of text, pages broken at blocks and line numbers are printed with the syntax styles
+// alone: without them their boxes and the list of styles are greyed and a line on the page says why. Their choice stays
+// as it was, and comes back with the syntax styles.
 TEST_F(Options, WithoutSyntaxStylesThePrintPageGreysWhatCannotBePrintedAndSaysWhy)
 {
     constexpr int kPrintPage = 4;
@@ -1329,16 +1330,25 @@ TEST_F(Options, WithoutSyntaxStylesThePrintPageGreysWhatCannotBePrintedAndSaysWh
         for (const char* name : {"PrintColour", "PageBreak", "PageBreakAfter", "PrintLineNumbers"})
             seen += std::string(name) + (sheet.box(name)->isEnabled() ? " on" : " grey") +
                     (sheet.box(name)->isChecked() ? " ticked, " : ", ");
+        // The styles of the kinds of text, as the keywords' bold, print only with syntax styles too; the font prints
+        // either way.
+        StyleEditor& styles = sheet.printStyles();
+        seen += std::string("styles") + (styles.list().isEnabled() ? " on" : " grey") +
+                (styles.box(2).isEnabled() ? " bold on, " : " bold grey, ");
+        seen += std::string("font") +
+                (sheet.findChild<QPushButton*>(QStringLiteral("PrintFont"))->isEnabled() ? " on, " : " grey, ");
         const auto* why = sheet.findChild<QLabel*>(QStringLiteral("PrintOnlyWithSyntax"));
         return why && why->isVisible() ? seen + why->text().toStdString() : seen + "no word";
     };
     const std::string greyed = "PrintColour grey ticked, PageBreak grey ticked, PageBreakAfter grey, PrintLineNumbers "
-                               "grey ticked, Colours, new pages at blocks and line numbers are printed only with "
-                               "syntax styles.";
+                               "grey ticked, styles grey bold grey, font on, Colours, the styles of the kinds of "
+                               "text, new pages at blocks and line numbers are printed only with syntax styles.";
+    const std::string open = "PrintColour on ticked, PageBreak on ticked, PageBreakAfter on, PrintLineNumbers on "
+                             "ticked, styles on bold on, font on, no word";
     answerWith(*this, [&](CMrvPropertySheet& sheet) {
         clickTab(sheet, kPrintPage);
-        EXPECT_EQ(shown(sheet), "PrintColour on ticked, PageBreak on ticked, PageBreakAfter on, PrintLineNumbers on "
-                                "ticked, no word");
+        sheet.printStyles().selectItem(category::Keywords);
+        EXPECT_EQ(shown(sheet), open);
         QCheckBox& syntax = *sheet.box("PrintSyntax");
         QTest::mouseClick(&syntax, Qt::LeftButton, {}, QPoint(syntax.height() / 2, syntax.height() / 2));
         EXPECT_EQ(shown(sheet), greyed);
@@ -1354,8 +1364,8 @@ TEST_F(Options, WithoutSyntaxStylesThePrintPageGreysWhatCannotBePrintedAndSaysWh
         clickTab(sheet, kPrintPage);
         EXPECT_EQ(shown(sheet), greyed) << "as the sheet opens";
         sheet.box("PrintSyntax")->click();
-        EXPECT_EQ(shown(sheet), "PrintColour on ticked, PageBreak on ticked, PageBreakAfter on, PrintLineNumbers on "
-                                "ticked, no word");
+        sheet.printStyles().selectItem(category::Keywords);
+        EXPECT_EQ(shown(sheet), open);
         sheet.reject();
     });
     ASSERT_TRUE(run(command::kOptions));

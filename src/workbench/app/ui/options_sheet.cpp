@@ -212,19 +212,10 @@ QWidget* CMrvPropertySheet::printPage()
     QCheckBox* pageBreak = addBox(page, "PageBreak", 43134, print.pageBreak);
     QCheckBox* pageBreakAfter = addBox(page, "PageBreakAfter", 43135, print.pageBreakAfter);
     QCheckBox* lineNumbers = addBox(page, "PrintLineNumbers", 43136, print.lineNumbers);
-    // Colours, pages broken at blocks and line numbers are printed with the syntax styles alone. Without them their
-    // boxes are greyed, keeping their choice for later, and a line says why, so that none is dropped without a word.
     auto* onlyWithStyles = new QLabel(qtText(kOnlyWithSyntaxStyles), page);
     onlyWithStyles->setObjectName(QStringLiteral("PrintOnlyWithSyntax"));
     onlyWithStyles->setWordWrap(true);
     page->layout()->addWidget(onlyWithStyles);
-    const auto followSyntaxStyles = [=](bool on) {
-        for (QCheckBox* box : {colour, pageBreak, pageBreakAfter, lineNumbers})
-            box->setEnabled(on);
-        onlyWithStyles->setVisible(!on);
-    };
-    connect(syntaxStyles, &QCheckBox::toggled, this, followSyntaxStyles);
-    followSyntaxStyles(print.syntaxStyles);
     // A page breaks before a block or after it, never both.
     connect(pageBreak, &QCheckBox::toggled, this, [pageBreakAfter](bool on) {
         if (on)
@@ -244,6 +235,17 @@ QWidget* CMrvPropertySheet::printPage()
                          &printStyleValues_[item], item == category::Text});
     printEditor_->setItems(std::move(items));
     page->layout()->addWidget(printEditor_);
+    // Colours, the styles of the kinds of text, pages broken at blocks and line numbers are printed with the syntax
+    // styles alone. Without them their boxes and the list of styles are greyed, keeping their choice for later, and a
+    // line says why, so that none is dropped without a word. The font prints either way.
+    const auto followSyntaxStyles = [this, colour, pageBreak, pageBreakAfter, lineNumbers, onlyWithStyles](bool on) {
+        for (QCheckBox* box : {colour, pageBreak, pageBreakAfter, lineNumbers})
+            box->setEnabled(on);
+        printEditor_->setEnabled(on);
+        onlyWithStyles->setVisible(!on);
+    };
+    connect(syntaxStyles, &QCheckBox::toggled, this, followSyntaxStyles);
+    followSyntaxStyles(print.syntaxStyles);
 
     auto* form = new QFormLayout;
     printFace_ = readOnlyField("PrintFontName");
