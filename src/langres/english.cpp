@@ -1520,6 +1520,7 @@ constexpr Text kTexts[] = {
     {48797, "{0} is a source, not a block, and holds no block that can be called: choose the block to call in the "
             "list, and then OK."},
     {48798, "Line {0} holds no statement: the breakpoint is on line {1}, the next statement."},
+    {48910, "Monitor shows the values of {0} called with {1}."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

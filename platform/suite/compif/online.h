@@ -140,6 +140,7 @@ struct AlistStatusItem {
 struct AlistStatusResult {
     uint8_t count = 0;
     const AlistStatusItem* items = nullptr; ///< lives until the job is read again or destroyed
+    uint16_t instance = 0; ///< the instance data block of the sampled call of a function block; 0 for other blocks
 };
 
 /// Where the controller halted.

@@ -147,6 +147,8 @@ struct DBG_VALUE_ENTRY {
 /// Belongs to its message and never changes.
 struct DBG_VALUE_BLOCK {
     std::vector<DBG_VALUE_ENTRY> entries;
+    /// The instance data block of the call of a function block whose values these are; 0 when not told.
+    uint16_t instance = 0;
 };
 
 struct DBG_LOAD_REQUEST {

@@ -432,6 +432,7 @@ void CMrvFBDebugWindow::statusResult(uint32_t job)
         const auto itemOf = [&](uint32_t index) {
             return std::ranges::find(items, static_cast<uint16_t>(index), &AlistStatusItem::index);
         };
+        block->instance = result.instance;
         std::vector<DBG_VALUE_ENTRY>& entries = block->entries;
         const std::vector<FaultedAccess> faults =
             mode_ == DebugMode::Status ? faultedAccesses(results_, items) : std::vector<FaultedAccess>{};

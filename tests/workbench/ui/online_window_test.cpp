@@ -83,6 +83,7 @@
 #include "workbench/source/ui/block_selection.h"
 #include "workbench/source/ui/breakpoint_page.h"
 #include "workbench/source/ui/call_environment.h"
+#include "workbench/source/ui/call_path_dialog.h"
 #include "workbench/source/ui/find_replace.h"
 #include "workbench/source/ui/source_view.h"
 
@@ -321,7 +322,8 @@ TEST_F(OnlineWindow, TheWordsOfALoadAtStartGoOnceATestReachesTheStartedControlle
     editorOf(*theSourceDocuments.front()).SetCaretPos({5, 1});
     ASSERT_TRUE(run(command::kMonitor));
     advance(100);
-    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), "Ready");
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), "Monitor shows the values of FB10 called with DB10.")
+        << "the words of the values in place of the load's";
     ASSERT_TRUE(run(command::kEndTest));
     advance(100);
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), "Ready") << "the window's own line is gone too";
@@ -3237,6 +3239,41 @@ TEST_F(OnlineWithKxcpu, AHaltInAFunctionBlockNamesTheInstanceOfTheHaltedCall)
               "Halted at line 9 of FB10, called with DB12 (CountB): F10 (Next Statement) or F11 (Step Into) steps "
               "on, F5 (Resume) runs to the next breakpoint, which may be this one in the next cycle; Debug > End "
               "Test, or Delete All Breakpoints and then F5, lets the controller run.");
+}
+
+// FB10 runs on DB11 and on DB12 ("CountB") each cycle, and its lines show one call's values: the status line names
+// that call's instance, the first one of the cycle, and the one that the call environment chooses once it is chosen.
+TEST_F(OnlineWithKxcpu, MonitorNamesTheInstanceWhoseCallItShows)
+{
+    theSettings.SetDebugInfo(true);
+    project.addSymbol("CountB", "DB12");
+    CMrvQuelleDoc& document = runTheBranchCalledTwice();
+    ASSERT_FALSE(HasFailure());
+    const auto status = [&] { return frame->statusBar()->currentMessage().toStdString(); };
+    editorOf(document).SetCaretPos({test::kBothCallsLine, 1});
+    ASSERT_TRUE(run(command::kMonitor));
+    ASSERT_TRUE(waitFor([&] { return valuesAt(document, test::kBothCallsLine) == "out = 20    , inp = 20    "; }));
+    EXPECT_TRUE(waitFor([&] { return status() == "Monitor shows the values of FB10 called with DB11."; })) << status();
+
+    answerDialogs({[](QDialog& shown) {
+        auto& dialog = dynamic_cast<CMrvDlgAufrufpfad&>(shown);
+        dialog.editor().conditionBox().click();
+        dialog.editor().instanceDbField().setText("12");
+        dialog.okButton().click();
+    }});
+    ASSERT_TRUE(run(command::kCallEnvironment));
+    EXPECT_TRUE(waitFor([&] {
+        return valuesAt(document, test::kBothCallsLine) == "out = 3     , inp = 3     " &&
+               status() == "Monitor shows the values of FB10 called with DB12 (CountB).";
+    })) << valuesAt(document, test::kBothCallsLine)
+        << " | " << status();
+    frame->show();
+    settle();
+    shoot(*frame, "monitor_names_the_instance");
+
+    ASSERT_TRUE(run(command::kMonitor));
+    settle();
+    EXPECT_EQ(status(), "Monitor of main has ended: Debug > Monitor watches again.") << "the word goes with the test";
 }
 
 // A selection of lines monitors those lines, whichever way it was made; a selection that ends at the start of a line

@@ -113,6 +113,8 @@ struct ControllerService::StatusJob {
     // The call that is being sampled.
     uint64_t invocation = 0;
     uint64_t refused = 0;
+    /// The instance data block that the sampled call of a function block runs with; 0 for other blocks.
+    uint16_t instance = 0;
     std::vector<std::optional<Json>> samples;
 
     // The calls that ran between two results: for each item, what it left in the latest of them that reached it,
@@ -724,6 +726,14 @@ Json ControllerService::getValues(ClientId, const Json& request)
     return answer;
 }
 
+uint16_t ControllerService::instanceOfTheCall() const
+{
+    const std::vector<controller::CallInfo> calls = machine_.callStack();
+    if (calls.empty() || projectBlockOf(calls.back().position.block).kind != objapi::BlockKind::Fb)
+        return 0;
+    return calls.back().diOnEntry;
+}
+
 bool ControllerService::matches(const Filter& filter) const
 {
     if (filter.path.empty() && !filter.db && !filter.di)
@@ -829,6 +839,7 @@ void ControllerService::sample(StatusJob& job, const controller::Sample& sample)
             return;
         }
         job.invocation = sample.invocation;
+        job.instance = instanceOfTheCall();
     }
     const auto found = std::ranges::lower_bound(job.offsets, sample.position.offset);
     if (found == job.offsets.end() || *found != sample.position.offset)
@@ -884,8 +895,12 @@ void ControllerService::deliver(uint32_t id, StatusJob& job)
     // halt of that test, is sampled too.
     if (job.invocation > job.startedBeforeArming)
         job.notBefore = now_ + kResultInterval;
+    Json event{{"event", "status"}, {"job", id}, {"status", kOk}, {"items", std::move(items)}};
+    // A function block runs in one call for each of its instances: the values are those of the sampled call's.
+    if (job.invocation != 0 && job.instance != 0)
+        event["instance"] = job.instance;
     if (const auto client = clients_.find(job.client); client != clients_.end())
-        client->second(Json{{"event", "status"}, {"job", id}, {"status", kOk}, {"items", std::move(items)}});
+        client->second(std::move(event));
 }
 
 void ControllerService::cycleEnded()

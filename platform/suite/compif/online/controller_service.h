@@ -114,6 +114,8 @@ private:
 
     static Filter filterOf(const Json& request);
     bool matches(const Filter& filter) const;
+    /// The instance data block of the call that runs now, when it is a function block's; else 0.
+    uint16_t instanceOfTheCall() const;
     /// The item that the step under way is to run, in the call that steps, which no breakpoint holds up.
     bool isTheStepsOwnItem(const controller::Position& position) const;
     /// The sample of a slot with the value of its formal parameter.

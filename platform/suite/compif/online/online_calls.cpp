@@ -36,6 +36,8 @@ struct Job {
     Status result = kNoResult;
     std::vector<AlistStatusItem> delivered;
     std::vector<AlistStatusItem> read;
+    uint16_t deliveredInstance = 0;
+    uint16_t readInstance = 0;
     AlistJobRange range;
     AlistBreakEvent event;
     bool hasLeftBlock = false;
@@ -95,6 +97,7 @@ void takeResult(Job& job, const Json& event)
     job.result = event.at("status").get<Status>();
     if (job.kind == JobKind::Status) {
         job.delivered.clear();
+        job.deliveredInstance = event.value("instance", uint16_t{0});
         for (const Json& item : event.value("items", Json::array()))
             job.delivered.push_back({item.at(0).get<uint16_t>(), item.at(1).get<uint8_t>(), item.at(2).get<uint16_t>(),
                                      item.at(3).get<uint32_t>(), item.at(4).get<uint16_t>()});
@@ -599,7 +602,8 @@ int32_t alist_read_status_job(uint32_t job, AlistStatusResult* result)
         if (found->result != kOk)
             return found->result;
         found->read = found->delivered;
-        *result = {static_cast<uint8_t>(found->read.size()), found->read.data()};
+        found->readInstance = found->deliveredInstance;
+        *result = {static_cast<uint8_t>(found->read.size()), found->read.data(), found->readInstance};
         return kOk;
     });
 }

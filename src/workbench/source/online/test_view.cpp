@@ -74,6 +74,7 @@ constexpr langres::TextId kCaretInDataType = 47981;
 constexpr langres::TextId kDataTypeAboveCode = 48237;
 constexpr langres::TextId kHaltedAtLine = 47481;
 constexpr langres::TextId kHaltedAtLineOfCall = 47992;
+constexpr langres::TextId kMonitoredCall = 48910;
 constexpr size_t kMaxCaptionLength = 100;
 constexpr std::u16string_view kSeparator = u" = ";
 
@@ -812,6 +813,7 @@ void CMrvTestView::StatusAtPosition(int32_t firstLine, int32_t lastLine, int cod
     if (block && host::isAlive(block->blockWindow)) {
         if (block != activeBlock_) {
             takeBack(chosenCallWord_);
+            takeBack(instanceWord_);
             tellWhyNotCalled(block->blockName);
         }
         activeBlock_ = block;
@@ -955,6 +957,26 @@ void CMrvTestView::tellWhetherTheChosenCallRan(const DBG_VALUE_BLOCK& values)
         tell(chosenCallWord_, langres::format(kChosenCallNotRun, activeBlock_->blockName));
 }
 
+void CMrvTestView::tellWhoseValues(const DBG_VALUE_BLOCK& values)
+{
+    // A function block called with several instances shows the values of one call: the word names its instance. It
+    // gives way to every other word of the test, which says why values are missing or what to do, and comes again
+    // with the next result once they have gone.
+    if (values.instance == 0 || !activeBlock_ || session_.GetTestState() != TestState::Monitoring)
+        return;
+    for (const std::string* word : {&haltWord_, &refusalWord_, &foreignHaltWord_, &resetWord_, &notCalledWord_,
+                                    &chosenCallWord_, &stopWord_, &passWord_, &stoppedWord_, &startedWord_, &callWord_,
+                                    &noBlockWord_, &runToWord_, &haltPlaceWord_, &faultWord_}) {
+        if (!word->empty())
+            return;
+    }
+    const std::string instance = objapi::toText({objapi::BlockKind::Db, values.instance});
+    std::string word =
+        langres::format(kMonitoredCall, activeBlock_->blockName, instanceNamed(document_.GetPath(), instance));
+    if (word != instanceWord_)
+        tell(instanceWord_, std::move(word));
+}
+
 void CMrvTestView::tellWhetherBelowTheStatements(const DBG_VALUE_BLOCK& values)
 {
     // The lines watched run from the caret down; below the block's last statement, as on its END_FOR or its end, they
@@ -1078,9 +1100,9 @@ void CMrvTestView::takeBack(std::string& word)
 
 void CMrvTestView::takeBackTestWords()
 {
-    for (std::string* word :
-         {&haltWord_, &refusalWord_, &foreignHaltWord_, &resetWord_, &notCalledWord_, &chosenCallWord_, &stopWord_,
-          &passWord_, &stoppedWord_, &startedWord_, &callWord_, &noBlockWord_, &runToWord_, &haltPlaceWord_})
+    for (std::string* word : {&haltWord_, &refusalWord_, &foreignHaltWord_, &resetWord_, &notCalledWord_,
+                              &chosenCallWord_, &stopWord_, &passWord_, &stoppedWord_, &startedWord_, &callWord_,
+                              &noBlockWord_, &runToWord_, &haltPlaceWord_, &instanceWord_})
         takeBack(*word);
     takeBackDownloadWordOfHalt();
 }
@@ -1486,6 +1508,7 @@ LRESULT CMrvTestView::handle(const host::Message& message)
             ShowStatusData(*values);
             tellWhetherTheChosenCallRan(*values);
             tellWhetherBelowTheStatements(*values);
+            tellWhoseValues(*values);
             if (canvas_)
                 canvas_->paintNow();
         }

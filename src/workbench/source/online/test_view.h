@@ -243,6 +243,8 @@ private:
     /// Says whether the watched lines have run in the call that the block's call environment chose, from what a result
     /// of the status job shows.
     void tellWhetherTheChosenCallRan(const DBG_VALUE_BLOCK& values);
+    /// Names the instance of the call whose values a monitored function block shows, while no other word stands.
+    void tellWhoseValues(const DBG_VALUE_BLOCK& values);
     /// Says that the watched lines hold no statement when the debugger notes that they lie below the block's last one.
     void tellWhetherBelowTheStatements(const DBG_VALUE_BLOCK& values);
     /// Every word above that the status bar still shows.
@@ -298,6 +300,8 @@ private:
     std::string notCalledWord_;
     /// What it said of a chosen call of the monitored block that has not run the watched lines yet.
     std::string chosenCallWord_;
+    /// What it said of the instance whose call the values of a monitored function block are from.
+    std::string instanceWord_;
     /// What it said of a pass of a loop that shows from the next watched lines on.
     std::string passWord_;
     /// What it said of a Monitor of a controller in STOP, which reads no values until it runs.
