@@ -962,14 +962,10 @@ void CMrvTestView::tellWhoseValues(const DBG_VALUE_BLOCK& values)
     // A function block called with several instances shows the values of one call: the word names its instance. It
     // gives way to every other word of the test, which says why values are missing or what to do, and comes again
     // with the next result once they have gone.
-    if (values.instance == 0 || !activeBlock_ || session_.GetTestState() != TestState::Monitoring)
+    const auto stands = [](const std::string* word) { return !word->empty(); };
+    if (values.instance == 0 || !activeBlock_ || session_.GetTestState() != TestState::Monitoring ||
+        !faultWord_.empty() || std::ranges::any_of(otherTestWords(), stands))
         return;
-    for (const std::string* word : {&haltWord_, &refusalWord_, &foreignHaltWord_, &resetWord_, &notCalledWord_,
-                                    &chosenCallWord_, &stopWord_, &passWord_, &stoppedWord_, &startedWord_, &callWord_,
-                                    &noBlockWord_, &runToWord_, &haltPlaceWord_, &faultWord_}) {
-        if (!word->empty())
-            return;
-    }
     const std::string instance = objapi::toText({objapi::BlockKind::Db, values.instance});
     std::string word =
         langres::format(kMonitoredCall, activeBlock_->blockName, instanceNamed(document_.GetPath(), instance));
@@ -1098,12 +1094,18 @@ void CMrvTestView::takeBack(std::string& word)
         workbench::user().clearStatusText(std::exchange(word, {}));
 }
 
+std::array<std::string*, 14> CMrvTestView::otherTestWords()
+{
+    return {&haltWord_,       &refusalWord_, &foreignHaltWord_, &resetWord_,    &notCalledWord_,
+            &chosenCallWord_, &stopWord_,    &passWord_,        &stoppedWord_,  &startedWord_,
+            &callWord_,       &noBlockWord_, &runToWord_,       &haltPlaceWord_};
+}
+
 void CMrvTestView::takeBackTestWords()
 {
-    for (std::string* word : {&haltWord_, &refusalWord_, &foreignHaltWord_, &resetWord_, &notCalledWord_,
-                              &chosenCallWord_, &stopWord_, &passWord_, &stoppedWord_, &startedWord_, &callWord_,
-                              &noBlockWord_, &runToWord_, &haltPlaceWord_, &instanceWord_})
+    for (std::string* word : otherTestWords())
         takeBack(*word);
+    takeBack(instanceWord_);
     takeBackDownloadWordOfHalt();
 }
 

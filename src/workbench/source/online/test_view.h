@@ -8,6 +8,7 @@
 #include "suite/compif/online_link.h"
 #include "workbench/source/document/views.h"
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -249,6 +250,8 @@ private:
     void tellWhetherBelowTheStatements(const DBG_VALUE_BLOCK& values);
     /// Every word above that the status bar still shows.
     void takeBackTestWords();
+    /// The words above but the one that names the instance of the values.
+    std::array<std::string*, 14> otherTestWords();
     /// What a download said of the halt, that the controller did not load its blocks, goes with the halt: from the
     /// status bar and from the status texts of the windows' lists. The output bar keeps its line.
     static void takeBackDownloadWordOfHalt();
