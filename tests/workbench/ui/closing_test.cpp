@@ -620,6 +620,45 @@ TEST_F(Closing, YesAtTheCloseOverUndoneCompiledEditsClosesTheWindow)
     EXPECT_TRUE(theSourceDocuments.empty());
 }
 
+// Undo has taken compiled edits out of the window and other edits followed: the text that was compiled is in no file,
+// and Undo in this window is its last copy. The save question says so, and that Yes loses it as No does; Cancel keeps
+// the window with the way on.
+TEST_F(Closing, TheSaveQuestionOverEditsAfterUndoneCompiledEditsNamesTheUndoAsTheLastCopy)
+{
+    CMrvQuelleDoc& document = openSource("FUNCTION FC1 : INT\nBEGIN\n  FC1 := 1;\nEND_FUNCTION\n", "band");
+    frame->show();
+    giveTheKeysTo(document);
+    editorOf(document).SetSelection({{3, 10}, {3, 11}});
+    test::typeInto(*frame, "2");
+    answerDialogs({answerYesToAll});
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_EQ(document.messages().outcome().errors, 0);
+    test::typeInto(*frame, " + 3");
+    QTest::keyClick(giveTheKeysTo(document), Qt::Key_Z, Qt::ControlModifier);
+    settle();
+    editorOf(document).SetSelection({{3, 3}, {3, 3}});
+    test::typeInto(*frame, "x");
+    settle();
+    ASSERT_TRUE(document.IsModified());
+
+    std::string asked;
+    answerDialogs({[&asked, this](QDialog& dialog) {
+        auto& box = dynamic_cast<QMessageBox&>(dialog);
+        asked = box.text().toStdString();
+        shoot(*frame, "save_question_over_compiled_text_in_undo");
+        box.button(QMessageBox::Cancel)->click();
+    }});
+    run(command::kFileClose);
+    settle();
+    EXPECT_EQ(asked, "Save the changes to band? FC1 was compiled from a text that only this window's Undo brings back, "
+                     "and no file holds it: Yes saves the text shown, so after Yes, as after No, no text of its code "
+                     "is left, though a controller may run it. Cancel keeps the window open: Undo brings that text "
+                     "back, and a save keeps it.");
+    ASSERT_EQ(theSourceDocuments.size(), 1U);
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
+              "band stays open: Edit > Undo brings back the text that was compiled, and File > Save keeps it.");
+}
+
 // An Exit that a window stops, by the person's Cancel or by a save that went nowhere, says so on the status bar once
 // its boxes have gone, naming the window that kept the workbench open.
 TEST_F(Closing, AnExitStoppedByAWindowSaysWhichOnTheStatusBar)
