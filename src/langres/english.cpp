@@ -1531,6 +1531,11 @@ constexpr Text kTexts[] = {
     {48898, "{0} were compiled from a text that only this window's Undo brings back, and no file holds it: Yes saves "
             "the text shown, so after Yes, as after No, no text of their code is left, though a controller may run "
             "them. Cancel keeps the window open: Undo brings that text back, and a save keeps it."},
+    {48899,
+     "{0} had been compiled from a text of {1} that no file holds any more, and no window of the workbench holds "
+     "it now: this compile read the saved file, and the blocks that it stores replace that compile's."},
+    {48900, "{0} had been compiled from a text of {1} that no file holds any more, and no window of the workbench "
+            "holds it now: this compile read the saved file, and the blocks that it stores replace that compile's."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},
