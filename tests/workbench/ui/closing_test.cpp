@@ -48,6 +48,20 @@ namespace {
 
 class Closing : public WindowTest {
 protected:
+    /// The window of "band", whose FC1 is compiled from an edit that is not saved, with the keys in its text.
+    CMrvQuelleDoc& bandCompiledFromAnEdit()
+    {
+        CMrvQuelleDoc& document = openSource("FUNCTION FC1 : INT\nBEGIN\n  FC1 := 1;\nEND_FUNCTION\n", "band");
+        frame->show();
+        giveTheKeysTo(document);
+        editorOf(document).SetSelection({{3, 10}, {3, 11}});
+        test::typeInto(*frame, "2");
+        answerDialogs({answerYesToAll});
+        EXPECT_TRUE(run(command::kCompile));
+        EXPECT_EQ(document.messages().outcome().errors, 0);
+        return document;
+    }
+
     /// The close question of the document's window once `typed` is typed into its text; the question is cancelled.
     std::string askedAtClose(const CMrvQuelleDoc& document, const char* typed)
     {
@@ -598,13 +612,7 @@ TEST_F(Closing, AWindowWhoseUndoOrRedoAloneHoldsCompiledEditsAsksBeforeItCloses)
 // Yes at that question closes the window, as it says, with the text of FC1 in no file and no window.
 TEST_F(Closing, YesAtTheCloseOverUndoneCompiledEditsClosesTheWindow)
 {
-    CMrvQuelleDoc& document = openSource("FUNCTION FC1 : INT\nBEGIN\n  FC1 := 1;\nEND_FUNCTION\n", "band");
-    frame->show();
-    giveTheKeysTo(document);
-    editorOf(document).SetSelection({{3, 10}, {3, 11}});
-    test::typeInto(*frame, "2");
-    answerDialogs({answerYesToAll});
-    ASSERT_TRUE(run(command::kCompile));
+    CMrvQuelleDoc& document = bandCompiledFromAnEdit();
     QTest::keyClick(giveTheKeysTo(document), Qt::Key_Z, Qt::ControlModifier);
     settle();
     ASSERT_FALSE(document.IsModified());
@@ -625,14 +633,7 @@ TEST_F(Closing, YesAtTheCloseOverUndoneCompiledEditsClosesTheWindow)
 // the window with the way on.
 TEST_F(Closing, TheSaveQuestionOverEditsAfterUndoneCompiledEditsNamesTheUndoAsTheLastCopy)
 {
-    CMrvQuelleDoc& document = openSource("FUNCTION FC1 : INT\nBEGIN\n  FC1 := 1;\nEND_FUNCTION\n", "band");
-    frame->show();
-    giveTheKeysTo(document);
-    editorOf(document).SetSelection({{3, 10}, {3, 11}});
-    test::typeInto(*frame, "2");
-    answerDialogs({answerYesToAll});
-    ASSERT_TRUE(run(command::kCompile));
-    ASSERT_EQ(document.messages().outcome().errors, 0);
+    CMrvQuelleDoc& document = bandCompiledFromAnEdit();
     test::typeInto(*frame, " + 3");
     QTest::keyClick(giveTheKeysTo(document), Qt::Key_Z, Qt::ControlModifier);
     settle();

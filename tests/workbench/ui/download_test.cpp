@@ -55,6 +55,17 @@ namespace {
 
 class Download : public WindowTest {
 protected:
+    /// Belt's FC1, compiled in its window from an edit that is not saved.
+    void compileAnEditOf(CMrvQuelleDoc& belt)
+    {
+        theSettings.SetOverwrite(true);
+        ASSERT_TRUE(run(command::kSelectAll));
+        editorOf(belt).InsertText(u"FUNCTION FC1 : VOID\nBEGIN\n    MW0 := 16#0002;\nEND_FUNCTION\n");
+        settle();
+        ASSERT_TRUE(run(command::kCompile));
+        ASSERT_EQ(belt.messages().outcome().errors, 0);
+    }
+
     /// Compiles the active window's source, clicking Cancel in its progress box once the box names FC104 or a later
     /// block; the output window's lines after it, and the number of the block stopped at (0 when none shows).
     std::pair<std::vector<std::string>, int> compileStoppedAtTheFourth()
@@ -430,13 +441,7 @@ TEST_F(Download, TarvoCompileOfNoneOfTheWindowsBlocksKeepsTheRecordOfItsUnsavedC
 // more, so the download says what is true of it, from tarvo and from another source's window alike.
 TEST_F(Download, ABlockCompiledFromEditsOfAWindowThatIsGoneIsNamedSo)
 {
-    theSettings.SetOverwrite(true);
-    CMrvQuelleDoc& belt = open(addSource("belt", "FUNCTION FC1 : VOID\nBEGIN\n    MW0 := 16#0001;\nEND_FUNCTION\n"));
-    ASSERT_TRUE(run(command::kSelectAll));
-    editorOf(belt).InsertText(u"FUNCTION FC1 : VOID\nBEGIN\n    MW0 := 16#0002;\nEND_FUNCTION\n");
-    settle();
-    ASSERT_TRUE(run(command::kCompile));
-    ASSERT_EQ(belt.messages().outcome().errors, 0);
+    compileAnEditOf(open(addSource("belt", "FUNCTION FC1 : VOID\nBEGIN\n    MW0 := 16#0001;\nEND_FUNCTION\n")));
     restartAfterCrash();
 
     const std::string said = "FC1 was not downloaded: it was compiled from a text of belt that no file holds any "
@@ -482,13 +487,7 @@ TEST_F(Download, TarvoAfterAPowerCutNamesNoWindowOfTheWorkbenchStartedSince)
     const HObject source = addSource("belt", "FUNCTION FC1 : VOID\nBEGIN\n    MW0 := 16#0001;\nEND_FUNCTION\n");
     for (const auto& each : cases) {
         SCOPED_TRACE(each.name);
-        theSettings.SetOverwrite(true);
-        CMrvQuelleDoc& belt = open(source);
-        ASSERT_TRUE(run(command::kSelectAll));
-        editorOf(belt).InsertText(u"FUNCTION FC1 : VOID\nBEGIN\n    MW0 := 16#0002;\nEND_FUNCTION\n");
-        settle();
-        ASSERT_TRUE(run(command::kCompile));
-        ASSERT_EQ(belt.messages().outcome().errors, 0);
+        compileAnEditOf(open(source));
         restartAfterCrash();
         if (each.isNoteOfEarlierVersion) {
             ASSERT_GE(objapi::setTextAttribute(source, kCompilingInstances, ""), 0);
