@@ -137,6 +137,43 @@ FileDescriptor lockFile(const fs::path& file, LockWait wait)
     return descriptor;
 }
 
+namespace {
+
+// A mark is a read lock on one byte far beyond any source's end, at the mark's own place. Locks of this kind belong to
+// the descriptor, not to the process, so a look from the same process sees them too, and neither the advisory lock on
+// the whole file nor the file's content is touched.
+constexpr off_t kFirstMarkPlace = off_t(1) << 60;
+constexpr uint64_t kMarks = uint64_t(1) << 40;
+
+struct flock markAt(uint64_t mark, short type)
+{
+    struct flock place {};
+    place.l_type = type;
+    place.l_whence = SEEK_SET;
+    place.l_start = kFirstMarkPlace + off_t(mark % kMarks);
+    place.l_len = 1;
+    return place;
+}
+
+} // namespace
+
+bool markLock(const FileDescriptor& lock, uint64_t mark)
+{
+    struct flock place = markAt(mark, F_RDLCK);
+    return lock && fcntl(lock.get(), F_OFD_SETLK, &place) == 0;
+}
+
+bool isLockMarked(const fs::path& file, uint64_t mark)
+{
+    const FileDescriptor descriptor(open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat status {};
+    if (!descriptor || fstat(descriptor.get(), &status) != 0 || !S_ISREG(status.st_mode))
+        return false;
+    // A write lock there would clash with the mark's read lock: the answer names the one that holds it.
+    struct flock place = markAt(mark, F_WRLCK);
+    return fcntl(descriptor.get(), F_OFD_GETLK, &place) == 0 && place.l_type != F_UNLCK;
+}
+
 void makePrivateFile(const fs::path& file)
 {
     mknod(file.c_str(), S_IFREG | S_IRUSR | S_IWUSR, 0);

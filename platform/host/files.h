@@ -1,6 +1,7 @@
 // Descriptors, advisory locks, and whole files that are replaced all or nothing.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -35,6 +36,12 @@ enum class LockWait { Wait, FailIfHeld };
 /// Takes the exclusive advisory lock on a file, which is made when missing. The lock lasts as long as the descriptor.
 /// Nothing is waited for, nor locked, where anything but a regular file stands, such as a named pipe.
 FileDescriptor lockFile(const std::filesystem::path& file, LockWait wait);
+
+/// Marks the lock that the descriptor holds with a number, below 2^40, that another process can look for without
+/// taking the lock. The mark lasts as long as the descriptor, also when its process ends without a word.
+bool markLock(const FileDescriptor& lock, uint64_t mark);
+/// Whether a descriptor open on the file carries the mark.
+bool isLockMarked(const std::filesystem::path& file, uint64_t mark);
 
 /// Makes a missing file, empty and for its owner alone whatever the umask; an existing one is left as it is.
 void makePrivateFile(const std::filesystem::path& file);

@@ -1520,6 +1520,23 @@ constexpr Text kTexts[] = {
     {48797, "{0} is a source, not a block, and holds no block that can be called: choose the block to call in the "
             "list, and then OK."},
     {48798, "Line {0} holds no statement: the breakpoint is on line {1}, the next statement."},
+    {48895, "{0} was compiled from edits that only this window's Redo brings back, and no file holds them: Yes saves "
+            "the text shown, so after Yes, as after No, no text of its code is left, though a controller may run it. "
+            "Cancel keeps the window open: Redo brings the edits back, and a save keeps them."},
+    {48896, "{0} were compiled from edits that only this window's Redo brings back, and no file holds them: Yes saves "
+            "the text shown, so after Yes, as after No, no text of their code is left, though a controller may run "
+            "them. Cancel keeps the window open: Redo brings the edits back, and a save keeps them."},
+    {48897, "{0} was compiled from a text that only this window's Undo brings back, and no file holds it: Yes saves "
+            "the text shown, so after Yes, as after No, no text of its code is left, though a controller may run it. "
+            "Cancel keeps the window open: Undo brings that text back, and a save keeps it."},
+    {48898, "{0} were compiled from a text that only this window's Undo brings back, and no file holds it: Yes saves "
+            "the text shown, so after Yes, as after No, no text of their code is left, though a controller may run "
+            "them. Cancel keeps the window open: Undo brings that text back, and a save keeps it."},
+    {48899,
+     "{0} had been compiled from a text of {1} that no file holds any more, and no window of the workbench holds "
+     "it now: this compile read the saved file, and the blocks that it stores replace that compile's."},
+    {48900, "{0} had been compiled from a text of {1} that no file holds any more, and no window of the workbench "
+            "holds it now: this compile read the saved file, and the blocks that it stores replace that compile's."},
     {48910, "Monitor shows the values of {0} called with {1}."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},

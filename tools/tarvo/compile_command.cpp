@@ -1,7 +1,6 @@
 // tarvo compile. It takes the workbench's own road, through the source document and the compile component.
 #include <algorithm>
 
-#include "host/files.h"
 #include "host/message_port.h"
 #include "host/registry/registry_key.h"
 #include "host/scope_guard.h"
@@ -20,33 +19,35 @@
 namespace tarvo {
 namespace {
 
-/// The workbench holds the file of a source open in its window; that window compiled edits that it has not saved
-/// when a block of the source was compiled from a text that the file does not hold, and the file was not written since:
-/// a block compiled before the last save read an earlier text, which this compile replaces as any compile would.
-/// The blocks that the window compiled so, with the stamps of their code.
-std::vector<std::pair<HObject, std::optional<host::TimeStamp>>> blocksOfWindowCompile(const Project& project,
-                                                                                      HObject source)
+/// The blocks that a window compiled from a text that the source's file does not hold, and that the file was not
+/// written over since: a block compiled before the last save read an earlier text, which this compile replaces as any
+/// compile would. With the stamps of their code.
+using CompiledBlocks = std::vector<std::pair<HObject, std::optional<host::TimeStamp>>>;
+struct WindowCompiles {
+    /// The window that compiled them may hold that text still.
+    CompiledBlocks held;
+    /// That window is gone, as when its workbench ended before the edits were saved: no text holds their code.
+    CompiledBlocks lost;
+};
+
+WindowCompiles blocksOfWindowCompile(const Project& project, HObject source)
 {
-    // Only a regular file is locked: a lock would make a missing one, which the compile is to refuse.
-    const std::filesystem::path file = objapi::fileOf(source);
-    std::error_code unknown;
-    if (!std::filesystem::is_regular_file(file, unknown) || host::lockFile(file, host::LockWait::FailIfHeld))
-        return {};
-    std::vector<std::pair<HObject, std::optional<host::TimeStamp>>> blocks;
+    WindowCompiles compiles;
     const objapi::Identity identity = objapi::identityOf(source);
     for (HObject block : objapi::linkedObjects(project.blocks, objapi::relation::kBlocks)) {
         const HObject of = objapi::firstLinked(block, objapi::relation::kSourceOfBlock);
-        if (of && objapi::identityOf(of) == identity && workbench::isCompiledFromUnsavedText(block, source) &&
-            !workbench::isOlderThan(block, source))
-            blocks.emplace_back(block, objapi::stampAttribute(block, objapi::attribute::kCodeStamp));
+        if (!of || objapi::identityOf(of) != identity || !workbench::isCompiledFromUnsavedText(block, source) ||
+            workbench::isOlderThan(block, source))
+            continue;
+        (workbench::mayAWindowHoldTheTextOf(block, source) ? compiles.held : compiles.lost)
+            .emplace_back(block, objapi::stampAttribute(block, objapi::attribute::kCodeStamp));
     }
-    return blocks;
+    return compiles;
 }
 
 /// Whether this compile stored one of those blocks anew, or took it away: a saved file that holds none of them leaves
 /// what the window compiled as it is.
-bool hasReplacedAny(const Project& project,
-                    const std::vector<std::pair<HObject, std::optional<host::TimeStamp>>>& blocks)
+bool hasReplacedAny(const Project& project, const CompiledBlocks& blocks)
 {
     return std::ranges::any_of(blocks, [&project](const auto& block) {
         const std::optional<objapi::BlockName> name = objapi::parseBlockName(objapi::nameOf(block.first));
@@ -55,19 +56,34 @@ bool hasReplacedAny(const Project& project,
     });
 }
 
+std::vector<std::string> namesOf(const CompiledBlocks& blocks)
+{
+    std::vector<std::string> names;
+    for (const auto& block : blocks)
+        names.push_back(objapi::nameOf(block.first));
+    return names;
+}
+
 /// False when it failed, and the user has been told why.
 bool compile(const Project& project, HObject source)
 {
     constexpr langres::TextId kReadTheSavedFile = 47204;
+    constexpr langres::TextId kReplacedOneOfLostText = 48899;
+    constexpr langres::TextId kReplacedSomeOfLostText = 48900;
     const objapi::CurrentSetGuard projectSet;
-    const auto windowCompiled = blocksOfWindowCompile(project, source);
+    const WindowCompiles windowCompiled = blocksOfWindowCompile(project, source);
+    const std::vector<std::string> lost = namesOf(windowCompiled.lost);
     CMrvQuelleDoc* document = theApp.OpenObject(source, true);
     if (!document)
         return false;
     document->compiler().OnCompile();
     printMessages(project, *document);
-    if (!windowCompiled.empty() && hasReplacedAny(project, windowCompiled))
+    if (hasReplacedAny(project, windowCompiled.held))
         printSummary(objapi::fileOf(source), langres::format(kReadTheSavedFile, objapi::nameOf(source)));
+    if (hasReplacedAny(project, windowCompiled.lost))
+        printSummary(objapi::fileOf(source),
+                     langres::format(lost.size() == 1 ? kReplacedOneOfLostText : kReplacedSomeOfLostText,
+                                     workbench::listOfNames(lost), objapi::nameOf(source)));
     const bool hasFailed = document->messages().outcome().failed;
     document->OnCloseDocument();
     host::drainMessages();

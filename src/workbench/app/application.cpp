@@ -6,6 +6,7 @@
 #include "host/com/activation.h"
 #include "workbench/app/reports.h"
 #include "workbench/app/settings.h"
+#include "workbench/app/workbench_instance.h"
 #include "workbench/source/document/document_template.h"
 
 // Before theApp, whose documents leave it when theApp is destroyed.
@@ -30,6 +31,7 @@ void CMrvApp::loadFontsLibrary()
 void CMrvApp::InitCore()
 {
     CoInitialize(nullptr);
+    workbench::startNewInstance();
     referenceListLibrary_ = host::Module("reflist_lib");
     preloadLibrary_ = host::Module("preload_lib");
     environmentLibrary_ = host::Module("environment_lib");

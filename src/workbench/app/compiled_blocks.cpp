@@ -1,11 +1,13 @@
 #include "workbench/app/compiled_blocks.h"
 #include "workbench/app/application.h"
 #include "workbench/app/reference_lists.h"
+#include "workbench/app/workbench_instance.h"
 
 #include "debugger/srcmap/source_position.h"
 
 #include "host/ascii.h"
 #include "host/byte_order.h"
+#include "host/files.h"
 #include "langres/langres.h"
 #include "suite/objapi/project.h"
 #include "suite/reflist/reflist.h"
@@ -41,6 +43,9 @@ constexpr objapi::Attribute kCancelledBlocks = 0x7F0003;
 /// block's own lines, a hash of them and the block's name. Ours alone, as above; a line of an earlier version has no
 /// name and stands for the first block of its stamp.
 constexpr objapi::Attribute kCompiledBlockLines = 0x7F0004;
+/// Of a source: for the compiles in `kCompiledTexts`, one a line, the code stamp and, in hexadecimal, the run of the
+/// workbench that compiled (`thisInstance`). Ours alone, as above; a compile that an earlier version noted has no line.
+constexpr objapi::Attribute kCompilingInstances = 0x7F0005;
 
 std::vector<std::string> namesOfRecord(HObject source, objapi::Attribute attribute)
 {
@@ -118,6 +123,41 @@ std::vector<CompiledText> compiledTextsOf(HObject source)
             compiles.push_back({std::string(line.substr(0, space)), std::string(line.substr(space + 1))});
     }
     return compiles;
+}
+
+/// The runs of the workbench that made the compiles, by their code stamps.
+std::vector<std::pair<std::string, uint64_t>> compilingInstancesOf(HObject source)
+{
+    std::vector<std::pair<std::string, uint64_t>> instances;
+    const std::string text = objapi::textAttribute(source, kCompilingInstances);
+    for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+        const std::string_view line = std::string_view(text).substr(start, end - start);
+        const size_t space = line.find(' ');
+        uint64_t instance = 0;
+        if (space != std::string_view::npos &&
+            std::from_chars(line.data() + space + 1, line.data() + line.size(), instance, 16).ptr ==
+                line.data() + line.size())
+            instances.emplace_back(std::string(line.substr(0, space)), instance);
+    }
+    return instances;
+}
+
+/// The note of the runs that made the compiles noted: this one for the stamps that it gave, as before for the others.
+std::string compilingInstancesNote(HObject source, const std::vector<CompiledText>& compiles,
+                                   const std::vector<host::TimeStamp>& codeStamps)
+{
+    const std::vector<std::pair<std::string, uint64_t>> earlier = compilingInstancesOf(source);
+    std::string note;
+    for (const CompiledText& compile : compiles) {
+        const bool isThisOne = std::ranges::any_of(
+            codeStamps, [&compile](const host::TimeStamp& stamp) { return textOf(stamp) == compile.stamp; });
+        const auto before = std::ranges::find(earlier, compile.stamp, &std::pair<std::string, uint64_t>::first);
+        if (isThisOne)
+            note += fmt::format("{} {:x}\n", compile.stamp, thisInstance());
+        else if (before != earlier.end())
+            note += fmt::format("{} {:x}\n", compile.stamp, before->second);
+    }
+    return note;
 }
 
 /// The digest of the text that the compile which stored the block read; none when no note tells it.
@@ -340,9 +380,12 @@ bool recordCompiledText(HObject source, std::u16string_view text, const std::vec
     const std::string linesNote = blockLinesNote(source, text, compiles, blockLines);
     const bool isLinesNoted = linesNote != objapi::textAttribute(source, kCompiledBlockLines) &&
                               objapi::setTextAttribute(source, kCompiledBlockLines, linesNote) >= 0;
+    const std::string instancesNote = compilingInstancesNote(source, compiles, codeStamps);
+    const bool isInstanceNoted = instancesNote != objapi::textAttribute(source, kCompilingInstances) &&
+                                 objapi::setTextAttribute(source, kCompilingInstances, instancesNote) >= 0;
     return (note != objapi::textAttribute(source, kCompiledTexts) &&
             objapi::setTextAttribute(source, kCompiledTexts, note) >= 0) ||
-           isLinesNoted;
+           isLinesNoted || isInstanceNoted;
 }
 
 bool isCompiledFromText(HObject block, HObject source, std::u16string_view text)
@@ -370,6 +413,22 @@ HObject sourceThatCompiled(HObject block, HObject sources)
 bool isCompiledFromUnsavedText(HObject block, HObject source)
 {
     return isCompiledBy(block, source) && !isFileCompiledFrom(block, source);
+}
+
+bool mayAWindowHoldTheTextOf(HObject block, HObject source)
+{
+    const std::filesystem::path file = objapi::fileOf(source);
+    std::error_code unknown;
+    if (!std::filesystem::is_regular_file(file, unknown) || host::whyNotWritable(file))
+        return true;
+    if (host::lockFile(file, host::LockWait::FailIfHeld))
+        return false;
+    const std::optional<host::TimeStamp> compiled = setStamp(block, objapi::attribute::kCodeStamp);
+    const std::vector<std::pair<std::string, uint64_t>> instances = compilingInstancesOf(source);
+    const auto noted = compiled
+                           ? std::ranges::find(instances, textOf(*compiled), &std::pair<std::string, uint64_t>::first)
+                           : instances.end();
+    return noted == instances.end() || host::isLockMarked(file, noted->second);
 }
 
 namespace {

@@ -53,6 +53,11 @@ HObject sourceThatCompiled(HObject block, HObject sources);
 /// The compile that stored the block read a text of this source that its file does not hold: the unsaved text of a
 /// window.
 bool isCompiledFromUnsavedText(HObject block, HObject source);
+/// A window of the workbench may hold still the text that the compile of the block read: a window holds the source's
+/// file, and it is of the run of the workbench that compiled, where the note of the compile names that run; or the file
+/// is one that a window cannot hold, and may hold edits all the same. Not once that window is gone, as after a power
+/// cut, also where a workbench started since holds the file.
+bool mayAWindowHoldTheTextOf(HObject block, HObject source);
 /// The blocks of the folder that the source's compile stored from a text that its file does not hold, by name. A
 /// block whose own lines the file holds, as they were compiled, is not among them: the file keeps its code.
 std::vector<std::string> blocksCompiledFromUnsavedText(HObject blockFolder, HObject source);

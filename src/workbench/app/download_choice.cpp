@@ -6,7 +6,6 @@
 
 #include "host/ascii.h"
 #include "host/byte_order.h"
-#include "host/files.h"
 #include "host/message_port.h"
 #include "host/modules.h"
 #include "host/scope_guard.h"
@@ -263,16 +262,6 @@ private:
     Names declaringNow_;
 };
 
-/// A window of the workbench keeps the file of its source locked while it can write it; one that cannot may hold edits
-/// all the same.
-bool isHeldByAWindow(HObject source)
-{
-    const std::filesystem::path file = objapi::fileOf(source);
-    std::error_code unknown;
-    return !std::filesystem::is_regular_file(file, unknown) || host::whyNotWritable(file) ||
-           !host::lockFile(file, host::LockWait::FailIfHeld);
-}
-
 /// The record is read first: a compile can fail on a text whose change the source's stamp does not show, as one made
 /// by another program, or on a change of another source.
 Verdict judgeLinked(HObject block, HObject source, Sources& sources, HObject& cause)
@@ -286,7 +275,7 @@ Verdict judgeLinked(HObject block, HObject source, Sources& sources, HObject& ca
     if (!Sources::isOlderThan(block, source)) {
         if (Sources::openDocumentOf(source) || !isCompiledFromUnsavedText(block, source))
             return Verdict::Send;
-        return isHeldByAWindow(source) ? Verdict::UnsavedText : Verdict::LostText;
+        return mayAWindowHoldTheTextOf(block, source) ? Verdict::UnsavedText : Verdict::LostText;
     }
     const std::optional<Names>& declared = sources.declaredBy(source);
     return declared && !holdsName(*declared, name) ? Verdict::Undeclared : Verdict::PassedOver;

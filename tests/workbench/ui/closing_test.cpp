@@ -48,6 +48,20 @@ namespace {
 
 class Closing : public WindowTest {
 protected:
+    /// The window of "band", whose FC1 is compiled from an edit that is not saved, with the keys in its text.
+    CMrvQuelleDoc& bandCompiledFromAnEdit()
+    {
+        CMrvQuelleDoc& document = openSource("FUNCTION FC1 : INT\nBEGIN\n  FC1 := 1;\nEND_FUNCTION\n", "band");
+        frame->show();
+        giveTheKeysTo(document);
+        editorOf(document).SetSelection({{3, 10}, {3, 11}});
+        test::typeInto(*frame, "2");
+        answerDialogs({answerYesToAll});
+        EXPECT_TRUE(run(command::kCompile));
+        EXPECT_EQ(document.messages().outcome().errors, 0);
+        return document;
+    }
+
     /// The close question of the document's window once `typed` is typed into its text; the question is cancelled.
     std::string askedAtClose(const CMrvQuelleDoc& document, const char* typed)
     {
@@ -598,13 +612,7 @@ TEST_F(Closing, AWindowWhoseUndoOrRedoAloneHoldsCompiledEditsAsksBeforeItCloses)
 // Yes at that question closes the window, as it says, with the text of FC1 in no file and no window.
 TEST_F(Closing, YesAtTheCloseOverUndoneCompiledEditsClosesTheWindow)
 {
-    CMrvQuelleDoc& document = openSource("FUNCTION FC1 : INT\nBEGIN\n  FC1 := 1;\nEND_FUNCTION\n", "band");
-    frame->show();
-    giveTheKeysTo(document);
-    editorOf(document).SetSelection({{3, 10}, {3, 11}});
-    test::typeInto(*frame, "2");
-    answerDialogs({answerYesToAll});
-    ASSERT_TRUE(run(command::kCompile));
+    CMrvQuelleDoc& document = bandCompiledFromAnEdit();
     QTest::keyClick(giveTheKeysTo(document), Qt::Key_Z, Qt::ControlModifier);
     settle();
     ASSERT_FALSE(document.IsModified());
@@ -618,6 +626,38 @@ TEST_F(Closing, YesAtTheCloseOverUndoneCompiledEditsClosesTheWindow)
     ASSERT_TRUE(run(command::kFileClose));
     EXPECT_THAT(asked, testing::StartsWith("Close band? FC1 was compiled from edits that Undo has taken out"));
     EXPECT_TRUE(theSourceDocuments.empty());
+}
+
+// Undo has taken compiled edits out of the window and other edits followed: the text that was compiled is in no file,
+// and Undo in this window is its last copy. The save question says so, and that Yes loses it as No does; Cancel keeps
+// the window with the way on.
+TEST_F(Closing, TheSaveQuestionOverEditsAfterUndoneCompiledEditsNamesTheUndoAsTheLastCopy)
+{
+    CMrvQuelleDoc& document = bandCompiledFromAnEdit();
+    test::typeInto(*frame, " + 3");
+    QTest::keyClick(giveTheKeysTo(document), Qt::Key_Z, Qt::ControlModifier);
+    settle();
+    editorOf(document).SetSelection({{3, 3}, {3, 3}});
+    test::typeInto(*frame, "x");
+    settle();
+    ASSERT_TRUE(document.IsModified());
+
+    std::string asked;
+    answerDialogs({[&asked, this](QDialog& dialog) {
+        auto& box = dynamic_cast<QMessageBox&>(dialog);
+        asked = box.text().toStdString();
+        shoot(*frame, "save_question_over_compiled_text_in_undo");
+        box.button(QMessageBox::Cancel)->click();
+    }});
+    run(command::kFileClose);
+    settle();
+    EXPECT_EQ(asked, "Save the changes to band? FC1 was compiled from a text that only this window's Undo brings back, "
+                     "and no file holds it: Yes saves the text shown, so after Yes, as after No, no text of its code "
+                     "is left, though a controller may run it. Cancel keeps the window open: Undo brings that text "
+                     "back, and a save keeps it.");
+    ASSERT_EQ(theSourceDocuments.size(), 1U);
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
+              "band stays open: Edit > Undo brings back the text that was compiled, and File > Save keeps it.");
 }
 
 // An Exit that a window stops, by the person's Cancel or by a save that went nowhere, says so on the status bar once

@@ -55,6 +55,17 @@ namespace {
 
 class Download : public WindowTest {
 protected:
+    /// Belt's FC1, compiled in its window from an edit that is not saved.
+    void compileAnEditOf(CMrvQuelleDoc& belt)
+    {
+        theSettings.SetOverwrite(true);
+        ASSERT_TRUE(run(command::kSelectAll));
+        editorOf(belt).InsertText(u"FUNCTION FC1 : VOID\nBEGIN\n    MW0 := 16#0002;\nEND_FUNCTION\n");
+        settle();
+        ASSERT_TRUE(run(command::kCompile));
+        ASSERT_EQ(belt.messages().outcome().errors, 0);
+    }
+
     /// Compiles the active window's source, clicking Cancel in its progress box once the box names FC104 or a later
     /// block; the output window's lines after it, and the number of the block stopped at (0 when none shows).
     std::pair<std::vector<std::string>, int> compileStoppedAtTheFourth()
@@ -430,13 +441,7 @@ TEST_F(Download, TarvoCompileOfNoneOfTheWindowsBlocksKeepsTheRecordOfItsUnsavedC
 // more, so the download says what is true of it, from tarvo and from another source's window alike.
 TEST_F(Download, ABlockCompiledFromEditsOfAWindowThatIsGoneIsNamedSo)
 {
-    theSettings.SetOverwrite(true);
-    CMrvQuelleDoc& belt = open(addSource("belt", "FUNCTION FC1 : VOID\nBEGIN\n    MW0 := 16#0001;\nEND_FUNCTION\n"));
-    ASSERT_TRUE(run(command::kSelectAll));
-    editorOf(belt).InsertText(u"FUNCTION FC1 : VOID\nBEGIN\n    MW0 := 16#0002;\nEND_FUNCTION\n");
-    settle();
-    ASSERT_TRUE(run(command::kCompile));
-    ASSERT_EQ(belt.messages().outcome().errors, 0);
+    compileAnEditOf(open(addSource("belt", "FUNCTION FC1 : VOID\nBEGIN\n    MW0 := 16#0001;\nEND_FUNCTION\n")));
     restartAfterCrash();
 
     const std::string said = "FC1 was not downloaded: it was compiled from a text of belt that no file holds any "
@@ -453,6 +458,54 @@ TEST_F(Download, ABlockCompiledFromEditsOfAWindowThatIsGoneIsNamedSo)
                                        " OB1 was not downloaded: it needs FC1, which the controller does not hold and "
                                        "this download does not send."});
     EXPECT_THAT(stationBlocks(project), testing::Not(testing::Contains("FC1")));
+}
+
+// A window compiled edits, and its workbench ended by a power cut before they were saved; the workbench started since
+// holds the source's file in its window, which compiled nothing. tarvo names no window as holding those edits: it says
+// that no window holds their text now. A note of a compile from an earlier version, which does not say which workbench
+// compiled, is read as before.
+TEST_F(Download, TarvoAfterAPowerCutNamesNoWindowOfTheWorkbenchStartedSince)
+{
+    constexpr objapi::Attribute kCompilingInstances = 0x7F0005;
+    const std::string lost = "sources/belt.mrv: FC1 had been compiled from a text of belt that no file holds any more, "
+                             "and no window of the workbench holds it now: this compile read the saved file, and the "
+                             "blocks that it stores replace that compile's.\n";
+    const std::string held =
+        "sources/belt.mrv: this compile read the saved file, not the text of the window of belt in "
+        "the workbench, which compiled edits that it has not saved";
+    const struct {
+        const char* name;
+        bool isNoteOfEarlierVersion;
+        std::string compileSays;
+        std::string compileSaysNot;
+        std::string downloadSays;
+    } cases[] = {
+        {"noted", false, lost, held, "FC1 was not downloaded: it was compiled from a text of belt that no file holds"},
+        {"earlier version", true, held, lost,
+         "FC1 was not downloaded: its compile read the unsaved text of the window"},
+    };
+    const HObject source = addSource("belt", "FUNCTION FC1 : VOID\nBEGIN\n    MW0 := 16#0001;\nEND_FUNCTION\n");
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        compileAnEditOf(open(source));
+        restartAfterCrash();
+        if (each.isNoteOfEarlierVersion) {
+            ASSERT_GE(objapi::setTextAttribute(source, kCompilingInstances, ""), 0);
+            project.save();
+        }
+        CMrvQuelleDoc& again = open(source);
+        settle();
+        ASSERT_FALSE(again.IsModified());
+
+        const test::ProgramResult downloaded = runProgram({"tarvo", "cpu", project.folder().string(), "download"});
+        EXPECT_THAT(downloaded.err, testing::HasSubstr(each.downloadSays));
+        const test::ProgramResult compiled = runProgram({"tarvo", "compile", project.folder().string(), "belt"});
+        EXPECT_EQ(compiled.status, 0) << compiled.err;
+        EXPECT_THAT(compiled.err, testing::HasSubstr(each.compileSays));
+        EXPECT_THAT(compiled.err, testing::Not(testing::HasSubstr(each.compileSaysNot)));
+        ASSERT_TRUE(run(command::kCloseAll));
+        settle();
+    }
 }
 
 // With Create object code off a compile stores no block: the greyed Download says so, not that the source was never

@@ -74,6 +74,10 @@ constexpr langres::TextId kCloseOverUndoOfCompiledBlock = 48723;
 constexpr langres::TextId kCloseOverUndoOfCompiledBlocks = 48724;
 constexpr langres::TextId kKeptOpenForRedo = 48725;
 constexpr langres::TextId kKeptOpenForUndo = 48726;
+constexpr langres::TextId kChangesOverRedoOfCompiledBlock = 48895;
+constexpr langres::TextId kChangesOverRedoOfCompiledBlocks = 48896;
+constexpr langres::TextId kChangesOverUndoOfCompiledBlock = 48897;
+constexpr langres::TextId kChangesOverUndoOfCompiledBlocks = 48898;
 
 /// Of a source: 1 once the workbench has saved it.
 constexpr objapi::Attribute kSavedMark = 4110;
@@ -324,8 +328,7 @@ bool CMrvQuelleDoc::SaveModified()
         return answer == Answer::No || (answer == Answer::Yes && user().saveAs(*this));
     }
     const bool isOnlyCopy = !modified_ && offersToWriteRemovedFile();
-    const std::optional<CompiledTextInHistory> inHistory =
-        modified_ || isOnlyCopy ? std::nullopt : compiledTextInHistory();
+    const std::optional<CompiledTextInHistory> inHistory = isOnlyCopy ? std::nullopt : compiledTextInHistory();
     if (!modified_ && !isOnlyCopy && !inHistory)
         return true;
     // Where another open source has the same name, the question names the project too, as the window's caption does,
@@ -346,10 +349,13 @@ bool CMrvQuelleDoc::SaveModified()
                                                     Severity::Warning);
         return answer == Answer::No || (answer == Answer::Yes && SaveOverChangesOnDisk());
     }
-    if (inHistory)
+    if (inHistory && !modified_)
         return mayCloseOverCompiledTextInHistory(*inHistory, shownName);
     const Answer answer = user().askExplainedBy(command::kFileClose, langres::text(kCaption),
-                                                saveChangesQuestion(shownName), Buttons::YesNoCancel);
+                                                saveChangesQuestion(shownName, inHistory), Buttons::YesNoCancel);
+    // The window stays for Undo or Redo to bring the compiled text back.
+    if (answer == Answer::Cancel && inHistory)
+        user().setStatusText(langres::format(inHistory->isByRedo ? kKeptOpenForRedo : kKeptOpenForUndo, shownName));
     if (answer == Answer::No)
         file_->noteTextBackToSaved();
     return answer == Answer::No || (answer == Answer::Yes && Save());
@@ -397,7 +403,9 @@ bool CMrvQuelleDoc::mayCloseOverCompiledTextInHistory(const CompiledTextInHistor
 // Blocks compiled from the changes have no other text: dropping the changes drops the only text of their code. Blocks
 // compiled from a text that neither the file nor the window holds any more, as one that a window left unsaved when its
 // program ended, or one saved over since, were not compiled from these changes: the question says what is true of them.
-std::string CMrvQuelleDoc::saveChangesQuestion(const std::string& shownName)
+// Those whose text only this window's Undo or Redo brings back lose it at Yes as at No.
+std::string CMrvQuelleDoc::saveChangesQuestion(const std::string& shownName,
+                                               const std::optional<CompiledTextInHistory>& inHistory)
 {
     const objapi::CurrentSetGuard currentSet;
     const HObject folder = path_.EnterObjectSet() ? path_.GetProgramLink30Object() : 0;
@@ -406,9 +414,19 @@ std::string CMrvQuelleDoc::saveChangesQuestion(const std::string& shownName)
         return langres::format(kSaveChangesQuestion, shownName);
     const std::u16string text = shownText();
     std::vector<std::string> compiled = blocksCompiledFromUnsavedText(folder, source);
-    const std::vector<std::string> notHeld = blocksCompiledFromTextNotHeld(folder, source, text);
+    std::vector<std::string> notHeld = blocksCompiledFromTextNotHeld(folder, source, text);
     std::erase_if(compiled, [&notHeld](const std::string& name) { return holdsName(notHeld, name); });
-    const std::string ofLost = notHeld.empty() ? std::string() : " " + describeLostText(notHeld, GetObjectName());
+    std::string ofLost;
+    if (inHistory) {
+        std::erase_if(notHeld, [&inHistory](const std::string& name) { return holdsName(inHistory->blocks, name); });
+        const bool isOne = inHistory->blocks.size() == 1;
+        const langres::TextId ofHistory =
+            inHistory->isByRedo ? (isOne ? kChangesOverRedoOfCompiledBlock : kChangesOverRedoOfCompiledBlocks)
+                                : (isOne ? kChangesOverUndoOfCompiledBlock : kChangesOverUndoOfCompiledBlocks);
+        ofLost = " " + langres::format(ofHistory, listOfNames(inHistory->blocks));
+    }
+    if (!notHeld.empty())
+        ofLost = " " + describeLostText(notHeld, GetObjectName()) + ofLost;
     if (compiled.empty())
         return langres::format(kSaveChangesQuestion, shownName) + ofLost;
     // Changes of comments alone leave the file with the code that was compiled.

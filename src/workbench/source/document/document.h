@@ -203,14 +203,15 @@ public:
 private:
     void OnChangedViewList() override;
     bool save(bool askAboutChangesOnDisk);
-    /// The question before the changes are dropped, as the window names the source.
-    std::string saveChangesQuestion(const std::string& shownName);
     /// Blocks compiled from a text of this window that neither the text shown nor the file holds, whose code the
     /// window's Redo, or else its Undo, brings back: after the window has closed, no text of their code is left.
     struct CompiledTextInHistory {
         std::vector<std::string> blocks;
         bool isByRedo = false;
     };
+    /// The question before the changes are dropped, as the window names the source.
+    std::string saveChangesQuestion(const std::string& shownName,
+                                    const std::optional<CompiledTextInHistory>& inHistory = std::nullopt);
     std::optional<CompiledTextInHistory> compiledTextInHistory();
     /// Asks whether to close all the same. False keeps the window open.
     bool mayCloseOverCompiledTextInHistory(const CompiledTextInHistory& inHistory, const std::string& shownName);

@@ -5,6 +5,7 @@
 #include "host/scope_guard.h"
 #include "workbench/app/compiled_blocks.h"
 #include "workbench/app/path.h"
+#include "workbench/app/workbench_instance.h"
 
 #include <algorithm>
 #include <array>
@@ -31,6 +32,16 @@ bool isReadOnly(const std::filesystem::path& file)
 bool isThere(const std::filesystem::path& file)
 {
     return access(file.c_str(), F_OK) == 0;
+}
+
+/// The lock of a window carries the mark of this run of the workbench, which the notes of its compiles name: another
+/// program tells by it whether the window that compiled a text holds the file still.
+host::FileDescriptor lockForTheWindow(const std::filesystem::path& file)
+{
+    host::FileDescriptor lock = host::lockFile(file, host::LockWait::FailIfHeld);
+    if (lock)
+        host::markLock(lock, thisInstance());
+    return lock;
 }
 
 /// The descriptor is open on the file that the name leads to now.
@@ -101,7 +112,7 @@ std::error_code SourceFile::write(const std::filesystem::path& file, std::u16str
     std::error_code error;
     const host::ScopeGuard relock([&] {
         if (wasLocked && (isOwnName || error))
-            lock_ = host::lockFile(file, host::LockWait::FailIfHeld);
+            lock_ = lockForTheWindow(file);
     });
     host::FileDescriptor lock;
     if (isThere(file) && !(lock = host::lockFile(file, host::LockWait::FailIfHeld)))
@@ -118,7 +129,7 @@ std::error_code SourceFile::write(const std::filesystem::path& file, std::u16str
 bool SourceFile::LockFile()
 {
     if (!lock_ && writable_ && isThere(path_.GetName()) && !IsFileReadOnly())
-        lock_ = host::lockFile(path_.GetName(), host::LockWait::FailIfHeld);
+        lock_ = lockForTheWindow(path_.GetName());
     return static_cast<bool>(lock_);
 }
 
