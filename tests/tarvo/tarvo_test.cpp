@@ -274,6 +274,9 @@ TEST_F(Tarvo, AFirstProgramsSlipsAreToldWithWhatToWrite)
         {"quote", "FUNCTION FC1 : VOID\nVAR_TEMP\n    s : STRING;\nEND_VAR\nBEGIN\n    s := \"Hallo\";\nEND_FUNCTION\n",
          "sources/quote.mrv:6:10: error 4181: the symbol \"Hallo\" is not in the symbol table, or its closing quote is "
          "missing; a character string is written in single quotes, as 'text'\n"},
+        {"dbquote", "DATA_BLOCK DB3\nSTRUCT\n    s : \"Motor;\nEND_STRUCT\nBEGIN\nEND_DATA_BLOCK\n",
+         "sources/dbquote.mrv:3:9: error 4181: the symbol \"Motor;\" is not in the symbol table, or its closing quote "
+         "is missing; a character string is written in single quotes, as 'text'\n"},
         {"fbcall",
          "FUNCTION_BLOCK FB7\nVAR_INPUT\n    on : BOOL;\nEND_VAR\nBEGIN\n    ;\nEND_FUNCTION_BLOCK\n"
          "FUNCTION FC2 : VOID\nBEGIN\n    FB7(on := TRUE);\nEND_FUNCTION\n",

@@ -2,8 +2,9 @@
 // A comment names the texts that a message takes after line and column.
 #pragma once
 
+#include "suite/catalogue/shared_messages.h"
+
 #include <cstdint>
-#include <string_view>
 
 namespace frontend {
 
@@ -218,7 +219,6 @@ enum class Message : int32_t {
 
 /// What SymbolNotFound says behind "is not in the symbol table" where no case of the name is there, or the closing
 /// quote is missing.
-inline constexpr std::string_view kSymbolNowhere =
-    ", or its closing quote is missing; a character string is written in single quotes, as 'text'";
+using catalogue::kSymbolNowhere;
 
 } // namespace frontend

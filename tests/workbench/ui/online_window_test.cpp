@@ -3271,6 +3271,13 @@ TEST_F(OnlineWithKxcpu, MonitorNamesTheInstanceWhoseCallItShows)
     settle();
     shoot(*frame, "monitor_names_the_instance");
 
+    // A STOP's word stands in its place, and once the controller runs again the values and their instance come back.
+    ASSERT_EQ(tarvo({"stop"}).status, 0);
+    EXPECT_TRUE(waitFor([&] { return status().starts_with("The controller is in STOP, so Monitor"); })) << status();
+    ASSERT_EQ(tarvo({"run"}).status, 0);
+    EXPECT_TRUE(waitFor([&] { return status() == "Monitor shows the values of FB10 called with DB12 (CountB)."; }))
+        << status();
+
     ASSERT_TRUE(run(command::kMonitor));
     settle();
     EXPECT_EQ(status(), "Monitor of main has ended: Debug > Monitor watches again.") << "the word goes with the test";
