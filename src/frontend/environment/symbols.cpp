@@ -120,8 +120,17 @@ std::optional<AbsoluteOperand> Environment::rcResolveSymbol(std::string_view nam
             operand->library = index;
             return operand;
         }
+        // A name that the program's table holds in several other cases is theirs, though it finds none of them: a
+        // library's symbol of that name would be a block that the source does not mean.
+        if (index == 0 && hasNamesakes(name))
+            return std::nullopt;
     }
     return std::nullopt;
+}
+
+bool Environment::hasNamesakes(std::string_view name) const
+{
+    return hasSymbolTable() && !objapi::namesakesOfSymbol(context_.data.database->symbolList, name).empty();
 }
 
 bool Environment::isLibrarySymbol(std::string_view name) const
