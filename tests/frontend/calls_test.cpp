@@ -212,8 +212,7 @@ TEST_F(Calls, NeverTakeALibrarySymbolForANameThatTheProgramHoldsTwice)
     useLibrary(library);
     defineFb10("");
     project.addSymbol("\xD6lp\xFCmpe", "FB10"); // Ölpümpe
-    const HObject upper = AUTCreateObject(objapi::type::kSymbol, project.symbols);
-    ASSERT_EQ(objapi::setTextAttribute(upper, objapi::attribute::kSymbolName, "\xD6LP\xDCMPE"), objapi::kOk);
+    const HObject upper = project.addSymbolInAnotherCase("\xD6LP\xDCMPE", "FB11");
 
     const std::string both = "the symbol \"{}\" is not in the symbol table as it is written, and in other cases of "
                              "its letters it is the name of 2 symbols, \"\xD6lp\xFCmpe\" for FB10 and "

@@ -157,9 +157,7 @@ TEST_F(Compile, ABlockNamedInAnotherCaseOfItsSymbolsLettersIsCompiledUnderThatSy
 TEST_F(Compile, TwoSymbolsThatDifferInAnUmlautsCaseAloneAreCompiledEachIntoItsOwnBlock)
 {
     project.addSymbol("F\xFCller", "FB5"); // Füller
-    const HObject upper = AUTCreateObject(objapi::type::kSymbol, project.symbols);
-    ASSERT_EQ(objapi::setTextAttribute(upper, objapi::attribute::kSymbolName, "F\xDCLLER"), objapi::kOk);
-    ASSERT_EQ(objapi::setTextAttribute(upper, objapi::attribute::kSymbolAddress, "FB6"), objapi::kOk);
+    project.addSymbolInAnotherCase("F\xDCLLER", "FB6");
     CMrvQuelleDoc& document =
         openSource("FUNCTION_BLOCK \"F\xFCller\" VAR a : INT; END_VAR BEGIN ; END_FUNCTION_BLOCK\n"
                    "FUNCTION_BLOCK \"F\xDCLLER\" VAR b : INT; END_VAR BEGIN ; END_FUNCTION_BLOCK\n");
@@ -314,9 +312,7 @@ TEST_F(Compile, AFoundSymbolNumbersOnlyABlockWhoseKindItsAddressBeginsWith)
 TEST_F(Compile, AHeaderInAThirdCaseOfTwoStoredSpellingsIsToldByBothAndGetsNoSymbol)
 {
     project.addSymbol("\xD6lp\xFCmpe", "FB5"); // Ölpümpe
-    const HObject upper = AUTCreateObject(objapi::type::kSymbol, project.symbols);
-    ASSERT_EQ(objapi::setTextAttribute(upper, objapi::attribute::kSymbolName, "\xD6LP\xDCMPE"), objapi::kOk);
-    ASSERT_EQ(objapi::setTextAttribute(upper, objapi::attribute::kSymbolAddress, "FB6"), objapi::kOk);
+    project.addSymbolInAnotherCase("\xD6LP\xDCMPE", "FB6");
     project.save();
     const std::string text = "FUNCTION_BLOCK \"\xF6lp\xDCmpe\"\nBEGIN\n    ;\nEND_FUNCTION_BLOCK\n"
                              "DATA_BLOCK \"\xF6lp\xFCmpe\"\nSTRUCT a : INT; END_STRUCT\nBEGIN\nEND_DATA_BLOCK\n";

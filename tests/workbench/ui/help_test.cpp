@@ -964,9 +964,7 @@ TEST_F(Help, ALibraryBlockThatASymbolOfTheProgramKeepsOutIsToldWithBothSymbols)
 TEST_F(Help, ANameInAThirdCaseOfTwoStoredSpellingsIsToldByBoth)
 {
     project.addSymbol("\xD6lp\xFCmpe", "FB5"); // Ölpümpe
-    const HObject upper = AUTCreateObject(objapi::type::kSymbol, project.symbols);
-    ASSERT_EQ(objapi::setTextAttribute(upper, objapi::attribute::kSymbolName, "\xD6LP\xDCMPE"), objapi::kOk);
-    ASSERT_EQ(objapi::setTextAttribute(upper, objapi::attribute::kSymbolAddress, "FB6"), objapi::kOk);
+    project.addSymbolInAnotherCase("\xD6LP\xDCMPE", "FB6");
     project.save();
     openSource("FUNCTION_BLOCK FB5\nBEGIN\n    ;\nEND_FUNCTION_BLOCK\nORGANIZATION_BLOCK OB1\nBEGIN\n"
                "    \"\xF6lp\xDCmpe\".DB1();\nEND_ORGANIZATION_BLOCK\n");
@@ -989,9 +987,7 @@ TEST_F(Help, AHeaderInAThirdCaseOfTwoStoredSpellingsIsToldByBoth)
 {
     theSettings.SetAutoSymbol(true);
     project.addSymbol("\xD6lp\xFCmpe", "FB5"); // Ölpümpe
-    const HObject upper = AUTCreateObject(objapi::type::kSymbol, project.symbols);
-    ASSERT_EQ(objapi::setTextAttribute(upper, objapi::attribute::kSymbolName, "\xD6LP\xDCMPE"), objapi::kOk);
-    ASSERT_EQ(objapi::setTextAttribute(upper, objapi::attribute::kSymbolAddress, "FB6"), objapi::kOk);
+    project.addSymbolInAnotherCase("\xD6LP\xDCMPE", "FB6");
     project.save();
     openSource("FUNCTION_BLOCK \"\xF6lp\xDCmpe\"\nBEGIN\n    ;\nEND_FUNCTION_BLOCK\n");
     ASSERT_TRUE(run(command::kCompile));
