@@ -628,7 +628,9 @@ TEST_F(Tarvo, ANameInAThirdCaseOfTwoStoredSpellingsIsToldByBoth)
 {
     makeProject({write("pump.mrv", "FUNCTION_BLOCK FB5\nBEGIN\n    ;\nEND_FUNCTION_BLOCK\n"
                                    "ORGANIZATION_BLOCK OB1\nBEGIN\n    \"ölpÜmpe\".DB1();\n"
-                                   "END_ORGANIZATION_BLOCK\n")});
+                                   "END_ORGANIZATION_BLOCK\n"
+                                   "DATA_BLOCK DB2 \"ölpÜmpe\"\nBEGIN\nEND_DATA_BLOCK\n"
+                                   "FUNCTION_BLOCK \"ölpÜmpe\"\nBEGIN\n    ;\nEND_FUNCTION_BLOCK\n")});
     ASSERT_EQ(tarvo({"symbol", project, "Ölpümpe", "FB5"}).status, 0);
     ASSERT_EQ(tarvo({"symbol", project, "Lamp", "Q0.0"}).status, 0);
     {
@@ -646,6 +648,21 @@ TEST_F(Tarvo, ANameInAThirdCaseOfTwoStoredSpellingsIsToldByBoth)
                           "table as it is written, and in other cases of its letters it is the name of 2 symbols, "
                           "\"Ölpümpe\" for FB5 and \"ÖLPÜMPE\" for FB6; write the one that is "
                           "meant exactly as it is spelt there\n"));
+    EXPECT_THAT(compiled.err,
+                HasSubstr("sources/pump.mrv:9:16: error 4181: the symbol \"ölpÜmpe\" is not in the symbol "
+                          "table as it is written, and in other cases of its letters it is the name of 2 symbols, "
+                          "\"Ölpümpe\" for FB5 and \"ÖLPÜMPE\" for FB6; write the one that is "
+                          "meant exactly as it is spelt there\n"));
+    EXPECT_THAT(compiled.err,
+                HasSubstr("sources/pump.mrv:12:1: error 8194: the block \"ölpÜmpe\" has no number: its symbol is not "
+                          "in the symbol table as it is written, and in other cases of its letters it is the name of "
+                          "2 symbols, \"Ölpümpe\" for FB5 and \"ÖLPÜMPE\" for FB6; write the one that is meant "
+                          "exactly as it is spelt there\n"));
+    const test::ProgramResult shown = tarvo({"show", project, "ölpÜmpe"});
+    EXPECT_EQ(shown.status, 2);
+    EXPECT_EQ(shown.err, "tarvo: the project has no block 'ölpÜmpe' as it is written: in other cases of its letters "
+                         "it is the name of 2 symbols, 'Ölpümpe' for FB5 and 'ÖLPÜMPE' for FB6; write the one that "
+                         "is meant exactly as it is spelt here\n");
 
     const std::string listed = tarvo({"list", project}).out;
     const std::string refusal = "tarvo: 'ölpÜmpe' is not added: in other cases of its letters it is already "

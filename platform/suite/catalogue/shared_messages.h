@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 
 namespace catalogue {
 
@@ -20,10 +19,5 @@ inline constexpr int32_t kNothingToDownload = 8457;
 inline constexpr int32_t kStampsNotStored = 8458;
 inline constexpr int32_t kCompileCancelled = 8459;
 inline constexpr int32_t kBlockNotFound = 12813;
-
-/// What message 4181 says behind "is not in the symbol table" where no case of the name is there, or the closing
-/// quote is missing.
-inline constexpr std::string_view kSymbolNowhere =
-    ", or its closing quote is missing; a character string is written in single quotes, as 'text'";
 
 } // namespace catalogue

@@ -2,8 +2,6 @@
 // A comment names the texts that a message takes after line and column.
 #pragma once
 
-#include "suite/catalogue/shared_messages.h"
-
 #include <cstdint>
 
 namespace frontend {
@@ -216,9 +214,5 @@ enum class Message : int32_t {
     OutOfMemory = 8447,
     SystemError = 8448,
 };
-
-/// What SymbolNotFound says behind "is not in the symbol table" where no case of the name is there, or the closing
-/// quote is missing.
-using catalogue::kSymbolNowhere;
 
 } // namespace frontend

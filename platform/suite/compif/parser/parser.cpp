@@ -2,7 +2,6 @@
 #include "suite/compif/parser.h"
 
 #include "host/scope_guard.h"
-#include "suite/catalogue/shared_messages.h"
 #include "suite/compif/declarations/variable_list.h"
 #include "suite/compif/parser/block_writer.h"
 #include "suite/compif/parser/interface_printer.h"
@@ -41,8 +40,7 @@ struct Parser {
                                     static_cast<uint16_t>(std::min<uint32_t>(error.position.column, UINT16_MAX))};
         objapi::logMessage(objapi::kServiceMrv, message.number, objapi::kSeverityLog,
                            fmt::format("{:05}", message.line).c_str(), fmt::format("{:05}", message.column).c_str(),
-                           error.name.c_str(),
-                           error.fault == Fault::SymbolNotFound ? catalogue::kSymbolNowhere.data() : nullptr);
+                           error.name.c_str(), error.more.c_str());
         if (callback)
             callback(context, &message);
     }
