@@ -1538,6 +1538,9 @@ constexpr Text kTexts[] = {
     {48900, "{0} had been compiled from a text of {1} that no file holds any more, and no window of the workbench "
             "holds it now: this compile read the saved file, and the blocks that it stores replace that compile's."},
     {48910, "Monitor shows the values of {0} called with {1}."},
+    {49030, "Line {0} holds a statement of {1} that reads and writes no variable, as a call that hands over "
+            "constants only, and no line below it in the block does: Monitor has no value to show there, so put the "
+            "caret on a line above to watch its values."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

@@ -11315,6 +11315,46 @@ TEST_F(OnlineWindow, MonitorBelowTheLastStatementOfABlockSaysWhereToPutTheCaret)
     EXPECT_THAT(statusText(), Not(testing::HasSubstr("lies below")));
 }
 
+// A call that hands over constants only is a statement without a value to show: the caret on its line, as the block's
+// last statement, is told so, in STOP as well as in RUN, and not that the line lies below the statements.
+TEST_F(OnlineWindow, MonitorOnALastCallOfConstantsSaysItHasNoValueToShow)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& document = openSource("FUNCTION_BLOCK FB1\n"                 // 1
+                                         "VAR_INPUT start : BOOL; END_VAR\n"    // 2
+                                         "VAR_OUTPUT running : BOOL; END_VAR\n" // 3
+                                         "BEGIN\n"                              // 4
+                                         "  running := start;\n"                // 5
+                                         "END_FUNCTION_BLOCK\n"                 // 6
+                                         "ORGANIZATION_BLOCK OB1\nBEGIN\n"      // 7, 8
+                                         "IF I0.0 THEN\n"                       // 9
+                                         "  FB1.DB1(start := TRUE);\n"          // 10
+                                         "END_IF;\n"                            // 11
+                                         "END_ORGANIZATION_BLOCK\n");           // 12
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_NO_FATAL_FAILURE(downloadToController());
+    CRaVizControl& editor = editorOf(document);
+    const auto statusText = [this] { return frame->statusBar()->currentMessage().toStdString(); };
+    const std::string noValues = "Line 10 holds a statement of OB1 that reads and writes no variable, as a call that "
+                                 "hands over constants only, and no line below it in the block does: Monitor has no "
+                                 "value to show there, so put the caret on a line above to watch its values.";
+    editor.SetCaretPos({10, 1});
+    ASSERT_TRUE(run(command::kMonitor));
+    advance(300);
+    EXPECT_THAT(statusText(), testing::HasSubstr(noValues)) << "in STOP";
+    controller->service().handle(0, {{"op", "run"}});
+    advance(300);
+    EXPECT_THAT(statusText(), testing::HasSubstr(noValues)) << "in RUN";
+    shoot(*frame, "monitor_on_the_line_of_a_last_call");
+    // Its END_IF ends a statement above: it begins none.
+    editor.SetCaretPos({11, 1});
+    advance(300);
+    EXPECT_THAT(statusText(), testing::HasSubstr("Line 11 lies below the last statement of OB1"));
+    editor.SetCaretPos({9, 1});
+    advance(300);
+    EXPECT_THAT(host::fromWide(editor.GetDebugView().GetLineText(9)), testing::HasSubstr("I0.0 = "));
+}
+
 // Monitor with the caret below the last block watches no statement: the status bar says where to put the caret, and
 // the word goes once it stands in the block. A source whose text holds no block, as after its file was emptied, is
 // not handed to the debugger at all, and the word names the way on.
