@@ -1541,6 +1541,18 @@ constexpr Text kTexts[] = {
     {49030, "Line {0} holds a statement of {1} that reads and writes no variable, as a call that hands over "
             "constants only, and no line below it in the block does: Monitor has no value to show there, so put the "
             "caret on a line above to watch its values."},
+    {49031, "Save the changes to {0}? Another program has changed its file since this window read it: {1} was "
+            "compiled from a text that this window holds, and the file holds its code only with other comments and "
+            "spacing. After No, the file keeps that program's text."},
+    {49032, "Save the changes to {0}? Another program has changed its file since this window read it: {1} were "
+            "compiled from a text that this window holds, and the file holds their code only with other comments and "
+            "spacing. After No, the file keeps that program's text."},
+    {49033, "Save the changes to {0}? Another program has changed its file since this window read it: {1} was "
+            "compiled from a text that this window holds, and the file no longer holds its code. After No, no text of "
+            "its code is left, though a controller may run it."},
+    {49034, "Save the changes to {0}? Another program has changed its file since this window read it: {1} were "
+            "compiled from a text that this window holds, and the file no longer holds their code. After No, no text "
+            "of their code is left, though a controller may run them."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},
