@@ -1553,6 +1553,15 @@ constexpr Text kTexts[] = {
     {49034, "Save the changes to {0}? Another program has changed its file since this window read it: {1} were "
             "compiled from a text that this window holds, and the file no longer holds their code. After No, no text "
             "of their code is left, though a controller may run them."},
+    {49035,
+     "A controller started from {0}, where no project is now, still runs: if this project was moved from "
+     "there, that controller is the one that runs the machine, with the blocks it had, and this folder's windows "
+     "do not reach it. This folder's own controller has started beside it, in STOP. 'tarvo cpu \"{0}\" off' "
+     "switches the old one off; PLC > Operating Mode, Run, runs this one."},
+    {49036, "A controller started from {0}, where no project is now, still runs: if this project was moved from "
+            "there, that controller also runs the machine, with the blocks it had, and this folder's windows do not "
+            "reach it. This folder's own controller has started beside it and runs. 'tarvo cpu \"{0}\" off' switches "
+            "the old one off."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

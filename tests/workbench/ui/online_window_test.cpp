@@ -5395,6 +5395,60 @@ TEST_F(OnlineWithKxcpu, AMonitorInARenamedProjectFolderNamesTheControllerLeftRun
     pid = 0;
 }
 
+// The same move, and then PLC > CPU Status, the first command to reach this folder's controller: before its dialog
+// says "stop" of the controller that it started, a box names the old folder's, which still runs the machine.
+// Operating Mode and Module Information, reaching that controller next, have nothing more to say of it.
+TEST_F(OnlineWithKxcpu, TheFirstControllerDialogOfARenamedProjectFolderNamesTheControllerLeftRunning)
+{
+    namespace fs = std::filesystem;
+    openSource(kMotor, "motor");
+    ASSERT_NO_FATAL_FAILURE(compileWithDebugInformationAndRun());
+    const std::string oldFolder = fs::canonical(project.folder()).string();
+    ASSERT_TRUE(run(command::kFileClose));
+    const fs::path newFolder = test::scratchFolder() / "Plant S\xC3\xBC"
+                                                       "d";
+    fs::rename(project.folder(), newFolder);
+    const HObject moved = objapi::openProject(newFolder);
+    ASSERT_NE(moved, 0U);
+    open(objapi::findNamed(objapi::type::kSource, objapi::programObjectsOf(moved).sources, "motor"));
+    frame->show();
+    for (const CommandId id : {command::kCpuStatus, command::kCpuMode, command::kModuleState}) {
+        SCOPED_TRACE(id);
+        std::vector<std::string> told;
+        std::string state;
+        // The box about the old controller comes before the dialog, for the first command alone.
+        const auto answer = [&](QDialog& dialog) {
+            if (auto* box = qobject_cast<QMessageBox*>(&dialog)) {
+                told.push_back(box->text().toStdString());
+                shoot(*box, "controller_left_running_for_a_renamed_folder");
+                return box->accept();
+            }
+            state = dialog.findChild<QLabel*>("state")->text().toStdString();
+            dialog.reject();
+        };
+        answerDialogs(std::vector<std::function<void(QDialog&)>>(id == command::kCpuStatus ? 2 : 1, answer));
+        ASSERT_TRUE(run(id));
+        settle();
+        if (id == command::kCpuStatus) {
+            EXPECT_EQ(told, std::vector<std::string>{fmt::format(
+                                "A controller started from {0}, where no project is now, still runs: if this project "
+                                "was moved from there, that controller is the one that runs the machine, with the "
+                                "blocks it had, and this folder's windows do not reach it. This folder's own "
+                                "controller has started beside it, in STOP. 'tarvo cpu \"{0}\" off' switches the old "
+                                "one off; PLC > Operating Mode, Run, runs this one.",
+                                oldFolder)});
+            otherPid = controllerOf(fs::canonical(newFolder).string());
+        } else {
+            EXPECT_EQ(told, std::vector<std::string>{});
+        }
+        EXPECT_EQ(state, "stop") << "this folder's own controller";
+    }
+    EXPECT_NE(otherPid, pid);
+    EXPECT_EQ(kill(pid, 0), 0) << "the old folder's controller runs on";
+    EXPECT_EQ(test::runProgram({"tarvo", "cpu", oldFolder, "off"}).status, 0);
+    pid = 0;
+}
+
 // The stop met while another source's window is in front: the words stand on that window's bar, so they name the
 // source that monitors, not the one in front, which has no test.
 TEST_F(OnlineWithKxcpu, AStopWhileAnotherWindowIsInFrontNamesTheSourceThatMonitors)
