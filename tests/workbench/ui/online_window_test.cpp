@@ -5449,6 +5449,28 @@ TEST_F(OnlineWithKxcpu, TheFirstControllerDialogOfARenamedProjectFolderNamesTheC
     pid = 0;
 }
 
+// A controller left running for a renamed folder holds the station of Plant: the first download of another project,
+// which was never in that folder, does not reach it and says nothing of it.
+TEST_F(OnlineWithKxcpu, TheDownloadOfAnotherProjectSaysNothingOfAControllerLeftRunningForARenamedFolder)
+{
+    namespace fs = std::filesystem;
+    openSource(kMotor, "motor");
+    ASSERT_NO_FATAL_FAILURE(compileWithDebugInformationAndRun());
+    const std::string oldFolder = fs::canonical(project.folder()).string();
+    ASSERT_TRUE(run(command::kFileClose));
+    fs::rename(project.folder(), test::scratchFolder() / "Plant alt");
+    test::TestProject press("Press");
+    const HObject punch = press.addSource("punch", "FUNCTION FC7 : VOID\nBEGIN\n  MW0 := 7;\nEND_FUNCTION\n");
+    press.save();
+    open(punch);
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_TRUE(run(command::kDownload));
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
+              "Downloaded FC7 to CPU 'CPU' in 'Station'; its controller loads it when it starts.");
+    EXPECT_EQ(test::runProgram({"tarvo", "cpu", oldFolder, "off"}).status, 0);
+    pid = 0;
+}
+
 // The stop met while another source's window is in front: the words stand on that window's bar, so they name the
 // source that monitors, not the one in front, which has no test.
 TEST_F(OnlineWithKxcpu, AStopWhileAnotherWindowIsInFrontNamesTheSourceThatMonitors)
