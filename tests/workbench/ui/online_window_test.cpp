@@ -2314,6 +2314,24 @@ protected:
             test::signalOwnController(controller);
     }
 
+    /// motor compiled and run, its window closed, and the project's folder renamed while its controller runs on: the
+    /// old folder, where that controller stays; then motor of the moved project, opened in a window.
+    std::string renameTheFolderWhileItRuns(const std::filesystem::path& newFolder)
+    {
+        openSource(kMotor, "motor");
+        compileWithDebugInformationAndRun();
+        const std::string oldFolder = std::filesystem::canonical(project.folder()).string();
+        EXPECT_TRUE(run(command::kFileClose));
+        std::filesystem::rename(project.folder(), newFolder);
+        return oldFolder;
+    }
+    CMrvQuelleDoc& openMotorIn(const std::filesystem::path& folder)
+    {
+        const HObject moved = objapi::openProject(folder);
+        EXPECT_NE(moved, 0U);
+        return open(objapi::findNamed(objapi::type::kSource, objapi::programObjectsOf(moved).sources, "motor"));
+    }
+
     test::ProgramResult tarvo(std::vector<std::string> words) const
     {
         words.insert(words.begin(), {"tarvo", "cpu", project.folder().string()});
@@ -5359,16 +5377,10 @@ TEST_F(OnlineWithKxcpu, AMonitorInACopyOfTheProjectNamesTheCopysFolderAndItsOwnC
 TEST_F(OnlineWithKxcpu, AMonitorInARenamedProjectFolderNamesTheControllerLeftRunningForTheOldFolder)
 {
     namespace fs = std::filesystem;
-    openSource(kMotor, "motor");
-    ASSERT_NO_FATAL_FAILURE(compileWithDebugInformationAndRun());
-    const std::string oldFolder = fs::canonical(project.folder()).string();
-    ASSERT_TRUE(run(command::kFileClose));
     const fs::path newFolder = test::scratchFolder() / "Plant alt";
-    fs::rename(project.folder(), newFolder);
-    const HObject moved = objapi::openProject(newFolder);
-    ASSERT_NE(moved, 0U);
-    CMrvQuelleDoc& motor =
-        open(objapi::findNamed(objapi::type::kSource, objapi::programObjectsOf(moved).sources, "motor"));
+    const std::string oldFolder = renameTheFolderWhileItRuns(newFolder);
+    ASSERT_FALSE(HasFatalFailure());
+    CMrvQuelleDoc& motor = openMotorIn(newFolder);
     std::vector<std::string> told;
     answerDialogs(std::vector(2, yesNoting(told)));
     ASSERT_TRUE(run(command::kCompile));
@@ -5401,16 +5413,11 @@ TEST_F(OnlineWithKxcpu, AMonitorInARenamedProjectFolderNamesTheControllerLeftRun
 TEST_F(OnlineWithKxcpu, TheFirstControllerDialogOfARenamedProjectFolderNamesTheControllerLeftRunning)
 {
     namespace fs = std::filesystem;
-    openSource(kMotor, "motor");
-    ASSERT_NO_FATAL_FAILURE(compileWithDebugInformationAndRun());
-    const std::string oldFolder = fs::canonical(project.folder()).string();
-    ASSERT_TRUE(run(command::kFileClose));
     const fs::path newFolder = test::scratchFolder() / "Plant S\xC3\xBC"
                                                        "d";
-    fs::rename(project.folder(), newFolder);
-    const HObject moved = objapi::openProject(newFolder);
-    ASSERT_NE(moved, 0U);
-    open(objapi::findNamed(objapi::type::kSource, objapi::programObjectsOf(moved).sources, "motor"));
+    const std::string oldFolder = renameTheFolderWhileItRuns(newFolder);
+    ASSERT_FALSE(HasFatalFailure());
+    openMotorIn(newFolder);
     frame->show();
     for (const CommandId id : {command::kCpuStatus, command::kCpuMode, command::kModuleState}) {
         SCOPED_TRACE(id);
@@ -5453,12 +5460,8 @@ TEST_F(OnlineWithKxcpu, TheFirstControllerDialogOfARenamedProjectFolderNamesTheC
 // which was never in that folder, does not reach it and says nothing of it.
 TEST_F(OnlineWithKxcpu, TheDownloadOfAnotherProjectSaysNothingOfAControllerLeftRunningForARenamedFolder)
 {
-    namespace fs = std::filesystem;
-    openSource(kMotor, "motor");
-    ASSERT_NO_FATAL_FAILURE(compileWithDebugInformationAndRun());
-    const std::string oldFolder = fs::canonical(project.folder()).string();
-    ASSERT_TRUE(run(command::kFileClose));
-    fs::rename(project.folder(), test::scratchFolder() / "Plant alt");
+    const std::string oldFolder = renameTheFolderWhileItRuns(test::scratchFolder() / "Plant alt");
+    ASSERT_FALSE(HasFatalFailure());
     test::TestProject press("Press");
     const HObject punch = press.addSource("punch", "FUNCTION FC7 : VOID\nBEGIN\n  MW0 := 7;\nEND_FUNCTION\n");
     press.save();
