@@ -1538,11 +1538,35 @@ constexpr Text kTexts[] = {
     {48900, "{0} had been compiled from a text of {1} that no file holds any more, and no window of the workbench "
             "holds it now: this compile read the saved file, and the blocks that it stores replace that compile's."},
     {48910, "Monitor shows the values of {0} called with {1}."},
-    // What a block without a number is told after "has no number".
     {48970, ": enter its name into the symbol table, or write a number"},
     {48971,
      ": its symbol is not in the symbol table as it is written, and in other cases of its letters it is the name "
      "of {0} symbols, {1}; write the one that is meant exactly as it is spelt there"},
+    {49030, "Line {0} holds a statement of {1} that reads and writes no variable, as a call that hands over "
+            "constants only, and no line below it in the block does: Monitor has no value to show there, so put the "
+            "caret on a line above to watch its values."},
+    {49031, "Save the changes to {0}? Another program has changed its file since this window read it: {1} was "
+            "compiled from a text that this window holds, and the file holds its code only with other comments and "
+            "spacing. After No, the file keeps that program's text."},
+    {49032, "Save the changes to {0}? Another program has changed its file since this window read it: {1} were "
+            "compiled from a text that this window holds, and the file holds their code only with other comments and "
+            "spacing. After No, the file keeps that program's text."},
+    {49033, "Save the changes to {0}? Another program has changed its file since this window read it: {1} was "
+            "compiled from a text that this window holds, and the file no longer holds its code. After No, no text of "
+            "its code is left, though a controller may run it."},
+    {49034, "Save the changes to {0}? Another program has changed its file since this window read it: {1} were "
+            "compiled from a text that this window holds, and the file no longer holds their code. After No, no text "
+            "of their code is left, though a controller may run them."},
+    {49035,
+     "A controller started from {0}, where no project is now, still runs: if this project was moved from "
+     "there, that controller is the one that runs the machine, with the blocks it had, and this folder's windows "
+     "do not reach it. This folder's own controller has started beside it, in STOP. 'tarvo cpu \"{0}\" off' "
+     "switches the old one off; PLC > Operating Mode, Run, runs this one."},
+    {49036, "A controller started from {0}, where no project is now, still runs: if this project was moved from "
+            "there, that controller also runs the machine, with the blocks it had, and this folder's windows do not "
+            "reach it. This folder's own controller has started beside it and runs. 'tarvo cpu \"{0}\" off' switches "
+            "the old one off."},
+    // What a block without a number is told after "has no number".
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

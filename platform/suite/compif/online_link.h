@@ -101,6 +101,9 @@ struct ControllerLife {
 std::optional<ControllerLife> controllerLifeOf(const std::string& path);
 /// The same of the controller that a link has reached; nothing when it does not answer.
 std::optional<ControllerLife> controllerLifeOf(uint32_t online);
+/// The name of the project whose station the controller that serves the path holds; nothing when none serves it, or
+/// it does not tell.
+std::optional<std::string> projectOfController(const std::string& path);
 
 /// The commands of the controller that have no flat function: "run" (refused with kHalted, and not sent, while a
 /// breakpoint holds the controller: the test that halted it lets it run on), "stop", "reset", "off", "state" (which

@@ -640,14 +640,19 @@ bool isSameCode(std::u16string_view one, std::u16string_view other)
 bool isCodeOfTextInFile(HObject blockFolder, HObject source, const std::vector<std::string>& names,
                         std::u16string_view text)
 {
-    const std::optional<std::u16string> fileText = fileTextOf(source);
-    if (!fileText || names.empty() || !isSameCode(*fileText, text))
+    if (names.empty() || !isCodeOfFile(source, text))
         return false;
     return std::ranges::all_of(names, [&](const std::string& name) {
         const std::optional<objapi::BlockName> parsed = objapi::parseBlockName(name);
         const HObject block = parsed ? objapi::findBlock(blockFolder, *parsed) : 0;
         return block && isCompiledFromText(block, source, text);
     });
+}
+
+bool isCodeOfFile(HObject source, std::u16string_view text)
+{
+    const std::optional<std::u16string> fileText = fileTextOf(source);
+    return fileText && isSameCode(*fileText, text);
 }
 
 std::optional<host::TimeStamp> writtenStampOf(const std::filesystem::path& file)

@@ -82,6 +82,8 @@ std::string describeLostText(const std::vector<std::string>& blocks, const std::
 /// with other comments or spacing only.
 bool isCodeOfTextInFile(HObject blockFolder, HObject source, const std::vector<std::string>& names,
                         std::u16string_view text);
+/// The source's file holds the same code as `text`, with other comments or spacing only.
+bool isCodeOfFile(HObject source, std::u16string_view text);
 
 /// When the file was last written, to the millisecond; none when it cannot be read. Another program that writes a
 /// source's file leaves the source's stamp as it was, while a save by the workbench sets the file's time back to the

@@ -17,7 +17,8 @@ std::string describeOutOfReach(const std::string& onlinePath);
 
 /// The folder that a controller of this home was started from, where no project is now, as a project moved while its
 /// controller ran leaves it: that controller runs on under the project's old number, with the blocks it had, and
-/// nothing of the online path's project reaches it. Empty when none runs so.
+/// nothing of the online path's project reaches it. Not one that holds the station of a project of another name: a
+/// project keeps its name when its folder moves. Empty when none runs so.
 std::string folderOfControllerLeftBehind(const std::string& onlinePath);
 
 } // namespace workbench

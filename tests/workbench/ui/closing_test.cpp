@@ -350,6 +350,52 @@ TEST_F(Closing, TheSaveQuestionNamesTheBlocksCompiledFromChangesThatNoFileHolds)
     EXPECT_EQ(theSourceDocuments.size(), 1U) << "Cancel keeps the window";
 }
 
+// A block compiled from the file as the window read it, a comment typed below it, and another program that then
+// changes the file: the window's changes were not compiled, and the question says what changed the file instead.
+TEST_F(Closing, TheSaveQuestionTellsAFileChangedOnDiskSinceTheCompileAsSuch)
+{
+    const struct {
+        const char* name;
+        const char* before;
+        const char* after;
+        std::string asked;
+    } cases[] = {
+        {"comment", "// extern", "// other editor",
+         "Save the changes to comment? Another program has changed its file since this window read it: FC2 was "
+         "compiled from a text that this window holds, and the file holds its code only with other comments and "
+         "spacing. After No, the file keeps that program's text."},
+        {"code", "MW0 := 1;", "MW0 := 2;",
+         "Save the changes to code? Another program has changed its file since this window read it: FC3 was compiled "
+         "from a text that this window holds, and the file no longer holds its code. After No, no text of its code is "
+         "left, though a controller may run it."},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        // One block each, so that the second compile does not ask to overwrite the first's.
+        const std::string block = each.asked.substr(each.asked.find("FC"), 3);
+        const std::string text = "FUNCTION " + block + " : VOID\nBEGIN\n  MW0 := 1; // extern\nEND_FUNCTION\n";
+        CMrvQuelleDoc& document = openSource(text, each.name);
+        frame->show();
+        ASSERT_TRUE(run(command::kCompile));
+        giveTheKeysTo(document);
+        QTest::keyClick(editorOf(document).focusProxy(), Qt::Key_End, Qt::ControlModifier);
+        test::typeInto(*frame, "// window\n");
+        settle();
+        std::string changed = text;
+        changed.replace(changed.find(each.before), std::string_view(each.before).size(), each.after);
+        ASSERT_EQ(host::replaceFile(document.GetPathName(), changed), std::error_code());
+        std::string asked;
+        answerDialogs({cancelNoting(asked)});
+        frame->mdiArea().activeSubWindow()->close();
+        settle();
+        EXPECT_EQ(asked, each.asked);
+        EXPECT_THAT(host::fromWide(editorOf(document).GetText()), testing::HasSubstr("// window")) << "Cancel keeps it";
+        answerDialogs({[](QDialog& dialog) { dynamic_cast<QMessageBox&>(dialog).button(QMessageBox::No)->click(); }});
+        ASSERT_TRUE(run(command::kCloseAll));
+        settle();
+    }
+}
+
 // The file may hold a block's compiled lines though not the whole text that was compiled: at another line, beside a
 // block that was not compiled, or from a compile of an earlier session. The question names only the blocks whose
 // compiled lines are in no file, however many blocks one compile stored at once.

@@ -2314,6 +2314,24 @@ protected:
             test::signalOwnController(controller);
     }
 
+    /// motor compiled and run, its window closed, and the project's folder renamed while its controller runs on: the
+    /// old folder, where that controller stays; then motor of the moved project, opened in a window.
+    std::string renameTheFolderWhileItRuns(const std::filesystem::path& newFolder)
+    {
+        openSource(kMotor, "motor");
+        compileWithDebugInformationAndRun();
+        const std::string oldFolder = std::filesystem::canonical(project.folder()).string();
+        EXPECT_TRUE(run(command::kFileClose));
+        std::filesystem::rename(project.folder(), newFolder);
+        return oldFolder;
+    }
+    CMrvQuelleDoc& openMotorIn(const std::filesystem::path& folder)
+    {
+        const HObject moved = objapi::openProject(folder);
+        EXPECT_NE(moved, 0U);
+        return open(objapi::findNamed(objapi::type::kSource, objapi::programObjectsOf(moved).sources, "motor"));
+    }
+
     test::ProgramResult tarvo(std::vector<std::string> words) const
     {
         words.insert(words.begin(), {"tarvo", "cpu", project.folder().string()});
@@ -5379,16 +5397,10 @@ TEST_F(OnlineWithKxcpu, AMonitorInACopyOfTheProjectNamesTheCopysFolderAndItsOwnC
 TEST_F(OnlineWithKxcpu, AMonitorInARenamedProjectFolderNamesTheControllerLeftRunningForTheOldFolder)
 {
     namespace fs = std::filesystem;
-    openSource(kMotor, "motor");
-    ASSERT_NO_FATAL_FAILURE(compileWithDebugInformationAndRun());
-    const std::string oldFolder = fs::canonical(project.folder()).string();
-    ASSERT_TRUE(run(command::kFileClose));
     const fs::path newFolder = test::scratchFolder() / "Plant alt";
-    fs::rename(project.folder(), newFolder);
-    const HObject moved = objapi::openProject(newFolder);
-    ASSERT_NE(moved, 0U);
-    CMrvQuelleDoc& motor =
-        open(objapi::findNamed(objapi::type::kSource, objapi::programObjectsOf(moved).sources, "motor"));
+    const std::string oldFolder = renameTheFolderWhileItRuns(newFolder);
+    ASSERT_FALSE(HasFatalFailure());
+    CMrvQuelleDoc& motor = openMotorIn(newFolder);
     std::vector<std::string> told;
     answerDialogs(std::vector(2, yesNoting(told)));
     ASSERT_TRUE(run(command::kCompile));
@@ -5412,6 +5424,73 @@ TEST_F(OnlineWithKxcpu, AMonitorInARenamedProjectFolderNamesTheControllerLeftRun
     otherPid = controllerOf(fs::canonical(newFolder).string());
     EXPECT_NE(otherPid, pid);
     EXPECT_EQ(test::runProgram({"tarvo", "cpu", oldFolder, "off"}).status, 0) << "the way that the words name";
+    pid = 0;
+}
+
+// The same move, and then PLC > CPU Status, the first command to reach this folder's controller: before its dialog
+// says "stop" of the controller that it started, a box names the old folder's, which still runs the machine.
+// Operating Mode and Module Information, reaching that controller next, have nothing more to say of it.
+TEST_F(OnlineWithKxcpu, TheFirstControllerDialogOfARenamedProjectFolderNamesTheControllerLeftRunning)
+{
+    namespace fs = std::filesystem;
+    const fs::path newFolder = test::scratchFolder() / "Plant S\xC3\xBC"
+                                                       "d";
+    const std::string oldFolder = renameTheFolderWhileItRuns(newFolder);
+    ASSERT_FALSE(HasFatalFailure());
+    openMotorIn(newFolder);
+    frame->show();
+    for (const CommandId id : {command::kCpuStatus, command::kCpuMode, command::kModuleState}) {
+        SCOPED_TRACE(id);
+        std::vector<std::string> told;
+        std::string state;
+        // The box about the old controller comes before the dialog, for the first command alone.
+        const auto answer = [&](QDialog& dialog) {
+            if (auto* box = qobject_cast<QMessageBox*>(&dialog)) {
+                told.push_back(box->text().toStdString());
+                shoot(*box, "controller_left_running_for_a_renamed_folder");
+                return box->accept();
+            }
+            state = dialog.findChild<QLabel*>("state")->text().toStdString();
+            dialog.reject();
+        };
+        answerDialogs(std::vector<std::function<void(QDialog&)>>(id == command::kCpuStatus ? 2 : 1, answer));
+        ASSERT_TRUE(run(id));
+        settle();
+        if (id == command::kCpuStatus) {
+            EXPECT_EQ(told, std::vector<std::string>{fmt::format(
+                                "A controller started from {0}, where no project is now, still runs: if this project "
+                                "was moved from there, that controller is the one that runs the machine, with the "
+                                "blocks it had, and this folder's windows do not reach it. This folder's own "
+                                "controller has started beside it, in STOP. 'tarvo cpu \"{0}\" off' switches the old "
+                                "one off; PLC > Operating Mode, Run, runs this one.",
+                                oldFolder)});
+            otherPid = controllerOf(fs::canonical(newFolder).string());
+        } else {
+            EXPECT_EQ(told, std::vector<std::string>{});
+        }
+        EXPECT_EQ(state, "stop") << "this folder's own controller";
+    }
+    EXPECT_NE(otherPid, pid);
+    EXPECT_EQ(kill(pid, 0), 0) << "the old folder's controller runs on";
+    EXPECT_EQ(test::runProgram({"tarvo", "cpu", oldFolder, "off"}).status, 0);
+    pid = 0;
+}
+
+// A controller left running for a renamed folder holds the station of Plant: the first download of another project,
+// which was never in that folder, does not reach it and says nothing of it.
+TEST_F(OnlineWithKxcpu, TheDownloadOfAnotherProjectSaysNothingOfAControllerLeftRunningForARenamedFolder)
+{
+    const std::string oldFolder = renameTheFolderWhileItRuns(test::scratchFolder() / "Plant alt");
+    ASSERT_FALSE(HasFatalFailure());
+    test::TestProject press("Press");
+    const HObject punch = press.addSource("punch", "FUNCTION FC7 : VOID\nBEGIN\n  MW0 := 7;\nEND_FUNCTION\n");
+    press.save();
+    open(punch);
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_TRUE(run(command::kDownload));
+    EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
+              "Downloaded FC7 to CPU 'CPU' in 'Station'; its controller loads it when it starts.");
+    EXPECT_EQ(test::runProgram({"tarvo", "cpu", oldFolder, "off"}).status, 0);
     pid = 0;
 }
 
@@ -11404,6 +11483,46 @@ TEST_F(OnlineWindow, MonitorBelowTheLastStatementOfABlockSaysWhereToPutTheCaret)
     advance(300);
     EXPECT_THAT(host::fromWide(editor.GetDebugView().GetLineText(7)), testing::HasSubstr("i = 1"));
     EXPECT_THAT(statusText(), Not(testing::HasSubstr("lies below")));
+}
+
+// A call that hands over constants only is a statement without a value to show: the caret on its line, as the block's
+// last statement, is told so, in STOP as well as in RUN, and not that the line lies below the statements.
+TEST_F(OnlineWindow, MonitorOnALastCallOfConstantsSaysItHasNoValueToShow)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& document = openSource("FUNCTION_BLOCK FB1\n"                 // 1
+                                         "VAR_INPUT start : BOOL; END_VAR\n"    // 2
+                                         "VAR_OUTPUT running : BOOL; END_VAR\n" // 3
+                                         "BEGIN\n"                              // 4
+                                         "  running := start;\n"                // 5
+                                         "END_FUNCTION_BLOCK\n"                 // 6
+                                         "ORGANIZATION_BLOCK OB1\nBEGIN\n"      // 7, 8
+                                         "IF I0.0 THEN\n"                       // 9
+                                         "  FB1.DB1(start := TRUE);\n"          // 10
+                                         "END_IF;\n"                            // 11
+                                         "END_ORGANIZATION_BLOCK\n");           // 12
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_NO_FATAL_FAILURE(downloadToController());
+    CRaVizControl& editor = editorOf(document);
+    const auto statusText = [this] { return frame->statusBar()->currentMessage().toStdString(); };
+    const std::string noValues = "Line 10 holds a statement of OB1 that reads and writes no variable, as a call that "
+                                 "hands over constants only, and no line below it in the block does: Monitor has no "
+                                 "value to show there, so put the caret on a line above to watch its values.";
+    editor.SetCaretPos({10, 1});
+    ASSERT_TRUE(run(command::kMonitor));
+    advance(300);
+    EXPECT_THAT(statusText(), testing::HasSubstr(noValues)) << "in STOP";
+    controller->service().handle(0, {{"op", "run"}});
+    advance(300);
+    EXPECT_THAT(statusText(), testing::HasSubstr(noValues)) << "in RUN";
+    shoot(*frame, "monitor_on_the_line_of_a_last_call");
+    // Its END_IF ends a statement above: it begins none.
+    editor.SetCaretPos({11, 1});
+    advance(300);
+    EXPECT_THAT(statusText(), testing::HasSubstr("Line 11 lies below the last statement of OB1"));
+    editor.SetCaretPos({9, 1});
+    advance(300);
+    EXPECT_THAT(host::fromWide(editor.GetDebugView().GetLineText(9)), testing::HasSubstr("I0.0 = "));
 }
 
 // Monitor with the caret below the last block watches no statement: the status bar says where to put the caret, and

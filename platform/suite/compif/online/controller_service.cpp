@@ -181,7 +181,8 @@ std::map<objapi::BlockName, std::vector<uint8_t>> codeOfBlocks(HObject folder)
     return code;
 }
 
-ControllerService::ControllerService(HObject station) : station_(station)
+ControllerService::ControllerService(HObject station)
+    : station_(station), project_(objapi::nameOf(AUTGetEnvObject(station)))
 {
     loadBlocks(machine_, station_);
     for (HObject block : objapi::linkedObjects(station_, objapi::relation::kBlocks)) {
@@ -423,6 +424,9 @@ Json ControllerService::info(ClientId, const Json&)
     // Its clients check that it serves the project they mean, since an environment number may pass to another
     // folder when the home's list of projects is made anew.
     answer["folder"] = objapi::folderOf(station_).string();
+    // The project's own name goes with its file when the folder is moved or renamed: it tells whose controller is
+    // left running for a folder where no project is now.
+    answer["project"] = project_;
     return answer;
 }
 

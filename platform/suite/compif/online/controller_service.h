@@ -143,6 +143,8 @@ private:
     uint8_t stateCode() const;
 
     HObject station_;
+    /// The name of the station's project, read as the controller starts: a folder moved meanwhile is not read again.
+    std::string project_;
     controller::Machine machine_;
     /// Of the code and data blocks: what was loaded of each, with the stamp of its compile.
     std::map<objapi::BlockName, std::vector<uint8_t>> loadedCode_;

@@ -312,6 +312,22 @@ std::optional<ControllerLife> controllerLifeOf(uint32_t online)
     return status == kOk ? std::optional(life) : std::nullopt;
 }
 
+std::optional<std::string> projectOfController(const std::string& path)
+{
+    uint32_t online = 0;
+    if (controllerPresence(path) != ControllerPresence::Served || tis_connect(path.c_str(), &online, nullptr) != kOk)
+        return std::nullopt;
+    std::optional<std::string> project;
+    locked([&]() -> Status {
+        const Json answer = call(online, {{"op", "info"}});
+        if (statusOf(answer) == kOk && answer.contains("project") && answer["project"].is_string())
+            project = answer["project"].get<std::string>();
+        return statusOf(answer);
+    });
+    tis_disconnect(&online);
+    return project;
+}
+
 std::optional<ControllerLife> controllerLifeOf(const std::string& path)
 {
     uint32_t online = 0;

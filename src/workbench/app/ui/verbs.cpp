@@ -67,6 +67,8 @@ constexpr langres::TextId kUnreachable = 43226;
 constexpr langres::TextId kUnreachableWithoutHome = 47741;
 constexpr langres::TextId kStartedAfterLoss = 43254;
 constexpr langres::TextId kStartedAfterOff = 44356;
+constexpr langres::TextId kStartedBesideALeftController = 49035;
+constexpr langres::TextId kRunsBesideALeftController = 49036;
 constexpr langres::TextId kRunsAfterLoss = 47151;
 constexpr langres::TextId kRunsAfterOff = 47152;
 constexpr langres::TextId kStateLost = 43284;
@@ -358,6 +360,9 @@ public:
         if (const std::optional<std::string> path = compif::onlinePathOf(cpu); path) {
             path_ = *path;
             const compif::ControllerPresence presence = compif::controllerPresence(path_);
+            // The first controller of this folder, where none was reached before.
+            const bool startsFirst = presence == compif::ControllerPresence::None &&
+                                     !compif::controllerWasReached(path_) && compif::controllerOutOfReach(path_) == 0;
             if (presence == compif::ControllerPresence::Lost)
                 replaced_ = Replaced::Lost;
             else if (presence == compif::ControllerPresence::None && compif::controllerWasReached(path_))
@@ -375,6 +380,9 @@ public:
             // A controller that the link started has loaded the station's blocks, and the download's line above says
             // so no longer; one that serves the CPU, started by any program, is known again in place of one that was
             // lost.
+            // A controller left running for the project's old folder goes on running the machine beside this one.
+            if (isOpen_ && startsFirst)
+                leftBehind_ = folderOfControllerLeftBehind(path_);
             if (isOpen_) {
                 theApp.TakeBackWordOfLoadAtStart(true);
                 theApp.ForgetRunStatesOfLostController(path_);
@@ -396,6 +404,9 @@ public:
     const std::string& path() const { return path_; }
     /// Whether the controller had gone, so that the link has started a new one, whose memory is all zero.
     Replaced replaced() const { return isOpen_ ? replaced_ : Replaced::No; }
+    /// The folder of a controller left running where no project is now, as a project moved while it ran leaves it,
+    /// when this link started this folder's first controller beside it; empty otherwise.
+    const std::string& leftBehind() const { return leftBehind_; }
     /// Whether the controller that this link reached still serves its path; one that went is not started again.
     compif::ControllerPresence presence() const
     {
@@ -442,12 +453,19 @@ private:
     uint32_t online_ = 0;
     bool isOpen_ = false;
     Replaced replaced_ = Replaced::No;
+    std::string leftBehind_;
 };
 
 /// Tells the user that the link had to start a new controller for one that was lost or switched off, and whether the
 /// new one runs or stands in STOP.
 void tellReplacement(WindowUser& user, const ControllerLink& link, bool runs)
 {
+    if (!link.leftBehind().empty()) {
+        user.tell(
+            langres::text(kControllerTitle),
+            langres::format(runs ? kRunsBesideALeftController : kStartedBesideALeftController, link.leftBehind()));
+        return;
+    }
     if (link.replaced() == Replaced::No)
         return;
     const bool wasLost = link.replaced() == Replaced::Lost;

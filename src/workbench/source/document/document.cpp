@@ -39,6 +39,10 @@ constexpr langres::TextId kSaveChangesOfCompiledBlock = 47421;
 constexpr langres::TextId kSaveChangesOfCompiledBlocks = 47422;
 constexpr langres::TextId kSaveCommentsOfCompiledBlock = 48032;
 constexpr langres::TextId kSaveCommentsOfCompiledBlocks = 48033;
+constexpr langres::TextId kCompiledCommentsChangedOnDisk = 49031;
+constexpr langres::TextId kCompiledCommentsOfBlocksChangedOnDisk = 49032;
+constexpr langres::TextId kCompiledCodeChangedOnDisk = 49033;
+constexpr langres::TextId kCompiledCodeOfBlocksChangedOnDisk = 49034;
 constexpr langres::TextId kFileUnreadable = 32222;
 constexpr langres::TextId kFileNotASource = 32230;
 constexpr langres::TextId kFileMissing = 43450;
@@ -429,8 +433,17 @@ std::string CMrvQuelleDoc::saveChangesQuestion(const std::string& shownName,
         ofLost = " " + describeLostText(notHeld, GetObjectName()) + ofLost;
     if (compiled.empty())
         return langres::format(kSaveChangesQuestion, shownName) + ofLost;
-    // Changes of comments alone leave the file with the code that was compiled.
     const bool isOne = compiled.size() == 1;
+    // Another program wrote the file after this window read it: the file may have held the compiled text then, so the
+    // blocks are not said to be compiled from these changes, only that this window holds their text and the file not.
+    if (file_->hasChangedOnDisk()) {
+        const langres::TextId question =
+            isCodeOfFile(source, text)
+                ? (isOne ? kCompiledCommentsChangedOnDisk : kCompiledCommentsOfBlocksChangedOnDisk)
+                : (isOne ? kCompiledCodeChangedOnDisk : kCompiledCodeOfBlocksChangedOnDisk);
+        return langres::format(question, shownName, listOfNames(compiled)) + ofLost;
+    }
+    // Changes of comments alone leave the file with the code that was compiled.
     if (isCodeOfTextInFile(folder, source, compiled, text))
         return langres::format(isOne ? kSaveCommentsOfCompiledBlock : kSaveCommentsOfCompiledBlocks, shownName,
                                listOfNames(compiled)) +

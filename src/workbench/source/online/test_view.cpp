@@ -66,6 +66,7 @@ constexpr langres::TextId kHaltInAnotherCall = 47262;
 constexpr langres::TextId kChosenCallNeverRuns = 47352;
 constexpr langres::TextId kCaretInNoBlock = 47426;
 constexpr langres::TextId kCaretBelowTheStatements = 48002;
+constexpr langres::TextId kCaretOnAStatementWithoutValues = 49030;
 // The debugger's note for watched lines that lie outside the statements of the block.
 constexpr langres::TextId kOutsideTheStatements = 40000;
 constexpr langres::TextId kCaretInDataBlock = 47503;
@@ -306,6 +307,27 @@ std::string faultWord(CPath& path)
         return words.way.empty() ? langres::format(kStoppedOnFault, words.place)
                                  : langres::format(kStoppedOnFaultAtLine, words.place, words.way);
     });
+}
+
+/// The line begins a statement of its own: it holds code, and its first word does not end or continue a statement
+/// begun above it (END_FOR, ELSE, UNTIL, the end of the block).
+bool beginsAStatement(std::u16string_view text, int line)
+{
+    size_t at = 0;
+    for (int row = 1; row < line; ++row) {
+        const size_t end = text.find(u'\n', at);
+        if (end == std::u16string_view::npos)
+            return false;
+        at = end + 1;
+    }
+    std::u16string_view rest = text.substr(at, text.find(u'\n', at) - at);
+    rest.remove_prefix(std::min(rest.find_first_not_of(u" \t"), rest.size()));
+    if (rest.empty() || rest.starts_with(u"//") || rest.starts_with(u"(*"))
+        return false;
+    const auto isWordCharacter = [](char16_t c) { return c == u'_' || host::isLetter(c) || host::isDigit(c); };
+    const std::string word =
+        host::toUpper(host::fromWide(std::u16string(rest.begin(), std::ranges::find_if_not(rest, isWordCharacter))));
+    return !word.starts_with("END_") && word != "ELSE" && word != "ELSIF" && word != "UNTIL";
 }
 
 } // namespace
@@ -987,7 +1009,10 @@ void CMrvTestView::tellWhetherBelowTheStatements(const DBG_VALUE_BLOCK& values)
     });
     if (note != values.entries.end() && activeBlock_ && noBlockWord_.empty() &&
         session_.GetTestState() == TestState::Monitoring)
-        tell(noBlockWord_, langres::format(kCaretBelowTheStatements, note->line, activeBlock_->blockName));
+        tell(noBlockWord_,
+             langres::format(beginsAStatement(document_.shownText(), note->line) ? kCaretOnAStatementWithoutValues
+                                                                                 : kCaretBelowTheStatements,
+                             note->line, activeBlock_->blockName));
 }
 
 void CMrvTestView::tellWhetherMonitorBeganInStop()
