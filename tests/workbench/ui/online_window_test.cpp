@@ -4739,6 +4739,42 @@ TEST_F(OnlineWithKxcpu, ASourceOpenedAtAHaltOfAnEndedTestSaysSoAndResumeLetsTheC
     EXPECT_TRUE(isEnabled(command::kBreakpointTest) || motor.testSession().testView());
 }
 
+// The words of such a halt hold only while it lasts: once a Resume has let the controller run on, no window that said
+// them as it opened says them again when it comes back to the front; their output bars keep the line.
+TEST_F(OnlineWithKxcpu, TheWordsOfAnEndedHaltComeBackWithNoWindowOnceTheControllerRunsOn)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& first = openSource(kMotor, "motor");
+    const HObject source = first.GetPath().GetObject();
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    ASSERT_NO_FATAL_FAILURE(haltByAGoneTest(first));
+    ASSERT_TRUE(run(command::kFileClose));
+    CMrvQuelleDoc& motor = open(source);
+    CMrvQuelleDoc& other = open(addSource("other", "FUNCTION FC5 : INT\nBEGIN\n  FC5 := 1;\nEND_FUNCTION\n"));
+    settle();
+    const auto status = [this] { return frame->statusBar()->currentMessage().toStdString(); };
+    ASSERT_EQ(status(), kEndedHalt);
+
+    activate(motor);
+    ASSERT_TRUE(run(command::kBreakpointTest));
+    ASSERT_TRUE(waitFor([&] { return isEnabled(command::kResume); }));
+    ASSERT_TRUE(run(command::kResume));
+    ASSERT_TRUE(waitFor([&] { return tarvo({"state"}).out == "run\n"; })) << tarvo({"state"}).out;
+    ASSERT_TRUE(run(command::kEndTest));
+    for (const CMrvQuelleDoc* document : {&other, &motor, &other, &motor}) {
+        activate(*document);
+        settle();
+        EXPECT_NE(status(), kEndedHalt) << document->GetObjectName();
+    }
+    shoot(*frame, "ended_halt_words_gone_once_it_runs_on");
+    const CToolError& output = frame->outputBar().messageList();
+    bool keepsTheLine = false;
+    for (int row = 0; row < output.count(); ++row)
+        keepsTheLine = keepsTheLine || output.item(row)->text().toStdString() == kEndedHalt;
+    EXPECT_TRUE(keepsTheLine);
+    EXPECT_EQ(tarvo({"state"}).out, "run\n");
+}
+
 // A halt made by a client that has gone, as by the test of a workbench that was killed, is named as such: Monitor
 // says so on the status bar, where it showed empty values under "Ready", and Run says that no test can let it go on
 // any more, where it said that the test lets it run on. A halt of another workbench's test that is still there is that
