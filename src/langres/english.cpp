@@ -1538,6 +1538,11 @@ constexpr Text kTexts[] = {
     {48900, "{0} had been compiled from a text of {1} that no file holds any more, and no window of the workbench "
             "holds it now: this compile read the saved file, and the blocks that it stores replace that compile's."},
     {48910, "Monitor shows the values of {0} called with {1}."},
+    {49000,
+     "{0} waits in the station: the controller runs the {0} that it had, not the one that this text was compiled "
+     "to, so the test would show that one's values beside this text. The next download loads it: PLC > "
+     "Download.{1}"},
+    {49001, " The controller is halted at a breakpoint and loads no block until it runs on: download once it does."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

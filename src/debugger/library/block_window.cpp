@@ -5,6 +5,7 @@
 #include "blockstore/source_info.h"
 #include "host/ascii.h"
 #include "suite/compif/blocks.h"
+#include "suite/compif/online_link.h"
 #include "suite/compif/symtab.h"
 #include "suite/objapi/objapi.h"
 #include "suite/objapi/project.h"
@@ -44,6 +45,9 @@ constexpr uint32_t kNeverCompiled = 48262;
 constexpr uint32_t kDamaged = 48263;
 /// The station's block is of another compile than the project's, and not an earlier one.
 constexpr uint32_t kOfAnotherCompile = 48727;
+/// The station's block waits there: the controller runs the one that it had. Then why no download loads it now.
+constexpr uint32_t kWaitsInStation = 49000;
+constexpr uint32_t kLoadedOnceItRuns = 49001;
 
 /// The box of test information that cannot be read, with why.
 std::string noTestInfoText(objapi::BlockName block, bool isStored)
@@ -317,6 +321,12 @@ LRESULT CMrvFBDebugWindow::loadBlock(BlockKind kind, uint16_t number)
         resetAndClose(read.refusal);
         return 0;
     }
+    if (const std::optional<bool> halted = waitsInStation(block)) {
+        const std::string name = objapi::toText(block);
+        const std::string inserts[] = {name, *halted ? CMRVDebugWindow::textOf(kLoadedOnceItRuns) : std::string()};
+        resetAndClose(langres::fill(CMRVDebugWindow::textOf(kWaitsInStation), inserts), DebuggerHost::Icon::Warning);
+        return 0;
+    }
     codeStamp_ = read.codeStamp;
     host::setTimer(handle_, kReplacementTimer, kReplacementInterval);
 
@@ -369,6 +379,22 @@ LRESULT CMrvFBDebugWindow::loadBlock(BlockKind kind, uint16_t number)
     breakpoints_ = blockInfo_->GetDebugBreakPointList();
     breakpoints_->setCurrAList(addressList_);
     return 1;
+}
+
+// The station's block may wait there unloaded, put there while the controller was halted: the controller runs the one
+// that it had, whose values would stand beside a text of another compile.
+std::optional<bool> CMrvFBDebugWindow::waitsInStation(objapi::BlockName block) const
+{
+    std::vector<std::string> waiting;
+    std::vector<std::string> reset;
+    const int32_t status = compif::waitingBlocks(online, waiting, reset);
+    if (status != compif::kOk && status != compif::kHalted)
+        return std::nullopt;
+    const std::string name = objapi::toText(block);
+    if (std::ranges::none_of(waiting,
+                             [&name](const std::string& each) { return host::equalsIgnoringCase(each, name); }))
+        return std::nullopt;
+    return status == compif::kHalted;
 }
 
 bool CMrvFBDebugWindow::openObjectSet()

@@ -7169,6 +7169,80 @@ TEST_F(WaitingInStation, AnotherProgramsDownloadLoadsThemAndTheEndedTestSaysSo)
     EXPECT_EQ(inFront, main);
 }
 
+// A block that a download put into the station while the controller was halted waits there: the controller runs the
+// one it had. Its test would draw the old code's values beside the new text, so Monitor, a breakpoint test and a step
+// into it refuse it, saying that it waits and that the next download loads it; no value is drawn.
+TEST_F(OnlineWithKxcpu, ABlockThatWaitsInTheStationIsNotTestedAgainstItsNewText)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& calc = open(addSource("calc", "FUNCTION FC20 : INT\nVAR_INPUT raw : INT; END_VAR\nBEGIN\n"
+                                                 "  FC20 := raw + 1;\nEND_FUNCTION\n"));
+    ASSERT_TRUE(run(command::kCompile));
+    CMrvQuelleDoc& main =
+        openSource("ORGANIZATION_BLOCK OB1\nBEGIN\n  MW2 := INT_TO_WORD(FC20(raw := WORD_TO_INT(MW4)));"
+                   "\n  MW6 := MW2;\nEND_ORGANIZATION_BLOCK\n");
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    activate(calc);
+    ASSERT_TRUE(run(command::kDownload));
+    ASSERT_TRUE(waitFor([&] { return tarvo({"get", "MW6"}).out == "MW6 = 16#0004\n"; })) << tarvo({"get", "MW6"}).out;
+
+    activate(main);
+    ASSERT_TRUE(haltAtANewBreakpoint(editorOf(main), main.testSession(), 3));
+    activate(calc);
+    editorOf(calc).SetSelection({{4, 17}, {4, 18}});
+    QTest::keyClicks(editorOf(calc).focusProxy(), "2");
+    ASSERT_THAT(host::fromWide(editorOf(calc).GetText()), testing::HasSubstr("FC20 := raw + 2;"));
+    ASSERT_TRUE(run(command::kFileSave));
+    std::vector<std::string> told;
+    answerDialogs(std::vector(4, yesNoting(told)));
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_TRUE(run(command::kDownload));
+    ASSERT_EQ(tarvo({"state"}).out, "halted\n");
+    const std::string waits = "FC20 waits in the station: the controller runs the FC20 that it had, not the one that "
+                              "this text was compiled to, so the test would show that one's values beside this text. "
+                              "The next download loads it: PLC > Download.";
+    const std::string atTheHalt = " The controller is halted at a breakpoint and loads no block until it runs on: "
+                                  "download once it does.";
+    const auto refusalOf = [&](workbench::CommandId command, const char* shot) {
+        std::string box;
+        answerDialogs({[&](QDialog& dialog) {
+            box = boxText(dialog);
+            shoot(dialog, shot);
+            dialog.accept();
+        }});
+        editorOf(calc).SetCaretPos({4, 1});
+        EXPECT_TRUE(run(command));
+        EXPECT_TRUE(waitFor([&] { return !box.empty() && calc.testSession().testView() == nullptr; })) << box;
+        EXPECT_EQ(valuesAt(calc, 4), "");
+        return box;
+    };
+
+    // A step into FC20 from the halt goes over its call, as into any block that cannot be tested.
+    activate(main);
+    std::string stepped;
+    answerDialogs({[&](QDialog& dialog) {
+        stepped = boxText(dialog);
+        dialog.accept();
+    }});
+    ASSERT_TRUE(run(command::kStepInto));
+    EXPECT_TRUE(waitFor([&] { return !stepped.empty(); }));
+    EXPECT_EQ(stepped, waits + atTheHalt + " The step goes over the call in OB1 instead, as Debug > Step Over does.")
+        << stepped;
+    EXPECT_TRUE(haltsAt(main.testSession(), 4)) << "halted over the call, in main";
+    EXPECT_EQ(valuesAt(calc, 4), "");
+
+    activate(calc);
+    EXPECT_EQ(refusalOf(command::kBreakpointTest, "breakpoints_refused_of_a_block_waiting_in_the_station"),
+              waits + atTheHalt);
+    activate(main);
+    answerDialogs({[](QDialog& dialog) { dialog.done(QMessageBox::Yes); }});
+    ASSERT_TRUE(run(command::kEndTest));
+    ASSERT_TRUE(waitFor([&] { return tarvo({"state"}).out == "run\n"; }));
+    activate(calc);
+    EXPECT_EQ(refusalOf(command::kMonitor, "monitor_refused_of_a_block_waiting_in_the_station"), waits);
+    EXPECT_EQ(tarvo({"get", "MW6"}).out, "MW6 = 16#0004\n") << "the old FC20 runs";
+}
+
 // The halted controller did not load valve's new FB10, which waits in the station once the test of caller has let it
 // run on. Another program's download loads it: back in the workbench, the status bar's words that FB10 waits are taken
 // back, and so is valve's line of its download, with a note below it.
