@@ -1543,6 +1543,8 @@ constexpr Text kTexts[] = {
      "to, so the test would show that one's values beside this text. The next download loads it: PLC > "
      "Download.{1}"},
     {49001, " The controller is halted at a breakpoint and loads no block until it runs on: download once it does."},
+    {49002, "The test of this window cannot let it run on: OK lets the controller run on from where it halted now, "
+            "without a stop, as that Resume would; Cancel leaves it halted."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

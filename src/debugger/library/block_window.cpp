@@ -48,6 +48,8 @@ constexpr uint32_t kOfAnotherCompile = 48727;
 /// The station's block waits there: the controller runs the one that it had. Then why no download loads it now.
 constexpr uint32_t kWaitsInStation = 49000;
 constexpr uint32_t kLoadedOnceItRuns = 49001;
+/// The offer of a box that refuses the block at a halt of a test that has ended.
+constexpr uint32_t kRunOnFromEndedHalt = 49002;
 
 /// The box of test information that cannot be read, with why.
 std::string noTestInfoText(objapi::BlockName block, bool isStored)
@@ -293,7 +295,7 @@ LRESULT CMrvFBDebugWindow::loadBlock(BlockKind kind, uint16_t number)
         const std::string reasons[] = {why.empty() ? stopped : why};
         const std::string inserts[] = {name, langres::fill(CMRVDebugWindow::textOf(wayOn), reasons)};
         const uint32_t refusal = read.isCompiledSinceDownload ? read.refusal : kOfAnotherCompile;
-        resetAndClose(langres::fill(CMRVDebugWindow::textOf(refusal), inserts), DebuggerHost::Icon::Warning);
+        refuseLoad(langres::fill(CMRVDebugWindow::textOf(refusal), inserts));
         return 0;
     }
     if (read.refusal == debugger::text::kNoCode) {
@@ -314,7 +316,7 @@ LRESULT CMrvFBDebugWindow::loadBlock(BlockKind kind, uint16_t number)
             const std::string inserts[] = {name};
             why = langres::fill(CMRVDebugWindow::textOf(read.refusal), inserts);
         }
-        resetAndClose(why, DebuggerHost::Icon::Warning);
+        refuseLoad(why);
         return 0;
     }
     if (read.refusal) {
@@ -324,7 +326,7 @@ LRESULT CMrvFBDebugWindow::loadBlock(BlockKind kind, uint16_t number)
     if (const std::optional<bool> halted = waitsInStation(block)) {
         const std::string name = objapi::toText(block);
         const std::string inserts[] = {name, *halted ? CMRVDebugWindow::textOf(kLoadedOnceItRuns) : std::string()};
-        resetAndClose(langres::fill(CMRVDebugWindow::textOf(kWaitsInStation), inserts), DebuggerHost::Icon::Warning);
+        refuseLoad(langres::fill(CMRVDebugWindow::textOf(kWaitsInStation), inserts));
         return 0;
     }
     codeStamp_ = read.codeStamp;
@@ -379,6 +381,26 @@ LRESULT CMrvFBDebugWindow::loadBlock(BlockKind kind, uint16_t number)
     breakpoints_ = blockInfo_->GetDebugBreakPointList();
     breakpoints_->setCurrAList(addressList_);
     return 1;
+}
+
+// These refusals send the person to a download, which loads nothing at a halt. At one that no test holds any more, as
+// that of a workbench killed at the halt, this window's breakpoint test cannot let the controller run on either: the
+// box offers to do so at once, where the person would be left with Stop, then Run.
+void CMrvFBDebugWindow::refuseLoad(const std::string& text)
+{
+    if (compif::haltHolderOf(online) != compif::HaltHolder::Gone) {
+        resetAndClose(text, DebuggerHost::Icon::Warning);
+        return;
+    }
+    isEnding_ = true;
+    const HWND self = handle_;
+    const std::string question = text + " " + CMRVDebugWindow::textOf(kRunOnFromEndedHalt);
+    const DebuggerHost::Pressed pressed = frame_.testBox(testView_, question, DebuggerHost::Icon::Warning,
+                                                         DebuggerHost::About::TestEnd, DebuggerHost::Buttons::OkCancel);
+    if (pressed == DebuggerHost::Pressed::Ok)
+        alist_run(online, 0);
+    if (host::isAlive(self))
+        resetAndClose(std::string());
 }
 
 // The station's block may wait there unloaded, put there while the controller was halted: the controller runs the one

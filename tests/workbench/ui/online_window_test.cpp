@@ -4739,6 +4739,47 @@ TEST_F(OnlineWithKxcpu, ASourceOpenedAtAHaltOfAnEndedTestSaysSoAndResumeLetsTheC
     EXPECT_TRUE(isEnabled(command::kBreakpointTest) || motor.testSession().testView());
 }
 
+// After a workbench killed at the halt, the source's blocks compiled again since by another program, the window of
+// the source names Breakpoints Active, then Resume, as the way on; its breakpoint test cannot take the halt over with
+// blocks that the controller does not run, so its refusal offers to let the controller run on at once: Cancel leaves
+// it halted, OK lets it run on, where the box had named the same way again and left only Stop, then Run.
+TEST_F(OnlineWithKxcpu, ARefusedTestAtAHaltOfAnEndedTestOffersToLetTheControllerRunOn)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& first = openSource(kMotor, "motor");
+    const HObject source = first.GetPath().GetObject();
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    ASSERT_NO_FATAL_FAILURE(haltByAGoneTest(first));
+    ASSERT_TRUE(run(command::kFileClose));
+    ASSERT_EQ(test::runProgram({"tarvo", "compile", "--debug-info", project.folder().string(), "motor"}).status, 0);
+    CMrvQuelleDoc& motor = open(source);
+    settle();
+    ASSERT_EQ(frame->statusBar()->currentMessage().toStdString(), kEndedHalt);
+
+    const std::string refused = "OB1 was compiled again since its last download: the test needs the OB1 compiled "
+                                "last in the controller, and a download loads nothing now. " +
+                                std::string(kEndedHalt) +
+                                " Then download it again; where Download is greyed, compile this source first. The "
+                                "test of this window cannot let it run on: OK lets the controller run on from where it "
+                                "halted now, without a stop, as that Resume would; Cancel leaves it halted.";
+    for (const QMessageBox::StandardButton answer : {QMessageBox::Cancel, QMessageBox::Ok}) {
+        std::string told;
+        answerDialogs({[&](QDialog& dialog) {
+            told = boxText(dialog);
+            shoot(dialog, "refused_test_at_an_ended_halt_offers_to_run_on");
+            dialog.done(answer);
+        }});
+        editorOf(motor).SetCaretPos({3, 1});
+        ASSERT_TRUE(run(command::kBreakpointTest));
+        ASSERT_TRUE(waitFor([&] { return !told.empty() && motor.testSession().testView() == nullptr; })) << told;
+        EXPECT_EQ(told, refused);
+        const std::string state = answer == QMessageBox::Ok ? "run\n" : "halted\n";
+        EXPECT_TRUE(waitFor([&] { return tarvo({"state"}).out == state; })) << tarvo({"state"}).out;
+    }
+    const std::string before = tarvo({"get", "MW2"}).out;
+    EXPECT_TRUE(waitFor([&] { return tarvo({"get", "MW2"}).out != before; })) << "the program works on";
+}
+
 // The words of such a halt hold only while it lasts: once a Resume has let the controller run on, no window that said
 // them as it opened says them again when it comes back to the front; their output bars keep the line.
 TEST_F(OnlineWithKxcpu, TheWordsOfAnEndedHaltComeBackWithNoWindowOnceTheControllerRunsOn)
@@ -4852,7 +4893,7 @@ TEST_F(OnlineWithKxcpu, AHaltWhoseTestHasGoneIsNamedAsSuchByTheDownloadAndByMoni
 
     answerDialogs({[&told](QDialog& dialog) {
         told.push_back(boxText(dialog));
-        dialog.accept();
+        dialog.done(QMessageBox::Cancel);
     }});
     editorOf(motor).SetCaretPos({4, 1});
     ASSERT_TRUE(run(command::kMonitor));
@@ -4862,7 +4903,9 @@ TEST_F(OnlineWithKxcpu, AHaltWhoseTestHasGoneIsNamedAsSuchByTheDownloadAndByMoni
                                              "loads nothing now. " +
                                              ended +
                                              " Then download it again; where Download is greyed, compile this source "
-                                             "first."});
+                                             "first. The test of this window cannot let it run on: OK lets the "
+                                             "controller run on from where it halted now, without a stop, as that "
+                                             "Resume would; Cancel leaves it halted."});
     EXPECT_TRUE(opensWithTextOf(told.front(), 40021, "OB1")) << told.front();
 
     told.clear();
