@@ -323,12 +323,6 @@ LRESULT CMrvFBDebugWindow::loadBlock(BlockKind kind, uint16_t number)
         resetAndClose(read.refusal);
         return 0;
     }
-    if (const std::optional<bool> halted = waitsInStation(block)) {
-        const std::string name = objapi::toText(block);
-        const std::string inserts[] = {name, *halted ? CMRVDebugWindow::textOf(kLoadedOnceItRuns) : std::string()};
-        refuseLoad(langres::fill(CMRVDebugWindow::textOf(kWaitsInStation), inserts));
-        return 0;
-    }
     codeStamp_ = read.codeStamp;
     host::setTimer(handle_, kReplacementTimer, kReplacementInterval);
 
@@ -374,6 +368,13 @@ LRESULT CMrvFBDebugWindow::loadBlock(BlockKind kind, uint16_t number)
             return 0;
         }
         fixLoadedInformation();
+    }
+    // Refused last: a block that cannot be tested once loaded is told so first.
+    if (const std::optional<bool> halted = waitsInStation(block)) {
+        const std::string name = objapi::toText(block);
+        const std::string inserts[] = {name, *halted ? CMRVDebugWindow::textOf(kLoadedOnceItRuns) : std::string()};
+        refuseLoad(langres::fill(CMRVDebugWindow::textOf(kWaitsInStation), inserts));
+        return 0;
     }
     // A box of the connection may have waited while the block info went: the load is then refused.
     if (!blockInfo_)
