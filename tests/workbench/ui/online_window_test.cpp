@@ -2417,6 +2417,9 @@ protected:
         compileAndRunWithInput3();
     }
 
+    /// motor compiled, downloaded and running, halted by a test that has gone, its window closed; `source` is motor.
+    void closeAtAHaltOfAGoneTest(HObject& source);
+
     void compileAndRunWithInput3()
     {
         ASSERT_TRUE(run(command::kCompile));
@@ -4707,18 +4710,24 @@ void haltByAGoneTest(CMrvQuelleDoc& source)
     ASSERT_THAT(gone.receive(std::chrono::seconds(5)).value_or(""), ::testing::HasSubstr("\"break\""));
 }
 
+void OnlineWithKxcpu::closeAtAHaltOfAGoneTest(HObject& source)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& first = openSource(kMotor, "motor");
+    source = first.GetPath().GetObject();
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    ASSERT_NO_FATAL_FAILURE(haltByAGoneTest(first));
+    ASSERT_TRUE(run(command::kFileClose));
+}
+
 // A source opened while its controller stands at the halt of a test that has ended, as after a restart of a workbench
 // killed at a halt, says so at once with the ways on. The first of them is sound: a breakpoint test's Resume lets the
 // controller run on where it halted, the outputs working on, and the breakpoint of the test that has gone halts it no
 // more.
 TEST_F(OnlineWithKxcpu, ASourceOpenedAtAHaltOfAnEndedTestSaysSoAndResumeLetsTheControllerRunOn)
 {
-    theSettings.SetDebugInfo(true);
-    CMrvQuelleDoc& first = openSource(kMotor, "motor");
-    const HObject source = first.GetPath().GetObject();
-    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
-    ASSERT_NO_FATAL_FAILURE(haltByAGoneTest(first));
-    ASSERT_TRUE(run(command::kFileClose));
+    HObject source = 0;
+    ASSERT_NO_FATAL_FAILURE(closeAtAHaltOfAGoneTest(source));
     ASSERT_EQ(tarvo({"state"}).out, "halted\n");
 
     CMrvQuelleDoc& motor = open(source);
@@ -4745,12 +4754,8 @@ TEST_F(OnlineWithKxcpu, ASourceOpenedAtAHaltOfAnEndedTestSaysSoAndResumeLetsTheC
 // it halted, OK lets it run on, where the box had named the same way again and left only Stop, then Run.
 TEST_F(OnlineWithKxcpu, ARefusedTestAtAHaltOfAnEndedTestOffersToLetTheControllerRunOn)
 {
-    theSettings.SetDebugInfo(true);
-    CMrvQuelleDoc& first = openSource(kMotor, "motor");
-    const HObject source = first.GetPath().GetObject();
-    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
-    ASSERT_NO_FATAL_FAILURE(haltByAGoneTest(first));
-    ASSERT_TRUE(run(command::kFileClose));
+    HObject source = 0;
+    ASSERT_NO_FATAL_FAILURE(closeAtAHaltOfAGoneTest(source));
     ASSERT_EQ(test::runProgram({"tarvo", "compile", "--debug-info", project.folder().string(), "motor"}).status, 0);
     CMrvQuelleDoc& motor = open(source);
     settle();
@@ -4784,12 +4789,8 @@ TEST_F(OnlineWithKxcpu, ARefusedTestAtAHaltOfAnEndedTestOffersToLetTheController
 // them as it opened says them again when it comes back to the front; their output bars keep the line.
 TEST_F(OnlineWithKxcpu, TheWordsOfAnEndedHaltComeBackWithNoWindowOnceTheControllerRunsOn)
 {
-    theSettings.SetDebugInfo(true);
-    CMrvQuelleDoc& first = openSource(kMotor, "motor");
-    const HObject source = first.GetPath().GetObject();
-    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
-    ASSERT_NO_FATAL_FAILURE(haltByAGoneTest(first));
-    ASSERT_TRUE(run(command::kFileClose));
+    HObject source = 0;
+    ASSERT_NO_FATAL_FAILURE(closeAtAHaltOfAGoneTest(source));
     CMrvQuelleDoc& motor = open(source);
     CMrvQuelleDoc& other = open(addSource("other", "FUNCTION FC5 : INT\nBEGIN\n  FC5 := 1;\nEND_FUNCTION\n"));
     settle();
