@@ -1542,6 +1542,13 @@ constexpr Text kTexts[] = {
     {48971,
      ": its symbol is not in the symbol table as it is written, and in other cases of its letters it is the name "
      "of {0} symbols, {1}; write the one that is meant exactly as it is spelt there"},
+    {49000,
+     "{0} waits in the station: the controller runs the {0} that it had, not the one that this text was compiled "
+     "to, so the test would show that one's values beside this text. The next download loads it: PLC > "
+     "Download.{1}"},
+    {49001, " The controller is halted at a breakpoint and loads no block until it runs on: download once it does."},
+    {49002, "The test of this window cannot let it run on: OK lets the controller run on from where it halted now, "
+            "without a stop, as that Resume would; Cancel leaves it halted."},
     {49030, "Line {0} holds a statement of {1} that reads and writes no variable, as a call that hands over "
             "constants only, and no line below it in the block does: Monitor has no value to show there, so put the "
             "caret on a line above to watch its values."},

@@ -531,11 +531,13 @@ TEST_F(Monitoring, ABlockInfoThatGoesWhileTheNoStatementsBoxWaitsEndsTheLoad)
 // set that is current holds unsaved, and leaves that set current. So does the look-up of the program's CPU.
 TEST_F(Monitoring, TheWindowReadsTheSavedBlockThroughASetOfItsOwn)
 {
+    // The controller, which reads the station through the project's set here, sees none of it, as in its own process.
+    const objapi::ScopedSet editing;
     const size_t openSets = objapi::openSetCount();
     const HObjectSet current = AUTGetCurrentObjectSet();
     host::TimeStamp unsaved;
     unsaved.bytes = {1, 2, 3, 4, 5, 6};
-    const HObject station = objapi::findBlock(compiler.project.station, {objapi::BlockKind::Fb, 10});
+    const HObject station = objapi::findBlock(editing.enter(compiler.project.station), {objapi::BlockKind::Fb, 10});
     ASSERT_EQ(objapi::setBlockStamps(station, objapi::HeaderField::CodeStamp, unsaved), objapi::kOk);
     ASSERT_EQ(AUTDeleteObject(AUTEnterObjectSet(compiler.project.program)), objapi::kOk);
 

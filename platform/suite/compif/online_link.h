@@ -145,7 +145,7 @@ int32_t downloadBlocks(const std::vector<HObject>& blocks, HObject station, uint
 
 /// The blocks of the station that the controller does not run as they are stored there, as when it refused the load
 /// that put them there: the next load loads them too. `reset` gets those of them that are data blocks it holds, whose
-/// values that load sets back. kHalted from a halted controller, which loads nothing.
+/// values that load sets back. kHalted from a halted controller, which loads nothing; it names them all the same.
 int32_t waitingBlocks(uint32_t online, std::vector<std::string>& blocks, std::vector<std::string>& reset);
 
 /// All blocks of the program's block folder, as `downloadBlocks`.

@@ -5,6 +5,7 @@
 #include "blockstore/source_info.h"
 #include "host/ascii.h"
 #include "suite/compif/blocks.h"
+#include "suite/compif/online_link.h"
 #include "suite/compif/symtab.h"
 #include "suite/objapi/objapi.h"
 #include "suite/objapi/project.h"
@@ -44,6 +45,11 @@ constexpr uint32_t kNeverCompiled = 48262;
 constexpr uint32_t kDamaged = 48263;
 /// The station's block is of another compile than the project's, and not an earlier one.
 constexpr uint32_t kOfAnotherCompile = 48727;
+/// The station's block waits there: the controller runs the one that it had. Then why no download loads it now.
+constexpr uint32_t kWaitsInStation = 49000;
+constexpr uint32_t kLoadedOnceItRuns = 49001;
+/// The offer of a box that refuses the block at a halt of a test that has ended.
+constexpr uint32_t kRunOnFromEndedHalt = 49002;
 
 /// The box of test information that cannot be read, with why.
 std::string noTestInfoText(objapi::BlockName block, bool isStored)
@@ -289,7 +295,7 @@ LRESULT CMrvFBDebugWindow::loadBlock(BlockKind kind, uint16_t number)
         const std::string reasons[] = {why.empty() ? stopped : why};
         const std::string inserts[] = {name, langres::fill(CMRVDebugWindow::textOf(wayOn), reasons)};
         const uint32_t refusal = read.isCompiledSinceDownload ? read.refusal : kOfAnotherCompile;
-        resetAndClose(langres::fill(CMRVDebugWindow::textOf(refusal), inserts), DebuggerHost::Icon::Warning);
+        refuseLoad(langres::fill(CMRVDebugWindow::textOf(refusal), inserts));
         return 0;
     }
     if (read.refusal == debugger::text::kNoCode) {
@@ -310,7 +316,7 @@ LRESULT CMrvFBDebugWindow::loadBlock(BlockKind kind, uint16_t number)
             const std::string inserts[] = {name};
             why = langres::fill(CMRVDebugWindow::textOf(read.refusal), inserts);
         }
-        resetAndClose(why, DebuggerHost::Icon::Warning);
+        refuseLoad(why);
         return 0;
     }
     if (read.refusal) {
@@ -363,12 +369,55 @@ LRESULT CMrvFBDebugWindow::loadBlock(BlockKind kind, uint16_t number)
         }
         fixLoadedInformation();
     }
+    // Refused last: a block that cannot be tested once loaded is told so first.
+    if (const std::optional<bool> halted = waitsInStation(block)) {
+        const std::string name = objapi::toText(block);
+        const std::string inserts[] = {name, *halted ? CMRVDebugWindow::textOf(kLoadedOnceItRuns) : std::string()};
+        refuseLoad(langres::fill(CMRVDebugWindow::textOf(kWaitsInStation), inserts));
+        return 0;
+    }
     // A box of the connection may have waited while the block info went: the load is then refused.
     if (!blockInfo_)
         return 0;
     breakpoints_ = blockInfo_->GetDebugBreakPointList();
     breakpoints_->setCurrAList(addressList_);
     return 1;
+}
+
+// These refusals send the person to a download, which loads nothing at a halt. At one that no test holds any more, as
+// that of a workbench killed at the halt, this window's breakpoint test cannot let the controller run on either: the
+// box offers to do so at once, where the person would be left with Stop, then Run.
+void CMrvFBDebugWindow::refuseLoad(const std::string& text)
+{
+    if (compif::haltHolderOf(online) != compif::HaltHolder::Gone) {
+        resetAndClose(text, DebuggerHost::Icon::Warning);
+        return;
+    }
+    isEnding_ = true;
+    const HWND self = handle_;
+    const std::string question = text + " " + CMRVDebugWindow::textOf(kRunOnFromEndedHalt);
+    const DebuggerHost::Pressed pressed = frame_.testBox(testView_, question, DebuggerHost::Icon::Warning,
+                                                         DebuggerHost::About::TestEnd, DebuggerHost::Buttons::OkCancel);
+    if (pressed == DebuggerHost::Pressed::Ok)
+        alist_run(online, 0);
+    if (host::isAlive(self))
+        resetAndClose(std::string());
+}
+
+// The station's block may wait there unloaded, put there while the controller was halted: the controller runs the one
+// that it had, whose values would stand beside a text of another compile.
+std::optional<bool> CMrvFBDebugWindow::waitsInStation(objapi::BlockName block) const
+{
+    std::vector<std::string> waiting;
+    std::vector<std::string> reset;
+    const int32_t status = compif::waitingBlocks(online, waiting, reset);
+    if (status != compif::kOk && status != compif::kHalted)
+        return std::nullopt;
+    const std::string name = objapi::toText(block);
+    if (std::ranges::none_of(waiting,
+                             [&name](const std::string& each) { return host::equalsIgnoringCase(each, name); }))
+        return std::nullopt;
+    return status == compif::kHalted;
 }
 
 bool CMrvFBDebugWindow::openObjectSet()

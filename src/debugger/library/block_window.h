@@ -154,6 +154,11 @@ private:
     LRESULT loadBlock(objapi::BlockKind kind, uint16_t number);
     /// Opens the window's own object set once; the set that was current stays current.
     bool openObjectSet();
+    /// Whether the block waits in the station, which the controller has not loaded it from; then whether that is
+    /// because the controller is halted. Nothing when it runs the block as stored, or does not say.
+    std::optional<bool> waitsInStation(objapi::BlockName block) const;
+    /// Refuses the load with the box, which at a halt of a test that has ended offers to let the controller run on.
+    void refuseLoad(const std::string& text);
     struct ProjectRead {
         uint32_t refusal = 0; ///< the text that refuses the block, or 0
         bool isStored = true; ///< whether the project holds the block at all

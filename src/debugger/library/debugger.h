@@ -104,8 +104,9 @@ public:
                  DebuggerHost::Buttons buttons = DebuggerHost::Buttons::Ok,
                  uint32_t captionId = debugger::text::kCaption);
     /// A box about the test of one test view, which the workbench shows in front first.
-    void testBox(HWND testView, const std::string& text, DebuggerHost::Icon icon,
-                 DebuggerHost::About about = DebuggerHost::About::TestEnd);
+    DebuggerHost::Pressed testBox(HWND testView, const std::string& text, DebuggerHost::Icon icon,
+                                  DebuggerHost::About about = DebuggerHost::About::TestEnd,
+                                  DebuggerHost::Buttons buttons = DebuggerHost::Buttons::Ok);
     /// While a step out opens the window of the caller that it came into: a box that refuses that block also says
     /// that the step cannot halt there.
     void setSteppingOutInto(std::string block) { steppingOutInto_ = std::move(block); }

@@ -98,19 +98,18 @@ int CMRVDebugWindow::errorBox(uint32_t textId, DebuggerHost::Icon icon, Debugger
     return static_cast<int>(host->showMessage(boxTextOf(textId), boxTextOf(captionId), icon, buttons));
 }
 
-void CMRVDebugWindow::testBox(HWND testView, const std::string& text, DebuggerHost::Icon icon,
-                              DebuggerHost::About about)
+DebuggerHost::Pressed CMRVDebugWindow::testBox(HWND testView, const std::string& text, DebuggerHost::Icon icon,
+                                               DebuggerHost::About about, DebuggerHost::Buttons buttons)
 {
     DebuggerHost* host = DebuggerHost::current();
     if (!host)
-        return;
+        return DebuggerHost::Pressed::Cancel;
     std::string shown = text;
     if (!steppingOutInto_.empty())
         shown += " " + langres::fill(textOf(debugger::text::kStepOutRunsOn), std::span(&steppingOutInto_, 1));
     else if (!steppingInFrom_.empty())
         shown += " " + langres::fill(textOf(debugger::text::kStepIntoGoesOver), std::span(&steppingInFrom_, 1));
-    host->showMessageAbout(testView, shown, boxTextOf(debugger::text::kCaption), icon, DebuggerHost::Buttons::Ok,
-                           about);
+    return host->showMessageAbout(testView, shown, boxTextOf(debugger::text::kCaption), icon, buttons, about);
 }
 
 LRESULT CMRVDebugWindow::handle(const host::Message& message)

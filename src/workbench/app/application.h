@@ -268,6 +268,13 @@ public:
             std::string started;
         };
         std::vector<StoppedWord> stoppedWords;
+        /// What a source said as it opened of a halt of a test that has ended, with the online path of its controller:
+        /// untrue once that controller runs on, stops or goes.
+        struct EndedHaltWord {
+            std::string text;
+            std::string online;
+        };
+        std::vector<EndedHaltWord> endedHaltWords;
         /// What the status bar said of the blocks that wait in the station.
         std::string waitingWord;
         /// The block of the station that the user would not have replaced, which stopped this download.
@@ -352,6 +359,9 @@ public:
     void TakeBackWordsOfLoadedBlocks();
     /// In every window, what downloads said of a controller in STOP loses those words once the controller runs.
     void TakeBackWordsOfStoppedController();
+    /// In every window, the status bar no longer says what a source said as it opened of a halt of a test that has
+    /// ended once that halt is over; the output keeps its line.
+    void TakeBackWordsOfEndedHalt();
 
 private:
     void loadFontsLibrary();

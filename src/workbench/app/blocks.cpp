@@ -10,6 +10,7 @@
 #include "workbench/app/browsing_place.h"
 #include "workbench/app/compiled_blocks.h"
 #include "workbench/app/download_choice.h"
+#include "workbench/app/ended_halt.h"
 #include "workbench/app/reports.h"
 #include "workbench/app/settings.h"
 #include "workbench/app/test_sessions.h"
@@ -613,6 +614,7 @@ void CMrvApp::NoteControllerLife(State::DownloadWord& word)
 void CMrvApp::TakeBackWordsOfChangedController(bool withLoadAtStart)
 {
     TakeBackWordsOfStoppedController();
+    TakeBackWordsOfEndedHalt();
     if (state.downloadingDocument || state.compileRunning ||
         (state.loadedWords.empty() && state.loadAtStartWords.empty() && state.goneNotes.empty()))
         return;
@@ -693,6 +695,18 @@ void CMrvApp::TakeBackWordsOfStoppedController()
             for (State::DownloadWord& said : *words)
                 if (said.text == word.text)
                     said.text = word.started;
+        return true;
+    });
+}
+
+void CMrvApp::TakeBackWordsOfEndedHalt()
+{
+    std::erase_if(state.endedHaltWords, [this](const State::EndedHaltWord& word) {
+        if (isHaltOfEndedTest(word.online))
+            return false;
+        for (CMrvQuelleDoc* document : theSourceDocuments)
+            document->GetErrorList().takeBackStatusText(word.text);
+        user().clearStatusText(word.text);
         return true;
     });
 }

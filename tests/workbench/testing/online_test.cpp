@@ -712,6 +712,7 @@ TEST_F(Online, AnEditSavedAfterTheCompileIsRefusedEvenInTheSameTwoSeconds)
     const std::string messages = compile(document);
     EXPECT_EQ(messages.find('@'), std::string::npos) << messages;
     ASSERT_EQ(compif::downloadProgram(project.blocks, project.station, 0), compif::kOk);
+    controller->service().handle(0, {{"op", "load"}});
     session.OnCommand(command::kMonitor);
     run(document, 100);
     EXPECT_EQ(debugger.shown, std::vector<std::string>{});

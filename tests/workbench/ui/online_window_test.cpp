@@ -2435,6 +2435,9 @@ protected:
         compileAndRunWithInput3();
     }
 
+    /// motor compiled, downloaded and running, halted by a test that has gone, its window closed; `source` is motor.
+    void closeAtAHaltOfAGoneTest(HObject& source);
+
     void compileAndRunWithInput3()
     {
         ASSERT_TRUE(run(command::kCompile));
@@ -4745,18 +4748,24 @@ void haltByAGoneTest(CMrvQuelleDoc& source)
     ASSERT_THAT(gone.receive(std::chrono::seconds(5)).value_or(""), ::testing::HasSubstr("\"break\""));
 }
 
+void OnlineWithKxcpu::closeAtAHaltOfAGoneTest(HObject& source)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& first = openSource(kMotor, "motor");
+    source = first.GetPath().GetObject();
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    ASSERT_NO_FATAL_FAILURE(haltByAGoneTest(first));
+    ASSERT_TRUE(run(command::kFileClose));
+}
+
 // A source opened while its controller stands at the halt of a test that has ended, as after a restart of a workbench
 // killed at a halt, says so at once with the ways on. The first of them is sound: a breakpoint test's Resume lets the
 // controller run on where it halted, the outputs working on, and the breakpoint of the test that has gone halts it no
 // more.
 TEST_F(OnlineWithKxcpu, ASourceOpenedAtAHaltOfAnEndedTestSaysSoAndResumeLetsTheControllerRunOn)
 {
-    theSettings.SetDebugInfo(true);
-    CMrvQuelleDoc& first = openSource(kMotor, "motor");
-    const HObject source = first.GetPath().GetObject();
-    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
-    ASSERT_NO_FATAL_FAILURE(haltByAGoneTest(first));
-    ASSERT_TRUE(run(command::kFileClose));
+    HObject source = 0;
+    ASSERT_NO_FATAL_FAILURE(closeAtAHaltOfAGoneTest(source));
     ASSERT_EQ(tarvo({"state"}).out, "halted\n");
 
     CMrvQuelleDoc& motor = open(source);
@@ -4775,6 +4784,75 @@ TEST_F(OnlineWithKxcpu, ASourceOpenedAtAHaltOfAnEndedTestSaysSoAndResumeLetsTheC
     EXPECT_TRUE(waitFor([&] { return tarvo({"get", "MW2"}).out != before; })) << "the program works on";
     EXPECT_EQ(tarvo({"state"}).out, "run\n") << "the breakpoint of the test that has gone halts no more";
     EXPECT_TRUE(isEnabled(command::kBreakpointTest) || motor.testSession().testView());
+}
+
+// After a workbench killed at the halt, the source's blocks compiled again since by another program, the window of
+// the source names Breakpoints Active, then Resume, as the way on; its breakpoint test cannot take the halt over with
+// blocks that the controller does not run, so its refusal offers to let the controller run on at once: Cancel leaves
+// it halted, OK lets it run on, where the box had named the same way again and left only Stop, then Run.
+TEST_F(OnlineWithKxcpu, ARefusedTestAtAHaltOfAnEndedTestOffersToLetTheControllerRunOn)
+{
+    HObject source = 0;
+    ASSERT_NO_FATAL_FAILURE(closeAtAHaltOfAGoneTest(source));
+    ASSERT_EQ(test::runProgram({"tarvo", "compile", "--debug-info", project.folder().string(), "motor"}).status, 0);
+    CMrvQuelleDoc& motor = open(source);
+    settle();
+    ASSERT_EQ(frame->statusBar()->currentMessage().toStdString(), kEndedHalt);
+
+    const std::string refused = "OB1 was compiled again since its last download: the test needs the OB1 compiled "
+                                "last in the controller, and a download loads nothing now. " +
+                                std::string(kEndedHalt) +
+                                " Then download it again; where Download is greyed, compile this source first. The "
+                                "test of this window cannot let it run on: OK lets the controller run on from where it "
+                                "halted now, without a stop, as that Resume would; Cancel leaves it halted.";
+    for (const QMessageBox::StandardButton answer : {QMessageBox::Cancel, QMessageBox::Ok}) {
+        std::string told;
+        answerDialogs({[&](QDialog& dialog) {
+            told = boxText(dialog);
+            shoot(dialog, "refused_test_at_an_ended_halt_offers_to_run_on");
+            dialog.done(answer);
+        }});
+        editorOf(motor).SetCaretPos({3, 1});
+        ASSERT_TRUE(run(command::kBreakpointTest));
+        ASSERT_TRUE(waitFor([&] { return !told.empty() && motor.testSession().testView() == nullptr; })) << told;
+        EXPECT_EQ(told, refused);
+        const std::string state = answer == QMessageBox::Ok ? "run\n" : "halted\n";
+        EXPECT_TRUE(waitFor([&] { return tarvo({"state"}).out == state; })) << tarvo({"state"}).out;
+    }
+    const std::string before = tarvo({"get", "MW2"}).out;
+    EXPECT_TRUE(waitFor([&] { return tarvo({"get", "MW2"}).out != before; })) << "the program works on";
+}
+
+// The words of such a halt hold only while it lasts: once a Resume has let the controller run on, no window that said
+// them as it opened says them again when it comes back to the front; their output bars keep the line.
+TEST_F(OnlineWithKxcpu, TheWordsOfAnEndedHaltComeBackWithNoWindowOnceTheControllerRunsOn)
+{
+    HObject source = 0;
+    ASSERT_NO_FATAL_FAILURE(closeAtAHaltOfAGoneTest(source));
+    CMrvQuelleDoc& motor = open(source);
+    CMrvQuelleDoc& other = open(addSource("other", "FUNCTION FC5 : INT\nBEGIN\n  FC5 := 1;\nEND_FUNCTION\n"));
+    settle();
+    const auto status = [this] { return frame->statusBar()->currentMessage().toStdString(); };
+    ASSERT_EQ(status(), kEndedHalt);
+
+    activate(motor);
+    ASSERT_TRUE(run(command::kBreakpointTest));
+    ASSERT_TRUE(waitFor([&] { return isEnabled(command::kResume); }));
+    ASSERT_TRUE(run(command::kResume));
+    ASSERT_TRUE(waitFor([&] { return tarvo({"state"}).out == "run\n"; })) << tarvo({"state"}).out;
+    ASSERT_TRUE(run(command::kEndTest));
+    for (const CMrvQuelleDoc* document : {&other, &motor, &other, &motor}) {
+        activate(*document);
+        settle();
+        EXPECT_NE(status(), kEndedHalt) << document->GetObjectName();
+    }
+    shoot(*frame, "ended_halt_words_gone_once_it_runs_on");
+    const CToolError& output = frame->outputBar().messageList();
+    bool keepsTheLine = false;
+    for (int row = 0; row < output.count(); ++row)
+        keepsTheLine = keepsTheLine || output.item(row)->text().toStdString() == kEndedHalt;
+    EXPECT_TRUE(keepsTheLine);
+    EXPECT_EQ(tarvo({"state"}).out, "run\n");
 }
 
 // A halt made by a client that has gone, as by the test of a workbench that was killed, is named as such: Monitor
@@ -4854,7 +4932,7 @@ TEST_F(OnlineWithKxcpu, AHaltWhoseTestHasGoneIsNamedAsSuchByTheDownloadAndByMoni
 
     answerDialogs({[&told](QDialog& dialog) {
         told.push_back(boxText(dialog));
-        dialog.accept();
+        dialog.done(QMessageBox::Cancel);
     }});
     editorOf(motor).SetCaretPos({4, 1});
     ASSERT_TRUE(run(command::kMonitor));
@@ -4864,7 +4942,9 @@ TEST_F(OnlineWithKxcpu, AHaltWhoseTestHasGoneIsNamedAsSuchByTheDownloadAndByMoni
                                              "loads nothing now. " +
                                              ended +
                                              " Then download it again; where Download is greyed, compile this source "
-                                             "first."});
+                                             "first. The test of this window cannot let it run on: OK lets the "
+                                             "controller run on from where it halted now, without a stop, as that "
+                                             "Resume would; Cancel leaves it halted."});
     EXPECT_TRUE(opensWithTextOf(told.front(), 40021, "OB1")) << told.front();
 
     told.clear();
@@ -7301,6 +7381,80 @@ TEST_F(WaitingInStation, AnotherProgramsDownloadLoadsThemAndTheEndedTestSaysSo)
                                              "the OB1 that waited in the station, put there by the download from the "
                                              "make file all. The test of OB1 in this window has ended."});
     EXPECT_EQ(inFront, main);
+}
+
+// A block that a download put into the station while the controller was halted waits there: the controller runs the
+// one it had. Its test would draw the old code's values beside the new text, so Monitor, a breakpoint test and a step
+// into it refuse it, saying that it waits and that the next download loads it; no value is drawn.
+TEST_F(OnlineWithKxcpu, ABlockThatWaitsInTheStationIsNotTestedAgainstItsNewText)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& calc = open(addSource("calc", "FUNCTION FC20 : INT\nVAR_INPUT raw : INT; END_VAR\nBEGIN\n"
+                                                 "  FC20 := raw + 1;\nEND_FUNCTION\n"));
+    ASSERT_TRUE(run(command::kCompile));
+    CMrvQuelleDoc& main =
+        openSource("ORGANIZATION_BLOCK OB1\nBEGIN\n  MW2 := INT_TO_WORD(FC20(raw := WORD_TO_INT(MW4)));"
+                   "\n  MW6 := MW2;\nEND_ORGANIZATION_BLOCK\n");
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    activate(calc);
+    ASSERT_TRUE(run(command::kDownload));
+    ASSERT_TRUE(waitFor([&] { return tarvo({"get", "MW6"}).out == "MW6 = 16#0004\n"; })) << tarvo({"get", "MW6"}).out;
+
+    activate(main);
+    ASSERT_TRUE(haltAtANewBreakpoint(editorOf(main), main.testSession(), 3));
+    activate(calc);
+    editorOf(calc).SetSelection({{4, 17}, {4, 18}});
+    QTest::keyClicks(editorOf(calc).focusProxy(), "2");
+    ASSERT_THAT(host::fromWide(editorOf(calc).GetText()), testing::HasSubstr("FC20 := raw + 2;"));
+    ASSERT_TRUE(run(command::kFileSave));
+    std::vector<std::string> told;
+    answerDialogs(std::vector(4, yesNoting(told)));
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_TRUE(run(command::kDownload));
+    ASSERT_EQ(tarvo({"state"}).out, "halted\n");
+    const std::string waits = "FC20 waits in the station: the controller runs the FC20 that it had, not the one that "
+                              "this text was compiled to, so the test would show that one's values beside this text. "
+                              "The next download loads it: PLC > Download.";
+    const std::string atTheHalt = " The controller is halted at a breakpoint and loads no block until it runs on: "
+                                  "download once it does.";
+    const auto refusalOf = [&](workbench::CommandId command, const char* shot) {
+        std::string box;
+        answerDialogs({[&](QDialog& dialog) {
+            box = boxText(dialog);
+            shoot(dialog, shot);
+            dialog.accept();
+        }});
+        editorOf(calc).SetCaretPos({4, 1});
+        EXPECT_TRUE(run(command));
+        EXPECT_TRUE(waitFor([&] { return !box.empty() && calc.testSession().testView() == nullptr; })) << box;
+        EXPECT_EQ(valuesAt(calc, 4), "");
+        return box;
+    };
+
+    // A step into FC20 from the halt goes over its call, as into any block that cannot be tested.
+    activate(main);
+    std::string stepped;
+    answerDialogs({[&](QDialog& dialog) {
+        stepped = boxText(dialog);
+        dialog.accept();
+    }});
+    ASSERT_TRUE(run(command::kStepInto));
+    EXPECT_TRUE(waitFor([&] { return !stepped.empty(); }));
+    EXPECT_EQ(stepped, waits + atTheHalt + " The step goes over the call in OB1 instead, as Debug > Step Over does.")
+        << stepped;
+    EXPECT_TRUE(haltsAt(main.testSession(), 4)) << "halted over the call, in main";
+    EXPECT_EQ(valuesAt(calc, 4), "");
+
+    activate(calc);
+    EXPECT_EQ(refusalOf(command::kBreakpointTest, "breakpoints_refused_of_a_block_waiting_in_the_station"),
+              waits + atTheHalt);
+    activate(main);
+    answerDialogs({[](QDialog& dialog) { dialog.done(QMessageBox::Yes); }});
+    ASSERT_TRUE(run(command::kEndTest));
+    ASSERT_TRUE(waitFor([&] { return tarvo({"state"}).out == "run\n"; }));
+    activate(calc);
+    EXPECT_EQ(refusalOf(command::kMonitor, "monitor_refused_of_a_block_waiting_in_the_station"), waits);
+    EXPECT_EQ(tarvo({"get", "MW6"}).out, "MW6 = 16#0004\n") << "the old FC20 runs";
 }
 
 // The halted controller did not load valve's new FB10, which waits in the station once the test of caller has let it

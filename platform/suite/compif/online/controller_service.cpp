@@ -603,10 +603,9 @@ bool ControllerService::isLoadedAsStored(const objapi::BlockName& name,
     return loaded != loadedCode_.end() && stored != code.end() && loaded->second == stored->second;
 }
 
+// A halted controller loads nothing: it says so, and still names what waits, which a test must not take for what runs.
 Json ControllerService::listWaiting(ClientId, const Json&)
 {
-    if (machine_.state() == controller::State::Halted)
-        return reply(kHalted);
     Json waiting = Json::array();
     Json reset = Json::array();
     const std::map<objapi::BlockName, std::vector<uint8_t>> code = codeOfBlocks(station_);
@@ -617,7 +616,7 @@ Json ControllerService::listWaiting(ClientId, const Json&)
         if (!controllerBlockOf(name) && loadedCode_.contains(name))
             reset.push_back(objapi::toText(name));
     }
-    Json answer = reply(kOk);
+    Json answer = reply(machine_.state() == controller::State::Halted ? kHalted : kOk);
     answer["waiting"] = std::move(waiting);
     answer["reset"] = std::move(reset);
     return answer;

@@ -273,6 +273,7 @@ void CMrvQuelleDoc::tellHaltOfEndedTest()
         describeEndedHalt(path_.HasSelectedCpu() ? path_.GetSelectedCpuObject() : path_.GetCpuObject());
     messages_->addNoteLine(halt);
     user().setStatusText(halt);
+    theApp.state.endedHaltWords.push_back({halt, *online});
 }
 
 void CMrvQuelleDoc::showMessagesOfItsMake()
