@@ -46,6 +46,39 @@ unsigned char smallLetterOf(char c)
     return byte == 0x9F ? 0xFF : byte;
 }
 
+/// The letters that a small letter of Windows-1252 is read as: its base letter, or two for a ligature.
+std::string_view baseLettersOf(unsigned char small)
+{
+    static constexpr std::array<std::string_view, 32> kFromE0 = {
+        "a", "a", "a", "a", "a", "a", "ae", "c",    "e", "e", "e", "e", "i", "i", "i",  "i",
+        "d", "n", "o", "o", "o", "o", "o",  "\xF7", "o", "u", "u", "u", "u", "y", "th", "y"};
+    switch (small) {
+    case 0x9A: return "s";
+    case 0x9C: return "oe";
+    case 0x9E: return "z";
+    case 0xDF: return "ss";
+    default: break;
+    }
+    if (small >= 0xE0)
+        return kFromE0[small - 0xE0];
+    return {};
+}
+
+std::string readingKeyOf(std::string_view text)
+{
+    std::string key;
+    key.reserve(text.size());
+    for (const char c : text) {
+        const unsigned char small = smallLetterOf(c);
+        const std::string_view base = baseLettersOf(small);
+        if (base.empty())
+            key += static_cast<char>(small);
+        else
+            key += base;
+    }
+    return key;
+}
+
 bool startsWithSurrogatePair(std::u16string_view text)
 {
     return text.size() >= 2 && (text[0] & 0xFC00) == 0xD800 && (text[1] & 0xFC00) == 0xDC00;
@@ -158,6 +191,25 @@ bool isValidUtf8(std::string_view text)
 bool equalsIgnoringLetterCase(std::string_view left, std::string_view right)
 {
     return std::ranges::equal(left, right, {}, smallLetterOf, smallLetterOf);
+}
+
+std::strong_ordering compareAsRead(std::string_view left, std::string_view right)
+{
+    const auto byBytes = [](std::string_view one, std::string_view other) {
+        return std::lexicographical_compare_three_way(
+            one.begin(), one.end(), other.begin(), other.end(),
+            [](char a, char b) { return static_cast<unsigned char>(a) <=> static_cast<unsigned char>(b); });
+    };
+    if (const std::strong_ordering read = byBytes(readingKeyOf(left), readingKeyOf(right)); read != 0)
+        return read;
+    const auto smallLetters = [](std::string_view text) {
+        std::string small(text.size(), '\0');
+        std::ranges::transform(text, small.begin(), [](char c) { return static_cast<char>(smallLetterOf(c)); });
+        return small;
+    };
+    if (const std::strong_ordering small = byBytes(smallLetters(left), smallLetters(right)); small != 0)
+        return small;
+    return byBytes(left, right);
 }
 
 } // namespace host

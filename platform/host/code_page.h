@@ -1,6 +1,7 @@
 // Conversions between 8-bit text, wide text (UTF-16) and the UTF-8 of terminals, files names and sockets.
 #pragma once
 
+#include <compare>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -34,5 +35,10 @@ bool isValidUtf8(std::string_view text);
 /// Texts of the application code page compared without the case of their letters, accented ones too, letter for
 /// letter: "\xC4" "1" equals "\xE4" "1". The sharp s has no capital of its own there and equals only itself.
 bool equalsIgnoringLetterCase(std::string_view left, std::string_view right);
+
+/// The order of names of the application code page as a person reads them: accented letters beside their base
+/// letter and the case of letters aside ("\xDC" "bersicht" between "Tank" and "Ventile", the sharp s as "ss"); names
+/// that read alike stand by their small letters, then by their bytes.
+std::strong_ordering compareAsRead(std::string_view left, std::string_view right);
 
 } // namespace host

@@ -73,6 +73,33 @@ TEST(CodePage, LettersOfEveryKindMatchInTheOtherCase)
     }
 }
 
+// Names stand as a person reads them: accented letters beside their base letter, case aside, and names that read
+// alike in one order all the same.
+TEST(CodePage, NamesSortAsTheyAreRead)
+{
+    const char* const sorted[] = {
+        "\xC0nfang", // Ànfang among the a
+        "Anlage",
+        "anlage", // reads as Anlage: the capital first
+        "Ma\xDF", // Maß reads as Mass
+        "Massen",
+        "\xD6l", // Öl among the o
+        "Ole",
+        "Tank",
+        "\xDC"
+        "bersicht", // Übersicht among the u, not after the v
+        "\xFC"
+        "bersicht Halle 2",
+        "Ulm",
+        "Ventile",
+    };
+    for (size_t at = 0; at + 1 < std::size(sorted); ++at) {
+        EXPECT_TRUE(host::compareAsRead(sorted[at], sorted[at + 1]) < 0) << host::toUtf8(sorted[at]);
+        EXPECT_TRUE(host::compareAsRead(sorted[at + 1], sorted[at]) > 0) << host::toUtf8(sorted[at]);
+        EXPECT_TRUE(host::compareAsRead(sorted[at], sorted[at]) == 0) << host::toUtf8(sorted[at]);
+    }
+}
+
 TEST(SystemString, KeepsAnExactLengthAndEndsInZero)
 {
     const host::SystemString odd("a\0c"sv);

@@ -1760,10 +1760,17 @@ TEST_F(MainWindow, TheOpenBrowserListsTheProjectsInOneOrderAndStartsOnTheSourceC
 }
 
 // The browsers of files list a program's sources by name in any case, and then its make files, whatever order the
-// project took them in: a source made last stands in its place, not at the end.
+// project took them in: a source made last stands in its place, not at the end. An umlaut stands beside its base
+// letter, as a person looks for it.
 TEST_F(MainWindow, TheFileBrowsersListTheSourcesByNameAndThenTheMakeFiles)
 {
-    for (const char* name : {"valve", "Belt", "pump"})
+    for (const char* name : {"valve",
+                             "\xFC"
+                             "bersicht Halle 2",
+                             "Belt",
+                             "\xDC"
+                             "bersicht",
+                             "pump"})
         addSource(name, "");
     addMakeFile("");
     openSource("FUNCTION FC1 : VOID\nBEGIN\nEND_FUNCTION\n", "main");
@@ -1781,11 +1788,15 @@ TEST_F(MainWindow, TheFileBrowsersListTheSourcesByNameAndThenTheMakeFiles)
                 const QTreeWidgetItem* sources = listed->child(0)->child(0);
                 for (int child = 0; child < sources->childCount(); ++child)
                     rows.push_back(sources->child(child)->text(0).toStdString());
+                tree.expandItem(listed->child(0));
+                tree.expandItem(sources);
             }
+            shoot(dialog, "sources_by_name");
             dialog.reject();
         }});
         run(command);
-        EXPECT_THAT(rows, testing::ElementsAre("Belt", "conveyor", "main", "pump", "valve", "all"));
+        EXPECT_THAT(rows, testing::ElementsAre("Belt", "conveyor", "main", "pump", "Übersicht", "übersicht Halle 2",
+                                               "valve", "all"));
     }
 }
 

@@ -194,10 +194,10 @@ void keepListedOrderOfNamesakes(std::vector<HObject>& projects)
     }
 }
 
-/// The order of names in the browsers, alike in any case.
+/// The order of names in the browsers, as a person reads them: alike in any case, accented letters beside their own.
 std::strong_ordering compareNames(HObject left, HObject right)
 {
-    return host::toLower(nameOf(left)) <=> host::toLower(nameOf(right));
+    return host::compareAsRead(nameOf(left), nameOf(right));
 }
 
 /// The order of the projects in the browsers of files, the same at each opening: the user's projects before the
