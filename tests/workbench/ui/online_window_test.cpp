@@ -5462,6 +5462,44 @@ TEST_F(OnlineWithKxcpu, RunToCursorThatHaltsInTheCallOfAnotherInstanceSaysSo)
         << "DB2's values: " << valuesAt(document, 5);
 }
 
+// A breakpoint whose condition keeps to DB2 halts only in DB2's call, whatever call the halt before was in: the status
+// bar says the halt's place and its keys, not that the test goes on in whichever call comes first.
+TEST_F(OnlineWithKxcpu, AHaltThatTheConditionChoseInAnotherCallSaysItsPlaceAndKeys)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& document =
+        openSource("FUNCTION_BLOCK FB1\nVAR_INPUT x : INT; END_VAR\nVAR n : INT; END_VAR\nBEGIN\n  n := n + x;\n"
+                   "  MW6 := INT_TO_WORD(n);\nEND_FUNCTION_BLOCK\nORGANIZATION_BLOCK OB1\nBEGIN\n  FB1.DB1(x := 1);\n"
+                   "  FB1.DB2(x := 2);\nEND_ORGANIZATION_BLOCK\n");
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    editorOf(document).SetCaretPos({6, 1});
+    ASSERT_TRUE(run(command::kToggleBreakpoint));
+    ASSERT_TRUE(run(command::kBreakpointTest));
+    const TestSession& session = document.testSession();
+    ASSERT_TRUE(haltsAt(session, 6));
+    answerDialogs({[&](QDialog& dialog) {
+        auto& page = dynamic_cast<CMrvDlgBrkpCode&>(dialog);
+        QCheckBox& useCondition = page.editor().conditionBox();
+        if (!useCondition.isChecked())
+            QTest::mouseClick(&useCondition, Qt::LeftButton, {}, QPoint(4, useCondition.height() / 2));
+        QTest::keyClicks(&page.editor().instanceDbField(), "2");
+        QTest::mouseClick(&page.okButton(), Qt::LeftButton);
+    }});
+    ASSERT_TRUE(run(command::kEditBreakpoints));
+    ASSERT_TRUE(run(command::kResume));
+    ASSERT_TRUE(haltsAt(session, 6));
+    const auto status = [&] { return frame->statusBar()->currentMessage().toStdString(); };
+    EXPECT_TRUE(waitFor([&] {
+        return status() ==
+               "Halted at line 6 of FB1, called with DB2: F10 (Next Statement) or F11 (Step Into) steps "
+               "on, F5 (Resume) runs to the next breakpoint, which may be this one in the next cycle; Debug "
+               "> End Test, or Delete All Breakpoints and then F5, lets the controller run.";
+    })) << status();
+    frame->show();
+    settle();
+    shoot(*frame, "condition_halt_in_another_call");
+}
+
 // Two sources with an FB10 each: the controller holds the one that was downloaded last, and says when it replaces one.
 TEST_F(OnlineWithKxcpu, ABlockReplacedByAnotherSourceEndsItsTestAndRefusesItsMonitoringWithThatSourcesName)
 {
