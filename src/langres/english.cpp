@@ -1538,6 +1538,11 @@ constexpr Text kTexts[] = {
     {48900, "{0} had been compiled from a text of {1} that no file holds any more, and no window of the workbench "
             "holds it now: this compile read the saved file, and the blocks that it stores replace that compile's."},
     {48910, "Monitor shows the values of {0} called with {1}."},
+    {49015, "What you type here answers nothing: it goes into the text once the compile has ended, whatever you "
+            "answer."},
+    {49016, "What you type here answers nothing: it goes into the text once the make has ended, whatever you answer."},
+    {49017, "What you type here answers nothing: it goes into the text where you were typing once the command that "
+            "asks is over, unless the answer closes that window."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

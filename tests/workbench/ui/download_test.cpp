@@ -899,8 +899,8 @@ std::map<std::string, host::TimeStamp> stationStamps(const TestProject& project)
 }
 
 // A download's question comes up at once: a word typed on after Ctrl+L reaches it, but answers nothing, and lands in
-// the text once the download is over, as it does after a download that asks nothing. The output bar and the status
-// bar say so, as after a compile.
+// the text once the download is over, as it does after a download that asks nothing. The question says so as the word
+// is typed; the output bar and the status bar say so after it, as after a compile.
 TEST_F(Download, AWordTypedOnIntoTheDownloadsQuestionLandsInTheTextAfterIt)
 {
     CMrvQuelleDoc& document = openSource(kCalledInstance);
@@ -915,18 +915,22 @@ TEST_F(Download, AWordTypedOnIntoTheDownloadsQuestionLandsInTheTextAfterIt)
     editorOf(document).SetCaretPos({static_cast<int32_t>(std::ranges::count(before, '\n')) + 1, 1});
     frame->windowUser().onDialog = nullptr;
     QString question;
+    QString note;
     const AtTheFirstBox typist([&](QMessageBox& box) {
         question = box.text();
         // Where the display delivers them: to the question, which has the keys once it is up.
         QWidget* focus = QApplication::focusWidget();
         QTest::keyClicks(focus && focus->window() == &box ? focus : &box, "yank");
         EXPECT_TRUE(box.isVisible()) << "a letter of the word answered the question";
+        note = box.informativeText();
         box.button(QMessageBox::No)->click();
     });
     run(command::kDownload);
     settle();
     EXPECT_TRUE(typist.came()) << "the question never came";
     EXPECT_THAT(question.toStdString(), testing::StartsWith("The station holds FB10 already"));
+    EXPECT_EQ(note.toStdString(), "What you type here answers nothing: it goes into the text where you were typing "
+                                  "once the command that asks is over, unless the answer closes that window.");
     EXPECT_EQ(host::fromWide(editorOf(document).GetText()), before + "yank");
     expectSaid(*frame, "The keys typed during the download are in the text now, after it: the blocks hold the text as "
                        "it was before them. Compile again, and download, to take them in.");
