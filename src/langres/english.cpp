@@ -1543,6 +1543,12 @@ constexpr Text kTexts[] = {
     {49016, "What you type here answers nothing: it goes into the text once the make has ended, whatever you answer."},
     {49017, "What you type here answers nothing: it goes into the text where you were typing once the command that "
             "asks is over, unless the answer closes that window."},
+    {49018, "{0} can go to the controller only in one download with {1}: compile {2}, the source of {1}, and "
+            "download it (Ctrl+B, Ctrl+L), which sends {0} with it; or open the make file {3}, which lists their "
+            "sources {4}, compile it and download it."},
+    {49019, "{0} can go to the controller only in one download with {1}: compile {2}, the source of {1}, and "
+            "download it (Ctrl+B, Ctrl+L), which sends {0} with it; or make a make file that lists their sources {3}, "
+            "compile it and download it."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

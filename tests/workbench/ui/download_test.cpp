@@ -2390,7 +2390,7 @@ TEST_F(Download, FailsWhenABlockOrTheStationIsMissing)
 
 // FC1 on the controller reaches DB20 as DB20 was at FC1's compile. A new DB20 with another layout, sent alone, would
 // have the held FC1 write the machine's data at the wrong places: it stays out until FC1 goes with it. So does one with
-// a new start value alone, and the words say that this is what changed.
+// a new start value alone, and the words say that this is what changed, and the downloads that send them together.
 TEST_F(Download, LeavesOutABlockWhoseNewInterfaceAHeldBlockDoesNotFit)
 {
     constexpr std::string_view kData =
@@ -2398,9 +2398,9 @@ TEST_F(Download, LeavesOutABlockWhoseNewInterfaceAHeldBlockDoesNotFit)
     CMrvQuelleDoc& data = openSource(kData, "data");
     ASSERT_TRUE(run(command::kCompile));
     ASSERT_TRUE(run(command::kDownload));
-    compiledSource("FUNCTION FC1 : VOID\nBEGIN\n    DB20.a := DB20.a + 1;\nEND_FUNCTION\n"
-                   "ORGANIZATION_BLOCK OB1\nBEGIN\n    FC1();\nEND_ORGANIZATION_BLOCK\n",
-                   "use");
+    CMrvQuelleDoc& useDoc = compiledSource("FUNCTION FC1 : VOID\nBEGIN\n    DB20.a := DB20.a + 1;\nEND_FUNCTION\n"
+                                           "ORGANIZATION_BLOCK OB1\nBEGIN\n    FC1();\nEND_ORGANIZATION_BLOCK\n",
+                                           "use");
     answerDialogs({answerYesToAll, answerYesToAll});
     ASSERT_TRUE(run(command::kDownload));
     const auto stamps = stationStamps(project);
@@ -2432,11 +2432,21 @@ TEST_F(Download, LeavesOutABlockWhoseNewInterfaceAHeldBlockDoesNotFit)
                   "Nothing was downloaded. DB20 was not downloaded: FC1, which the controller holds and this download "
                   "does not send, " +
                       each.reason +
-                      " DB20 can go to the controller only in one download with FC1: a make file that lists their "
-                      "sources data and use sends them together: make one, compile it (Ctrl+B) and download it "
-                      "(Ctrl+L).");
+                      " DB20 can go to the controller only in one download with FC1: compile use, the source of "
+                      "FC1, and download it (Ctrl+B, Ctrl+L), which sends DB20 with it; or make a make file that "
+                      "lists their sources data and use, compile it and download it.");
         EXPECT_EQ(stationStamps(project), stamps) << "the controller keeps the DB20 that its FC1 fits";
     }
+    // The way that the words name first: FC1's own source sends DB20 with it.
+    useDoc.GetSourceView()->frame()->activateFrame();
+    answerDialogs({answerYesToAll, answerYesToAll, answerYesToAll});
+    ASSERT_TRUE(run(command::kCompile));
+    answerDialogs({answerYesToAll, answerYesToAll, answerYesToAll, answerYesToAll});
+    run(command::kDownload);
+    settle();
+    const CToolError& list = frame->outputBar().messageList();
+    ASSERT_GT(list.count(), 0);
+    EXPECT_THAT(list.item(list.count() - 1)->text().toStdString(), testing::StartsWith("Downloaded FC1, DB20 and OB1"));
 }
 
 /// FB10, a pump whose delay is a start value, and FB20, the level controller, which holds an instance of it.
