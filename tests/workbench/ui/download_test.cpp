@@ -1889,10 +1889,9 @@ TEST_F(Download, AMakesSourceWhoseSaveWasCancelledIsNamedInTheListAndItsBlocksIn
     answerDialogs({[](QDialog& dialog) { dialog.done(QMessageBox::Yes); }});
     ASSERT_TRUE(run(command::kDownload));
     expectSaid(*frame,
-               "FC7 is in the station as its last compile made it, which came before the last save of the "
-               "source stir: to test FC7, or to download a change of it made since, compile the whole source "
-               "stir and download it. Downloaded FC1 to CPU 'CPU' in 'Station'; its controller loads it when it "
-               "starts.");
+               "Downloaded FC1 to CPU 'CPU' in 'Station'; its controller loads it when it starts. FC7 is in the "
+               "station as its last compile made it, which came before the last save of the source stir: to test "
+               "FC7, or to download a change of it made since, compile the whole source stir and download it.");
 }
 
 // A make compiles the text of an open source's window, saved or not. The make's list names such a source with the

@@ -7468,7 +7468,7 @@ TEST_F(OnlineWithKxcpu, AfterACompileOfOneBlockTheOthersAreNamedAsHeldAndTheirTe
                              "before the last save of the source main: to test them, or to download a change of them "
                              "made since, compile the whole source main and download it.";
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
-              held + " Downloaded OB1 to CPU 'CPU' in 'Station'; its controller has loaded it.");
+              "Downloaded OB1 to CPU 'CPU' in 'Station'; its controller has loaded it. " + held);
     EXPECT_TRUE(waitFor([&] { return tarvo({"get", "MW2"}).out == "MW2 = 16#0002\n"; }));
     const test::ProgramResult downloaded = tarvo({"download"});
     EXPECT_EQ(downloaded.err, "tarvo: " + held + "\ntarvo: nothing was downloaded\n");
