@@ -5067,6 +5067,31 @@ TEST_F(OnlineWithKxcpu, AFaultDuringMonitorIsToldByItsSourceLineWithTheNextStep)
                            cause + "\n\n" + way + "\n\nMend its cause, then Run again.");
 }
 
+// A Reset Memory starts the controller afresh: the fault from before it is no longer its last one, so that CPU Status
+// at a later halt or run does not read as a fault.
+TEST_F(OnlineWithKxcpu, AResetMemoryClearsTheLastFaultThatCpuStatusShows)
+{
+    openSource("ORGANIZATION_BLOCK OB1\nBEGIN\n  IF I0.7 THEN\n    MW50 := DB99.DBW0;\n  END_IF;\n"
+               "END_ORGANIZATION_BLOCK\n");
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    ASSERT_EQ(tarvo({"set", "I0.7=TRUE"}).status, 0);
+    ASSERT_TRUE(waitFor([&] { return tarvo({"state"}).out.starts_with("stop\n"); }));
+    const auto lastFault = [&] {
+        std::string shown;
+        answerDialogs({[&shown](QDialog& dialog) {
+            shown = dialog.findChild<QLabel*>("fault")->text().toStdString();
+            shoot(dialog, "cpu_status_after_reset_memory");
+            dialog.reject();
+        }});
+        EXPECT_TRUE(run(command::kCpuStatus));
+        return shown;
+    };
+    ASSERT_THAT(lastFault(), testing::HasSubstr("access to a data block that is not loaded"));
+    ASSERT_EQ(tarvo({"reset"}).status, 0);
+    ASSERT_EQ(tarvo({"run"}).status, 0);
+    EXPECT_EQ(lastFault(), "none");
+}
+
 /// DB30, four samples that an index outside 0 to 3 misses.
 constexpr std::string_view kFourSamples =
     "DATA_BLOCK DB30\nSTRUCT\n  samples : ARRAY[0..3] OF INT;\nEND_STRUCT\nBEGIN\nEND_DATA_BLOCK\n";
