@@ -11378,6 +11378,28 @@ TEST_F(OnlineWindow, MonitorBelowTheLastStatementOfABlockSaysWhereToPutTheCaret)
     EXPECT_THAT(statusText(), Not(testing::HasSubstr("lies below")));
 }
 
+// The words of a controller in STOP stand over those of the caret's line; once it runs, the caret's line is told
+// again at once, not only after the caret moves.
+TEST_F(OnlineWindow, TheCaretsLineInNoBlockIsToldOnceTheStopsWordsGo)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& document = openSource(kPlant);
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_NO_FATAL_FAILURE(downloadToController());
+    CRaVizControl& editor = editorOf(document);
+    const auto statusText = [this] { return frame->statusBar()->currentMessage().toStdString(); };
+    const int32_t belowTheBlocks = editor.GetLineCount();
+    editor.SetCaretPos({belowTheBlocks, 1});
+    ASSERT_TRUE(run(command::kMonitor));
+    advance(300);
+    ASSERT_THAT(statusText(), testing::HasSubstr("STOP"));
+    controller->service().handle(0, {{"op", "run"}});
+    advance(300);
+    EXPECT_EQ(statusText(), "Line " + std::to_string(belowTheBlocks) +
+                                " lies in no block, so Monitor shows no values there: put the caret on a line of the "
+                                "block to watch.");
+}
+
 // Monitor with the caret below the last block watches no statement: the status bar says where to put the caret, and
 // the word goes once it stands in the block. A source whose text holds no block, as after its file was emptied, is
 // not handed to the debugger at all, and the word names the way on.

@@ -998,8 +998,12 @@ void CMrvTestView::tellWhetherMonitorBeganInStop()
 void CMrvTestView::tellWhetherMonitorWaitsForRun(WPARAM state)
 {
     if (static_cast<TisState>(state) != TisState::Stop) {
+        const bool wasTold = !stoppedWord_.empty() || !startedWord_.empty();
         takeBack(stoppedWord_);
         takeBack(startedWord_);
+        // The word of the caret's line, which the words of the STOP stood over, holds again.
+        if (wasTold && !noBlockWord_.empty() && workbench::testProcess().activeDocument == &document_)
+            workbench::user().setStatusText(noBlockWord_);
         return;
     }
     // A fault, a reset or a stop that ended a halt is told in words of its own, which name the way on too; so is the
