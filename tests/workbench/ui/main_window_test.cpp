@@ -4915,7 +4915,9 @@ TEST_F(MainWindow, AWordTypedOnIntoTheCompilesQuestionLandsInTheTextAfterIt)
                 return;
             typist.stop();
             question = modal->findChild<QLabel*>()->text();
-            QTest::keyClicks(QApplication::focusWidget() ? QApplication::focusWidget() : modal, "look");
+            // Where the display delivers them: to the question, which has the keys once it is up.
+            QWidget* focus = QApplication::focusWidget();
+            QTest::keyClicks(focus && focus->window() == modal ? focus : modal, "look");
             EXPECT_TRUE(modal->isVisible()) << "a letter of the word answered the question";
             for (const QLabel* label : modal->findChildren<QLabel*>())
                 if (label->isVisible() && label->text() != question)

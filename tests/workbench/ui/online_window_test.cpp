@@ -5441,29 +5441,38 @@ TEST_F(OnlineWithKxcpu, AStopWhileAnotherWindowIsInFrontNamesTheSourceThatMonito
     })) << status();
 }
 
+/// FB1 runs with DB1 and then with DB2 in each cycle.
+constexpr std::string_view kFb1InTwoCalls =
+    "FUNCTION_BLOCK FB1\nVAR_INPUT x : INT; END_VAR\nVAR n : INT; END_VAR\nBEGIN\n  n := n + x;\n"
+    "  MW6 := INT_TO_WORD(n);\nEND_FUNCTION_BLOCK\nORGANIZATION_BLOCK OB1\nBEGIN\n  FB1.DB1(x := 1);\n"
+    "  FB1.DB2(x := 2);\nEND_ORGANIZATION_BLOCK\n";
+
+/// Through Debug > Edit Breakpoints, as a person types it: the breakpoint keeps to the calls with that instance.
+void keepBreakpointToInstance(test::WindowTest& test, const char* number)
+{
+    test.answerDialogs({[number](QDialog& dialog) {
+        auto& page = dynamic_cast<CMrvDlgBrkpCode&>(dialog);
+        QCheckBox& useCondition = page.editor().conditionBox();
+        if (!useCondition.isChecked())
+            QTest::mouseClick(&useCondition, Qt::LeftButton, {}, QPoint(4, useCondition.height() / 2));
+        QTest::keyClicks(&page.editor().instanceDbField(), number);
+        QTest::mouseClick(&page.okButton(), Qt::LeftButton);
+    }});
+    ASSERT_TRUE(test.run(command::kEditBreakpoints));
+}
+
 // FB1 runs with DB1 and then with DB2 in each cycle; its breakpoint keeps to DB1. Run to Cursor from that halt to an
 // earlier line of FB1 halts in the next call that reaches it, DB2's: the status bar says so, and that the values are
 // DB2's; a step on in the same call takes those words back, and shows DB2's values.
 TEST_F(OnlineWithKxcpu, RunToCursorThatHaltsInTheCallOfAnotherInstanceSaysSo)
 {
     theSettings.SetDebugInfo(true);
-    CMrvQuelleDoc& document =
-        openSource("FUNCTION_BLOCK FB1\nVAR_INPUT x : INT; END_VAR\nVAR n : INT; END_VAR\nBEGIN\n  n := n + x;\n"
-                   "  MW6 := INT_TO_WORD(n);\nEND_FUNCTION_BLOCK\nORGANIZATION_BLOCK OB1\nBEGIN\n  FB1.DB1(x := 1);\n"
-                   "  FB1.DB2(x := 2);\nEND_ORGANIZATION_BLOCK\n");
+    CMrvQuelleDoc& document = openSource(kFb1InTwoCalls);
     ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
     CRaVizControl& editor = editorOf(document);
     editor.SetCaretPos({6, 1});
     ASSERT_TRUE(run(command::kToggleBreakpoint));
-    answerDialogs({[&](QDialog& dialog) {
-        auto& page = dynamic_cast<CMrvDlgBrkpCode&>(dialog);
-        QCheckBox& useCondition = page.editor().conditionBox();
-        if (!useCondition.isChecked())
-            QTest::mouseClick(&useCondition, Qt::LeftButton, {}, QPoint(4, useCondition.height() / 2));
-        QTest::keyClicks(&page.editor().instanceDbField(), "1");
-        QTest::mouseClick(&page.okButton(), Qt::LeftButton);
-    }});
-    ASSERT_TRUE(run(command::kEditBreakpoints));
+    ASSERT_NO_FATAL_FAILURE(keepBreakpointToInstance(*this, "1"));
     ASSERT_TRUE(run(command::kBreakpointTest));
     const TestSession& session = document.testSession();
     ASSERT_TRUE(haltsAt(session, 6));
@@ -5492,25 +5501,11 @@ TEST_F(OnlineWithKxcpu, RunToCursorThatHaltsInTheCallOfAnotherInstanceSaysSo)
 TEST_F(OnlineWithKxcpu, AHaltThatTheConditionChoseInAnotherCallSaysItsPlaceAndKeys)
 {
     theSettings.SetDebugInfo(true);
-    CMrvQuelleDoc& document =
-        openSource("FUNCTION_BLOCK FB1\nVAR_INPUT x : INT; END_VAR\nVAR n : INT; END_VAR\nBEGIN\n  n := n + x;\n"
-                   "  MW6 := INT_TO_WORD(n);\nEND_FUNCTION_BLOCK\nORGANIZATION_BLOCK OB1\nBEGIN\n  FB1.DB1(x := 1);\n"
-                   "  FB1.DB2(x := 2);\nEND_ORGANIZATION_BLOCK\n");
+    CMrvQuelleDoc& document = openSource(kFb1InTwoCalls);
     ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
-    editorOf(document).SetCaretPos({6, 1});
-    ASSERT_TRUE(run(command::kToggleBreakpoint));
-    ASSERT_TRUE(run(command::kBreakpointTest));
     const TestSession& session = document.testSession();
-    ASSERT_TRUE(haltsAt(session, 6));
-    answerDialogs({[&](QDialog& dialog) {
-        auto& page = dynamic_cast<CMrvDlgBrkpCode&>(dialog);
-        QCheckBox& useCondition = page.editor().conditionBox();
-        if (!useCondition.isChecked())
-            QTest::mouseClick(&useCondition, Qt::LeftButton, {}, QPoint(4, useCondition.height() / 2));
-        QTest::keyClicks(&page.editor().instanceDbField(), "2");
-        QTest::mouseClick(&page.okButton(), Qt::LeftButton);
-    }});
-    ASSERT_TRUE(run(command::kEditBreakpoints));
+    ASSERT_TRUE(haltAtANewBreakpoint(editorOf(document), session, 6)) << "in the call with DB1, the first";
+    ASSERT_NO_FATAL_FAILURE(keepBreakpointToInstance(*this, "2"));
     ASSERT_TRUE(run(command::kResume));
     ASSERT_TRUE(haltsAt(session, 6));
     const auto status = [&] { return frame->statusBar()->currentMessage().toStdString(); };
@@ -11383,21 +11378,19 @@ TEST_F(OnlineWindow, MonitorBelowTheLastStatementOfABlockSaysWhereToPutTheCaret)
 TEST_F(OnlineWindow, TheCaretsLineInNoBlockIsToldOnceTheStopsWordsGo)
 {
     theSettings.SetDebugInfo(true);
-    CMrvQuelleDoc& document = openSource(kPlant);
-    ASSERT_TRUE(run(command::kCompile));
+    CMrvQuelleDoc& document = compiledSource(kPlant);
     ASSERT_NO_FATAL_FAILURE(downloadToController());
-    CRaVizControl& editor = editorOf(document);
-    const auto statusText = [this] { return frame->statusBar()->currentMessage().toStdString(); };
-    const int32_t belowTheBlocks = editor.GetLineCount();
-    editor.SetCaretPos({belowTheBlocks, 1});
+    const int32_t below = editorOf(document).GetLineCount();
+    editorOf(document).SetCaretPos({below, 1});
     ASSERT_TRUE(run(command::kMonitor));
     advance(300);
-    ASSERT_THAT(statusText(), testing::HasSubstr("STOP"));
+    const auto status = [this] { return frame->statusBar()->currentMessage().toStdString(); };
+    ASSERT_THAT(status(), testing::HasSubstr("STOP"));
     controller->service().handle(0, {{"op", "run"}});
     advance(300);
-    EXPECT_EQ(statusText(), "Line " + std::to_string(belowTheBlocks) +
-                                " lies in no block, so Monitor shows no values there: put the caret on a line of the "
-                                "block to watch.");
+    EXPECT_EQ(status(), "Line " + std::to_string(below) +
+                            " lies in no block, so Monitor shows no values there: put "
+                            "the caret on a line of the block to watch.");
 }
 
 // Monitor with the caret below the last block watches no statement: the status bar says where to put the caret, and
