@@ -1538,6 +1538,11 @@ constexpr Text kTexts[] = {
     {48900, "{0} had been compiled from a text of {1} that no file holds any more, and no window of the workbench "
             "holds it now: this compile read the saved file, and the blocks that it stores replace that compile's."},
     {48910, "Monitor shows the values of {0} called with {1}."},
+    // What a block without a number is told after "has no number".
+    {48970, ": enter its name into the symbol table, or write a number"},
+    {48971,
+     ": its symbol is not in the symbol table as it is written, and in other cases of its letters it is the name "
+     "of {0} symbols, {1}; write the one that is meant exactly as it is spelt there"},
     {49015, "What you type here answers nothing: it goes into the text once the compile has ended, whatever you "
             "answer."},
     {49016, "What you type here answers nothing: it goes into the text once the make has ended, whatever you answer."},

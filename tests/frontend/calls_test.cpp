@@ -199,6 +199,39 @@ TEST_F(Calls, CopyALibraryFunctionWhoseSymbolTheProgramWritesInAnotherCaseOfAnUm
     EXPECT_EQ(objapi::nameOf(own), "M\xDCLLER");
 }
 
+// The program's table holds "Ölpümpe" and "ÖLPÜMPE", as tables took them before an umlaut matched its other case; a
+// third case of them is neither's. A library symbol of that name is not the one meant either, though the library's
+// block could be copied under the program's symbol for its number: the program has two blocks by that name, and
+// calling the library's would be a call that no one wrote.
+TEST_F(Calls, NeverTakeALibrarySymbolForANameThatTheProgramHoldsTwice)
+{
+    const test::TestProject library("Standard", test::TestProject::Kind::Library);
+    library.addBlock("FC1021", "VAR_INPUT S : STRING; END_VAR VAR_OUTPUT RET_VAL : INT; END_VAR\n");
+    library.addSymbol("\xF6LP\xDCMPE", "FC1021"); // öLPÜMPE
+    library.save();
+    useLibrary(library);
+    defineFb10("");
+    project.addSymbol("\xD6lp\xFCmpe", "FB10"); // Ölpümpe
+    const HObject upper = project.addSymbolInAnotherCase("\xD6LP\xDCMPE", "FB11");
+
+    const std::string both = "the symbol \"{}\" is not in the symbol table as it is written, and in other cases of "
+                             "its letters it is the name of 2 symbols, \"\xD6lp\xFCmpe\" for FB10 and "
+                             "\"\xD6LP\xDCMPE\" for {}; write the one that is meant exactly as it is spelt there";
+    for (const char* address : {"FC1021", "FB11"}) {
+        ASSERT_EQ(objapi::setTextAttribute(upper, objapi::attribute::kSymbolAddress, address), objapi::kOk);
+        for (const auto& [statement, written] : {std::pair{"i := \"\xF6lp\xDCmpe\"(S := s);", "\xF6lp\xDCmpe"},
+                                                 {"i := \"\xF6LP\xDCMPE\"(S := s);", "\xF6LP\xDCMPE"},
+                                                 {"\"\xF6lp\xDCmpe\".DB1(S := s);", "\xF6lp\xDCmpe"}}) {
+            const test::Compiled compiled = compileBody("VAR s : STRING; i : INT; END_VAR", statement);
+            ASSERT_FALSE(compiled.numbers.empty()) << address << " " << statement;
+            EXPECT_EQ(compiled.numbers[0], 4181) << address << " " << statement << compiled.log;
+            EXPECT_THAT(compiled.messages[0].text, testing::EndsWith(fmt::format(fmt::runtime(both), written, address)))
+                << address << " " << statement;
+        }
+        EXPECT_EQ(project.block("FC1021"), 0U) << address;
+    }
+}
+
 TEST_F(Calls, ResolveSymbolsBareAndQuoted)
 {
     defineFb10("");

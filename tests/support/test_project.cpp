@@ -51,6 +51,14 @@ HObject TestProject::addSymbol(std::string_view name, std::string_view address) 
     return checked(createSymbol(symbols, name, address));
 }
 
+HObject TestProject::addSymbolInAnotherCase(std::string_view name, std::string_view address) const
+{
+    const HObject symbol = checked(AUTCreateObject(type::kSymbol, symbols));
+    checked(setTextAttribute(symbol, attribute::kSymbolName, name) == kOk);
+    checked(setTextAttribute(symbol, attribute::kSymbolAddress, address) == kOk);
+    return symbol;
+}
+
 HObject TestProject::addBlock(std::string_view name, std::string_view interfaceText) const
 {
     const HObject block = checked(createBlock(blocks, parseBlockName(name).value()));

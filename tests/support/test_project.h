@@ -24,6 +24,9 @@ public:
     /// A source whose file holds the text.
     HObject addSource(std::string_view name, std::string_view text = {}) const;
     HObject addSymbol(std::string_view name, std::string_view address) const;
+    /// A symbol that the table takes as tables did before a letter beyond ASCII matched its other case: "FÜLLER"
+    /// beside "Füller".
+    HObject addSymbolInAnotherCase(std::string_view name, std::string_view address) const;
     /// A block such as "FB10", with that interface text if one is given.
     HObject addBlock(std::string_view name, std::string_view interfaceText = {}) const;
 

@@ -274,6 +274,9 @@ TEST_F(Tarvo, AFirstProgramsSlipsAreToldWithWhatToWrite)
         {"quote", "FUNCTION FC1 : VOID\nVAR_TEMP\n    s : STRING;\nEND_VAR\nBEGIN\n    s := \"Hallo\";\nEND_FUNCTION\n",
          "sources/quote.mrv:6:10: error 4181: the symbol \"Hallo\" is not in the symbol table, or its closing quote is "
          "missing; a character string is written in single quotes, as 'text'\n"},
+        {"dbquote", "DATA_BLOCK DB3\nSTRUCT\n    s : \"Motor;\nEND_STRUCT\nBEGIN\nEND_DATA_BLOCK\n",
+         "sources/dbquote.mrv:3:9: error 4181: the symbol \"Motor;\" is not in the symbol table, or its closing quote "
+         "is missing; a character string is written in single quotes, as 'text'\n"},
         {"fbcall",
          "FUNCTION_BLOCK FB7\nVAR_INPUT\n    on : BOOL;\nEND_VAR\nBEGIN\n    ;\nEND_FUNCTION_BLOCK\n"
          "FUNCTION FC2 : VOID\nBEGIN\n    FB7(on := TRUE);\nEND_FUNCTION\n",
@@ -625,7 +628,9 @@ TEST_F(Tarvo, ANameInAThirdCaseOfTwoStoredSpellingsIsToldByBoth)
 {
     makeProject({write("pump.mrv", "FUNCTION_BLOCK FB5\nBEGIN\n    ;\nEND_FUNCTION_BLOCK\n"
                                    "ORGANIZATION_BLOCK OB1\nBEGIN\n    \"ölpÜmpe\".DB1();\n"
-                                   "END_ORGANIZATION_BLOCK\n")});
+                                   "END_ORGANIZATION_BLOCK\n"
+                                   "DATA_BLOCK DB2 \"ölpÜmpe\"\nBEGIN\nEND_DATA_BLOCK\n"
+                                   "FUNCTION_BLOCK \"ölpÜmpe\"\nBEGIN\n    ;\nEND_FUNCTION_BLOCK\n")});
     ASSERT_EQ(tarvo({"symbol", project, "Ölpümpe", "FB5"}).status, 0);
     ASSERT_EQ(tarvo({"symbol", project, "Lamp", "Q0.0"}).status, 0);
     {
@@ -643,6 +648,21 @@ TEST_F(Tarvo, ANameInAThirdCaseOfTwoStoredSpellingsIsToldByBoth)
                           "table as it is written, and in other cases of its letters it is the name of 2 symbols, "
                           "\"Ölpümpe\" for FB5 and \"ÖLPÜMPE\" for FB6; write the one that is "
                           "meant exactly as it is spelt there\n"));
+    EXPECT_THAT(compiled.err,
+                HasSubstr("sources/pump.mrv:9:16: error 4181: the symbol \"ölpÜmpe\" is not in the symbol "
+                          "table as it is written, and in other cases of its letters it is the name of 2 symbols, "
+                          "\"Ölpümpe\" for FB5 and \"ÖLPÜMPE\" for FB6; write the one that is "
+                          "meant exactly as it is spelt there\n"));
+    EXPECT_THAT(compiled.err,
+                HasSubstr("sources/pump.mrv:12:1: error 8194: the block \"ölpÜmpe\" has no number: its symbol is not "
+                          "in the symbol table as it is written, and in other cases of its letters it is the name of "
+                          "2 symbols, \"Ölpümpe\" for FB5 and \"ÖLPÜMPE\" for FB6; write the one that is meant "
+                          "exactly as it is spelt there\n"));
+    const test::ProgramResult shown = tarvo({"show", project, "ölpÜmpe"});
+    EXPECT_EQ(shown.status, 2);
+    EXPECT_EQ(shown.err, "tarvo: the project has no block 'ölpÜmpe' as it is written: in other cases of its letters "
+                         "it is the name of 2 symbols, 'Ölpümpe' for FB5 and 'ÖLPÜMPE' for FB6; write the one that "
+                         "is meant exactly as it is spelt here\n");
 
     const std::string listed = tarvo({"list", project}).out;
     const std::string refusal = "tarvo: 'ölpÜmpe' is not added: in other cases of its letters it is already "

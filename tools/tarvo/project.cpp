@@ -85,6 +85,13 @@ HObject Project::block(const std::string& name) const
             throw Failure(ExitStatus::Failed, damage);
         return found;
     }
+    // A name that the table holds in several other cases of its letters finds none of them, though it names them.
+    if (const std::vector<HObject> namesakes = namesakesOfSymbol(symbols, host::fromUtf8(name)); !namesakes.empty())
+        throw Failure(ExitStatus::WrongUsage,
+                      fmt::format("the project has no block '{}' as it is written: in other cases of its letters it "
+                                  "is the name of {} symbols, {}; write the one that is meant exactly as it is spelt "
+                                  "here",
+                                  name, namesakes.size(), spellingsOf(namesakes)));
     throw Failure(ExitStatus::WrongUsage, fmt::format("the project has no block '{}'", name));
 }
 
@@ -109,6 +116,17 @@ ObjectType sourceTypeOf(const std::filesystem::path& file)
 {
     const std::string extension = host::toLower(file.extension().string());
     return extension == ".mrv" ? type::kSource : extension == ".inp" ? type::kMakeFile : type::kAny;
+}
+
+std::string spellingsOf(const std::vector<HObject>& symbols)
+{
+    std::string spellings;
+    for (size_t index = 0; index < symbols.size(); ++index) {
+        const char* separator = index == 0 ? "" : index + 1 == symbols.size() ? " and " : ", ";
+        spellings += fmt::format("{}'{}' for {}", separator, host::toUtf8(nameOf(symbols[index])),
+                                 textAttribute(symbols[index], attribute::kSymbolAddress));
+    }
+    return spellings;
 }
 
 void failWithStoreReason(ExitStatus status)

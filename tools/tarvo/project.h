@@ -35,6 +35,9 @@ objapi::ObjectType sourceTypeOf(const std::filesystem::path& file);
 /// lacks: stored, it would be a '?', and so reach what another name names. The holder is the kind of thing named.
 void refuseLostLetter(const std::string& name, std::string_view refusal, std::string_view holder);
 
+/// "'Ölpümpe' for FB5 and 'ÖLPÜMPE' for FB6": symbols by their names and addresses.
+std::string spellingsOf(const std::vector<HObject>& symbols);
+
 /// Throws the reason why the latest call of the object API failed.
 [[noreturn]] void failWithStoreReason(ExitStatus status = ExitStatus::Failed);
 

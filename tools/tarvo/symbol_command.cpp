@@ -99,12 +99,6 @@ class SymbolCommand final : public Command {
     {
         if (namesakes.empty())
             return;
-        std::string spellings;
-        for (size_t index = 0; index < namesakes.size(); ++index) {
-            const char* separator = index == 0 ? "" : index + 1 == namesakes.size() ? " and " : ", ";
-            spellings += fmt::format("{}'{}' for {}", separator, host::toUtf8(nameOf(namesakes[index])),
-                                     textAttribute(namesakes[index], attribute::kSymbolAddress));
-        }
         const bool isOneOfThem = std::ranges::find(namesakes, onAddress) != namesakes.end();
         const std::string otherwise = !onAddress    ? fmt::format(", or give {} another name", address_)
                                       : isOneOfThem ? std::string()
@@ -114,7 +108,7 @@ class SymbolCommand final : public Command {
                       fmt::format("'{}' is not added: in other cases of its letters it is already the name of {} "
                                   "symbols, {}, and as it is written it finds none of them; tarvo symbol changes no "
                                   "symbol: in the sources, write the one that is meant exactly as it is spelt here{}",
-                                  name_, namesakes.size(), spellings, otherwise));
+                                  name_, namesakes.size(), spellingsOf(namesakes), otherwise));
     }
 
     /// A symbol is added and never changed here: the refusal names the symbol that stands in the way, and what can be

@@ -230,7 +230,7 @@ constexpr Message kMessages[] = {
     errorAt(8193, "the limit of {1} errors is reached; the rest of the block is not checked"),
 
     // The project and the tools themselves.
-    errorAt(8194, "the block \"{1}\" has no number: enter its name into the symbol table, or write a number"),
+    errorAt(8194, "the block \"{1}\" has no number{2}"),
     errorAt(8196, "the block's symbol stands for something else, or cannot be created {1}"),
     errorAt(8197, "the text from here to line {1} belongs to no block; a block begins with ORGANIZATION_BLOCK, "
                   "FUNCTION_BLOCK, PROGRAM, FUNCTION, DATA_BLOCK or TYPE"),

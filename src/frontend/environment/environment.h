@@ -31,7 +31,8 @@ public:
 
     bool hasSymbolTable() const;
 
-    // In the project's table, then in those of the libraries. It reports nothing.
+    // In the project's table, then in those of the libraries, which a name that the project's table holds in several
+    // other cases of its letters never reaches. It reports nothing.
     std::optional<AbsoluteOperand> rcResolveSymbol(std::string_view name) const;
 
     // The same, and a symbol that is found is entered into the block's symbol map.
@@ -77,6 +78,8 @@ private:
     void enterIntoSymbolMap(std::string_view name, const AbsoluteOperand& operand);
     /// Whether a library's table has the name, whatever the project's table gives it.
     bool isLibrarySymbol(std::string_view name) const;
+    /// Whether the program's table holds the name only in several other cases of its letters, so that it finds none.
+    bool hasNamesakes(std::string_view name) const;
     /// What SymbolNotFound says of the name behind "is not in the symbol table".
     std::string whyNoSymbol(std::string_view name) const;
 

@@ -3,12 +3,12 @@
 
 #include "blockstore/blockstore.h"
 #include "frontend/context.h"
+#include "suite/compif/symbol_tables/symbol_lookup.h"
 #include "suite/compif/symtab.h"
 #include "suite/objapi/objapi.h"
 #include "testinfo/symbol_map.h"
 
 #include <algorithm>
-#include <fmt/format.h>
 
 namespace frontend {
 
@@ -120,8 +120,17 @@ std::optional<AbsoluteOperand> Environment::rcResolveSymbol(std::string_view nam
             operand->library = index;
             return operand;
         }
+        // A name that the program's table holds in several other cases is theirs, though it finds none of them: a
+        // library's symbol of that name would be a block that the source does not mean.
+        if (index == 0 && hasNamesakes(name))
+            return std::nullopt;
     }
     return std::nullopt;
+}
+
+bool Environment::hasNamesakes(std::string_view name) const
+{
+    return hasSymbolTable() && !objapi::namesakesOfSymbol(context_.data.database->symbolList, name).empty();
 }
 
 bool Environment::isLibrarySymbol(std::string_view name) const
@@ -168,22 +177,9 @@ std::optional<AbsoluteOperand> Environment::quotedSymbol(std::string_view name, 
     return std::nullopt;
 }
 
-// A name that the program's table holds in several other cases of its letters finds none of them; writing one of
-// them as it stands finds that one.
 std::string Environment::whyNoSymbol(std::string_view name) const
 {
-    const std::vector<HObject> namesakes = objapi::namesakesOfSymbol(context_.data.database->symbolList, name);
-    if (namesakes.empty())
-        return std::string(kSymbolNowhere);
-    std::string spellings;
-    for (size_t index = 0; index < namesakes.size(); ++index) {
-        const char* separator = index == 0 ? "" : index + 1 == namesakes.size() ? " and " : ", ";
-        spellings += fmt::format("{}\"{}\" for {}", separator, objapi::nameOf(namesakes[index]),
-                                 objapi::textAttribute(namesakes[index], objapi::attribute::kSymbolAddress));
-    }
-    return fmt::format(" as it is written, and in other cases of its letters it is the name of {} symbols, {}; write "
-                       "the one that is meant exactly as it is spelt there",
-                       namesakes.size(), spellings);
+    return compif::whyNoSymbol(context_.data.database->symbolList, name);
 }
 
 std::optional<AbsoluteOperand> Environment::calledBlockSymbol(std::string_view name, SourcePosition position)

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 
 namespace frontend {
 
@@ -215,10 +214,5 @@ enum class Message : int32_t {
     OutOfMemory = 8447,
     SystemError = 8448,
 };
-
-/// What SymbolNotFound says behind "is not in the symbol table" where no case of the name is there, or the closing
-/// quote is missing.
-inline constexpr std::string_view kSymbolNowhere =
-    ", or its closing quote is missing; a character string is written in single quotes, as 'text'";
 
 } // namespace frontend

@@ -4,6 +4,7 @@
 #include "frontend/scanner/characters.h"
 #include "frontend/scanner/keywords.h"
 #include "frontend/scanner/typed_literals.h"
+#include "suite/compif/symbol_tables/symbol_lookup.h"
 
 #include <algorithm>
 
@@ -150,7 +151,7 @@ void Scanner::rcScanQuotedIdent(Token& token)
     token.text = keep(reader_.takeWhile([](int c) { return c != '"'; }));
     token.address = kSubstituteSymbol;
     if (!reader_.accept("\""))
-        diagnostics_.error(Message::SymbolNotFound, token.position, token.text, kSymbolNowhere);
+        diagnostics_.error(Message::SymbolNotFound, token.position, token.text, compif::kSymbolNowhere);
     else if (token.text.size() > kSignificantLength)
         diagnostics_.error(Message::SymbolTooLong, token.position);
     else

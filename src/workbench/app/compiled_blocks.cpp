@@ -40,8 +40,8 @@ constexpr objapi::Attribute kCompiledTexts = 0x7F0002;
 /// Of a source: those of its failed blocks, one a line, whose last compile the user cancelled. Ours alone, as above.
 constexpr objapi::Attribute kCancelledBlocks = 0x7F0003;
 /// Of a source: for the blocks of the compiles in `kCompiledTexts`, one a line, the code stamp, the count of the
-/// block's own lines, a hash of them and the block's name. Ours alone, as above; a line of an earlier version has no
-/// name and stands for the first block of its stamp.
+/// block's own lines, a hash of them, the block's name and the number of its first line. Ours alone, as above; a line
+/// of an earlier version has no name and stands for the first block of its stamp, or has no first line.
 constexpr objapi::Attribute kCompiledBlockLines = 0x7F0004;
 /// Of a source: for the compiles in `kCompiledTexts`, one a line, the code stamp and, in hexadecimal, the run of the
 /// workbench that compiled (`thisInstance`). Ours alone, as above; a compile that an earlier version noted has no line.
@@ -240,6 +240,8 @@ struct BlockLinesNote {
     size_t count = 0;
     uint64_t hash = 0;
     std::string block;
+    /// Counted from 1; 0 where the note does not tell it.
+    size_t first = 0;
 
     bool isOf(std::string_view otherStamp, std::string_view name) const
     {
@@ -261,8 +263,18 @@ std::vector<BlockLinesNote> blockLinesNotesOf(HObject source)
         const char* countEnd = line.data() + second;
         const size_t third = line.find(' ', second + 1);
         const char* hashEnd = line.data() + std::min(third, line.size());
-        if (third != std::string_view::npos)
-            note.block = std::string(line.substr(third + 1));
+        if (third != std::string_view::npos) {
+            // The name, then the first line where the note tells it.
+            std::string_view named = line.substr(third + 1);
+            const size_t fourth = named.rfind(' ');
+            const char* lineEnd = named.data() + named.size();
+            if (fourth != std::string_view::npos && fourth + 1 < named.size() &&
+                std::from_chars(named.data() + fourth + 1, lineEnd, note.first).ptr == lineEnd)
+                named = named.substr(0, fourth);
+            else
+                note.first = 0;
+            note.block = std::string(named);
+        }
         if (std::from_chars(line.data() + first + 1, countEnd, note.count).ptr == countEnd &&
             std::from_chars(countEnd + 1, hashEnd, note.hash, 16).ptr == hashEnd)
             notes.push_back(std::move(note));
@@ -270,12 +282,12 @@ std::vector<BlockLinesNote> blockLinesNotesOf(HObject source)
     return notes;
 }
 
-/// The text holds the block's own lines as its compile read them; false where no note tells them.
-bool holdsCompiledLinesOf(HObject block, HObject source, const std::vector<uint64_t>& lines)
+/// The note of the block's own lines as its compile read them; none where no note tells them.
+std::optional<BlockLinesNote> compiledLinesNoteOf(HObject block, HObject source)
 {
     const std::optional<host::TimeStamp> compiled = setStamp(block, objapi::attribute::kCodeStamp);
     if (!compiled)
-        return false;
+        return std::nullopt;
     // The block's own note, or else the first of its stamp that names no block, as an earlier version wrote it.
     const std::vector<BlockLinesNote> notes = blockLinesNotesOf(source);
     const std::string stamp = textOf(*compiled);
@@ -283,7 +295,25 @@ bool holdsCompiledLinesOf(HObject block, HObject source, const std::vector<uint6
     auto found = std::ranges::find_if(notes, [&](const BlockLinesNote& note) { return note.isOf(stamp, name); });
     if (found == notes.end())
         found = std::ranges::find_if(notes, [&](const BlockLinesNote& note) { return note.isOf(stamp, {}); });
-    return found != notes.end() && holdsLineRun(lines, found->count, found->hash);
+    return found == notes.end() ? std::nullopt : std::optional(*found);
+}
+
+/// The text holds the block's own lines as its compile read them; false where no note tells them.
+bool holdsCompiledLinesOf(HObject block, HObject source, const std::vector<uint64_t>& lines)
+{
+    const std::optional<BlockLinesNote> note = compiledLinesNoteOf(block, source);
+    return note && holdsLineRun(lines, note->count, note->hash);
+}
+
+/// The text holds other lines where the block's compile read its own, as where lines above them were added: the
+/// lines that its debug information names are not its statements. False where no note tells the place.
+bool movesCompiledLinesOf(HObject block, HObject source, const std::vector<uint64_t>& lines)
+{
+    const std::optional<BlockLinesNote> note = compiledLinesNoteOf(block, source);
+    if (!note || note->first == 0)
+        return false;
+    return note->first - 1 + note->count > lines.size() ||
+           hashOfRun(std::span(lines).subspan(note->first - 1, note->count)) != note->hash;
 }
 
 /// The note of the blocks' lines, with those of the stamps that `compiles` keeps and the new ones of `blockLines`.
@@ -302,7 +332,7 @@ std::string blockLinesNote(HObject source, std::u16string_view text, const std::
             continue;
         const size_t count = size_t(block.last - block.first + 1);
         BlockLinesNote note{stamp, count, hashOfRun(std::span(lines).subspan(size_t(block.first - 1), count)),
-                            block.block};
+                            block.block, size_t(block.first)};
         // A block declared twice is stored as its later copy.
         const auto same =
             std::ranges::find_if(notes, [&](const BlockLinesNote& each) { return each.isOf(note.stamp, note.block); });
@@ -321,7 +351,9 @@ std::string blockLinesNote(HObject source, std::u16string_view text, const std::
     std::string note;
     for (const BlockLinesNote& each : notes) {
         note += fmt::format("{} {} {:016x}", each.stamp, each.count, each.hash);
-        note += each.block.empty() ? "\n" : " " + each.block + "\n";
+        if (!each.block.empty())
+            note += " " + each.block;
+        note += each.first == 0 || each.block.empty() ? "\n" : fmt::format(" {}\n", each.first);
     }
     return note;
 }
@@ -453,7 +485,9 @@ bool holdsCodeOf(HObject block, HObject source, const std::optional<std::string>
 }
 
 /// The blocks of the folder that the source's compile stored from a text whose code none of `texts` holds, by name.
-std::vector<std::string> blocksOfTextHeldByNone(HObject blockFolder, HObject source, std::span<const HeldText> texts)
+/// With `shown`, also those of another text whose own lines `shown` holds elsewhere than their compile read them.
+std::vector<std::string> blocksOfTextHeldByNone(HObject blockFolder, HObject source, std::span<const HeldText> texts,
+                                                const HeldText* shown = nullptr)
 {
     std::vector<std::string> names;
     for (const HObject block : objapi::linkedObjects(blockFolder, objapi::relation::kBlocks)) {
@@ -464,7 +498,11 @@ std::vector<std::string> blocksOfTextHeldByNone(HObject blockFolder, HObject sou
             continue;
         const std::optional<std::string> compiled = compiledDigestOf(block, source);
         const auto holdsIt = [&](const HeldText& text) { return holdsCodeOf(block, source, compiled, text); };
-        if (compiled && std::ranges::none_of(texts, holdsIt))
+        // Only a code block has lines that a test shows its values beside.
+        const auto isOfText = [&](const HeldText& text) { return compiled == text.digest; };
+        const bool isMoved = shown && compiledFrom && std::ranges::none_of(texts, isOfText) &&
+                             movesCompiledLinesOf(block, source, shown->lines);
+        if (compiled && (isMoved || std::ranges::none_of(texts, holdsIt)))
             names.push_back(objapi::nameOf(block));
     }
     return names;
@@ -500,7 +538,9 @@ std::vector<std::string> blocksLosingTheirText(HObject blockFolder, HObject sour
 
 std::vector<std::string> blocksCompiledFromLostText(HObject blockFolder, HObject source, std::u16string_view text)
 {
-    std::vector<std::string> names = blocksCompiledFromTextNotHeld(blockFolder, source, text);
+    // A block whose code the text holds, but on other lines, is not the block that the text shows either.
+    const HeldText held[] = {HeldText(fileTextOf(source)), HeldText(std::u16string(text))};
+    std::vector<std::string> names = blocksOfTextHeldByNone(blockFolder, source, held, &held[1]);
     std::erase_if(names, [&](const std::string& name) {
         const std::optional<objapi::BlockName> parsed = objapi::parseBlockName(name);
         const HObject block = parsed ? objapi::findBlock(blockFolder, *parsed) : 0;

@@ -64,9 +64,10 @@ std::vector<std::string> blocksCompiledFromUnsavedText(HObject blockFolder, HObj
 /// Of those, the ones whose code `text`, as a window shows it, does not hold either: no file and no window holds the
 /// text that their compile read any more. The project and a controller may run their code, while no text shows it.
 std::vector<std::string> blocksCompiledFromTextNotHeld(HObject blockFolder, HObject source, std::u16string_view text);
-/// Of those, the ones compiled after the last change of the source's file: their compile read edits that were never
-/// saved, and that were lost with their window, closed without a save or ended with its program. The others were
-/// compiled before a save of the source that changed them, which is said of them as of a block older than its source.
+/// Of those, and of the blocks compiled so whose own lines `text` holds elsewhere than their compile read them, the
+/// ones compiled after the last change of the source's file: their compile read edits that were never saved, and that
+/// were lost with their window, closed without a save or ended with its program. The others were compiled before a save
+/// of the source that changed them, which is said of them as of a block older than its source.
 std::vector<std::string> blocksCompiledFromLostText(HObject blockFolder, HObject source, std::u16string_view text);
 /// Of the named blocks, the ones whose code one of `texts` holds: the text that their compile read, or their own lines
 /// as it read them.

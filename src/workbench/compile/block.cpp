@@ -75,8 +75,7 @@ BlockResult CMrvBaustein::Compile(IMrvCompile& compiler)
 {
     ErrorNo = block_message::kNone;
     if (Number == kUnknownNumber && !CheckSymbol(true)) {
-        ErrorNo = block_message::kUnknownSymbol;
-        ErrorText = Symbol;
+        RefuseUnknownSymbol();
         return BlockResult::Failed;
     }
     // A symbol may stand for a block that no source can be compiled into. The component takes the largest number of

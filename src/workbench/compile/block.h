@@ -77,6 +77,8 @@ public:
     bool CheckSymbol(bool create);
     /// The same before a compile; a new symbol is saved.
     void CheckSaveSymbol();
+    /// Leaves 8194 pending, with the words that fit the symbol.
+    void RefuseUnknownSymbol();
     /// Takes back the symbol that was made for a block which then failed.
     void DeleteCreatedSymbol();
     bool GetTypeFromSymbolTable();
@@ -112,9 +114,10 @@ public:
     int32_t TypeNumber = workbench::kUnknownNumber;
     TCSRV_BLOCK_TYPE TypeBlockType = TCSRV_UNDEF;
 
-    /// A block_message that waits to be logged, and its insert.
+    /// A block_message that waits to be logged, and its inserts.
     int32_t ErrorNo = workbench::block_message::kNone;
     std::string ErrorText;
+    std::string ErrorText2;
 
     CMrvQuelleDoc* Document;
 

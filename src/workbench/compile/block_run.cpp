@@ -358,7 +358,7 @@ bool BlockRun::compileBlock(int32_t index, IMrvCompile& compiler)
 void BlockRun::logPendingMessage(CMrvBaustein& block, int32_t column, bool isLeftByCompile)
 {
     if (block.ErrorNo != block_message::kNone && block.ErrorNo != block_message::kSilent)
-        LogMessageAt(block.ErrorNo, block.StartLine, column, block.ErrorText);
+        LogMessageAt(block.ErrorNo, block.StartLine, column, block.ErrorText, block.ErrorText2);
     if (isLeftByCompile || (block.hasSymbolMessage() && scope_ != RunScope::OneBlock))
         block.ErrorNo = block_message::kNone;
 }

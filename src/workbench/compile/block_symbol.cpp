@@ -1,6 +1,7 @@
 // The number of a block that the source only names: found through the program's symbol table, or given with a new
 // symbol.
 #include "blockstore/blockstore.h"
+#include "langres/langres.h"
 #include "suite/compif/symtab.h"
 #include "suite/symbols/symbols.h"
 #include "workbench/compile/block.h"
@@ -17,6 +18,10 @@ namespace {
 
 /// Of a symbol table: not 0 while no symbol may be added.
 constexpr objapi::Attribute kSymbolCreationBarred = 0xFFF008;
+
+/// What 8194 says after "has no number".
+constexpr langres::TextId kEnterTheSymbol = 48970;
+constexpr langres::TextId kWriteOneOfTheNamesakes = 48971;
 
 /// An organization block's number is its meaning, so none is chosen for it.
 bool canBeNumbered(TCSRV_BLOCK_TYPE type)
@@ -43,6 +48,20 @@ FreeNumber freeNumberFor(TCSRV_BLOCK_TYPE type, HObject folder)
     FreeNumber free{objapi::blockType(blockKindOf(type))};
     free.isKnown = AUTGetLongAttribute(folder, attribute::kFreeBlockNumber, &free.value) == objapi::kOk;
     return free;
+}
+
+/// A name that the table holds only in several other cases of its letters finds none of them, and a new symbol of it
+/// would be a third spelling beside them: the words name them, so that one is written as it is spelt.
+std::string whyNoNumber(HObject table, std::string_view symbol)
+{
+    const std::vector<HObject> namesakes = table ? objapi::namesakesOfSymbol(table, symbol) : std::vector<HObject>();
+    if (namesakes.empty())
+        return langres::text(kEnterTheSymbol);
+    std::vector<std::string> spellings;
+    for (HObject namesake : namesakes)
+        spellings.push_back(fmt::format("\"{}\" for {}", objapi::nameOf(namesake),
+                                        objapi::textAttribute(namesake, attribute::kSymbolAddress)));
+    return langres::format(kWriteOneOfTheNamesakes, namesakes.size(), langres::listOfNames(spellings));
 }
 
 /// The number of an absolute name that begins with the prefix, as written: from its first digit to the next non-digit.
@@ -119,11 +138,17 @@ bool CMrvBaustein::takeNumberFrom(HObject symbol, HObject folder)
     return true;
 }
 
+void CMrvBaustein::RefuseUnknownSymbol()
+{
+    ErrorNo = block_message::kUnknownSymbol;
+    ErrorText = Symbol;
+    ErrorText2 = whyNoNumber(Symbol.empty() ? 0 : Document->GetPath().GetProgramLink24Object(), Symbol);
+}
+
 bool CMrvBaustein::createSymbol(HObject table, HObject folder)
 {
-    if (!GetOptions().AutoSymbol) {
-        ErrorNo = block_message::kUnknownSymbol;
-        ErrorText = Symbol;
+    if (!GetOptions().AutoSymbol || !objapi::namesakesOfSymbol(table, Symbol).empty()) {
+        RefuseUnknownSymbol();
         return false;
     }
     if (!canBeNumbered(BlockType))
@@ -160,6 +185,7 @@ bool CMrvBaustein::refuseSymbol(std::string_view expected, int32_t number)
 {
     ErrorNo = block_message::kUnfitSymbol;
     ErrorText = fmt::format("({} - {}{})", Symbol, expected, number);
+    ErrorText2.clear();
     return false;
 }
 

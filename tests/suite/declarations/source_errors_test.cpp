@@ -143,6 +143,21 @@ TEST_F(SourceErrors, InTheFrame)
     EXPECT_EQ(project.block("UDT1"), 0u);
 }
 
+// A symbol that the table lacks may be a string written in double quotes, or one whose closing quote is missing.
+TEST_F(SourceErrors, ASymbolThatIsNotFoundIsToldWithTheWayOn)
+{
+    const std::string wayOn = "is not in the symbol table, or its closing quote is missing; a character string is "
+                              "written in single quotes, as 'text'";
+    for (const auto& [text, told] :
+         {std::pair{"DATA_BLOCK DB1 \"Missing\" BEGIN END_DATA_BLOCK", "Line 1, column 16: the symbol \"Missing\" "},
+          {"DATA_BLOCK DB1 STRUCT x : \"Gone\"; END_STRUCT BEGIN END_DATA_BLOCK",
+           "Line 1, column 27: the symbol \"Gone\" "},
+          {"DATA_BLOCK \"Open", "Line 1, column 12: the symbol \"Open\" "}}) {
+        EXPECT_THAT(compile(text), testing::StartsWith("4181@")) << text;
+        EXPECT_THAT(log.text(), testing::HasSubstr(std::string("4181: ") + told + wayOn)) << text;
+    }
+}
+
 TEST_F(SourceErrors, TypesCannotContainThemselvesOrNestWithoutEnd)
 {
     const auto type = [this](int number, const std::string& member) {

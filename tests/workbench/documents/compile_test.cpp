@@ -157,9 +157,7 @@ TEST_F(Compile, ABlockNamedInAnotherCaseOfItsSymbolsLettersIsCompiledUnderThatSy
 TEST_F(Compile, TwoSymbolsThatDifferInAnUmlautsCaseAloneAreCompiledEachIntoItsOwnBlock)
 {
     project.addSymbol("F\xFCller", "FB5"); // Füller
-    const HObject upper = AUTCreateObject(objapi::type::kSymbol, project.symbols);
-    ASSERT_EQ(objapi::setTextAttribute(upper, objapi::attribute::kSymbolName, "F\xDCLLER"), objapi::kOk);
-    ASSERT_EQ(objapi::setTextAttribute(upper, objapi::attribute::kSymbolAddress, "FB6"), objapi::kOk);
+    project.addSymbolInAnotherCase("F\xDCLLER", "FB6");
     CMrvQuelleDoc& document =
         openSource("FUNCTION_BLOCK \"F\xFCller\" VAR a : INT; END_VAR BEGIN ; END_FUNCTION_BLOCK\n"
                    "FUNCTION_BLOCK \"F\xDCLLER\" VAR b : INT; END_VAR BEGIN ; END_FUNCTION_BLOCK\n");
@@ -304,6 +302,47 @@ TEST_F(Compile, AFoundSymbolNumbersOnlyABlockWhoseKindItsAddressBeginsWith)
         EXPECT_EQ(block.CheckSymbol(false), each.found) << name;
         EXPECT_EQ(block.Number, each.number) << name;
         EXPECT_EQ(block.ErrorNo, each.message) << name;
+    }
+}
+
+// The program's table holds "Ölpümpe" and "ÖLPÜMPE", as tables took them before an umlaut matched its other case; a
+// header that names a third case of them means one of the two, and no number can be found for it. The message names
+// both, rather than asking for the name to be entered, and automatic symbols make no third spelling beside them, in a
+// compile of all blocks and of one.
+TEST_F(Compile, AHeaderInAThirdCaseOfTwoStoredSpellingsIsToldByBothAndGetsNoSymbol)
+{
+    project.addSymbol("\xD6lp\xFCmpe", "FB5"); // Ölpümpe
+    project.addSymbolInAnotherCase("\xD6LP\xDCMPE", "FB6");
+    project.save();
+    const std::string text = "FUNCTION_BLOCK \"\xF6lp\xDCmpe\"\nBEGIN\n    ;\nEND_FUNCTION_BLOCK\n"
+                             "DATA_BLOCK \"\xF6lp\xFCmpe\"\nSTRUCT a : INT; END_STRUCT\nBEGIN\nEND_DATA_BLOCK\n";
+    const std::string both = "has no number: its symbol is not in the symbol table as it is written, and in other "
+                             "cases of its letters it is the name of 2 symbols, \"\xD6lp\xFCmpe\" for FB5 and "
+                             "\"\xD6LP\xDCMPE\" for FB6; write the one that is meant exactly as it is spelt there";
+    const std::string functionBlock = "the block \"\xF6lp\xDCmpe\" " + both;
+    const std::vector<std::string> expected = {"Line 1, column 1: " + functionBlock,
+                                               "Line 5, column 1: the block \"\xF6lp\xFCmpe\" " + both};
+    const auto texts = [](CMrvQuelleDoc& document) {
+        std::vector<std::string> found;
+        for (const auto& entry : document.GetErrorList().GetEntries()) {
+            if (entry->GetText().find("has no number") != std::string::npos)
+                found.push_back(entry->GetText());
+        }
+        return found;
+    };
+    for (const bool autoSymbol : {false, true}) {
+        theSettings.SetAutoSymbol(autoSymbol);
+        CMrvQuelleDoc& document = openSource(text, autoSymbol ? "automatic" : "main");
+        EXPECT_EQ(compile(document), "Block \xF6lp\xDCmpe | 8194@1 | Block \xF6lp\xFCmpe | 8194@5") << autoSymbol;
+        EXPECT_EQ(texts(document), expected) << autoSymbol;
+
+        ASSERT_EQ(document.compiler().PrepareBlocks(), 2);
+        document.messages().begin();
+        EXPECT_TRUE(document.compiler().blocks().CompileBlockAt(0));
+        EXPECT_THAT(texts(document), testing::ElementsAre(testing::EndsWith(": " + functionBlock))) << autoSymbol;
+        EXPECT_EQ(storedBlocks(), "") << autoSymbol;
+        for (const char* written : {"\xF6lp\xDCmpe", "\xF6lp\xFCmpe"})
+            EXPECT_EQ(objapi::namesakesOfSymbol(project.symbols, written).size(), 2U) << autoSymbol << " " << written;
     }
 }
 

@@ -6,6 +6,7 @@
 #include "host/code_page.h"
 #include "workbench/app/application.h"
 #include "workbench/app/service_key.h"
+#include "workbench/app/settings.h"
 #include "workbench/app/ui/help_viewer.h"
 #include "workbench/app/ui/output_bar.h"
 #include "workbench/app/ui/window_user.h"
@@ -963,9 +964,7 @@ TEST_F(Help, ALibraryBlockThatASymbolOfTheProgramKeepsOutIsToldWithBothSymbols)
 TEST_F(Help, ANameInAThirdCaseOfTwoStoredSpellingsIsToldByBoth)
 {
     project.addSymbol("\xD6lp\xFCmpe", "FB5"); // Ölpümpe
-    const HObject upper = AUTCreateObject(objapi::type::kSymbol, project.symbols);
-    ASSERT_EQ(objapi::setTextAttribute(upper, objapi::attribute::kSymbolName, "\xD6LP\xDCMPE"), objapi::kOk);
-    ASSERT_EQ(objapi::setTextAttribute(upper, objapi::attribute::kSymbolAddress, "FB6"), objapi::kOk);
+    project.addSymbolInAnotherCase("\xD6LP\xDCMPE", "FB6");
     project.save();
     openSource("FUNCTION_BLOCK FB5\nBEGIN\n    ;\nEND_FUNCTION_BLOCK\nORGANIZATION_BLOCK OB1\nBEGIN\n"
                "    \"\xF6lp\xDCmpe\".DB1();\nEND_ORGANIZATION_BLOCK\n");
@@ -980,6 +979,29 @@ TEST_F(Help, ANameInAThirdCaseOfTwoStoredSpellingsIsToldByBoth)
                                   "\"\xD6lp\xFCmpe\" for FB5 and \"\xD6LP\xDCMPE\" for FB6; write the one that is "
                                   "meant exactly as it is spelt there"));
     shoot(*frame, "third_case_of_two_symbols");
+}
+
+// A header that names a third case of the two stored spellings gets no number: the output bar names both, and with
+// automatic symbols on the table gets no third spelling beside them.
+TEST_F(Help, AHeaderInAThirdCaseOfTwoStoredSpellingsIsToldByBoth)
+{
+    theSettings.SetAutoSymbol(true);
+    project.addSymbol("\xD6lp\xFCmpe", "FB5"); // Ölpümpe
+    project.addSymbolInAnotherCase("\xD6LP\xDCMPE", "FB6");
+    project.save();
+    openSource("FUNCTION_BLOCK \"\xF6lp\xDCmpe\"\nBEGIN\n    ;\nEND_FUNCTION_BLOCK\n");
+    ASSERT_TRUE(run(command::kCompile));
+    settle();
+    CToolError& list = frame->outputBar().messageList();
+    const int row = messageRowOfLine(1);
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(list.item(row)->text(),
+              QString::fromLatin1("Line 1, column 1: the block \"\xF6lp\xDCmpe\" has no number: its symbol is not in "
+                                  "the symbol table as it is written, and in other cases of its letters it is the "
+                                  "name of 2 symbols, \"\xD6lp\xFCmpe\" for FB5 and \"\xD6LP\xDCMPE\" for FB6; write "
+                                  "the one that is meant exactly as it is spelt there"));
+    EXPECT_EQ(objapi::namesakesOfSymbol(project.symbols, "\xF6lp\xDCmpe").size(), 2U);
+    shoot(*frame, "header_in_third_case_of_two_symbols");
 }
 
 /// The link of the shown page whose text begins with these words; empty when there is none.

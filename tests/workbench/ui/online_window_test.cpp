@@ -2596,6 +2596,19 @@ protected:
         ASSERT_EQ(plant.messages().outcome().errors, 0);
     }
 
+    /// The plant of `source` open, compiled with debug information and running as above; then a line typed below
+    /// FB10's statement, not saved, which moves OB1 one line down.
+    void runThePlantWithALineTypedIntoFB10(HObject source, CMrvQuelleDoc*& cycle)
+    {
+        theSettings.SetDebugInfo(true);
+        cycle = &open(source);
+        ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+        giveTheKeysTo(*cycle);
+        editorOf(*cycle).SetCaretPos({5, 14});
+        test::typeInto(*frame, "\n  y := y + 0;");
+        settle();
+    }
+
     /// The source, compiled and running as above, monitored at its line 5 until that line shows y = 4 and x = 3.
     void monitorLine5WithInput3(const CMrvQuelleDoc& source)
     {
@@ -3270,6 +3283,13 @@ TEST_F(OnlineWithKxcpu, MonitorNamesTheInstanceWhoseCallItShows)
     frame->show();
     settle();
     shoot(*frame, "monitor_names_the_instance");
+
+    // A STOP's word stands in its place, and once the controller runs again the values and their instance come back.
+    ASSERT_EQ(tarvo({"stop"}).status, 0);
+    EXPECT_TRUE(waitFor([&] { return status().starts_with("The controller is in STOP, so Monitor"); })) << status();
+    ASSERT_EQ(tarvo({"run"}).status, 0);
+    EXPECT_TRUE(waitFor([&] { return status() == "Monitor shows the values of FB10 called with DB12 (CountB)."; }))
+        << status();
 
     ASSERT_TRUE(run(command::kMonitor));
     settle();
@@ -5626,6 +5646,77 @@ TEST_F(OnlineWithKxcpu, MonitorOfABlockCompiledFromATextLostWithItsWindowSaysSo)
                                        "file again: compile and download cycle to test its FB10."});
     EXPECT_FALSE(frame->action(command::kMonitor)->isChecked());
     EXPECT_EQ(valuesAt(again, 5), "");
+}
+
+// A line added to FB10 in the window, unsaved, while another program compiles and downloads the file without it; then
+// the save. OB1's code is in the saved text, but one line lower than its compile read it: the test refuses it as it
+// refuses FB10, whose code changed, and draws no value beside the lines.
+TEST_F(OnlineWithKxcpu, ABlockWhoseLinesASaveMovedAfterAnotherProgramsCompileIsRefused)
+{
+    CMrvQuelleDoc* opened = nullptr;
+    ASSERT_NO_FATAL_FAILURE(runThePlantWithALineTypedIntoFB10(addSource("cycle", kPlant), opened));
+    CMrvQuelleDoc& cycle = *opened;
+    ASSERT_EQ(test::runProgram({"tarvo", "compile", project.folder().string(), "cycle", "--debug-info"}).status, 0);
+    ASSERT_EQ(tarvo({"download"}).status, 0);
+    ASSERT_TRUE(run(command::kFileSave));
+    ASSERT_FALSE(cycle.IsModified());
+
+    const auto refusal = [](const char* block) {
+        return fmt::format("{0} was compiled from a text of cycle that no file holds any more, not from the text that "
+                           "this window shows. A compile of cycle makes {0} follow its file again: compile and "
+                           "download cycle to test its {0}.",
+                           block);
+    };
+    EXPECT_EQ(boxesOfMonitorAt(cycle, 10, "monitor_of_a_caller_whose_lines_a_save_moved"),
+              std::vector<std::string>{refusal("OB1")});
+    EXPECT_EQ(valuesAt(cycle, 9), "");
+    EXPECT_EQ(boxesOfMonitorAt(cycle, 6, "monitor_of_a_block_compiled_before_the_save"),
+              std::vector<std::string>{refusal("FB10")});
+    EXPECT_FALSE(frame->action(command::kMonitor)->isChecked());
+}
+
+// A line added to FB10 in the window, compiled and downloaded unsaved, then a power cut. OB1's code is in the file,
+// but one line higher than its compile read it: the opening names it beside FB10, and Monitor and the breakpoint test
+// refuse it, with no value beside the lines and no halt.
+TEST_F(OnlineWithKxcpu, ABlockWhoseLinesALostTextMovedIsToldAtTheOpeningAndRefusedByTheTest)
+{
+    const HObject source = addSource("cycle", kPlant);
+    CMrvQuelleDoc* opened = nullptr;
+    ASSERT_NO_FATAL_FAILURE(runThePlantWithALineTypedIntoFB10(source, opened));
+    CMrvQuelleDoc& cycle = *opened;
+    answerDialogs({answerYesToAll, answerYesToAll, answerYesToAll});
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_EQ(cycle.messages().outcome().errors, 0);
+    answerDialogs({answerYesToAll, answerYesToAll, answerYesToAll});
+    ASSERT_TRUE(run(command::kDownload));
+    restartAfterCrash();
+
+    CMrvQuelleDoc& again = open(source);
+    frame->show();
+    settle();
+    EXPECT_EQ(lastOutputLine(), "FB10 and OB1 were compiled from a text of cycle that no file holds any more: a "
+                                "compile of cycle makes them follow its file again.");
+    const std::string refusal = "OB1 was compiled from a text of cycle that no file holds any more, not from the text "
+                                "that this window shows. A compile of cycle makes OB1 follow its file again: compile "
+                                "and download cycle to test its OB1.";
+    EXPECT_EQ(boxesOfMonitorAt(again, 9, "monitor_of_a_caller_whose_lines_a_lost_text_moved"),
+              std::vector<std::string>{refusal});
+    EXPECT_EQ(valuesAt(again, 8), "");
+    if (frame->action(command::kMonitor)->isChecked()) {
+        ASSERT_TRUE(run(command::kMonitor));
+    }
+
+    std::vector<std::string> told;
+    answerDialogs({[&](QDialog& dialog) {
+        told.push_back(boxText(dialog));
+        dialog.accept();
+    }});
+    editorOf(again).SetCaretPos({9, 1});
+    ASSERT_TRUE(run(command::kToggleBreakpoint));
+    ASSERT_TRUE(run(command::kBreakpointTest));
+    EXPECT_TRUE(waitFor([&] { return !told.empty(); }));
+    EXPECT_EQ(told, std::vector<std::string>{refusal});
+    EXPECT_EQ(tarvo({"state"}).out, "run\n") << "no halt on lines that are not OB1's";
 }
 
 // Where no controller runs in this home, Monitor starts the home's first one; a block that the load then refuses

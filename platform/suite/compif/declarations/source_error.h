@@ -106,6 +106,7 @@ struct SourceError {
     Fault fault = Fault::InvalidCharacter;
     Position position = {};
     std::string name = {}; // for the messages that name something
+    std::string more = {}; // what a message says behind the name, where it says more
 };
 
 } // namespace compif

@@ -175,6 +175,8 @@ private:
         return address ? std::optional(blockTypeOf({address->blockKind, address->number})) : std::nullopt;
     }
 
+    std::string whyNoType(std::string_view symbol) override { return whyNoSymbol(source_.symbolList, symbol); }
+
     void checkUse(BlockType type, Position position) override { layout_->ofBlock(type, position); }
 
     const BlockSource& source_;

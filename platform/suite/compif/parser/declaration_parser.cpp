@@ -222,7 +222,7 @@ BlockType DeclarationParser::blockType()
         const auto found = context_->findType(token.text);
         // Behind a member's colon, an unknown bare word is more likely a misspelt type than a missing symbol.
         if (!found && (token.kind == Kind::Symbol || level_ == 0))
-            scanner_.fail(Fault::SymbolNotFound);
+            scanner_.fail(Fault::SymbolNotFound, context_->whyNoType(token.text));
         block = found.value_or(block);
     }
     if (block.type == VarsType::None)

@@ -15,6 +15,8 @@ public:
     virtual void report(const SourceError& error) = 0;
     // The block that a symbol names. The type is None when it names something that is no type.
     virtual std::optional<BlockType> findType(std::string_view symbol) = 0;
+    // What 4181 says of a symbol that findType did not find.
+    virtual std::string whyNoType(std::string_view symbol) = 0;
     // Throws unless the block exists and may be used here.
     virtual void checkUse(BlockType block, Position position) = 0;
 

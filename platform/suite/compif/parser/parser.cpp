@@ -40,7 +40,7 @@ struct Parser {
                                     static_cast<uint16_t>(std::min<uint32_t>(error.position.column, UINT16_MAX))};
         objapi::logMessage(objapi::kServiceMrv, message.number, objapi::kSeverityLog,
                            fmt::format("{:05}", message.line).c_str(), fmt::format("{:05}", message.column).c_str(),
-                           error.name.c_str());
+                           error.name.c_str(), error.more.c_str());
         if (callback)
             callback(context, &message);
     }

@@ -1,6 +1,8 @@
 // Tokens, white space and comments.
 #include "suite/compif/parser/scanner.h"
 
+#include "suite/compif/symbol_tables/symbol_lookup.h"
+
 #include <utility>
 
 namespace compif {
@@ -91,9 +93,12 @@ Token Scanner::expect(std::string_view expected, Fault fault)
     return take();
 }
 
-void Scanner::fail(Fault fault) const
+void Scanner::fail(Fault fault, std::string more) const
 {
-    throw SourceError{token_.kind == Kind::Invalid ? token_.fault : fault, token_.position, std::string(token_.text)};
+    if (token_.kind == Kind::Invalid)
+        throw SourceError{token_.fault, token_.position, std::string(token_.text),
+                          token_.fault == Fault::SymbolNotFound ? std::string(kSymbolNowhere) : std::string()};
+    throw SourceError{fault, token_.position, std::string(token_.text), std::move(more)};
 }
 
 void Scanner::scan()

@@ -49,7 +49,7 @@ public:
     Token expect(std::string_view expected, Fault fault);
 
     // Throws at the current token: its own fault if it is invalid, else `fault`.
-    [[noreturn]] void fail(Fault fault) const;
+    [[noreturn]] void fail(Fault fault, std::string more = {}) const;
 
 private:
     void scan();

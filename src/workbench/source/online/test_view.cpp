@@ -915,6 +915,9 @@ void CMrvTestView::takeBackDownloadWordOfHalt()
 void CMrvTestView::tell(std::string& word, std::string text)
 {
     word = std::move(text);
+    // The bar shows this word in place of the one that names the instance, which the next values then tell anew.
+    if (&word != &instanceWord_)
+        instanceWord_.clear();
     workbench::user().setStatusText(word);
 }
 

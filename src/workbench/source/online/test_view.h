@@ -228,7 +228,7 @@ private:
     /// that test now, and go to the debugger's windows of their blocks, so that a run command installs them.
     void placeKeptBreakpoints();
     /// Shows a lasting status text and keeps it in `word`, to take back later.
-    static void tell(std::string& word, std::string text);
+    void tell(std::string& word, std::string text);
     static void takeBack(std::string& word);
     /// Says what a Run to Cursor whose line has not run yet waits for: that line, or in STOP the controller to run.
     void tellRunTo(bool isStopped);
