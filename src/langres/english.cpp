@@ -1549,6 +1549,17 @@ constexpr Text kTexts[] = {
     {49001, " The controller is halted at a breakpoint and loads no block until it runs on: download once it does."},
     {49002, "The test of this window cannot let it run on: OK lets the controller run on from where it halted now, "
             "without a stop, as that Resume would; Cancel leaves it halted."},
+    {49015, "What you type here answers nothing: it goes into the text once the compile has ended, whatever you "
+            "answer."},
+    {49016, "What you type here answers nothing: it goes into the text once the make has ended, whatever you answer."},
+    {49017, "What you type here answers nothing: it goes into the text where you were typing once the command that "
+            "asks is over, unless the answer closes that window."},
+    {49018, "{0} can go to the controller only in one download with {1}: compile {2}, the source of {1}, and "
+            "download it (Ctrl+B, Ctrl+L), which sends {0} with it; or open the make file {3}, which lists their "
+            "sources {4}, compile it and download it."},
+    {49019, "{0} can go to the controller only in one download with {1}: compile {2}, the source of {1}, and "
+            "download it (Ctrl+B, Ctrl+L), which sends {0} with it; or make a make file that lists their sources {3}, "
+            "compile it and download it."},
     {49030, "Line {0} holds a statement of {1} that reads and writes no variable, as a call that hands over "
             "constants only, and no line below it in the block does: Monitor has no value to show there, so put the "
             "caret on a line above to watch its values."},

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -317,6 +318,8 @@ private:
     // Stepping.
     bool isStepping_ = false;
     bool isStepOutOfBlock_ = false;
+    /// The address list item of the breakpoint whose halt the step machinery reports, if a breakpoint halted.
+    std::optional<uint16_t> haltingBreakpoint_;
     uint32_t stepAddress_ = 0;
     uint16_t stepIndex_ = 0;
     int stepLine_ = 0;

@@ -463,6 +463,7 @@ void CMrvFBDebugWindow::haltEvent(const AlistBreakEvent& event, const AlistPosit
         isStepping_ = isStepOutOfBlock_ = false;
         stepData_.clear();
     }
+    haltingBreakpoint_ = isBreakpointHalt ? std::optional(position.index) : std::nullopt;
     const bool isOtherBlock =
         event.where.blockClass != event.from.blockClass || event.where.blockNumber != event.from.blockNumber;
     if (isOtherBlock) {
@@ -518,6 +519,7 @@ void CMrvFBDebugWindow::haltEvent(const AlistBreakEvent& event, const AlistPosit
 void CMrvFBDebugWindow::continueStep(const AlistPosition& position, const AlistBreakEvent& event)
 {
     stepInto_ = 0;
+    haltingBreakpoint_.reset();
     stepContinuation(position, event);
 }
 
@@ -632,7 +634,12 @@ void CMrvFBDebugWindow::reportHalt(int executedLine)
         }
     }
     postCpuState();
-    host::sendMessage(testView_, {.number = WM_DBG_HALTED, .wParam = handle_, .lParam = kHaltedAtStep});
+    // A breakpoint's halt is told with the breakpoint, whose call environment may have chosen the call.
+    const std::optional<uint16_t> item = std::exchange(haltingBreakpoint_, std::nullopt);
+    const CMrvTIBrkPoint* halting = item && breakpoints_ ? breakpoints_->select4ItemPos(*item) : nullptr;
+    host::sendMessage(testView_, {.number = WM_DBG_HALTED,
+                                  .wParam = handle_,
+                                  .lParam = halting ? reinterpret_cast<LPARAM>(halting) : kHaltedAtStep});
     if (connection)
         connection->SetCurrentBrkPosFBWnd(this);
     // An operand that the step passed over (a jump, a branch not taken) has no value from the controller: it goes

@@ -1129,15 +1129,18 @@ std::vector<std::string> describeLeftOut(const LeftOut& leftOut)
             sentences.push_back(langres::format(kUsersWaitFor[misfit.held.size() == 1 ? 0 : 1], misfit.block,
                                                 listOfNames(misfit.held), listOfNames(misfit.usersWaitFor)));
     }
-    // Neither window sends the other's blocks, so the words name the download that sends both. Blocks that wait for
-    // the same others, sent by the same download, are named in one sentence.
+    // This window does not send the others' blocks, so the words name the downloads that send both: a make file's,
+    // and the others' own source's where that sends the block too. Blocks that wait for the same others, sent by the
+    // same downloads, are named in one sentence.
     constexpr langres::TextId kOnlyTogetherByMake = 46576;
     constexpr langres::TextId kOnlyTogetherNoMake = 46577;
+    constexpr langres::TextId kOnlyTogetherBySourceOrMake = 49018;
+    constexpr langres::TextId kOnlyTogetherBySourceNoMake = 49019;
     std::vector<std::pair<std::vector<std::string>, const LeftOut::OnlyTogether*>> togetherAlike;
     for (const LeftOut::OnlyTogether& together : leftOut.onlyTogether) {
         const auto alike = std::ranges::find_if(togetherAlike, [&together](const auto& named) {
             return named.second->others == together.others && named.second->sources == together.sources &&
-                   named.second->makeFile == together.makeFile;
+                   named.second->makeFile == together.makeFile && named.second->heldSource == together.heldSource;
         });
         if (alike == togetherAlike.end())
             togetherAlike.push_back({{together.block}, &together});
@@ -1147,10 +1150,18 @@ std::vector<std::string> describeLeftOut(const LeftOut& leftOut)
     for (const auto& [blocks, together] : togetherAlike) {
         const std::string others = listOfNames(together->others);
         const std::string sources = listOfNames(together->sources);
-        sentences.push_back(
-            together->makeFile.empty()
-                ? langres::format(kOnlyTogetherNoMake, listOfNames(blocks), others, sources)
-                : langres::format(kOnlyTogetherByMake, listOfNames(blocks), others, together->makeFile, sources));
+        const std::string& held = together->heldSource;
+        if (!held.empty())
+            sentences.push_back(
+                together->makeFile.empty()
+                    ? langres::format(kOnlyTogetherBySourceNoMake, listOfNames(blocks), others, held, sources)
+                    : langres::format(kOnlyTogetherBySourceOrMake, listOfNames(blocks), others, held,
+                                      together->makeFile, sources));
+        else
+            sentences.push_back(
+                together->makeFile.empty()
+                    ? langres::format(kOnlyTogetherNoMake, listOfNames(blocks), others, sources)
+                    : langres::format(kOnlyTogetherByMake, listOfNames(blocks), others, together->makeFile, sources));
     }
     // Those that the station holds as compiled are not missing from the controller: they stay there with their
     // function block, as it holds them.

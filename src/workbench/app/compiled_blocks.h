@@ -221,13 +221,15 @@ struct LeftOut {
     std::vector<FitsNoHeld> fitsNoHeldUser;
     /// Blocks compiled against other interfaces of blocks that the download sends, with the names of those.
     std::vector<FitsNoHeld> fitsNoSent;
-    /// Blocks of `fitsNoHeld` and `fitsNoHeldUser` that fit only blocks of other sources, which no source's window
-    /// sends with them: the sources of all of them, and the make file that lists those sources, where one does.
+    /// Blocks of `fitsNoHeld` and `fitsNoHeldUser` that fit only blocks of other sources, which this window does not
+    /// send with them: the sources of all of them, the make file that lists those sources, where one does, and the
+    /// source of the others, where its own compile and download send the block with them.
     struct OnlyTogether {
         std::string block;
         std::vector<std::string> others;
         std::vector<std::string> sources;
         std::string makeFile;
+        std::string heldSource;
     };
     std::vector<OnlyTogether> onlyTogether;
 

@@ -995,9 +995,27 @@ Names sourcesListedBy(HObject makeFile, CMrvQuelleDoc& listing)
     return names;
 }
 
+/// Whether the held blocks, all of one other source, call or open the block in their own code: that source's compile
+/// then finds it called, and its download sends it with them. A block reached only through another, as a function
+/// block through its caller's instance, is not found so.
+bool goesWithTheHeldBlocksSource(HObject programBlocks, const LeftOut::FitsNoHeld& misfit, const Names& sources)
+{
+    const std::optional<objapi::BlockName> block = objapi::parseBlockName(misfit.block);
+    if (sources.size() != 2 || !programBlocks || !block)
+        return false;
+    return std::ranges::all_of(misfit.held, [&](const std::string& name) {
+        const std::optional<objapi::BlockName> parsed = objapi::parseBlockName(name);
+        const HObject held = parsed ? objapi::findBlock(programBlocks, *parsed) : 0;
+        if (!held || !host::equalsIgnoringCase(sourceNameOf(programBlocks, name), sources[1]))
+            return false;
+        const std::vector<objapi::BlockName> used = compif::blocksUsedBy(held);
+        return std::ranges::find(used, *block) != used.end();
+    });
+}
+
 /// A block left out because it fits only blocks of other sources that the controller keeps, or that keep it, goes to
-/// the controller only in one download with them, which a source's window never sends: the make file that lists all
-/// their sources does.
+/// the controller only in one download with them: the make file that lists all their sources sends them, and so does
+/// the download of the held blocks' source where those use the block themselves.
 void nameTheMakeThatSendsThemTogether(DownloadChoice& choice, HObject sourceFolder, CMrvQuelleDoc* downloading,
                                       Sources& declaring)
 {
@@ -1034,11 +1052,14 @@ void nameTheMakeThatSendsThemTogether(DownloadChoice& choice, HObject sourceFold
                     sources, [&make](const std::string& source) { return holdsName(make.second, source); });
             };
             const auto make = std::ranges::find_if(makeFiles, listsAll);
+            std::string heldSource =
+                goesWithTheHeldBlocksSource(programBlocks, misfit, sources) ? sources[1] : std::string();
             choice.leftOut.onlyTogether.push_back(
                 {.block = misfit.block,
                  .others = misfit.held,
                  .sources = std::move(sources),
-                 .makeFile = make == makeFiles.end() ? std::string() : objapi::nameOf(make->first)});
+                 .makeFile = make == makeFiles.end() ? std::string() : objapi::nameOf(make->first),
+                 .heldSource = std::move(heldSource)});
         }
     }
 }

@@ -899,8 +899,8 @@ std::map<std::string, host::TimeStamp> stationStamps(const TestProject& project)
 }
 
 // A download's question comes up at once: a word typed on after Ctrl+L reaches it, but answers nothing, and lands in
-// the text once the download is over, as it does after a download that asks nothing. The output bar and the status
-// bar say so, as after a compile.
+// the text once the download is over, as it does after a download that asks nothing. The question says so as the word
+// is typed; the output bar and the status bar say so after it, as after a compile.
 TEST_F(Download, AWordTypedOnIntoTheDownloadsQuestionLandsInTheTextAfterIt)
 {
     CMrvQuelleDoc& document = openSource(kCalledInstance);
@@ -915,18 +915,22 @@ TEST_F(Download, AWordTypedOnIntoTheDownloadsQuestionLandsInTheTextAfterIt)
     editorOf(document).SetCaretPos({static_cast<int32_t>(std::ranges::count(before, '\n')) + 1, 1});
     frame->windowUser().onDialog = nullptr;
     QString question;
+    QString note;
     const AtTheFirstBox typist([&](QMessageBox& box) {
         question = box.text();
         // Where the display delivers them: to the question, which has the keys once it is up.
         QWidget* focus = QApplication::focusWidget();
         QTest::keyClicks(focus && focus->window() == &box ? focus : &box, "yank");
         EXPECT_TRUE(box.isVisible()) << "a letter of the word answered the question";
+        note = box.informativeText();
         box.button(QMessageBox::No)->click();
     });
     run(command::kDownload);
     settle();
     EXPECT_TRUE(typist.came()) << "the question never came";
     EXPECT_THAT(question.toStdString(), testing::StartsWith("The station holds FB10 already"));
+    EXPECT_EQ(note.toStdString(), "What you type here answers nothing: it goes into the text where you were typing "
+                                  "once the command that asks is over, unless the answer closes that window.");
     EXPECT_EQ(host::fromWide(editorOf(document).GetText()), before + "yank");
     expectSaid(*frame, "The keys typed during the download are in the text now, after it: the blocks hold the text as "
                        "it was before them. Compile again, and download, to take them in.");
@@ -1885,10 +1889,9 @@ TEST_F(Download, AMakesSourceWhoseSaveWasCancelledIsNamedInTheListAndItsBlocksIn
     answerDialogs({[](QDialog& dialog) { dialog.done(QMessageBox::Yes); }});
     ASSERT_TRUE(run(command::kDownload));
     expectSaid(*frame,
-               "FC7 is in the station as its last compile made it, which came before the last save of the "
-               "source stir: to test FC7, or to download a change of it made since, compile the whole source "
-               "stir and download it. Downloaded FC1 to CPU 'CPU' in 'Station'; its controller loads it when it "
-               "starts.");
+               "Downloaded FC1 to CPU 'CPU' in 'Station'; its controller loads it when it starts. FC7 is in the "
+               "station as its last compile made it, which came before the last save of the source stir: to test "
+               "FC7, or to download a change of it made since, compile the whole source stir and download it.");
 }
 
 // A make compiles the text of an open source's window, saved or not. The make's list names such a source with the
@@ -2386,7 +2389,7 @@ TEST_F(Download, FailsWhenABlockOrTheStationIsMissing)
 
 // FC1 on the controller reaches DB20 as DB20 was at FC1's compile. A new DB20 with another layout, sent alone, would
 // have the held FC1 write the machine's data at the wrong places: it stays out until FC1 goes with it. So does one with
-// a new start value alone, and the words say that this is what changed.
+// a new start value alone, and the words say that this is what changed, and the downloads that send them together.
 TEST_F(Download, LeavesOutABlockWhoseNewInterfaceAHeldBlockDoesNotFit)
 {
     constexpr std::string_view kData =
@@ -2394,9 +2397,9 @@ TEST_F(Download, LeavesOutABlockWhoseNewInterfaceAHeldBlockDoesNotFit)
     CMrvQuelleDoc& data = openSource(kData, "data");
     ASSERT_TRUE(run(command::kCompile));
     ASSERT_TRUE(run(command::kDownload));
-    compiledSource("FUNCTION FC1 : VOID\nBEGIN\n    DB20.a := DB20.a + 1;\nEND_FUNCTION\n"
-                   "ORGANIZATION_BLOCK OB1\nBEGIN\n    FC1();\nEND_ORGANIZATION_BLOCK\n",
-                   "use");
+    CMrvQuelleDoc& useDoc = compiledSource("FUNCTION FC1 : VOID\nBEGIN\n    DB20.a := DB20.a + 1;\nEND_FUNCTION\n"
+                                           "ORGANIZATION_BLOCK OB1\nBEGIN\n    FC1();\nEND_ORGANIZATION_BLOCK\n",
+                                           "use");
     answerDialogs({answerYesToAll, answerYesToAll});
     ASSERT_TRUE(run(command::kDownload));
     const auto stamps = stationStamps(project);
@@ -2428,11 +2431,21 @@ TEST_F(Download, LeavesOutABlockWhoseNewInterfaceAHeldBlockDoesNotFit)
                   "Nothing was downloaded. DB20 was not downloaded: FC1, which the controller holds and this download "
                   "does not send, " +
                       each.reason +
-                      " DB20 can go to the controller only in one download with FC1: a make file that lists their "
-                      "sources data and use sends them together: make one, compile it (Ctrl+B) and download it "
-                      "(Ctrl+L).");
+                      " DB20 can go to the controller only in one download with FC1: compile use, the source of "
+                      "FC1, and download it (Ctrl+B, Ctrl+L), which sends DB20 with it; or make a make file that "
+                      "lists their sources data and use, compile it and download it.");
         EXPECT_EQ(stationStamps(project), stamps) << "the controller keeps the DB20 that its FC1 fits";
     }
+    // The way that the words name first: FC1's own source sends DB20 with it.
+    useDoc.GetSourceView()->frame()->activateFrame();
+    answerDialogs({answerYesToAll, answerYesToAll, answerYesToAll});
+    ASSERT_TRUE(run(command::kCompile));
+    answerDialogs({answerYesToAll, answerYesToAll, answerYesToAll, answerYesToAll});
+    run(command::kDownload);
+    settle();
+    const CToolError& list = frame->outputBar().messageList();
+    ASSERT_GT(list.count(), 0);
+    EXPECT_THAT(list.item(list.count() - 1)->text().toStdString(), testing::StartsWith("Downloaded FC1, DB20 and OB1"));
 }
 
 /// FB10, a pump whose delay is a start value, and FB20, the level controller, which holds an instance of it.

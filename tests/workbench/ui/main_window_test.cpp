@@ -4900,7 +4900,8 @@ TEST_F(MainWindow, AWordTypedDuringACompileLandsWholeAfterItAndTheStatusLineSays
 
 // The compile's question comes up at once: a word typed on after Ctrl+B reaches it, not the text. What it does not take
 // as its answer is typed on, as during the compile: it lands after the compile, whatever the answer, with the line
-// that says so. A letter of one of its buttons is taken as the answer and not typed on.
+// that says so, and the question says so itself as the word is typed, since the compile's box lies behind it. A
+// letter of one of its buttons is taken as the answer and not typed on.
 TEST_F(MainWindow, AWordTypedOnIntoTheCompilesQuestionLandsInTheTextAfterIt)
 {
     theSettings.SetOverwrite(false);
@@ -4917,6 +4918,7 @@ TEST_F(MainWindow, AWordTypedOnIntoTheCompilesQuestionLandsInTheTextAfterIt)
         const std::string before = host::fromWide(editorOf(document).GetText());
         frame->windowUser().onDialog = nullptr;
         QString question;
+        QString note;
         QTimer typist;
         QObject::connect(&typist, &QTimer::timeout, [&] {
             QWidget* modal = QApplication::activeModalWidget();
@@ -4924,8 +4926,14 @@ TEST_F(MainWindow, AWordTypedOnIntoTheCompilesQuestionLandsInTheTextAfterIt)
                 return;
             typist.stop();
             question = modal->findChild<QLabel*>()->text();
-            QTest::keyClicks(QApplication::focusWidget() ? QApplication::focusWidget() : modal, "look");
+            // Where the display delivers them: to the question, which has the keys once it is up.
+            QWidget* focus = QApplication::focusWidget();
+            QTest::keyClicks(focus && focus->window() == modal ? focus : modal, "look");
             EXPECT_TRUE(modal->isVisible()) << "a letter of the word answered the question";
+            for (const QLabel* label : modal->findChildren<QLabel*>())
+                if (label->isVisible() && label->text() != question)
+                    note = label->text();
+            shoot(*modal, "typed_into_compile_question");
             modal->findChild<QPushButton*>(QStringLiteral("choice%1").arg(static_cast<int>(item.answer)))->click();
         });
         typist.start(5);
@@ -4933,6 +4941,8 @@ TEST_F(MainWindow, AWordTypedOnIntoTheCompilesQuestionLandsInTheTextAfterIt)
         settle();
         EXPECT_FALSE(typist.isActive()) << "the question never came";
         EXPECT_EQ(question.toStdString(), "The block FC1 exists already. Overwrite it?");
+        EXPECT_EQ(note.toStdString(), "What you type here answers nothing: it goes into the text once the compile "
+                                      "has ended, whatever you answer.");
         EXPECT_EQ(host::fromWide(editorOf(document).GetText()), before + "look");
         EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
                   "The keys typed during the compile are in the text now, after it: the blocks hold the text as it "

@@ -5185,6 +5185,31 @@ TEST_F(OnlineWithKxcpu, AFaultDuringMonitorIsToldByItsSourceLineWithTheNextStep)
                            cause + "\n\n" + way + "\n\nMend its cause, then Run again.");
 }
 
+// A Reset Memory starts the controller afresh: the fault from before it is no longer its last one, so that CPU Status
+// at a later halt or run does not read as a fault.
+TEST_F(OnlineWithKxcpu, AResetMemoryClearsTheLastFaultThatCpuStatusShows)
+{
+    openSource("ORGANIZATION_BLOCK OB1\nBEGIN\n  IF I0.7 THEN\n    MW50 := DB99.DBW0;\n  END_IF;\n"
+               "END_ORGANIZATION_BLOCK\n");
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    ASSERT_EQ(tarvo({"set", "I0.7=TRUE"}).status, 0);
+    ASSERT_TRUE(waitFor([&] { return tarvo({"state"}).out.starts_with("stop\n"); }));
+    const auto lastFault = [&] {
+        std::string shown;
+        answerDialogs({[&shown](QDialog& dialog) {
+            shown = dialog.findChild<QLabel*>("fault")->text().toStdString();
+            shoot(dialog, "cpu_status_after_reset_memory");
+            dialog.reject();
+        }});
+        EXPECT_TRUE(run(command::kCpuStatus));
+        return shown;
+    };
+    ASSERT_THAT(lastFault(), testing::HasSubstr("access to a data block that is not loaded"));
+    ASSERT_EQ(tarvo({"reset"}).status, 0);
+    ASSERT_EQ(tarvo({"run"}).status, 0);
+    EXPECT_EQ(lastFault(), "none");
+}
+
 /// DB30, four samples that an index outside 0 to 3 misses.
 constexpr std::string_view kFourSamples =
     "DATA_BLOCK DB30\nSTRUCT\n  samples : ARRAY[0..3] OF INT;\nEND_STRUCT\nBEGIN\nEND_DATA_BLOCK\n";
@@ -5595,29 +5620,38 @@ TEST_F(OnlineWithKxcpu, AStopWhileAnotherWindowIsInFrontNamesTheSourceThatMonito
     })) << status();
 }
 
+/// FB1 runs with DB1 and then with DB2 in each cycle.
+constexpr std::string_view kFb1InTwoCalls =
+    "FUNCTION_BLOCK FB1\nVAR_INPUT x : INT; END_VAR\nVAR n : INT; END_VAR\nBEGIN\n  n := n + x;\n"
+    "  MW6 := INT_TO_WORD(n);\nEND_FUNCTION_BLOCK\nORGANIZATION_BLOCK OB1\nBEGIN\n  FB1.DB1(x := 1);\n"
+    "  FB1.DB2(x := 2);\nEND_ORGANIZATION_BLOCK\n";
+
+/// Through Debug > Edit Breakpoints, as a person types it: the breakpoint keeps to the calls with that instance.
+void keepBreakpointToInstance(test::WindowTest& test, const char* number)
+{
+    test.answerDialogs({[number](QDialog& dialog) {
+        auto& page = dynamic_cast<CMrvDlgBrkpCode&>(dialog);
+        QCheckBox& useCondition = page.editor().conditionBox();
+        if (!useCondition.isChecked())
+            QTest::mouseClick(&useCondition, Qt::LeftButton, {}, QPoint(4, useCondition.height() / 2));
+        QTest::keyClicks(&page.editor().instanceDbField(), number);
+        QTest::mouseClick(&page.okButton(), Qt::LeftButton);
+    }});
+    ASSERT_TRUE(test.run(command::kEditBreakpoints));
+}
+
 // FB1 runs with DB1 and then with DB2 in each cycle; its breakpoint keeps to DB1. Run to Cursor from that halt to an
 // earlier line of FB1 halts in the next call that reaches it, DB2's: the status bar says so, and that the values are
 // DB2's; a step on in the same call takes those words back, and shows DB2's values.
 TEST_F(OnlineWithKxcpu, RunToCursorThatHaltsInTheCallOfAnotherInstanceSaysSo)
 {
     theSettings.SetDebugInfo(true);
-    CMrvQuelleDoc& document =
-        openSource("FUNCTION_BLOCK FB1\nVAR_INPUT x : INT; END_VAR\nVAR n : INT; END_VAR\nBEGIN\n  n := n + x;\n"
-                   "  MW6 := INT_TO_WORD(n);\nEND_FUNCTION_BLOCK\nORGANIZATION_BLOCK OB1\nBEGIN\n  FB1.DB1(x := 1);\n"
-                   "  FB1.DB2(x := 2);\nEND_ORGANIZATION_BLOCK\n");
+    CMrvQuelleDoc& document = openSource(kFb1InTwoCalls);
     ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
     CRaVizControl& editor = editorOf(document);
     editor.SetCaretPos({6, 1});
     ASSERT_TRUE(run(command::kToggleBreakpoint));
-    answerDialogs({[&](QDialog& dialog) {
-        auto& page = dynamic_cast<CMrvDlgBrkpCode&>(dialog);
-        QCheckBox& useCondition = page.editor().conditionBox();
-        if (!useCondition.isChecked())
-            QTest::mouseClick(&useCondition, Qt::LeftButton, {}, QPoint(4, useCondition.height() / 2));
-        QTest::keyClicks(&page.editor().instanceDbField(), "1");
-        QTest::mouseClick(&page.okButton(), Qt::LeftButton);
-    }});
-    ASSERT_TRUE(run(command::kEditBreakpoints));
+    ASSERT_NO_FATAL_FAILURE(keepBreakpointToInstance(*this, "1"));
     ASSERT_TRUE(run(command::kBreakpointTest));
     const TestSession& session = document.testSession();
     ASSERT_TRUE(haltsAt(session, 6));
@@ -5639,6 +5673,30 @@ TEST_F(OnlineWithKxcpu, RunToCursorThatHaltsInTheCallOfAnotherInstanceSaysSo)
     EXPECT_NE(status(), inDB2);
     EXPECT_TRUE(waitFor([&] { return valuesAt(document, 5).find("x = 2") != std::string::npos; }))
         << "DB2's values: " << valuesAt(document, 5);
+}
+
+// A breakpoint whose condition keeps to DB2 halts only in DB2's call, whatever call the halt before was in: the status
+// bar says the halt's place and its keys, not that the test goes on in whichever call comes first.
+TEST_F(OnlineWithKxcpu, AHaltThatTheConditionChoseInAnotherCallSaysItsPlaceAndKeys)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& document = openSource(kFb1InTwoCalls);
+    ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
+    const TestSession& session = document.testSession();
+    ASSERT_TRUE(haltAtANewBreakpoint(editorOf(document), session, 6)) << "in the call with DB1, the first";
+    ASSERT_NO_FATAL_FAILURE(keepBreakpointToInstance(*this, "2"));
+    ASSERT_TRUE(run(command::kResume));
+    ASSERT_TRUE(haltsAt(session, 6));
+    const auto status = [&] { return frame->statusBar()->currentMessage().toStdString(); };
+    EXPECT_TRUE(waitFor([&] {
+        return status() ==
+               "Halted at line 6 of FB1, called with DB2: F10 (Next Statement) or F11 (Step Into) steps "
+               "on, F5 (Resume) runs to the next breakpoint, which may be this one in the next cycle; Debug "
+               "> End Test, or Delete All Breakpoints and then F5, lets the controller run.";
+    })) << status();
+    frame->show();
+    settle();
+    shoot(*frame, "condition_halt_in_another_call");
 }
 
 // Two sources with an FB10 each: the controller holds the one that was downloaded last, and says when it replaces one.
@@ -7754,7 +7812,7 @@ TEST_F(OnlineWithKxcpu, AfterACompileOfOneBlockTheOthersAreNamedAsHeldAndTheirTe
                              "before the last save of the source main: to test them, or to download a change of them "
                              "made since, compile the whole source main and download it.";
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
-              held + " Downloaded OB1 to CPU 'CPU' in 'Station'; its controller has loaded it.");
+              "Downloaded OB1 to CPU 'CPU' in 'Station'; its controller has loaded it. " + held);
     EXPECT_TRUE(waitFor([&] { return tarvo({"get", "MW2"}).out == "MW2 = 16#0002\n"; }));
     const test::ProgramResult downloaded = tarvo({"download"});
     EXPECT_EQ(downloaded.err, "tarvo: " + held + "\ntarvo: nothing was downloaded\n");
@@ -11677,6 +11735,26 @@ TEST_F(OnlineWindow, MonitorOnALastCallOfConstantsSaysItHasNoValueToShow)
     editor.SetCaretPos({9, 1});
     advance(300);
     EXPECT_THAT(host::fromWide(editor.GetDebugView().GetLineText(9)), testing::HasSubstr("I0.0 = "));
+}
+
+// The words of a controller in STOP stand over those of the caret's line; once it runs, the caret's line is told
+// again at once, not only after the caret moves.
+TEST_F(OnlineWindow, TheCaretsLineInNoBlockIsToldOnceTheStopsWordsGo)
+{
+    theSettings.SetDebugInfo(true);
+    CMrvQuelleDoc& document = compiledSource(kPlant);
+    ASSERT_NO_FATAL_FAILURE(downloadToController());
+    const int32_t below = editorOf(document).GetLineCount();
+    editorOf(document).SetCaretPos({below, 1});
+    ASSERT_TRUE(run(command::kMonitor));
+    advance(300);
+    const auto status = [this] { return frame->statusBar()->currentMessage().toStdString(); };
+    ASSERT_THAT(status(), testing::HasSubstr("STOP"));
+    controller->service().handle(0, {{"op", "run"}});
+    advance(300);
+    EXPECT_EQ(status(), "Line " + std::to_string(below) +
+                            " lies in no block, so Monitor shows no values there: put "
+                            "the caret on a line of the block to watch.");
 }
 
 // Monitor with the caret below the last block watches no statement: the status bar says where to put the caret, and

@@ -383,6 +383,9 @@ Json ControllerService::reset(ClientId, const Json&)
     // station wait on, for a download to load them after it has asked.
     machine_ = controller::Machine();
     step_.reset();
+    // A fault from before the reset is of a run that is gone: shown as the last fault at a later halt, it would read
+    // as the cause of that halt.
+    lastFault_.reset();
     for (const auto& [name, content] : held_)
         loadContent(machine_, name, content);
     slotWidths_.clear();

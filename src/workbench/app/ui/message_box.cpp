@@ -3,6 +3,7 @@
 // long run is followed by a zero-width space, where a line may break.
 #include "workbench/app/ui/message_box.h"
 
+#include "workbench/app/ui/qt_text.h"
 #include "workbench/app/ui/question_keys.h"
 
 #include <QApplication>
@@ -16,6 +17,7 @@ namespace workbench {
 namespace {
 
 /// Shorter runs fit on a line of any box, and break between words as usual.
+constexpr langres::TextId kTypedOnIntoQuestion = 49017;
 constexpr qsizetype kLongestWholeRun = 40;
 constexpr QChar kBreakHere(0x200B);
 
@@ -93,7 +95,7 @@ QMessageBox::StandardButton showMessageBox(QWidget* parent, QMessageBox::Icon ic
     if (defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(defaultButton);
     wrapLongRuns(box);
-    const KeysPastTheQuestion typedOn(box, QApplication::focusWidget());
+    const KeysPastTheQuestion typedOn(box, QApplication::focusWidget(), qtText(kTypedOnIntoQuestion));
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 

@@ -6,14 +6,18 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QBoxLayout>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QThread>
 #include <QTimer>
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace workbench {
 namespace {
@@ -119,8 +123,8 @@ private:
 
 } // namespace
 
-KeysPastTheQuestion::KeysPastTheQuestion(const QDialog& question, QWidget* keys)
-    : question_(question), keys_(keys), askedAt_(loopLevel())
+KeysPastTheQuestion::KeysPastTheQuestion(QDialog& question, QWidget* keys, QString note)
+    : question_(question), keys_(keys), note_(std::move(note)), askedAt_(loopLevel())
 {
     qApp->installEventFilter(this);
 }
@@ -153,10 +157,33 @@ bool KeysPastTheQuestion::eventFilter(QObject* watched, QEvent* event)
         if (!HeldInput::isHolding())
             HoldPastTheCommand::until(askedAt_);
         HeldInput::holdFor(*keys_, key);
+        showNote();
     }
     // Taken: it goes no further up the question's widgets.
     key.accept();
     return true;
+}
+
+// A letter that the question does not take shows nothing by itself: the note under the question's words says where it
+// goes, while the person can still answer.
+void KeysPastTheQuestion::showNote()
+{
+    if (isNoteShown_ || note_.isEmpty())
+        return;
+    isNoteShown_ = true;
+    if (auto* box = qobject_cast<QMessageBox*>(&question_)) {
+        const QString before = box->informativeText();
+        box->setInformativeText(before.isEmpty() ? note_ : before + QStringLiteral("\n\n") + note_);
+    } else if (auto* layout = qobject_cast<QBoxLayout*>(question_.layout())) {
+        auto* shown = new QLabel(note_, &question_);
+        shown->setObjectName(QStringLiteral("typedOnNote"));
+        shown->setTextFormat(Qt::PlainText);
+        shown->setWordWrap(true);
+        // Above the buttons, which close the layout.
+        layout->insertWidget(std::max(0, layout->count() - 1), shown);
+        shown->show();
+    }
+    question_.adjustSize();
 }
 
 } // namespace workbench

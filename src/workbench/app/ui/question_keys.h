@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QRect>
+#include <QString>
 
 class QDialog;
 class QWidget;
@@ -20,18 +21,22 @@ namespace workbench {
 /// A question answered with a click passes on no click of the same hand: the second click of a double click on its
 /// button, or a click that follows within the double-click time at the place of the button, reaches nothing behind it;
 /// after a click elsewhere, the clicks pass on as always.
+/// Once a letter is held, the question shows `note`, which says where the letters go, under its words.
 class KeysPastTheQuestion final : public QObject {
 public:
-    KeysPastTheQuestion(const QDialog& question, QWidget* keys);
+    KeysPastTheQuestion(QDialog& question, QWidget* keys, QString note);
     ~KeysPastTheQuestion() override;
     KeysPastTheQuestion(const KeysPastTheQuestion&) = delete;
     KeysPastTheQuestion& operator=(const KeysPastTheQuestion&) = delete;
 
 private:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showNote();
 
-    const QDialog& question_;
+    QDialog& question_;
     QPointer<QWidget> keys_;
+    QString note_;
+    bool isNoteShown_ = false;
     /// The level of the event loop that asked.
     int askedAt_;
     /// Where on the screen the button lies whose click was the last input into the question; empty after a key.

@@ -44,6 +44,9 @@ constexpr langres::TextId kSaveOver = 32231;
 constexpr langres::TextId kCancelWithLetter = 32232;
 constexpr langres::TextId kWaitingForProjectOf = 43480;
 constexpr langres::TextId kWaitingForProject = 43481;
+constexpr langres::TextId kTypedOnIntoCompileQuestion = 49015;
+constexpr langres::TextId kTypedOnIntoMakeQuestion = 49016;
+constexpr langres::TextId kTypedOnIntoQuestion = 49017;
 constexpr char kBesideIdleWork[] = "besideIdleWork";
 
 /// The modal question before a block is replaced.
@@ -174,7 +177,8 @@ int WindowUser::answer(QDialog& dialog)
         // What is typed on into a question that work puts lands once the work is over, with what was typed during it.
         if (isOverWork && !heldOverWork_)
             heldOverWork_.emplace();
-        const KeysPastTheQuestion typedOn(dialog, isOverWork ? keysOfTheWork() : QApplication::focusWidget());
+        const KeysPastTheQuestion typedOn(dialog, isOverWork ? keysOfTheWork() : QApplication::focusWidget(),
+                                          noteOnTypedOn());
         return dialog.exec();
     }
     dialog.setResult(QDialog::Rejected);
@@ -204,6 +208,13 @@ bool WindowUser::holdsTypedOnFor(const QWidget& keys) const
 }
 
 // The widget that had the keys when the work began: a run's progress knows it; other work keeps the focus where it was.
+QString WindowUser::noteOnTypedOn() const
+{
+    if (compileProgress_->isVisible())
+        return qtText(kTypedOnIntoCompileQuestion);
+    return qtText(makeProgress_->isVisible() ? kTypedOnIntoMakeQuestion : kTypedOnIntoQuestion);
+}
+
 QWidget* WindowUser::keysOfTheWork() const
 {
     for (const ProgressDialog* progress : {compileProgress_.get(), makeProgress_.get()}) {

@@ -86,6 +86,8 @@ public:
 private:
     int answer(QDialog& dialog);
     QWidget* keysOfTheWork() const;
+    /// What a question over the work says once a letter is typed into it: where the letter goes.
+    QString noteOnTypedOn() const;
     QWidget* ownerOfBoxes() const;
 
     CMrvMainFrame& mainFrame_;

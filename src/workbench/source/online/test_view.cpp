@@ -1026,8 +1026,12 @@ void CMrvTestView::tellWhetherMonitorBeganInStop()
 void CMrvTestView::tellWhetherMonitorWaitsForRun(WPARAM state)
 {
     if (static_cast<TisState>(state) != TisState::Stop) {
+        const bool wasTold = !stoppedWord_.empty() || !startedWord_.empty();
         takeBack(stoppedWord_);
         takeBack(startedWord_);
+        // The word of the caret's line, which the words of the STOP stood over, holds again.
+        if (wasTold && !noBlockWord_.empty() && workbench::testProcess().activeDocument == &document_)
+            workbench::user().setStatusText(noBlockWord_);
         return;
     }
     // A fault, a reset or a stop that ended a halt is told in words of its own, which name the way on too; so is the
@@ -1051,7 +1055,20 @@ void CMrvTestView::tellWhetherMonitorWaitsForRun(WPARAM state)
                                  : langres::format(kMonitorOfSourceInStop, document_.GetObjectName()));
 }
 
-void CMrvTestView::tellCallOfHalt()
+namespace {
+
+// A breakpoint that keeps to a call path or a condition halts only in the calls that it chose.
+bool isChosenCall(const CMrvTIBrkPoint* breakpoint)
+{
+    const CMrvBrkPointInfo* owner = breakpoint ? breakpoint->getBrkInfo() : nullptr;
+    return owner && !breakpoint->isTemporary() &&
+           (owner->environment.effectivePath().length > 0 ||
+            owner->environment.effectiveCondition() != TriggerCondition{});
+}
+
+} // namespace
+
+void CMrvTestView::tellCallOfHalt(const CMrvTIBrkPoint* breakpoint)
 {
     takeBack(callWord_);
     std::string block;
@@ -1069,7 +1086,7 @@ void CMrvTestView::tellCallOfHalt()
     // Run to Cursor and the steps halt in the first call that reaches the line: that of another instance of the same
     // function block shows another instance's values in the same lines.
     if (!instance.empty() && !haltedInstance_.empty() && host::equalsIgnoringCase(block, haltedBlock_) &&
-        !host::equalsIgnoringCase(instance, haltedInstance_))
+        !host::equalsIgnoringCase(instance, haltedInstance_) && !isChosenCall(breakpoint))
         tell(callWord_, langres::format(kHaltInAnotherCall, block, instance, haltedInstance_));
     haltedBlock_ = std::move(block);
     haltedInstance_ = std::move(instance);
@@ -1590,7 +1607,7 @@ LRESULT CMrvTestView::handle(const host::Message& message)
         document_.UpdateAllViews(nullptr, Hint::ValuesNeedLayout);
         session_.OnHalted();
         ClearBreakpointsAfterStop();
-        tellCallOfHalt();
+        tellCallOfHalt(reinterpret_cast<const CMrvTIBrkPoint*>(message.lParam));
         return host::isAlive(parentWindow_) ? host::sendMessage(parentWindow_, message) : 0;
     case WM_DBG_TIMER: session_.OnTestStopRequest(); return 0;
     default: return 0;

@@ -17,6 +17,7 @@
 class CBlkInfo;
 class CMrvBrkPointInfo;
 class CMrvFBDebugWindow;
+class CMrvTIBrkPoint;
 class CMrvQuelleDoc;
 
 namespace workbench {
@@ -237,8 +238,9 @@ private:
     void tellWhetherMonitorWaitsForRun(WPARAM state);
     /// Says on the status bar where the controller is halted and how the test goes on from there.
     void tellHaltPlace();
-    /// Says on the status bar when a halt is in another call of the function block than the halt before.
-    void tellCallOfHalt();
+    /// Says on the status bar when a halt is in another call of the function block than the halt before, unless the
+    /// breakpoint that halted, if any, keeps to the calls that its call environment chose.
+    void tellCallOfHalt(const CMrvTIBrkPoint* breakpoint);
     /// Says on the status bar why the monitored block shows no values, where the station tells.
     void tellWhyNotCalled(const std::string& block);
     /// Says whether the watched lines have run in the call that the block's call environment chose, from what a result

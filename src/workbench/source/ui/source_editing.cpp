@@ -950,6 +950,19 @@ std::string leftOutText(const LeftOut& leftOut)
     return text;
 }
 
+/// Whether the words about what was left out speak only of blocks that the station holds as compiled, which are not
+/// missing from the controller: what was downloaded is the news then.
+bool namesOnlyBlocksHeldAsCompiled(LeftOut leftOut)
+{
+    if (leftOut.passedOverHeldBySource.empty())
+        return false;
+    std::erase_if(leftOut.passedOver,
+                  [&leftOut](const std::string& name) { return holdsName(leftOut.passedOverHeld, name); });
+    leftOut.passedOverHeld.clear();
+    leftOut.passedOverHeldBySource.clear();
+    return workbench::describeLeftOut(leftOut).empty();
+}
+
 /// The download's line is what the status bar says until an edit takes the text away from the compile that it sent.
 void noteDownloadedCompile(CMrvQuelleDoc& document, const std::string& line, const std::vector<std::string>& blocks)
 {
@@ -968,9 +981,10 @@ void noteDownloadedCompile(CMrvQuelleDoc& document, const std::string& line, con
 /// In the output bar and the status bar: what was downloaded, where to, and whether the controller took it, with the
 /// blocks that waited in the station and went with the load.
 void confirmDownload(CMrvQuelleDoc& document, HObject cpu, HObject station, const LoadOutcome& outcome,
-                     const std::string& leftOut, const std::vector<std::string>& waited,
+                     const LeftOut& leftOutBlocks, const std::vector<std::string>& waited,
                      const std::vector<std::string>& heldAsCompiled)
 {
+    const std::string leftOut = leftOutText(leftOutBlocks);
     constexpr langres::TextId kWaitedLoaded[] = {45342, 45341};
     // Texts for several blocks, then for one.
     constexpr langres::TextId kLoadedNow[] = {43250, 43274};
@@ -1003,28 +1017,33 @@ void confirmDownload(CMrvQuelleDoc& document, HObject cpu, HObject station, cons
         sent = downloaded;
     const size_t number = sent.size() == 1 ? 1 : 0;
     // The status bar shows the start of the line: a fault that stopped the controller comes first, then what was
-    // left out.
+    // left out, unless those words speak only of blocks that the station holds as compiled.
     std::string line;
     if (!outcome.fault.empty())
         line = outcome.fault + (outcome.fault.ends_with('.') ? " " : ". ");
     const bool isLoaded = outcome.loading == Loading::Done;
     const std::string project = cpu ? projectOfNamesakeCpu(cpu) : std::string();
+    std::string downloadedWord;
     if (isFromStationAlone) {
         // Texts for one block, then for several; the same naming the project beside a namesake CPU of another.
         constexpr langres::TextId kFromStation[] = {48159, 48160};
         constexpr langres::TextId kFromStationOf[] = {48161, 48162};
         const size_t several = downloaded.size() == 1 ? 0 : 1;
-        line += leftOut + (project.empty() ? langres::format(kFromStation[several], listOfBlocks(downloaded), where,
-                                                             objapi::nameOf(station))
-                                           : langres::format(kFromStationOf[several], listOfBlocks(downloaded), where,
-                                                             objapi::nameOf(station), project));
+        downloadedWord = project.empty() ? langres::format(kFromStation[several], listOfBlocks(downloaded), where,
+                                                           objapi::nameOf(station))
+                                         : langres::format(kFromStationOf[several], listOfBlocks(downloaded), where,
+                                                           objapi::nameOf(station), project);
     } else if (!project.empty()) {
-        line += leftOut + langres::format(isLoaded ? kLoadedNowOf[number] : kLoadedAtStartOf[number],
-                                          listOfBlocks(sent), where, objapi::nameOf(station), project);
+        downloadedWord = langres::format(isLoaded ? kLoadedNowOf[number] : kLoadedAtStartOf[number], listOfBlocks(sent),
+                                         where, objapi::nameOf(station), project);
     } else {
-        line += leftOut + langres::format(isLoaded ? kLoadedNow[number] : kLoadedAtStart[number], listOfBlocks(sent),
-                                          where, objapi::nameOf(station));
+        downloadedWord = langres::format(isLoaded ? kLoadedNow[number] : kLoadedAtStart[number], listOfBlocks(sent),
+                                         where, objapi::nameOf(station));
     }
+    if (namesOnlyBlocksHeldAsCompiled(leftOutBlocks))
+        line += downloadedWord + " " + leftOut.substr(0, leftOut.size() - 1);
+    else
+        line += leftOut + downloadedWord;
     // A controller left running for the project's old folder runs the machine on with the old blocks: the download
     // went only into this folder's station.
     constexpr langres::TextId kLeftBehindRunsOn = 48737;
@@ -1427,8 +1446,7 @@ bool CopyCompiledBlocks(CMrvQuelleDoc& document)
         return true;
     }
     // A block that waited runs now as the station holds it: it is named as loaded, not as left out.
-    confirmDownload(document, cpu, station, outcome, leftOutText(workbench::leftOutBut(leftOut, waited)), waited,
-                    heldAsCompiled);
+    confirmDownload(document, cpu, station, outcome, workbench::leftOutBut(leftOut, waited), waited, heldAsCompiled);
     return outcome.fault.empty();
 }
 
