@@ -417,31 +417,6 @@ TEST_F(Editing, TypedBlocksIndentTheirStatementsAsTheTemplatesDo)
     }
 }
 
-// A control statement inserted at an indented caret keeps its shape there: ELSE and the closing word stand under
-// the opener, with the indent's tabs kept as tabs, and the caret goes on below at the opener's column.
-TEST_F(Editing, AnInsertedStatementStandsWholeAtTheCaretsColumn)
-{
-    const struct Case {
-        CommandId command;
-        const char* indent;
-        const char* expected;
-    } cases[] = {
-        {command::kInsertIf, "  ", "  IF condition THEN\n      ;\n  ELSE\n      ;\n  END_IF;\n  "},
-        {command::kInsertIf, "", "IF condition THEN\n    ;\nELSE\n    ;\nEND_IF;\n"},
-        {command::kInsertCase, "\t", "\tCASE selector OF\n\t    1: ;\n\t    2: ;\n\tELSE\n\t    ;\n\tEND_CASE;\n\t"},
-    };
-    CMrvQuelleDoc& document = openSource("");
-    CRaVizControl& editor = editorOf(document);
-    for (const Case& each : cases) {
-        const std::string head = "FUNCTION FC1 : VOID\nBEGIN\n";
-        editor.SetText(host::toWide(head + each.indent + "\nEND_FUNCTION\n"));
-        editor.SetCaretPos({3, static_cast<int32_t>(std::string_view(each.indent).size()) + 1});
-        ASSERT_TRUE(run(each.command));
-        EXPECT_EQ(host::fromWide(editor.GetText()), head + each.expected + "\nEND_FUNCTION\n") << each.command;
-    }
-    shoot(*frame, "case_inserted_at_a_tab");
-}
-
 // A word that only begins like a closing word is a name: its line stays where it was, and stepping out and back in is
 // no step of its own to undo.
 TEST_F(Editing, ANameThatBeginsWithAClosingWordLeavesItsLineInPlace)

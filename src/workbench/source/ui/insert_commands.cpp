@@ -167,17 +167,8 @@ void CMrvSourceView::InsertStringTemplate(langres::TextId first, langres::TextId
     std::string text = langres::text(first);
     if (second != kNone)
         text += langres::text(second);
-    if (text.empty())
-        return;
-    // The template keeps its shape where it goes in: each line after the first begins at the column of the first,
-    // as a block call's lines do, so that ELSE and END_IF stand under their IF.
-    const editor::Position start = control_->GetSelection().start;
-    const std::string indent = indentBefore(lineOf(control_->GetText(), start.line), start.column);
-    if (!indent.empty()) {
-        for (size_t end = text.find('\n'); end != std::string::npos; end = text.find('\n', end + 1 + indent.size()))
-            text.insert(end + 1, indent);
-    }
-    InsertText(host::toWide(text));
+    if (!text.empty())
+        InsertText(host::toWide(text));
 }
 
 void CMrvSourceView::OnToggleBookmark()
