@@ -1538,6 +1538,11 @@ constexpr Text kTexts[] = {
     {48900, "{0} had been compiled from a text of {1} that no file holds any more, and no window of the workbench "
             "holds it now: this compile read the saved file, and the blocks that it stores replace that compile's."},
     {48910, "Monitor shows the values of {0} called with {1}."},
+    {49045, "{0} is declared in both the sources {1} and {2}, and only one block can have that number: the project now "
+            "holds the {0} of {1}, which replaced the one compiled from {2}. Change the number in one of them, then "
+            "compile both again."},
+    {49046, "{0} is declared in both the sources {1} and {2}, and only one block can have that number: the project "
+            "still holds the {0} compiled from {2}. Change the number in one of them, then compile both again."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},
