@@ -3898,6 +3898,83 @@ TEST_F(Saving, CharactersThatASourceFileCannotHoldAreStoredAsQuestionMarksOnlyWh
     EXPECT_TRUE(document.IsModified());
 }
 
+// The status line's words after a declined save name the letter's place: they hold while the letter stands there, and
+// go with the edit that moves it or takes it out, as Undo does that gives the window the file's text again.
+TEST_F(Saving, TheWordsOfADeclinedSaveGoOnceTheLetterNoLongerStandsWhereTheySay)
+{
+    const std::string said = "pump was not saved: the window keeps its text, and the file what was saved before. "
+                             "Change the letter on line 2, column 4, and save again, or save and answer Yes to store "
+                             "it as '?'.";
+    const struct {
+        const char* edit;
+        std::function<void(CMrvQuelleDoc&)> make;
+        bool holds;
+    } edits[] = {
+        {"typed below the letter",
+         [this](CMrvQuelleDoc& document) {
+             editorOf(document).SetCaretPos({3, 1});
+             QTest::keyClicks(editorOf(document).focusProxy(), "x");
+         },
+         true},
+        {"typed before the letter on its line",
+         [this](CMrvQuelleDoc& document) {
+             editorOf(document).SetCaretPos({2, 1});
+             QTest::keyClicks(editorOf(document).focusProxy(), " ");
+         },
+         false},
+        {"Undo takes the letter out", [this](CMrvQuelleDoc&) { ASSERT_TRUE(run(command::kUndo)); }, false},
+    };
+    const HObject source = addSource("pump", kPumpText);
+    for (const auto& each : edits) {
+        SCOPED_TRACE(each.edit);
+        CMrvQuelleDoc& document = openWithCyrillic(*this, source);
+        giveTheKeysTo(document);
+        answerDialogs({press(QMessageBox::No)});
+        ASSERT_TRUE(run(command::kFileSave));
+        settle();
+        ASSERT_EQ(statusOf(*frame), said);
+        each.make(document);
+        settle();
+        shoot(*frame, "declined_save_words_after_an_edit");
+        if (each.holds)
+            EXPECT_EQ(statusOf(*frame), said);
+        else
+            EXPECT_NE(statusOf(*frame), said);
+        answerDialogs({press(QMessageBox::No)});
+        ASSERT_TRUE(run(command::kFileClose));
+        settle();
+        ASSERT_TRUE(theSourceDocuments.empty());
+    }
+}
+
+// That the window shows the file's text, as another program wrote it, is said until the next edit makes it untrue.
+TEST_F(Saving, TheWordsOfAReloadGoWithTheNextEdit)
+{
+    const HObject source = addSource("valve", kPumpText);
+    CMrvQuelleDoc& document = open(source);
+    openSource("FUNCTION FC2 : VOID\nBEGIN\nEND_FUNCTION\n", "beside");
+    settle();
+    ASSERT_EQ(host::replaceFile(objapi::fileOf(source), "FUNCTION FC3 : VOID\r\nBEGIN\r\nEND_FUNCTION\r\n"),
+              std::error_code());
+    viewOf(document).frame()->activateFrame();
+    settle();
+    const std::string said = "valve had been changed on disk by another program: the window now shows the text of the "
+                             "file.";
+    ASSERT_EQ(statusOf(*frame), said);
+    giveTheKeysTo(document);
+    settle();
+    ASSERT_EQ(statusOf(*frame), said);
+    editorOf(document).SetCaretPos({2, 1});
+    QTest::keyClicks(editorOf(document).focusProxy(), "x");
+    settle();
+    shoot(*frame, "reload_words_after_an_edit");
+    EXPECT_NE(statusOf(*frame), said);
+    // Nor do they come back as the window comes to the front again.
+    giveTheKeysTo(document);
+    settle();
+    EXPECT_NE(statusOf(*frame), said);
+}
+
 TEST_F(Saving, TextWithinTheCodePageSavesWithoutAQuestion)
 {
     const HObject source = addSource("pump", kPumpText);

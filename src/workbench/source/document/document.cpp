@@ -635,13 +635,36 @@ void CMrvQuelleDoc::TellRenamedElsewhere()
     messages().addNoteToShownList(langres::format(kRenamedElsewhere, GetObjectName(), *newName));
 }
 
-void CMrvQuelleDoc::tellReloaded(CompileMessages& messages, bool beforeItsCompile) const
+void CMrvQuelleDoc::tellReloaded(CompileMessages& messages, bool beforeItsCompile)
 {
     const std::string note = langres::format(kReloadedFromDisk, GetObjectName());
-    if (beforeItsCompile)
+    if (beforeItsCompile) {
         messages.addNoteBeforeWhatFollows(note);
-    else
-        messages.addNoteToShownList(note);
+        return;
+    }
+    messages.addNoteToShownList(note);
+    wordOfText_ = WordOfText{note, textEdits_, std::nullopt};
+}
+
+void CMrvQuelleDoc::takeBackUntrueWordsOfText(bool saved)
+{
+    if (!wordOfText_)
+        return;
+    if (wordOfText_->letterAt && !saved) {
+        const std::u16string text = shownText();
+        const size_t lost = host::firstLostCharacter(text);
+        if (lost != std::u16string::npos) {
+            const CharacterPlace place = placeOf(text, lost);
+            if (std::pair(place.line, place.column) == *wordOfText_->letterAt)
+                return;
+        }
+    } else if (!wordOfText_->letterAt && wordOfText_->textEdits == textEdits_) {
+        return;
+    }
+    const std::string said = std::exchange(wordOfText_, std::nullopt)->text;
+    messages().list().takeBackStatusText(said);
+    messages().shownList().takeBackStatusText(said);
+    user().clearStatusText(said);
 }
 
 bool CMrvQuelleDoc::FitsSourceFile() const
@@ -672,7 +695,9 @@ bool CMrvQuelleDoc::mayLoseCharacters()
     const langres::TextId kept = theApp.state.exiting                           ? kLostCharactersKeptAtExit
                                  : theApp.state.openState == OpenState::Closing ? kLostCharactersKeptAtClose
                                                                                 : kLostCharactersKept;
-    user().setStatusText(langres::format(kept, GetObjectName(), place.line, place.column));
+    const std::string said = langres::format(kept, GetObjectName(), place.line, place.column);
+    user().setStatusText(said);
+    wordOfText_ = WordOfText{said, textEdits_, std::pair(place.line, place.column)};
     return false;
 }
 
@@ -698,6 +723,7 @@ bool CMrvQuelleDoc::DoSave(const std::string& pathName)
     const std::error_code error = file_->write(pathName, text_, whyNot);
     if (!error) {
         takeStoredCharacters();
+        takeBackUntrueWordsOfText(true);
         return true;
     }
     if (error == std::errc::device_or_resource_busy) {
