@@ -2223,6 +2223,43 @@ TEST_F(Saving, SaveAsOntoAnOpenCompiledSourceNamesItsWindowAndTheBlocksThatLoseT
                 testing::Not(testing::HasSubstr("another program")));
 }
 
+// The same onto a window with unsaved changes: the question names the changes and the blocks whose only text goes with
+// the file.
+TEST_F(Saving, SaveAsOntoAChangedCompiledSourceNamesItsChangesAndTheBlocksThatLoseTheirText)
+{
+    constexpr std::string_view kTimer =
+        "FUNCTION_BLOCK FB30\nVAR\n    n : INT;\nEND_VAR\nBEGIN\n    n := n + 1;\nEND_FUNCTION_BLOCK\n";
+    CMrvQuelleDoc& timer = compiledSource(kTimer, "timer");
+    const fs::path timerFile = objapi::fileOf(timer.GetPath().GetHObject());
+    editorOf(timer).SetCaretPos({1, 1});
+    test::typeInto(*frame, "// unsaved timer edit\n");
+    settle();
+    ASSERT_TRUE(timer.IsModified());
+    open(addSource("start", "ORGANIZATION_BLOCK OB1\nBEGIN\nEND_ORGANIZATION_BLOCK\n"));
+    std::string asked;
+    answerDialogs({[&asked](QDialog& dialog) {
+        auto& browser = dynamic_cast<ProjectBrowser&>(dialog);
+        ASSERT_TRUE(browser.selectNamed("Sources"));
+        browser.nameField().setText("timer");
+        QTimer::singleShot(0, [&asked] {
+            auto* question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(question);
+            asked = question->text().toStdString();
+            shoot(*question, "save_as_onto_changed_compiled_source");
+            question->button(QMessageBox::No)->click();
+        });
+        browser.accept();
+        browser.reject();
+    }});
+    EXPECT_TRUE(run(command::kFileSaveAs));
+    settle();
+    EXPECT_EQ(asked, "timer is open with changes that are not saved. They are lost when it is replaced. FB30 was "
+                     "compiled from its text, and no other file holds its code: after Yes, no text of it is left, "
+                     "though a controller may run it. Replace it?");
+    EXPECT_TRUE(timer.IsModified());
+    EXPECT_EQ(host::readFile(timerFile), kTimer);
+}
+
 // The window that shows the chosen source is found by the object, not by its name: a make file of that name stays open.
 TEST_F(Saving, SaveAsOntoASourceLeavesAMakeFileOfTheSameNameOpen)
 {
