@@ -809,7 +809,8 @@ TEST_F(Saving, ClosingAWindowWhoseProjectFolderIsGoneOffersSaveAsIntoAnotherProj
     } cases[] = {{"kept", false, QMessageBox::Cancel, true},
                  {"dropped", false, QMessageBox::No, false},
                  {"savedAs", false, QMessageBox::Yes, false},
-                 {"editedKept", true, QMessageBox::Cancel, true}};
+                 {"editedKept", true, QMessageBox::Cancel, true},
+                 {"editedSavedAs", true, QMessageBox::Yes, false}};
     for (const auto& [name, edited, answer, staysOpen] : cases) {
         SCOPED_TRACE(name);
         const HObject source = addSource(name, text);
@@ -831,8 +832,12 @@ TEST_F(Saving, ClosingAWindowWhoseProjectFolderIsGoneOffersSaveAsIntoAnotherProj
                                  "with Save As into another project first?");
         EXPECT_EQ(told.icon, QMessageBox::Warning);
         EXPECT_EQ(std::ranges::count(theSourceDocuments, &document), staysOpen ? 1 : 0);
+        // Nor does Tank's source, which took the text, keep the window open: the close was asked for.
+        EXPECT_EQ(std::ranges::count_if(theSourceDocuments,
+                                        [&](const CMrvQuelleDoc* open) { return open->GetObjectName() == name; }),
+                  staysOpen ? 1 : 0);
         EXPECT_EQ(host::readFile(tank.folder() / "sources" / (std::string(name) + ".mrv")),
-                  answer == QMessageBox::Yes ? std::optional(text) : std::nullopt);
+                  answer == QMessageBox::Yes ? std::optional((edited ? " " : "") + text) : std::nullopt);
     }
 }
 

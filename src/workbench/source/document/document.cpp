@@ -325,7 +325,16 @@ bool CMrvQuelleDoc::SaveModified()
         const Answer answer = user().ask(langres::text(kCaption),
                                          langres::format(kFolderGoneAtClose, GetObjectName(), host::fromUtf8(*folder)),
                                          Buttons::YesNoCancel, Severity::Warning);
-        return answer == Answer::No || (answer == Answer::Yes && user().saveAs(*this));
+        if (answer != Answer::Yes)
+            return answer == Answer::No;
+        if (!user().saveAs(*this))
+            return false;
+        // Saved into another project, the text is shown by that project's source in a window of its own: the close
+        // that asked takes that window too.
+        CMrvQuelleDoc* successor = theApp.FindDocumentOf(theApp.GetCurrentPath()->GetIdentity());
+        if (successor && successor != this)
+            closeLater(*successor);
+        return true;
     }
     const bool isOnlyCopy = !modified_ && offersToWriteRemovedFile();
     const std::optional<CompiledTextInHistory> inHistory = isOnlyCopy ? std::nullopt : compiledTextInHistory();
