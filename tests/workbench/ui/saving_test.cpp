@@ -255,20 +255,25 @@ std::function<void(QDialog&)> saveAsItself(const char* name)
 }
 
 /// Names a source of the project in the Save As browser and answers Yes when the browser asks to replace it.
-std::function<void(QDialog&)> saveAsReplacing(const char* name, std::string& asked)
+std::function<void(QDialog&)> saveAsReplacing(const char* name, std::string& asked,
+                                              QMessageBox::StandardButton answer = QMessageBox::Yes)
 {
-    return [name, &asked](QDialog& dialog) {
+    return [name, &asked, answer](QDialog& dialog) {
         auto& browser = dynamic_cast<ProjectBrowser&>(dialog);
         ASSERT_TRUE(browser.selectNamed("Sources"));
         browser.nameField().setText(name);
-        QTimer::singleShot(0, [&asked] {
+        QTimer::singleShot(0, [&asked, answer] {
             auto* question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             ASSERT_TRUE(question);
             asked = question->text().toStdString();
             EXPECT_EQ(question->defaultButton(), question->button(QMessageBox::No)) << "Enter alone replaces nothing";
-            question->button(QMessageBox::Yes)->click();
+            WindowTest::shoot(*question, "save_as_replacing_question");
+            question->button(answer)->click();
         });
         browser.accept();
+        // Kept, the name stays in the browser, which is then left.
+        if (answer == QMessageBox::No)
+            browser.reject();
     };
 }
 
@@ -2242,20 +2247,7 @@ TEST_F(Saving, SaveAsOntoAChangedCompiledSourceNamesItsChangesAndTheBlocksThatLo
     ASSERT_TRUE(timer.IsModified());
     open(addSource("start", "ORGANIZATION_BLOCK OB1\nBEGIN\nEND_ORGANIZATION_BLOCK\n"));
     std::string asked;
-    answerDialogs({[&asked](QDialog& dialog) {
-        auto& browser = dynamic_cast<ProjectBrowser&>(dialog);
-        ASSERT_TRUE(browser.selectNamed("Sources"));
-        browser.nameField().setText("timer");
-        QTimer::singleShot(0, [&asked] {
-            auto* question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            ASSERT_TRUE(question);
-            asked = question->text().toStdString();
-            shoot(*question, "save_as_onto_changed_compiled_source");
-            question->button(QMessageBox::No)->click();
-        });
-        browser.accept();
-        browser.reject();
-    }});
+    answerDialogs({saveAsReplacing("timer", asked, QMessageBox::No)});
     EXPECT_TRUE(run(command::kFileSaveAs));
     settle();
     EXPECT_EQ(asked, "timer is open with changes that are not saved. They are lost when it is replaced. FB30 was "
