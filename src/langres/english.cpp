@@ -1585,6 +1585,12 @@ constexpr Text kTexts[] = {
             "reach it. This folder's own controller has started beside it and runs. 'tarvo cpu \"{0}\" off' switches "
             "the old one off."},
     // What a block without a number is told after "has no number".
+    {49045, "{0} is declared in both the sources {1} and {2}, and only one block can have that number: the project now "
+            "holds the {0} of {1}, which replaced the one compiled from {2}. Change the number in one of them, then "
+            "compile both again."},
+    {49046, "{0} is declared in both the sources {1} and {2}, and only one block can have that number: the project "
+            "still holds the {0} compiled from {2}. Change the number in one of them, then compile both again."},
+    {49047, "{0} is open with changes that are not saved. They are lost when it is replaced."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

@@ -182,7 +182,13 @@ TEST_F(Tarvo, ABlockDeclaredASecondTimeIsAWarningThatNamesTheFirstAndWhatIsStore
     EXPECT_THAT(faultyCompiled.err, HasSubstr("sources/faulty.mrv:10:1: warning 8218: FB500 is declared a second "
                                               "time, first at line 1: this later declaration is not stored; delete "
                                               "one of the two\n"));
-    EXPECT_THAT(faultyCompiled.err, testing::EndsWith("error(s), 2 warning(s)\n"));
+    // The blocks of twice are stored, and its text declares them too: faulty's compile takes FB500 and FC1 from it.
+    EXPECT_THAT(faultyCompiled.err, HasSubstr("sources/faulty.mrv:1:1: warning: FB500 is declared in both the sources "
+                                              "faulty and twice, and only one block can have that number: the "
+                                              "project now holds the FB500 of faulty, which replaced the one compiled "
+                                              "from twice. "));
+    EXPECT_THAT(faultyCompiled.err, HasSubstr("sources/faulty.mrv:6:1: warning: FC1 is declared in both the sources "));
+    EXPECT_THAT(faultyCompiled.err, testing::EndsWith("error(s), 4 warning(s)\n"));
 }
 
 // A text pasted at its own end many times over gets ten warnings one by one and one for all the rest, which leaves the

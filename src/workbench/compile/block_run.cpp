@@ -9,8 +9,11 @@
 #include "suite/catalogue/shared_messages.h"
 #include "suite/compif/block_loader.h"
 #include "suite/objapi/objapi.h"
+#include "suite/objapi/project.h"
 #include "suite/objapi/trace.h"
 #include "workbench/app/application.h"
+#include "workbench/app/compiled_blocks.h"
+#include "workbench/app/download_choice.h"
 #include "workbench/compile/block_list.h"
 #include "workbench/compile/compile_session.h"
 #include "workbench/compile/logging.h"
@@ -35,6 +38,8 @@ constexpr langres::TextId kBlockHeaderWord = 32062;
 constexpr langres::TextId kKeptAsStored = 43550;
 constexpr langres::TextId kStaysAsStored = 46981;
 constexpr langres::TextId kStaysAsStoredAfterStop = 48238;
+constexpr langres::TextId kOtherSourcesReplaced = 49045;
+constexpr langres::TextId kOtherSourcesStays = 49046;
 constexpr int32_t kErrorSeverity = 3;
 /// Blocks declared again that get a warning each; one more tells of all the rest.
 constexpr int32_t kDeclaredAgainToldEach = 10;
@@ -58,6 +63,17 @@ std::vector<objapi::BlockName> blocksUsedByStored(CMrvQuelleDoc& document, const
 {
     const HObject stored = storedBlockOf(document, block);
     return stored ? compif::blocksUsedBy(stored) : std::vector<objapi::BlockName>();
+}
+
+/// The other source whose compile stored the block of that number and whose text declares it too, or 0: whichever of
+/// the two compiles last takes the number from the other.
+HObject otherSourceDeclaring(CMrvQuelleDoc& document, const CMrvBaustein& block)
+{
+    const HObject stored = storedBlockOf(document, block);
+    const HObject source = stored ? sourceThatCompiled(stored, objapi::programObjectsOf(stored).sources) : 0;
+    if (!source || objapi::identityOf(source) == objapi::identityOf(document.GetPath().GetObject()))
+        return 0;
+    return isDeclaredBy(source, MakeBlkInfo(block).blockName) ? source : 0;
 }
 
 /// The entry before `index` that declares the same block, or null.
@@ -114,6 +130,7 @@ private:
     bool compileBlock(int32_t index, IMrvCompile& compiler);
     void logPendingMessage(CMrvBaustein& block, int32_t column, bool isLeftByCompile);
     void tellIfDeclaredBefore(int32_t index);
+    void tellIfDeclaredElsewhere(const CMrvBaustein& block, HObject otherSource, bool isReplaced, int32_t group);
     int32_t countDeclaredAgainAfter(int32_t index) const;
     bool rollBack(int32_t index);
     int32_t percentOf(int32_t lines) const { return static_cast<int32_t>(int64_t{lines} * 100 / lineTotal_); }
@@ -207,9 +224,12 @@ bool BlockRun::compileAll(IMrvCompile& compiler)
 
         const int32_t group = scope_ == RunScope::ForMake ? messages_.nextMakeGroup() : index;
         bool goesOn = true;
+        HObject otherSource = 0;
+        bool isKeptItself = false;
         if (block.Junk) {
             reportJunk(block);
         } else {
+            otherSource = otherSourceDeclaring(document_, block);
             messages_.AddMessage(langres::text(kBlockHeaderWord) + " " + block.GetDisplayName(), group, block.StartLine,
                                  1);
             // An answer of all given at an earlier block's question answers this block's too, which is not asked.
@@ -217,6 +237,8 @@ bool BlockRun::compileAll(IMrvCompile& compiler)
                 !block.GetOptions().Overwrite && document_.compiler().blocks().overwritesUnasked();
             goesOn = compileBlock(index, compiler);
             tellIfDeclaredBefore(index);
+            isKeptItself = std::ranges::any_of(document_.compiler().blocks().keptNoted(),
+                                               [&block](const std::string& kept) { return isBlockNamed(block, kept); });
             if (isOverwrittenUnasked && !stored_ && storedBlockOf(document_, block))
                 document_.compiler().blocks().noteOverwritten(MakeBlkInfo(block).blockName);
             for (const std::string& kept : document_.compiler().blocks().takeKept())
@@ -238,6 +260,8 @@ bool BlockRun::compileAll(IMrvCompile& compiler)
                     langres::format(stays, isBlockNamed(block, overwritten) ? block.GetDisplayName() : overwritten),
                     group, block.StartLine, 1);
         }
+        if (stored_)
+            tellIfDeclaredElsewhere(block, otherSource, !isKeptItself, group);
         if (!goesOn)
             return false;
     }
@@ -382,6 +406,19 @@ void BlockRun::tellIfDeclaredBefore(int32_t index)
     else
         LogMessageAt(stored_ ? block_message::kDeclaredAgainStored : block_message::kDeclaredAgainNotStored,
                      block.StartLine, 0, block.GetDisplayName(), std::to_string(earlier->StartLine));
+}
+
+// Another source declares the block too, and its compile stored the block of that number. Whether the answer at the
+// question replaced that block or kept it, or no question was asked, the list says which of the two the project holds.
+// A compile that stored nothing, as one that failed or only checked, replaced nothing.
+void BlockRun::tellIfDeclaredElsewhere(const CMrvBaustein& block, HObject otherSource, bool isReplaced, int32_t group)
+{
+    if (!otherSource)
+        return;
+    messages_.addWarningAt(langres::format(isReplaced ? kOtherSourcesReplaced : kOtherSourcesStays,
+                                           block.GetDisplayName(), document_.GetObjectName(),
+                                           objapi::nameOf(otherSource)),
+                           group, block.StartLine);
 }
 
 /// The blocks of the run after `index` that the text declares again, whatever becomes of their compile.

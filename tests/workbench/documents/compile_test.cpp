@@ -459,7 +459,9 @@ std::vector<std::string> compileAllChosen(CMrvQuelleDoc& document)
 // begins, which ends it. The one-block compile ends it whatever became of its session.
 TEST_F(Compile, ARunThatCannotBeginKeepsAnAnswerOfAllForTheNextRun)
 {
-    compile(openSource(function("FC1")));
+    // Stored by no source, so that the replacing compile takes the number from no other source's block.
+    project.addBlock("FC1");
+    project.save();
     ASSERT_EQ(storedBlocks(), "FC1");
     const std::filesystem::path context = com::serverOf(CLSID_CoMrvContext);
     // A source whose compile context cannot be made, until it has had its first run.

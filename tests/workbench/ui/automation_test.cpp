@@ -369,6 +369,39 @@ TEST_F(Automation, TheMainWindowStaysMaximizedThroughAMakeAndTheNextRequest)
     settle();
 }
 
+// The make minimizes the maximized window and brings it to the front for the person, which a window manager answers
+// by showing the window again without reporting a new state: the window on the screen is no icon, and an exit keeps
+// it maximized for the next start.
+TEST_F(Automation, AMaximizedWindowThatAMakeBroughtBackStartsMaximizedAgain)
+{
+    MainWindowForAutomation window(*frame);
+    setAutomationWindow(&window);
+    const host::ScopeGuard again([] { setAutomationWindow(nullptr); });
+    frame->showMaximized();
+    settle();
+    ASSERT_TRUE(frame->isMaximized());
+    const HObject made = addSource("made", "FUNCTION FC2 : VOID\nBEGIN ;\nEND_FUNCTION\n");
+    ASSERT_EQ(
+        client.SetParam(objapi::identityOf(made), "MAKE", 0, "", objapi::nameOf(made), request_flag::kUserKeepsControl),
+        request_result::kMadeClean);
+    settle();
+    if (QGuiApplication::platformName() == u"offscreen") {
+        // Offscreen, nothing answers for a window manager: the test plays its steps, the icon taken off the screen
+        // and the window shown there again.
+        ASSERT_TRUE(frame->isMinimized());
+        frame->windowHandle()->setVisible(false);
+        frame->windowHandle()->setVisible(true);
+    }
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !frame->isMinimized(); }, 5000));
+    EXPECT_TRUE(frame->isMaximized());
+    restart(true);
+    settle();
+    EXPECT_TRUE(frame->isMaximized());
+    EXPECT_EQ(theApp.GetProfileInt("Application", "AppMaximized", -1), 1);
+    frame->showNormal();
+    settle();
+}
+
 // A make minimizes the main window; a client that owns the run keeps it so, and one that leaves the control with the
 // person brings it to the front.
 TEST_F(Automation, AMakeBringsTheMainWindowForwardOnlyWhenThePersonKeepsControl)

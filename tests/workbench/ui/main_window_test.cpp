@@ -587,6 +587,55 @@ TEST_F(MainWindow, DuringAMakeTheWordsAboutTheStoredBlockNameTheSource)
                    "The stored DB20 was compiled last from the source station, not from copy." + db20Twice}}));
 }
 
+// Where two sources of a make declare one block, the later compile takes the number from the other. Whatever the answer
+// at its question, and also where an answer of all asked none, the make's list says below the block which of the two
+// the project holds, as a warning that the summary counts.
+TEST_F(MainWindow, AMakesListSaysWhichOfTwoSourcesDeclaringABlockTheProjectHolds)
+{
+    compiledSource("FUNCTION FC1 : INT\nBEGIN\n    FC1 := 1;\nEND_FUNCTION\n", "first");
+    compiledSource("FUNCTION FC4 : BOOL\nBEGIN\n    FC4 := TRUE;\nEND_FUNCTION\n", "left");
+    addSource("right", "FUNCTION FC4 : INT\nBEGIN\n    FC4 := 4;\nEND_FUNCTION\n");
+    open(addMakeFile("first\nleft\nright"));
+    const auto answer = [](const char* choice) {
+        return [choice](QDialog& dialog) { dialog.findChild<QPushButton*>(choice)->click(); };
+    };
+    const auto declaredInBoth = [](const std::string& sources, const std::string& holds) {
+        return "Line 1, column 1: FC4 is declared in both the sources " + sources +
+               ", and only one block can have that number: the project " + holds +
+               ". Change the number in one of them, then compile both again.";
+    };
+    const struct {
+        const char* answers;
+        std::vector<std::function<void(QDialog&)>> choices;
+        std::vector<std::string> lastLines;
+    } runs[] = {
+        {"Overwrite All at FC1",
+         {answer("choice22")},
+         {"MRV source: left", "Block FC4", "MRV source: right", "Block FC4",
+          declaredInBoth("right and left", "now holds the FC4 of right, which replaced the one compiled from left"),
+          "0 error(s), 1 warning(s)"}},
+        {"Overwrite, Overwrite, Keep",
+         {answer("choice11"), answer("choice11"), answer("choice33")},
+         {"MRV source: left", "Block FC4",
+          declaredInBoth("left and right", "now holds the FC4 of left, which replaced the one compiled from right"),
+          "MRV source: right", "Block FC4", "FC4 was kept as it was stored: this compile did not store it.",
+          declaredInBoth("right and left", "still holds the FC4 compiled from left"), "0 error(s), 2 warning(s)"}},
+    };
+    for (const auto& made : runs) {
+        SCOPED_TRACE(made.answers);
+        answerDialogs(made.choices);
+        ASSERT_TRUE(run(command::kCompile));
+        settle();
+        const CToolError& list = frame->outputBar().messageList();
+        std::vector<std::string> lines;
+        for (int row = 0; row < list.count(); ++row)
+            lines.push_back(list.item(row)->text().toStdString());
+        ASSERT_GE(lines.size(), made.lastLines.size());
+        EXPECT_EQ(std::vector(lines.end() - std::ssize(made.lastLines), lines.end()), made.lastLines);
+        shoot(*frame, "make_of_two_sources_declaring_one_block");
+    }
+}
+
 // A make compiles the text of a source's window, saved or not: where that text is unsaved, the question says so in the
 // words of the make's list.
 TEST_F(MainWindow, DuringAMakeTheWordsAboutTheStoredBlockNameTheUnsavedTextOfTheSourcesWindow)
@@ -2700,8 +2749,11 @@ TEST_F(MainWindow, CancelInTheProgressDialogStopsTheCompileAndTheNextOneWorks)
         EXPECT_EQ(document.messages().outcome().errors, 0);
         EXPECT_EQ(redPixelsOfLastLine(list), 0);
         EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), "0 error(s), 0 warning(s)");
+        const HObject source = document.GetPath().GetObject();
         document.OnCloseDocument();
         settle();
+        // The make's source alone declares the blocks: two that declare them get a warning of their own.
+        ASSERT_EQ(host::replaceFile(objapi::fileOf(source), ""), std::error_code());
     }
 }
 

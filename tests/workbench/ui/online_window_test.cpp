@@ -7598,7 +7598,10 @@ TEST_F(OnlineWithKxcpu, ACompileThatTakesTheDebugInformationOutOfAStoredBlockSay
         settle();
         EXPECT_EQ(lastOutputLine(), each.lastLine);
         EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(), each.lastLine);
+        const HObject source = valve.GetPath().GetObject();
         ASSERT_TRUE(run(command::kFileClose));
+        // The next case's source alone declares FB10: two that declare it get a warning of their own.
+        ASSERT_EQ(host::replaceFile(objapi::fileOf(source), ""), std::error_code());
     }
 }
 

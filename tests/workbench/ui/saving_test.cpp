@@ -255,20 +255,25 @@ std::function<void(QDialog&)> saveAsItself(const char* name)
 }
 
 /// Names a source of the project in the Save As browser and answers Yes when the browser asks to replace it.
-std::function<void(QDialog&)> saveAsReplacing(const char* name, std::string& asked)
+std::function<void(QDialog&)> saveAsReplacing(const char* name, std::string& asked,
+                                              QMessageBox::StandardButton answer = QMessageBox::Yes)
 {
-    return [name, &asked](QDialog& dialog) {
+    return [name, &asked, answer](QDialog& dialog) {
         auto& browser = dynamic_cast<ProjectBrowser&>(dialog);
         ASSERT_TRUE(browser.selectNamed("Sources"));
         browser.nameField().setText(name);
-        QTimer::singleShot(0, [&asked] {
+        QTimer::singleShot(0, [&asked, answer] {
             auto* question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             ASSERT_TRUE(question);
             asked = question->text().toStdString();
             EXPECT_EQ(question->defaultButton(), question->button(QMessageBox::No)) << "Enter alone replaces nothing";
-            question->button(QMessageBox::Yes)->click();
+            WindowTest::shoot(*question, "save_as_replacing_question");
+            question->button(answer)->click();
         });
         browser.accept();
+        // Kept, the name stays in the browser, which is then left.
+        if (answer == QMessageBox::No)
+            browser.reject();
     };
 }
 
@@ -809,7 +814,8 @@ TEST_F(Saving, ClosingAWindowWhoseProjectFolderIsGoneOffersSaveAsIntoAnotherProj
     } cases[] = {{"kept", false, QMessageBox::Cancel, true},
                  {"dropped", false, QMessageBox::No, false},
                  {"savedAs", false, QMessageBox::Yes, false},
-                 {"editedKept", true, QMessageBox::Cancel, true}};
+                 {"editedKept", true, QMessageBox::Cancel, true},
+                 {"editedSavedAs", true, QMessageBox::Yes, false}};
     for (const auto& [name, edited, answer, staysOpen] : cases) {
         SCOPED_TRACE(name);
         const HObject source = addSource(name, text);
@@ -831,8 +837,12 @@ TEST_F(Saving, ClosingAWindowWhoseProjectFolderIsGoneOffersSaveAsIntoAnotherProj
                                  "with Save As into another project first?");
         EXPECT_EQ(told.icon, QMessageBox::Warning);
         EXPECT_EQ(std::ranges::count(theSourceDocuments, &document), staysOpen ? 1 : 0);
+        // Nor does Tank's source, which took the text, keep the window open: the close was asked for.
+        EXPECT_EQ(std::ranges::count_if(theSourceDocuments,
+                                        [&](const CMrvQuelleDoc* open) { return open->GetObjectName() == name; }),
+                  staysOpen ? 1 : 0);
         EXPECT_EQ(host::readFile(tank.folder() / "sources" / (std::string(name) + ".mrv")),
-                  answer == QMessageBox::Yes ? std::optional(text) : std::nullopt);
+                  answer == QMessageBox::Yes ? std::optional((edited ? " " : "") + text) : std::nullopt);
     }
 }
 
@@ -2221,6 +2231,30 @@ TEST_F(Saving, SaveAsOntoAnOpenCompiledSourceNamesItsWindowAndTheBlocksThatLoseT
         EXPECT_THAT(line, testing::Not(testing::HasSubstr("another program")));
     EXPECT_THAT(frame->statusBar()->currentMessage().toStdString(),
                 testing::Not(testing::HasSubstr("another program")));
+}
+
+// The same onto a window with unsaved changes: the question names the changes and the blocks whose only text goes with
+// the file.
+TEST_F(Saving, SaveAsOntoAChangedCompiledSourceNamesItsChangesAndTheBlocksThatLoseTheirText)
+{
+    constexpr std::string_view kTimer =
+        "FUNCTION_BLOCK FB30\nVAR\n    n : INT;\nEND_VAR\nBEGIN\n    n := n + 1;\nEND_FUNCTION_BLOCK\n";
+    CMrvQuelleDoc& timer = compiledSource(kTimer, "timer");
+    const fs::path timerFile = objapi::fileOf(timer.GetPath().GetHObject());
+    editorOf(timer).SetCaretPos({1, 1});
+    test::typeInto(*frame, "// unsaved timer edit\n");
+    settle();
+    ASSERT_TRUE(timer.IsModified());
+    open(addSource("start", "ORGANIZATION_BLOCK OB1\nBEGIN\nEND_ORGANIZATION_BLOCK\n"));
+    std::string asked;
+    answerDialogs({saveAsReplacing("timer", asked, QMessageBox::No)});
+    EXPECT_TRUE(run(command::kFileSaveAs));
+    settle();
+    EXPECT_EQ(asked, "timer is open with changes that are not saved. They are lost when it is replaced. FB30 was "
+                     "compiled from its text, and no other file holds its code: after Yes, no text of it is left, "
+                     "though a controller may run it. Replace it?");
+    EXPECT_TRUE(timer.IsModified());
+    EXPECT_EQ(host::readFile(timerFile), kTimer);
 }
 
 // The window that shows the chosen source is found by the object, not by its name: a make file of that name stays open.
@@ -3896,6 +3930,83 @@ TEST_F(Saving, CharactersThatASourceFileCannotHoldAreStoredAsQuestionMarksOnlyWh
     settle();
     EXPECT_EQ(editor.GetText(), typed);
     EXPECT_TRUE(document.IsModified());
+}
+
+// The status line's words after a declined save name the letter's place: they hold while the letter stands there, and
+// go with the edit that moves it or takes it out, as Undo does that gives the window the file's text again.
+TEST_F(Saving, TheWordsOfADeclinedSaveGoOnceTheLetterNoLongerStandsWhereTheySay)
+{
+    const std::string said = "pump was not saved: the window keeps its text, and the file what was saved before. "
+                             "Change the letter on line 2, column 4, and save again, or save and answer Yes to store "
+                             "it as '?'.";
+    const struct {
+        const char* edit;
+        std::function<void(CMrvQuelleDoc&)> make;
+        bool holds;
+    } edits[] = {
+        {"typed below the letter",
+         [this](CMrvQuelleDoc& document) {
+             editorOf(document).SetCaretPos({3, 1});
+             QTest::keyClicks(editorOf(document).focusProxy(), "x");
+         },
+         true},
+        {"typed before the letter on its line",
+         [this](CMrvQuelleDoc& document) {
+             editorOf(document).SetCaretPos({2, 1});
+             QTest::keyClicks(editorOf(document).focusProxy(), " ");
+         },
+         false},
+        {"Undo takes the letter out", [this](CMrvQuelleDoc&) { ASSERT_TRUE(run(command::kUndo)); }, false},
+    };
+    const HObject source = addSource("pump", kPumpText);
+    for (const auto& each : edits) {
+        SCOPED_TRACE(each.edit);
+        CMrvQuelleDoc& document = openWithCyrillic(*this, source);
+        giveTheKeysTo(document);
+        answerDialogs({press(QMessageBox::No)});
+        ASSERT_TRUE(run(command::kFileSave));
+        settle();
+        ASSERT_EQ(statusOf(*frame), said);
+        each.make(document);
+        settle();
+        shoot(*frame, "declined_save_words_after_an_edit");
+        if (each.holds)
+            EXPECT_EQ(statusOf(*frame), said);
+        else
+            EXPECT_NE(statusOf(*frame), said);
+        answerDialogs({press(QMessageBox::No)});
+        ASSERT_TRUE(run(command::kFileClose));
+        settle();
+        ASSERT_TRUE(theSourceDocuments.empty());
+    }
+}
+
+// That the window shows the file's text, as another program wrote it, is said until the next edit makes it untrue.
+TEST_F(Saving, TheWordsOfAReloadGoWithTheNextEdit)
+{
+    const HObject source = addSource("valve", kPumpText);
+    CMrvQuelleDoc& document = open(source);
+    openSource("FUNCTION FC2 : VOID\nBEGIN\nEND_FUNCTION\n", "beside");
+    settle();
+    ASSERT_EQ(host::replaceFile(objapi::fileOf(source), "FUNCTION FC3 : VOID\r\nBEGIN\r\nEND_FUNCTION\r\n"),
+              std::error_code());
+    viewOf(document).frame()->activateFrame();
+    settle();
+    const std::string said = "valve had been changed on disk by another program: the window now shows the text of the "
+                             "file.";
+    ASSERT_EQ(statusOf(*frame), said);
+    giveTheKeysTo(document);
+    settle();
+    ASSERT_EQ(statusOf(*frame), said);
+    editorOf(document).SetCaretPos({2, 1});
+    QTest::keyClicks(editorOf(document).focusProxy(), "x");
+    settle();
+    shoot(*frame, "reload_words_after_an_edit");
+    EXPECT_NE(statusOf(*frame), said);
+    // Nor do they come back as the window comes to the front again.
+    giveTheKeysTo(document);
+    settle();
+    EXPECT_NE(statusOf(*frame), said);
 }
 
 TEST_F(Saving, TextWithinTheCodePageSavesWithoutAQuestion)

@@ -66,6 +66,7 @@ constexpr langres::TextId kNoBlockChosen = 44604;
 constexpr langres::TextId kSourceHoldsBlocks = 48796;
 constexpr langres::TextId kSourceHoldsNoCallable = 48797;
 constexpr langres::TextId kReplaceUnsavedQuestion = 45861;
+constexpr langres::TextId kUnsavedChangesLost = 49047;
 constexpr langres::TextId kReplacedWindowCloses = 45862;
 constexpr langres::TextId kOpenWindowCloses = 48751;
 constexpr langres::TextId kOneLosesItsText = 48752;
@@ -789,9 +790,15 @@ std::string ProjectBrowser::replaceQuestion(HObject existing, const CMrvQuelleDo
     const std::vector<std::string> losing = replacing && blocks
                                                 ? blocksLosingTheirText(blocks, existing, replacing->shownText())
                                                 : std::vector<std::string>();
+    const bool isUnsaved = shown && shown->IsModified();
     if (!shown && losing.empty())
         return langres::format(kReplaceQuestion, name);
-    std::string question = langres::format(shown ? kOpenWindowCloses : kExistsAlready, name);
+    if (isUnsaved && losing.empty())
+        return langres::format(kReplaceUnsavedQuestion, name);
+    std::string question = langres::format(isUnsaved ? kUnsavedChangesLost
+                                           : shown   ? kOpenWindowCloses
+                                                     : kExistsAlready,
+                                           name);
     if (!losing.empty())
         question +=
             " " + langres::format(losing.size() == 1 ? kOneLosesItsText : kSomeLoseTheirText, listOfNames(losing));
@@ -803,8 +810,7 @@ bool ProjectBrowser::mayReplace(HObject existing, const std::string& name)
     // Replacing another source's file cannot be undone: Enter alone keeps it. The window that shows it closes, and
     // what it holds unsaved is lost with it.
     CMrvQuelleDoc* shown = documentOf(existing);
-    const std::string question = shown && shown->IsModified() ? langres::format(kReplaceUnsavedQuestion, name)
-                                                              : replaceQuestion(existing, shown, name);
+    const std::string question = replaceQuestion(existing, shown, name);
     if (showMessageBox(this, QMessageBox::Question, windowTitle(), toQt(question), QMessageBox::Yes | QMessageBox::No,
                        QMessageBox::No) != QMessageBox::Yes)
         return false;

@@ -9,6 +9,7 @@
 #include "host/modules.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <map>
 #include <memory>
@@ -229,6 +230,8 @@ private:
     bool leavingMaximized_ = false;
     /// The saved place of the whole window, until the window has been fitted to it.
     std::optional<QRect> frameToFit_;
+    /// Watches the window on the screen once it has been shown; owned by the window's handle.
+    QPointer<QObject> iconShownAgain_;
     std::unique_ptr<workbench::WindowUser> user_;
     struct MadeAction {
         QAction* action;

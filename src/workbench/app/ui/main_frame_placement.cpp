@@ -74,6 +74,41 @@ void onceExposed(QWindow& window, std::function<void()> action, bool atOnce = fa
         new Watch(window, std::move(action), atOnce);
 }
 
+/// A window manager may bring the window back from an icon by itself, as one does when the window is made the active
+/// one, without reporting a change of its state: the window on the screen would still count as an icon, and an exit
+/// would forget that it was maximized. Taken off the screen as an icon and shown there again, it is no icon.
+class IconShownAgain final : public QObject {
+public:
+    explicit IconShownAgain(QMainWindow& frame) : QObject(frame.windowHandle()), frame_(frame)
+    {
+        frame.windowHandle()->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Expose)
+            return false;
+        if (!frame_.isMinimized())
+            wasTakenOff_ = false;
+        else if (!static_cast<QWindow*>(watched)->isExposed())
+            wasTakenOff_ = true;
+        else if (std::exchange(wasTakenOff_, false))
+            QMetaObject::invokeMethod(
+                this, [this] { takeBackIcon(); }, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    void takeBackIcon()
+    {
+        if (frame_.isMinimized() && frame_.windowHandle()->isExposed())
+            frame_.setWindowState(frame_.windowState() & ~Qt::WindowMinimized);
+    }
+
+    QMainWindow& frame_;
+    bool wasTakenOff_ = false;
+};
+
 } // namespace
 
 void CMrvMainFrame::restoreBarState()
@@ -254,6 +289,8 @@ void CMrvMainFrame::watchOutputBarHeight()
 void CMrvMainFrame::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
+    if (!iconShownAgain_)
+        iconShownAgain_ = new IconShownAgain(*this);
     if (frameToFit_)
         onceExposed(*windowHandle(), std::bind_front(&CMrvMainFrame::fitFrame, this), true);
     if (!event->spontaneous() && !floatingBars().empty())

@@ -373,6 +373,15 @@ void CompileMessages::AddMessage(std::string text, int32_t group, int32_t line, 
     list_.AddMessage(std::move(text), 0, MessageKind::BlockHeader, group, line, column);
 }
 
+void CompileMessages::addWarningAt(std::string text, int32_t group, int32_t line)
+{
+    constexpr int32_t kFirstColumn = 1;
+    text = catalogue::positionText(line, kFirstColumn) + text;
+    list_.AddMessage(text, 0, MessageKind::Warning, group, line, kFirstColumn);
+    count({MessageKind::Warning, 0, objapi::kServiceNumberMrv, line, kFirstColumn, std::move(text),
+           rgPositionValue(static_cast<uint32_t>(line), kFirstColumn)});
+}
+
 void CompileMessages::AddObjectMessage(std::string_view sourceName)
 {
     list_.AddMessage(aboutSource(sourceName), 0, MessageKind::SourceHeader, nextMakeGroup(), kNoPosition, kNoPosition);

@@ -122,6 +122,8 @@ public:
 
     /// A block's header.
     void AddMessage(std::string text, int32_t group, int32_t line, int32_t column);
+    /// A warning of the workbench's own at the start of a block's line, in the group of its header; it is counted.
+    void addWarningAt(std::string text, int32_t group, int32_t line);
 
     // In a make every header opens a group of its own.
     int32_t nextMakeGroup() { return ++makeGroup_; }

@@ -330,7 +330,16 @@ bool CMrvQuelleDoc::SaveModified()
         const Answer answer = user().ask(langres::text(kCaption),
                                          langres::format(kFolderGoneAtClose, GetObjectName(), host::fromUtf8(*folder)),
                                          Buttons::YesNoCancel, Severity::Warning);
-        return answer == Answer::No || (answer == Answer::Yes && user().saveAs(*this));
+        if (answer != Answer::Yes)
+            return answer == Answer::No;
+        if (!user().saveAs(*this))
+            return false;
+        // Saved into another project, the text is shown by that project's source in a window of its own: the close
+        // that asked takes that window too.
+        CMrvQuelleDoc* successor = theApp.FindDocumentOf(theApp.GetCurrentPath()->GetIdentity());
+        if (successor && successor != this)
+            closeLater(*successor);
+        return true;
     }
     const bool isOnlyCopy = !modified_ && offersToWriteRemovedFile();
     const std::optional<CompiledTextInHistory> inHistory = isOnlyCopy ? std::nullopt : compiledTextInHistory();
@@ -649,13 +658,36 @@ void CMrvQuelleDoc::TellRenamedElsewhere()
     messages().addNoteToShownList(langres::format(kRenamedElsewhere, GetObjectName(), *newName));
 }
 
-void CMrvQuelleDoc::tellReloaded(CompileMessages& messages, bool beforeItsCompile) const
+void CMrvQuelleDoc::tellReloaded(CompileMessages& messages, bool beforeItsCompile)
 {
     const std::string note = langres::format(kReloadedFromDisk, GetObjectName());
-    if (beforeItsCompile)
+    if (beforeItsCompile) {
         messages.addNoteBeforeWhatFollows(note);
-    else
-        messages.addNoteToShownList(note);
+        return;
+    }
+    messages.addNoteToShownList(note);
+    wordOfText_ = WordOfText{note, textEdits_, std::nullopt};
+}
+
+void CMrvQuelleDoc::takeBackUntrueWordsOfText(bool saved)
+{
+    if (!wordOfText_)
+        return;
+    if (wordOfText_->letterAt && !saved) {
+        const std::u16string text = shownText();
+        const size_t lost = host::firstLostCharacter(text);
+        if (lost != std::u16string::npos) {
+            const CharacterPlace place = placeOf(text, lost);
+            if (std::pair(place.line, place.column) == *wordOfText_->letterAt)
+                return;
+        }
+    } else if (!wordOfText_->letterAt && wordOfText_->textEdits == textEdits_) {
+        return;
+    }
+    const std::string said = std::exchange(wordOfText_, std::nullopt)->text;
+    messages().list().takeBackStatusText(said);
+    messages().shownList().takeBackStatusText(said);
+    user().clearStatusText(said);
 }
 
 bool CMrvQuelleDoc::FitsSourceFile() const
@@ -686,7 +718,9 @@ bool CMrvQuelleDoc::mayLoseCharacters()
     const langres::TextId kept = theApp.state.exiting                           ? kLostCharactersKeptAtExit
                                  : theApp.state.openState == OpenState::Closing ? kLostCharactersKeptAtClose
                                                                                 : kLostCharactersKept;
-    user().setStatusText(langres::format(kept, GetObjectName(), place.line, place.column));
+    const std::string said = langres::format(kept, GetObjectName(), place.line, place.column);
+    user().setStatusText(said);
+    wordOfText_ = WordOfText{said, textEdits_, std::pair(place.line, place.column)};
     return false;
 }
 
@@ -712,6 +746,7 @@ bool CMrvQuelleDoc::DoSave(const std::string& pathName)
     const std::error_code error = file_->write(pathName, text_, whyNot);
     if (!error) {
         takeStoredCharacters();
+        takeBackUntrueWordsOfText(true);
         return true;
     }
     if (error == std::errc::device_or_resource_busy) {

@@ -111,7 +111,10 @@ public:
     void TellRenamedElsewhere();
     /// Those messages say that the text is the file's again, as another program wrote it: before the messages of its
     /// compile that follow, or below those that stand.
-    void tellReloaded(workbench::CompileMessages& messages, bool beforeItsCompile = true) const;
+    void tellReloaded(workbench::CompileMessages& messages, bool beforeItsCompile = true);
+    /// After an edit of the window's text, or a save, the status line's words about that text go once they no longer
+    /// hold: that the window shows the file's text, or where the letter is that the file could not take.
+    void takeBackUntrueWordsOfText(bool saved = false);
 
     CPath& GetPath() { return path_; }
     const CPath& GetPath() const { return path_; }
@@ -268,6 +271,16 @@ private:
     std::optional<size_t> refusedContent_;
     /// The name that another program gave the source, as told when the window came to the front.
     std::string toldRenamedTo_;
+    /// What the status line says of the window's text while it holds.
+    struct WordOfText {
+        std::string text;
+        /// The text's edits when the words were said: any later one makes them untrue.
+        uint64_t textEdits = 0;
+        /// Where the words put the letter that the file could not take, as line and column: they hold while the text
+        /// has its first such letter there and is not saved.
+        std::optional<std::pair<size_t, size_t>> letterAt;
+    };
+    std::optional<WordOfText> wordOfText_;
     bool openedHidden_ = false;
     bool requestDocument_ = false;
     bool requestDone_ = false;

@@ -775,6 +775,7 @@ LRESULT CMrvSourceView::onMessage(const host::Message& message)
         else
             document_->file().noteTextBackToSaved();
         document_->compiler().forcePreParse = true;
+        document_->takeBackUntrueWordsOfText();
         tellTextFollowers();
         followDownloadedText(*document_);
         document_->compiler().followTypedOnText();
