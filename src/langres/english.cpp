@@ -1543,6 +1543,11 @@ constexpr Text kTexts[] = {
     {48971,
      ": its symbol is not in the symbol table as it is written, and in other cases of its letters it is the name "
      "of {0} symbols, {1}; write the one that is meant exactly as it is spelt there"},
+    {49100,
+     "A block is numbered in its header, as FUNCTION_BLOCK FB10, or named by a symbol that the program's symbol table "
+     "gives a number, as FUNCTION_BLOCK \"Pump\" beside the symbol Pump for FB10. Write the number, or enter the name "
+     "into the symbol table. Where the table holds the name only in other cases of its letters, write one of them "
+     "exactly as it is spelt there."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},
