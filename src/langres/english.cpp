@@ -1591,6 +1591,11 @@ constexpr Text kTexts[] = {
     {49046, "{0} is declared in both the sources {1} and {2}, and only one block can have that number: the project "
             "still holds the {0} compiled from {2}. Change the number in one of them, then compile both again."},
     {49047, "{0} is open with changes that are not saved. They are lost when it is replaced."},
+    {49100,
+     "A block is numbered in its header, as FUNCTION_BLOCK FB10, or named by a symbol that the program's symbol table "
+     "gives a number, as FUNCTION_BLOCK \"Pump\" beside the symbol Pump for FB10. Write the number, or enter the name "
+     "into the symbol table. Where the table holds the name only in other cases of its letters, write one of them "
+     "exactly as it is spelt there."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

@@ -1004,6 +1004,20 @@ TEST_F(Help, AHeaderInAThirdCaseOfTwoStoredSpellingsIsToldByBoth)
     shoot(*frame, "header_in_third_case_of_two_symbols");
 }
 
+// The message of a block without a number ends as the place that reports it finds fit; its page gives the way on for
+// every case, both spellings of a name that the table holds twice among them.
+TEST_F(Help, ThePageOfABlockWithoutANumberTellsTheWayOn)
+{
+    ASSERT_TRUE(run(command::kHelpContents));
+    HelpViewer& viewer = *HelpViewer::current();
+    viewer.showMessage(8194);
+    settle();
+    const QString page = viewer.browser().toPlainText();
+    EXPECT_TRUE(page.contains("Write the number, or enter the name into the symbol table.")) << page.toStdString();
+    EXPECT_TRUE(page.contains("write one of them exactly as it is spelt there")) << page.toStdString();
+    shoot(viewer, "help_block_without_a_number");
+}
+
 /// The link of the shown page whose text begins with these words; empty when there is none.
 QUrl linkStartingWith(const QTextBrowser& browser, const QString& words)
 {

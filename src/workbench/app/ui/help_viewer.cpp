@@ -72,6 +72,7 @@ constexpr Advice kAdvice[] = {
     {4504, 48783}, // the function's parameters give it no type
     {4626, 47205}, // the name is already in use
     {5423, 46993}, // no code was generated for the block
+    {8194, 49100}, // the block has no number
     {8197, 47377}, // text outside every block
     {8455, 48198}, // the project did not store the block
     {8459, 47761}, // the user cancelled the compile
