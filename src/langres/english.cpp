@@ -377,7 +377,7 @@ constexpr Text kTexts[] = {
     {43195, "The MRV development environment: an editor, an optimizing compiler and a source-level debugger for KX "
             "controllers."},
     {43196, "Where it is reported, the message puts the names or values that it speaks of in the places of the dots "
-            "(\u2026)."},
+            "(\x85)."},
     {43197, "Version:"},
     {43198, "Technical version:"},
     {43199, "Copyright:"},

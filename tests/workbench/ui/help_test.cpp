@@ -1015,6 +1015,8 @@ TEST_F(Help, ThePageOfABlockWithoutANumberTellsTheWayOn)
     const QString page = viewer.browser().toPlainText();
     EXPECT_TRUE(page.contains("Write the number, or enter the name into the symbol table.")) << page.toStdString();
     EXPECT_TRUE(page.contains("write one of them exactly as it is spelt there")) << page.toStdString();
+    // The line under the wording names the dots as the page draws them.
+    EXPECT_TRUE(page.contains(QStringLiteral("in the places of the dots (\u2026)."))) << page.toStdString();
     shoot(viewer, "help_block_without_a_number");
 }
 
