@@ -12,6 +12,7 @@
 #include "workbench/source/document/document.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -585,7 +586,7 @@ TEST_F(Help, FOneInADialogWithoutAHelpButtonShowsThePartThatTellsOfIt)
          "Time of Day - Controller CPU of Plant"},
         {command::kCpuReset, 0, "Downloading and the controller"},
         {command::kEditCpu, 0, "Edit CPU and the blocks that the controller runs", "Listing of CPU"},
-        {command::kOptions, 0, "Compiling"},
+        {command::kOptions, 0, "Application options"},
         {command::kOptions, 2, "Editor and Colours options"},
         {command::kOptions, 3, "Editor and Colours options"},
         {command::kOptions, 4, "Printing"},
@@ -625,6 +626,38 @@ TEST_F(Help, FOneInADialogWithoutAHelpButtonShowsThePartThatTellsOfIt)
     QTest::keyClick(&alone, Qt::Key_F1);
     EXPECT_EQ(viewer.page(), "");
     EXPECT_TRUE(viewer.browser().toPlainText().startsWith("Contents"));
+}
+
+// The colour chooser that the Colours page opens is explained by the part on that page, not by the one that Options
+// as a command has.
+TEST_F(Help, FOneInTheColourChooserShowsThePartOnColours)
+{
+    openSource(kUndeclared);
+    frame->ShowHelpTopic("testing online");
+    QString section;
+    bool chose = false;
+    answerDialogs({[&](QDialog& dialog) {
+        dialog.findChild<QTabWidget*>()->setCurrentIndex(3);
+        QPushButton* colour = nullptr;
+        for (QPushButton* button : dialog.findChildren<QPushButton*>())
+            if (button->text() == "C&olour..." && button->isVisible())
+                colour = button;
+        ASSERT_NE(colour, nullptr);
+        QTimer::singleShot(0, [&] {
+            auto* chooser = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(chooser, nullptr);
+            QTest::keyClick(chooser->focusWidget() ? chooser->focusWidget() : chooser, Qt::Key_F1);
+            section = HelpViewer::current()->section();
+            chose = true;
+            chooser->reject();
+        });
+        colour->click();
+        dialog.reject();
+    }});
+    run(command::kOptions);
+    settle();
+    ASSERT_TRUE(chose);
+    EXPECT_EQ(section.toStdString(), "Editor and Colours options");
 }
 
 // The question whether to save a changed source is explained by the help on closing, whichever way the window goes:
@@ -755,6 +788,7 @@ TEST_F(Help, ACommandShowsItsTopicFromItsMenuEntryAndFromItsToolButtonInHelpMode
         {"&PLC", "&Time of Day...", "using_the_workbench.md",
          "CPU Status, Operating Mode, Module Information and Time of Day"},
         {"&Debug", "S&ymbolic Operands", "testing_online.md", "Monitoring"},
+        {"&Debug", "Delete &All Breakpoints", "testing_online.md", "Breakpoints"},
         // An entry that opens a submenu, as its first command.
         {"&Edit", "&Bookmarks", "using_the_workbench.md", "Find, Replace and Go To Line"},
         {"&Insert", "Block &Template", "using_the_workbench.md", "Inserting templates and block calls"},

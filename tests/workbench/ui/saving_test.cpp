@@ -14,6 +14,7 @@
 #include "support/full_disk.h"
 #include "support/test_home.h"
 #include "workbench/app/application.h"
+#include "workbench/app/ui/help_viewer.h"
 #include "workbench/app/settings.h"
 #include "workbench/app/ui/browsers.h"
 #include "workbench/app/ui/child_frame.h"
@@ -2145,6 +2146,9 @@ TEST_F(Saving, SaveAsOntoASourceOpenWithUnsavedEditsNamesThemAndNoKeepsThem)
                 ASSERT_TRUE(question);
                 asked = question->text().toStdString();
                 shoot(*question, "save_as_onto_unsaved_edits");
+                QTest::keyClick(question, Qt::Key_F1);
+                ASSERT_TRUE(HelpViewer::current());
+                EXPECT_EQ(HelpViewer::current()->section(), "Saving onto another source");
                 question->button(QMessageBox::No)->click();
             });
             browser.accept();

@@ -11,6 +11,7 @@
 #include "suite/objapi/project.h"
 #include "workbench/app/application.h"
 #include "workbench/app/compiled_blocks.h"
+#include "workbench/app/ui/dialog_help.h"
 #include "workbench/app/ui/main_frame.h"
 #include "workbench/app/ui/message_box.h"
 #include "workbench/app/ui/qt_text.h"
@@ -806,7 +807,7 @@ bool ProjectBrowser::mayReplace(HObject existing, const std::string& name)
     const std::string question = shown && shown->IsModified() ? langres::format(kReplaceUnsavedQuestion, name)
                                                               : replaceQuestion(existing, shown, name);
     if (showMessageBox(this, QMessageBox::Question, windowTitle(), toQt(question), QMessageBox::Yes | QMessageBox::No,
-                       QMessageBox::No) != QMessageBox::Yes)
+                       QMessageBox::No, kReplaceOpenSourceTopic) != QMessageBox::Yes)
         return false;
     return !refusesToEndTestOf(shown, langres::format(kReplacedWindowCloses, name));
 }

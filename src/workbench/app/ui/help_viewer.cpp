@@ -121,7 +121,7 @@ constexpr Topic kTopics[] = {
     {131221, kOnlinePage, "Breakpoints"},                       // the breakpoints
     {131309, kOnlinePage, kEnvironments},                       // the call environment
     {131219, kWorkbenchPage, "Find, Replace and Go To Line"},   // go to line
-    {131211, kWorkbenchPage, "Compiling"},                      // the application options
+    {131211, kWorkbenchPage, "Application options"},            // the application options
     {131208, kWorkbenchPage, "Compiling"},                      // the compiler options
     {131212, kWorkbenchPage, "Editor and Colours options"},     // the editor options
     {131213, kWorkbenchPage, "Editor and Colours options"},     // the colours
@@ -161,6 +161,7 @@ constexpr Topic kTopics[] = {
     {ofCommand(command::kBreakpointTest), kOnlinePage, "Breakpoints"},
     {ofCommand(command::kToggleBreakpoint), kOnlinePage, "Breakpoints"},
     {ofCommand(command::kEditBreakpoints), kOnlinePage, "Breakpoints"},
+    {ofCommand(command::kDeleteAllBreakpoints), kOnlinePage, "Breakpoints"},
     {ofCommand(command::kResume), kOnlinePage, "Breakpoints"},
     {ofCommand(command::kStepOver), kOnlinePage, "Breakpoints"},
     {ofCommand(command::kStepInto), kOnlinePage, "Breakpoints"},
@@ -194,6 +195,7 @@ constexpr Topic kTopics[] = {
     {kLostControllerTopic, kOnlinePage, "A lost controller and a replaced block"},
     {kClosingDuringTestTopic, kOnlinePage, "Ending a test and closing its window"},
     {kReplaceHeldBlockTopic, kWorkbenchPage, "Replacing the blocks that the controller holds"},
+    {kReplaceOpenSourceTopic, kWorkbenchPage, "Saving onto another source"},
 };
 
 QStringList pages()
