@@ -10591,10 +10591,15 @@ TEST_F(OnlineWithKxcpu, ALostControllerIsNamedAndItsStateIsUnknownAtOnce)
         else
             ASSERT_EQ(tarvo({"off"}).status, 0);
         EXPECT_TRUE(waitFor([&] { return document.testSession().testView() == nullptr; }));
-        EXPECT_EQ(told, "The connection to the controller was lost: it was switched off, or its program ended. The "
-                        "test of FB10 has ended, and the controller's state is unknown. A command of the PLC menu, "
-                        "such as CPU Status, starts a new one, with the blocks of the station, its data blocks at "
-                        "their start values and the rest of the memory zero.");
+        // A switch-off is told as one; a killed controller could also have been switched off, for all one knows.
+        EXPECT_EQ(told, killed ? "The connection to the controller was lost: it was switched off, or its program "
+                                 "ended. The test of FB10 has ended, and the controller's state is unknown. A command "
+                                 "of the PLC menu, such as CPU Status, starts a new one, with the blocks of the "
+                                 "station, its data blocks at their start values and the rest of the memory zero."
+                               : "The controller was switched off. The test of FB10 has ended, and what the "
+                                 "controller's memory held is gone. A command of the PLC menu, such as CPU Status, "
+                                 "starts a new one, with the blocks of the station, its data blocks at their start "
+                                 "values and the rest of the memory zero.");
         EXPECT_EQ(icon, QMessageBox::Critical);
         EXPECT_EQ(dialogTitles.size(), boxesBefore + 1) << "the loss is told once";
         EXPECT_EQ(stateShown, "UNKNOWN") << "while the box is up";
