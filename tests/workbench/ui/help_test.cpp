@@ -1090,7 +1090,8 @@ TEST_F(Help, TheFinderListsTheHeadingsAndPagesThatHoldAWord)
     QTest::keyClicks(&viewer.finder(), "first steps");
     const QString byTitle = viewer.browser().toPlainText();
     EXPECT_EQ(indexLines(viewer.browser()), QStringList({"First steps"})) << byTitle.toStdString();
-    EXPECT_EQ(byTitle.split(u'\n', Qt::SkipEmptyParts).mid(3), QStringList({"First steps", "Using help"}))
+    // The pages that hold the words together come first, before those that hold each of them apart.
+    EXPECT_EQ(byTitle.split(u'\n', Qt::SkipEmptyParts).mid(3, 2), QStringList({"First steps", "Using help"}))
         << byTitle.toStdString();
     shoot(viewer, "help_finder_by_title");
     Q_EMIT viewer.browser().anchorClicked(linkStartingWith(viewer.browser(), "First steps"));
@@ -1254,6 +1255,28 @@ TEST_F(Help, ASearchOpensThePageAtTheWordsItFoundMarked)
     EXPECT_GE(marked.selectionStart(), heading.position()) << viewer.section().toStdString();
     EXPECT_TRUE(viewer.browser().viewport()->rect().contains(viewer.browser().cursorRect()));
     shoot(viewer, "help_search_marked");
+}
+
+// Several words find the parts that hold each of them, wherever they stand there, and the page opens at the first.
+TEST_F(Help, ASearchOfSeveralWordsFindsThePartsThatHoldThemAll)
+{
+    ASSERT_TRUE(run(command::kHelpContents));
+    settle();
+    HelpViewer& viewer = *HelpViewer::current();
+    QTest::keyClicks(&viewer.finder(), "breakpoint condition");
+    settle();
+    const QString shown = viewer.browser().toPlainText();
+    EXPECT_FALSE(shown.contains("No page holds these words")) << shown.toStdString();
+    const QUrl breakpoints = linkStartingWith(viewer.browser(), "Testing a block online: ");
+    ASSERT_FALSE(breakpoints.isEmpty()) << shown.toStdString();
+    Q_EMIT viewer.browser().anchorClicked(breakpoints);
+    EXPECT_EQ(viewer.page(), "testing_online.md");
+    EXPECT_EQ(viewer.browser().textCursor().selectedText().toLower(), "breakpoint");
+
+    viewer.finder().clear();
+    QTest::keyClicks(&viewer.finder(), "breakpoint zzqx");
+    settle();
+    EXPECT_TRUE(viewer.browser().toPlainText().contains("No page holds these words")) << "each word must be there";
 }
 
 // In the help that F1 in the text opens, letters typed go into the finder, which lists what holds them; and F1 on a
