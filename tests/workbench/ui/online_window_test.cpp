@@ -7069,8 +7069,9 @@ TEST_F(WaitingInStation, AResetAfterNoLoadsNoneOfThemAndTheNextDownloadAsksAgain
     ASSERT_TRUE(run(command::kCpuReset));
     settle();
     shoot(*frame, "reset_leaves_the_station_waiting");
-    EXPECT_EQ(told, std::vector<std::string>{
-                        "Reset the controller of CPU 'CPU'? Its memory is cleared, its inputs too, and it stops."});
+    // Named with its project, as the dialogs of the PLC menu name it.
+    EXPECT_EQ(told, std::vector<std::string>{"Reset the controller of CPU 'CPU' of Plant? Its memory is cleared, its "
+                                             "inputs too, and it stops."});
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
               "The memory of CPU 'CPU' was reset, its inputs too, which left its controller in STOP: PLC > Operating "
               "Mode, Run, runs it.");
