@@ -1538,12 +1538,14 @@ constexpr Text kTexts[] = {
     {48900, "{0} had been compiled from a text of {1} that no file holds any more, and no window of the workbench "
             "holds it now: this compile read the saved file, and the blocks that it stores replace that compile's."},
     {48910, "Monitor shows the values of {0} called with {1}."},
-    {49060, "The controller was switched off. The test of {0} has ended, and what the controller's memory held is gone. "
-            "A command of the PLC menu, such as CPU Status, starts a new one, with the blocks of the station, its data "
-            "blocks at their start values and the rest of the memory zero."},
-    {49061, "The controller was switched off. The tests of {0} have ended, and what the controller's memory held is "
-            "gone. A command of the PLC menu, such as CPU Status, starts a new one, with the blocks of the station, its "
-            "data blocks at their start values and the rest of the memory zero."},
+    {49060,
+     "The controller was switched off. The test of {0} has ended, and what the controller's memory held is "
+     "gone. A command of the PLC menu, such as CPU Status, starts a new one, with the blocks of the station, its "
+     "data blocks at their start values and the rest of the memory zero."},
+    {49061,
+     "The controller was switched off. The tests of {0} have ended, and what the controller's memory held is "
+     "gone. A command of the PLC menu, such as CPU Status, starts a new one, with the blocks of the station, its "
+     "data blocks at their start values and the rest of the memory zero."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

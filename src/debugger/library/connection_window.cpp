@@ -186,9 +186,9 @@ void CMrvAsWnd::linkLost(CMrvFBDebugWindow* heard)
     };
     std::string text;
     if (names.size() == 1) {
-        text = langres::fill(textOf(debugger::text::kLinkLost, debugger::text::kLinkLostServedAgain,
-                                    debugger::text::kSwitchedOff),
-                             names);
+        text = langres::fill(
+            textOf(debugger::text::kLinkLost, debugger::text::kLinkLostServedAgain, debugger::text::kSwitchedOff),
+            names);
     } else {
         const std::string list = langres::listOfNames(names);
         text = langres::fill(textOf(debugger::text::kLinkLostOfSeveral, debugger::text::kLinkLostOfSeveralServedAgain,

@@ -691,8 +691,9 @@ void HelpViewer::renderFinder()
         }
         for (const auto finds : {&holds, &holdsEach}) {
             for (const catalogue::Message& message : catalogue::allMessages()) {
-                if (message.number == number || std::ranges::find(listedMessages, message.number) !=
-                                                    listedMessages.end() || !finds(ownWordsOf(message), words))
+                if (message.number == number ||
+                    std::ranges::find(listedMessages, message.number) != listedMessages.end() ||
+                    !finds(ownWordsOf(message), words))
                     continue;
                 listedMessages.push_back(message.number);
                 text += link(messageTitle(message),
