@@ -1546,6 +1546,7 @@ constexpr Text kTexts[] = {
      "The controller was switched off. The tests of {0} have ended, and what the controller's memory held is "
      "gone. A command of the PLC menu, such as CPU Status, starts a new one, with the blocks of the station, its "
      "data blocks at their start values and the rest of the memory zero."},
+    {49062, "{0} (given here as {1})"},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},

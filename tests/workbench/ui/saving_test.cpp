@@ -2883,10 +2883,11 @@ TEST_F(Saving, NewMakesASourceWithItsFileAndKeepsTheTextOfAnExistingOne)
     test::typeInto(*frame, "// mine\n");
     settle();
     const editor::Position caret = editorOf(old).GetCaretPos();
+    // Given in other capitals, the question names it as it is stored too.
     asked.clear();
-    answerDialogs({name("old"), answer(QMessageBox::Yes)});
+    answerDialogs({name("OLD"), answer(QMessageBox::Yes)});
     ASSERT_TRUE(run(command::kFileNew));
-    EXPECT_THAT(asked, testing::ElementsAre("old exists already. Open it?"));
+    EXPECT_THAT(asked, testing::ElementsAre("old (given here as OLD) exists already. Open it?"));
     EXPECT_EQ(frame->activeDocument(), &old);
     EXPECT_TRUE(old.IsModified());
     EXPECT_EQ(host::fromWide(editorOf(old).GetText()), "FUNCTION FC1 : VOID\n// mine\nBEGIN\nEND_FUNCTION\n");
