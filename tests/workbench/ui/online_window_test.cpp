@@ -10315,7 +10315,8 @@ TEST_P(AControllerGoneAtTheDownloadsQuestion, AsksAgainOverItsWindowOfTheStation
     run(command::kDownload);
     settle();
 
-    ASSERT_THAT(lost, testing::StartsWith("The connection to the controller was lost"));
+    ASSERT_THAT(lost, testing::StartsWith(each.isKilled ? "The connection to the controller was lost"
+                                                        : "The controller was switched off."));
     const std::string first =
         each.isHalted
             ? "The controller is halted at a breakpoint and loads no block until it runs on: it keeps the old "
@@ -10359,7 +10360,8 @@ TEST_P(AControllerGoneAtTheDownloadsQuestion, ANoToItSaysWhatTheStationKeeps)
     run(command::kDownload);
     settle();
 
-    ASSERT_THAT(lost, testing::StartsWith("The connection to the controller was lost"));
+    ASSERT_THAT(lost, testing::StartsWith(each.isKilled ? "The connection to the controller was lost"
+                                                        : "The controller was switched off."));
     EXPECT_EQ(asked, 1) << "no box after the No";
     const std::string said =
         each.isHalted ? std::string(each.isKilled ? "The controller was lost while the question was open."
