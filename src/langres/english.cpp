@@ -1591,6 +1591,15 @@ constexpr Text kTexts[] = {
     {49046, "{0} is declared in both the sources {1} and {2}, and only one block can have that number: the project "
             "still holds the {0} compiled from {2}. Change the number in one of them, then compile both again."},
     {49047, "{0} is open with changes that are not saved. They are lost when it is replaced."},
+    {49060,
+     "The controller was switched off. The test of {0} has ended, and what the controller's memory held is "
+     "gone. A command of the PLC menu, such as CPU Status, starts a new one, with the blocks of the station, its "
+     "data blocks at their start values and the rest of the memory zero."},
+    {49061,
+     "The controller was switched off. The tests of {0} have ended, and what the controller's memory held is "
+     "gone. A command of the PLC menu, such as CPU Status, starts a new one, with the blocks of the station, its "
+     "data blocks at their start values and the rest of the memory zero."},
+    {49062, "{0} (given here as {1})"},
     {49100,
      "A block is numbered in its header, as FUNCTION_BLOCK FB10, or named by a symbol that the program's symbol table "
      "gives a number, as FUNCTION_BLOCK \"Pump\" beside the symbol Pump for FB10. Write the number, or enter the name "

@@ -612,10 +612,13 @@ TEST_F(Tarvo, SymbolRefusesANameOrAddressThatIsTakenNamingTheSymbolAndTheWayOn)
         {"Hub", "Q0.0",
          "tarvo: the symbol 'Hub' already exists, for FB2, and Q0.0 already has the symbol 'Lamp'; tarvo symbol "
          "changes no symbol: write 'Hub' for FB2 and 'Lamp' for Q0.0 in the sources\n"},
-        // A name is the same in any case of its letters, umlauts too.
+        // A name is the same in any case of its letters, umlauts too: the symbol is named as it is stored.
         {"F\u00DCLLER", "FB6",
-         "tarvo: the symbol 'F\u00DCLLER' already exists, for FB5; tarvo symbol changes no symbol: write "
-         "'F\u00DCLLER' for FB5 in the sources, or give FB6 another name\n"},
+         "tarvo: the symbol 'F\u00FCller' (given here as 'F\u00DCLLER') already exists, for FB5; tarvo symbol changes "
+         "no symbol: write 'F\u00FCller' for FB5 in the sources, or give FB6 another name\n"},
+        {"hub", "Q0.0",
+         "tarvo: the symbol 'Hub' (given here as 'hub') already exists, for FB2, and Q0.0 already has the symbol "
+         "'Lamp'; tarvo symbol changes no symbol: write 'Hub' for FB2 and 'Lamp' for Q0.0 in the sources\n"},
     };
     for (const auto& [name, address, told] : cases) {
         SCOPED_TRACE(fmt::format("{} {}", name, address));

@@ -115,19 +115,22 @@ class SymbolCommand final : public Command {
     /// done instead.
     void refuseTaken(HObject withName, HObject onAddress) const
     {
+        // The symbol by its stored spelling, and the one given here beside it where only the case of letters differs.
+        const std::string stored = withName ? host::toUtf8(nameOf(withName)) : std::string();
+        const std::string given = stored == name_ ? std::string() : fmt::format(" (given here as '{}')", name_);
         if (withName && onAddress)
             throw Failure(ExitStatus::Failed,
-                          fmt::format("the symbol '{0}' already exists, for {1}, and {2} already has the symbol '{3}'; "
-                                      "tarvo symbol changes no symbol: write '{0}' for {1} and '{3}' for {2} in the "
-                                      "sources",
-                                      name_, textAttribute(withName, attribute::kSymbolAddress),
+                          fmt::format("the symbol '{0}'{4} already exists, for {1}, and {2} already has the symbol "
+                                      "'{3}'; tarvo symbol changes no symbol: write '{0}' for {1} and '{3}' for {2} in "
+                                      "the sources",
+                                      stored, textAttribute(withName, attribute::kSymbolAddress),
                                       textAttribute(onAddress, attribute::kSymbolAddress),
-                                      host::toUtf8(nameOf(onAddress))));
+                                      host::toUtf8(nameOf(onAddress)), given));
         if (withName)
             throw Failure(ExitStatus::Failed,
-                          fmt::format("the symbol '{0}' already exists, for {1}; tarvo symbol changes no symbol: write "
-                                      "'{0}' for {1} in the sources, or give {2} another name",
-                                      name_, textAttribute(withName, attribute::kSymbolAddress), address_));
+                          fmt::format("the symbol '{0}'{3} already exists, for {1}; tarvo symbol changes no symbol: "
+                                      "write '{0}' for {1} in the sources, or give {2} another name",
+                                      stored, textAttribute(withName, attribute::kSymbolAddress), address_, given));
         if (onAddress) {
             const std::string address = textAttribute(onAddress, attribute::kSymbolAddress);
             throw Failure(ExitStatus::Failed,

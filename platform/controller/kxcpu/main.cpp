@@ -336,9 +336,9 @@ int main(int argc, char** argv)
         fmt::print(stderr, "kxcpu: '{}' names no CPU\n", path);
         return 2;
     }
-    host::LineListener listener(compif::socketNameOf(*cpuIdentity));
-    if (!listener) {
-        if (listener.isNameTaken())
+    std::optional<host::LineListener> listener(std::in_place, compif::socketNameOf(*cpuIdentity));
+    if (!*listener) {
+        if (listener->isNameTaken())
             return 0;
         fmt::print(stderr, "kxcpu: the socket cannot be opened\n");
         return 1;
@@ -359,7 +359,11 @@ int main(int argc, char** argv)
             return 1;
         }
         ControllerService service(station);
-        Server(listener, service).serve();
+        Server server(*listener, service);
+        server.serve();
+        // Its name goes before the clients' connections end, so that they can tell a switch-off from a loss: the
+        // name of a controller whose program ended is left behind.
+        listener.reset();
         return 0;
     } catch (const std::exception& error) {
         fmt::print(stderr, "kxcpu: {}\n", error.what());

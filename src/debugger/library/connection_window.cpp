@@ -178,15 +178,21 @@ void CMrvAsWnd::linkLost(CMrvFBDebugWindow* heard)
         connection_.onlinePath().empty() ? std::nullopt : compif::controllerLifeOf(connection_.onlinePath());
     const bool isServedAgain =
         now && connection_.controllerProcess() != 0 && now->process != connection_.controllerProcess();
+    // A controller switched off takes its name away before its links end; one whose program ended leaves it behind.
+    const bool isSwitchedOff = !isServedAgain && !connection_.onlinePath().empty() &&
+                               compif::controllerPresence(connection_.onlinePath()) == compif::ControllerPresence::None;
+    const auto textOf = [&](uint32_t lost, uint32_t servedAgain, uint32_t off) {
+        return CMRVDebugWindow::textOf(isServedAgain ? servedAgain : isSwitchedOff ? off : lost);
+    };
     std::string text;
     if (names.size() == 1) {
         text = langres::fill(
-            CMRVDebugWindow::textOf(isServedAgain ? debugger::text::kLinkLostServedAgain : debugger::text::kLinkLost),
+            textOf(debugger::text::kLinkLost, debugger::text::kLinkLostServedAgain, debugger::text::kSwitchedOff),
             names);
     } else {
         const std::string list = langres::listOfNames(names);
-        text = langres::fill(CMRVDebugWindow::textOf(isServedAgain ? debugger::text::kLinkLostOfSeveralServedAgain
-                                                                   : debugger::text::kLinkLostOfSeveral),
+        text = langres::fill(textOf(debugger::text::kLinkLostOfSeveral, debugger::text::kLinkLostOfSeveralServedAgain,
+                                    debugger::text::kSwitchedOffOfSeveral),
                              std::span(&list, 1));
     }
     for (CMrvFBDebugWindow* window : tested) {

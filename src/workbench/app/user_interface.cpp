@@ -30,6 +30,12 @@ Answer UserInterface::askExplainedByTopic(uint32_t helpContext, std::string_view
     return ask(caption, text, buttons, severity);
 }
 
+void UserInterface::tellExplainedBy(uint32_t helpContext, std::string_view caption, std::string_view text)
+{
+    const host::ScopedValue explained(boxContext_, helpContext);
+    tell(caption, text);
+}
+
 bool UserInterface::alertExplainedBy(uint32_t helpContext, std::string_view caption, std::string_view text,
                                      Severity severity, bool withCancel)
 {

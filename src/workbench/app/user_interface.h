@@ -116,6 +116,9 @@ public:
     Answer askExplainedByTopic(uint32_t helpContext, std::string_view caption, std::string_view text, Buttons buttons,
                                Severity severity = Severity::Question);
 
+    /// As tell, for a box that F1 explains by a help context of its own, not by the running command's.
+    void tellExplainedBy(uint32_t helpContext, std::string_view caption, std::string_view text);
+
     /// As alert, for a box that F1 explains by a help context of its own, not by the running command's.
     bool alertExplainedBy(uint32_t helpContext, std::string_view caption, std::string_view text, Severity severity,
                           bool withCancel);

@@ -13,6 +13,7 @@
 #include "workbench/source/document/document.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -586,7 +587,7 @@ TEST_F(Help, FOneInADialogWithoutAHelpButtonShowsThePartThatTellsOfIt)
          "Time of Day - Controller CPU of Plant"},
         {command::kCpuReset, 0, "Downloading and the controller"},
         {command::kEditCpu, 0, "Edit CPU and the blocks that the controller runs", "Listing of CPU"},
-        {command::kOptions, 0, "Compiling"},
+        {command::kOptions, 0, "Application options"},
         {command::kOptions, 2, "Editor and Colours options"},
         {command::kOptions, 3, "Editor and Colours options"},
         {command::kOptions, 4, "Printing"},
@@ -626,6 +627,38 @@ TEST_F(Help, FOneInADialogWithoutAHelpButtonShowsThePartThatTellsOfIt)
     QTest::keyClick(&alone, Qt::Key_F1);
     EXPECT_EQ(viewer.page(), "");
     EXPECT_TRUE(viewer.browser().toPlainText().startsWith("Contents"));
+}
+
+// The colour chooser that the Colours page opens is explained by the part on that page, not by the one that Options
+// as a command has.
+TEST_F(Help, FOneInTheColourChooserShowsThePartOnColours)
+{
+    openSource(kUndeclared);
+    frame->ShowHelpTopic("testing online");
+    QString section;
+    bool chose = false;
+    answerDialogs({[&](QDialog& dialog) {
+        dialog.findChild<QTabWidget*>()->setCurrentIndex(3);
+        QPushButton* colour = nullptr;
+        for (QPushButton* button : dialog.findChildren<QPushButton*>())
+            if (button->text() == "C&olour..." && button->isVisible())
+                colour = button;
+        ASSERT_NE(colour, nullptr);
+        QTimer::singleShot(0, [&] {
+            auto* chooser = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(chooser, nullptr);
+            QTest::keyClick(chooser->focusWidget() ? chooser->focusWidget() : chooser, Qt::Key_F1);
+            section = HelpViewer::current()->section();
+            chose = true;
+            chooser->reject();
+        });
+        colour->click();
+        dialog.reject();
+    }});
+    run(command::kOptions);
+    settle();
+    ASSERT_TRUE(chose);
+    EXPECT_EQ(section.toStdString(), "Editor and Colours options");
 }
 
 // The question whether to save a changed source is explained by the help on closing, whichever way the window goes:
@@ -756,6 +789,7 @@ TEST_F(Help, ACommandShowsItsTopicFromItsMenuEntryAndFromItsToolButtonInHelpMode
         {"&PLC", "&Time of Day...", "using_the_workbench.md",
          "CPU Status, Operating Mode, Module Information and Time of Day"},
         {"&Debug", "S&ymbolic Operands", "testing_online.md", "Monitoring"},
+        {"&Debug", "Delete &All Breakpoints", "testing_online.md", "Breakpoints"},
         // An entry that opens a submenu, as its first command.
         {"&Edit", "&Bookmarks", "using_the_workbench.md", "Find, Replace and Go To Line"},
         {"&Insert", "Block &Template", "using_the_workbench.md", "Inserting templates and block calls"},
@@ -1094,7 +1128,8 @@ TEST_F(Help, TheFinderListsTheHeadingsAndPagesThatHoldAWord)
     QTest::keyClicks(&viewer.finder(), "first steps");
     const QString byTitle = viewer.browser().toPlainText();
     EXPECT_EQ(indexLines(viewer.browser()), QStringList({"First steps"})) << byTitle.toStdString();
-    EXPECT_EQ(byTitle.split(u'\n', Qt::SkipEmptyParts).mid(3), QStringList({"First steps", "Using help"}))
+    // The pages that hold the words together come first, before those that hold each of them apart.
+    EXPECT_EQ(byTitle.split(u'\n', Qt::SkipEmptyParts).mid(3, 2), QStringList({"First steps", "Using help"}))
         << byTitle.toStdString();
     shoot(viewer, "help_finder_by_title");
     Q_EMIT viewer.browser().anchorClicked(linkStartingWith(viewer.browser(), "First steps"));
@@ -1258,6 +1293,28 @@ TEST_F(Help, ASearchOpensThePageAtTheWordsItFoundMarked)
     EXPECT_GE(marked.selectionStart(), heading.position()) << viewer.section().toStdString();
     EXPECT_TRUE(viewer.browser().viewport()->rect().contains(viewer.browser().cursorRect()));
     shoot(viewer, "help_search_marked");
+}
+
+// Several words find the parts that hold each of them, wherever they stand there, and the page opens at the first.
+TEST_F(Help, ASearchOfSeveralWordsFindsThePartsThatHoldThemAll)
+{
+    ASSERT_TRUE(run(command::kHelpContents));
+    settle();
+    HelpViewer& viewer = *HelpViewer::current();
+    QTest::keyClicks(&viewer.finder(), "breakpoint condition");
+    settle();
+    const QString shown = viewer.browser().toPlainText();
+    EXPECT_FALSE(shown.contains("No page holds these words")) << shown.toStdString();
+    const QUrl breakpoints = linkStartingWith(viewer.browser(), "Testing a block online: ");
+    ASSERT_FALSE(breakpoints.isEmpty()) << shown.toStdString();
+    Q_EMIT viewer.browser().anchorClicked(breakpoints);
+    EXPECT_EQ(viewer.page(), "testing_online.md");
+    EXPECT_EQ(viewer.browser().textCursor().selectedText().toLower(), "breakpoint");
+
+    viewer.finder().clear();
+    QTest::keyClicks(&viewer.finder(), "breakpoint zzqx");
+    settle();
+    EXPECT_TRUE(viewer.browser().toPlainText().contains("No page holds these words")) << "each word must be there";
 }
 
 // In the help that F1 in the text opens, letters typed go into the finder, which lists what holds them; and F1 on a

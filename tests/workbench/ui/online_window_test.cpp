@@ -7370,8 +7370,9 @@ TEST_F(WaitingInStation, AResetAfterNoLoadsNoneOfThemAndTheNextDownloadAsksAgain
     ASSERT_TRUE(run(command::kCpuReset));
     settle();
     shoot(*frame, "reset_leaves_the_station_waiting");
-    EXPECT_EQ(told, std::vector<std::string>{
-                        "Reset the controller of CPU 'CPU'? Its memory is cleared, its inputs too, and it stops."});
+    // Named with its project, as the dialogs of the PLC menu name it.
+    EXPECT_EQ(told, std::vector<std::string>{"Reset the controller of CPU 'CPU' of Plant? Its memory is cleared, its "
+                                             "inputs too, and it stops."});
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
               "The memory of CPU 'CPU' was reset, its inputs too, which left its controller in STOP: PLC > Operating "
               "Mode, Run, runs it.");
@@ -10692,7 +10693,8 @@ TEST_P(AControllerGoneAtTheDownloadsQuestion, AsksAgainOverItsWindowOfTheStation
     run(command::kDownload);
     settle();
 
-    ASSERT_THAT(lost, testing::StartsWith("The connection to the controller was lost"));
+    ASSERT_THAT(lost, testing::StartsWith(each.isKilled ? "The connection to the controller was lost"
+                                                        : "The controller was switched off."));
     const std::string first =
         each.isHalted
             ? "The controller is halted at a breakpoint and loads no block until it runs on: it keeps the old "
@@ -10736,7 +10738,8 @@ TEST_P(AControllerGoneAtTheDownloadsQuestion, ANoToItSaysWhatTheStationKeeps)
     run(command::kDownload);
     settle();
 
-    ASSERT_THAT(lost, testing::StartsWith("The connection to the controller was lost"));
+    ASSERT_THAT(lost, testing::StartsWith(each.isKilled ? "The connection to the controller was lost"
+                                                        : "The controller was switched off."));
     EXPECT_EQ(asked, 1) << "no box after the No";
     const std::string said =
         each.isHalted ? std::string(each.isKilled ? "The controller was lost while the question was open."
@@ -10969,10 +10972,15 @@ TEST_F(OnlineWithKxcpu, ALostControllerIsNamedAndItsStateIsUnknownAtOnce)
         else
             ASSERT_EQ(tarvo({"off"}).status, 0);
         EXPECT_TRUE(waitFor([&] { return document.testSession().testView() == nullptr; }));
-        EXPECT_EQ(told, "The connection to the controller was lost: it was switched off, or its program ended. The "
-                        "test of FB10 has ended, and the controller's state is unknown. A command of the PLC menu, "
-                        "such as CPU Status, starts a new one, with the blocks of the station, its data blocks at "
-                        "their start values and the rest of the memory zero.");
+        // A switch-off is told as one; a killed controller could also have been switched off, for all one knows.
+        EXPECT_EQ(told, killed ? "The connection to the controller was lost: it was switched off, or its program "
+                                 "ended. The test of FB10 has ended, and the controller's state is unknown. A command "
+                                 "of the PLC menu, such as CPU Status, starts a new one, with the blocks of the "
+                                 "station, its data blocks at their start values and the rest of the memory zero."
+                               : "The controller was switched off. The test of FB10 has ended, and what the "
+                                 "controller's memory held is gone. A command of the PLC menu, such as CPU Status, "
+                                 "starts a new one, with the blocks of the station, its data blocks at their start "
+                                 "values and the rest of the memory zero.");
         EXPECT_EQ(icon, QMessageBox::Critical);
         EXPECT_EQ(dialogTitles.size(), boxesBefore + 1) << "the loss is told once";
         EXPECT_EQ(stateShown, "UNKNOWN") << "while the box is up";

@@ -17,6 +17,7 @@
 #include "workbench/app/settings.h"
 #include "workbench/app/ui/browsers.h"
 #include "workbench/app/ui/child_frame.h"
+#include "workbench/app/ui/help_viewer.h"
 #include "workbench/app/ui/output_bar.h"
 #include "workbench/app/ui/qt_text.h"
 #include "workbench/app/ui/recent_objects.h"
@@ -2155,6 +2156,9 @@ TEST_F(Saving, SaveAsOntoASourceOpenWithUnsavedEditsNamesThemAndNoKeepsThem)
                 ASSERT_TRUE(question);
                 asked = question->text().toStdString();
                 shoot(*question, "save_as_onto_unsaved_edits");
+                QTest::keyClick(question, Qt::Key_F1);
+                ASSERT_TRUE(HelpViewer::current());
+                EXPECT_EQ(HelpViewer::current()->section(), "Saving onto another source");
                 question->button(QMessageBox::No)->click();
             });
             browser.accept();
@@ -2913,10 +2917,11 @@ TEST_F(Saving, NewMakesASourceWithItsFileAndKeepsTheTextOfAnExistingOne)
     test::typeInto(*frame, "// mine\n");
     settle();
     const editor::Position caret = editorOf(old).GetCaretPos();
+    // Given in other capitals, the question names it as it is stored too.
     asked.clear();
-    answerDialogs({name("old"), answer(QMessageBox::Yes)});
+    answerDialogs({name("OLD"), answer(QMessageBox::Yes)});
     ASSERT_TRUE(run(command::kFileNew));
-    EXPECT_THAT(asked, testing::ElementsAre("old exists already. Open it?"));
+    EXPECT_THAT(asked, testing::ElementsAre("old (given here as OLD) exists already. Open it?"));
     EXPECT_EQ(frame->activeDocument(), &old);
     EXPECT_TRUE(old.IsModified());
     EXPECT_EQ(host::fromWide(editorOf(old).GetText()), "FUNCTION FC1 : VOID\n// mine\nBEGIN\nEND_FUNCTION\n");

@@ -12,6 +12,7 @@
 #include "support/test_home.h"
 
 #include "workbench/app/application.h"
+#include "workbench/app/ui/help_viewer.h"
 #include "workbench/app/ui/placement.h"
 #include "workbench/app/ui/recent_objects.h"
 #include "workbench/app/ui/single_instance.h"
@@ -131,9 +132,15 @@ TEST_F(StartUp, ARecentSourceOfAProjectWhoseFolderIsGoneStaysOnTheList)
     std::filesystem::rename(folder, away);
 
     QString said;
-    answerDialogs({[&said](QDialog& dialog) { said = dynamic_cast<QMessageBox&>(dialog).text(); }});
+    QString explained;
+    answerDialogs({[&](QDialog& dialog) {
+        said = dynamic_cast<QMessageBox&>(dialog).text();
+        QTest::keyClick(dialog.focusWidget() ? dialog.focusWidget() : &dialog, Qt::Key_F1);
+        explained = HelpViewer::current() ? HelpViewer::current()->section() : QString();
+    }});
     frame->OnRecentObject(0);
     settle();
+    EXPECT_EQ(explained.toStdString(), "Sources") << "F1 explains the Recent list, not the contents";
     EXPECT_EQ(said.toStdString(), "level of the project Plant cannot be reached now: the project's folder " +
                                       folder.string() +
                                       " is missing, as when its disk is not mounted. It stays on the list.");

@@ -11,6 +11,7 @@
 #include "suite/objapi/project.h"
 #include "workbench/app/application.h"
 #include "workbench/app/compiled_blocks.h"
+#include "workbench/app/ui/dialog_help.h"
 #include "workbench/app/ui/main_frame.h"
 #include "workbench/app/ui/message_box.h"
 #include "workbench/app/ui/qt_text.h"
@@ -48,6 +49,7 @@ constexpr langres::TextId kTypeLabel = 43145;
 constexpr langres::TextId kAddProject = 43146;
 constexpr langres::TextId kReplaceQuestion = 43147;
 constexpr langres::TextId kOpenExistingQuestion = 43264;
+constexpr langres::TextId kGivenAs = 49062;
 constexpr langres::TextId kNotAProject = 43148;
 constexpr langres::TextId kProjectNotListed = 43571;
 constexpr langres::TextId kProjectNotOpened = 44194;
@@ -134,6 +136,13 @@ std::string shownNameIn(HObject folder, const std::string& name)
 {
     const std::filesystem::path projectFolder = folderBesideNamesakes(folder);
     return projectFolder.empty() ? name : name + " (" + host::fromUtf8(projectFolder.string()) + ")";
+}
+
+/// The object's name as it is stored, and beside it the name given for it where only the case of letters differs.
+std::string storedBeside(HObject folder, HObject object, const std::string& given)
+{
+    const std::string stored = shownNameIn(folder, nameOf(object));
+    return stored == given ? stored : langres::format(kGivenAs, stored, given);
 }
 
 QString labelOf(HObject object)
@@ -743,10 +752,11 @@ void ProjectBrowser::accept()
         const std::string shown = shownNameIn(folder, name);
         if (question_.purpose == browser::Purpose::SaveAs && !isItself && !mayReplace(existing, shown))
             return;
-        // A new source by the name of one that is there would be that one.
+        // A new source by the name of one that is there would be that one, which is named as it is stored.
         if (question_.purpose == browser::Purpose::New &&
-            user().ask(fromQt(windowTitle()), langres::format(kOpenExistingQuestion, shown), Buttons::YesNo) !=
-                Answer::Yes)
+            user().ask(fromQt(windowTitle()),
+                       langres::format(kOpenExistingQuestion, storedBeside(folder, existing, shown)),
+                       Buttons::YesNo) != Answer::Yes)
             return;
         chosen_ = existing;
     }
@@ -812,7 +822,7 @@ bool ProjectBrowser::mayReplace(HObject existing, const std::string& name)
     CMrvQuelleDoc* shown = documentOf(existing);
     const std::string question = replaceQuestion(existing, shown, name);
     if (showMessageBox(this, QMessageBox::Question, windowTitle(), toQt(question), QMessageBox::Yes | QMessageBox::No,
-                       QMessageBox::No) != QMessageBox::Yes)
+                       QMessageBox::No, kReplaceOpenSourceTopic) != QMessageBox::Yes)
         return false;
     return !refusesToEndTestOf(shown, langres::format(kReplacedWindowCloses, name));
 }

@@ -39,6 +39,10 @@ inline constexpr uint32_t kReplaceHeldBlockTopic = kDialogContexts + 0xFF02;
 /// explains whichever command, or the close button, asked for the close.
 inline constexpr uint32_t kClosingDuringTestTopic = kDialogContexts + 0xFF03;
 
+/// The question of Save As before it replaces another source, explained by the part on saving onto one rather than by
+/// the top of the part on sources.
+inline constexpr uint32_t kReplaceOpenSourceTopic = kDialogContexts + 0xFF04;
+
 /// The help context of a dialog without a Help button, which F1 in it asks for.
 void setHelpContext(QWidget& dialog, uint32_t context);
 

@@ -122,7 +122,7 @@ constexpr Topic kTopics[] = {
     {131221, kOnlinePage, "Breakpoints"},                       // the breakpoints
     {131309, kOnlinePage, kEnvironments},                       // the call environment
     {131219, kWorkbenchPage, "Find, Replace and Go To Line"},   // go to line
-    {131211, kWorkbenchPage, "Compiling"},                      // the application options
+    {131211, kWorkbenchPage, "Application options"},            // the application options
     {131208, kWorkbenchPage, "Compiling"},                      // the compiler options
     {131212, kWorkbenchPage, "Editor and Colours options"},     // the editor options
     {131213, kWorkbenchPage, "Editor and Colours options"},     // the colours
@@ -162,6 +162,7 @@ constexpr Topic kTopics[] = {
     {ofCommand(command::kBreakpointTest), kOnlinePage, "Breakpoints"},
     {ofCommand(command::kToggleBreakpoint), kOnlinePage, "Breakpoints"},
     {ofCommand(command::kEditBreakpoints), kOnlinePage, "Breakpoints"},
+    {ofCommand(command::kDeleteAllBreakpoints), kOnlinePage, "Breakpoints"},
     {ofCommand(command::kResume), kOnlinePage, "Breakpoints"},
     {ofCommand(command::kStepOver), kOnlinePage, "Breakpoints"},
     {ofCommand(command::kStepInto), kOnlinePage, "Breakpoints"},
@@ -195,6 +196,7 @@ constexpr Topic kTopics[] = {
     {kLostControllerTopic, kOnlinePage, "A lost controller and a replaced block"},
     {kClosingDuringTestTopic, kOnlinePage, "Ending a test and closing its window"},
     {kReplaceHeldBlockTopic, kWorkbenchPage, "Replacing the blocks that the controller holds"},
+    {kReplaceOpenSourceTopic, kWorkbenchPage, "Saving onto another source"},
 };
 
 QStringList pages()
@@ -345,6 +347,14 @@ const std::vector<Section>& sections()
 bool holds(const QString& text, const QString& words)
 {
     return text.contains(words, Qt::CaseInsensitive);
+}
+
+/// Whether the text holds each of the words, wherever they stand in it: a search of several words is not one of a
+/// phrase.
+bool holdsEach(const QString& text, const QString& words)
+{
+    const QStringList each = words.split(u' ', Qt::SkipEmptyParts);
+    return !each.isEmpty() && std::ranges::all_of(each, [&text](const QString& word) { return holds(text, word); });
 }
 
 /// What the page of a message says of it in its own words: the catalogue's wording and the advice, when it has one.
@@ -607,9 +617,15 @@ void HelpViewer::markFirst()
     QTextCursor from(browser_->document());
     if (!place_.section.isEmpty())
         from.setPosition(browser_->textCursor().selectionStart());
-    QTextCursor found = browser_->document()->find(place_.marked, from);
-    if (found.isNull())
-        found = browser_->document()->find(place_.marked, 0);
+    // The words as they were typed; where they do not stand together there, the first of them.
+    const QString first = place_.marked.section(u' ', 0, 0, QString::SectionSkipEmpty);
+    QTextCursor found;
+    for (const QTextCursor& start : {from, QTextCursor(browser_->document())}) {
+        for (const QString& marked : {place_.marked, first}) {
+            if (found.isNull())
+                found = browser_->document()->find(marked, start);
+        }
+    }
     if (found.isNull())
         return;
     // From the end back up, the marked words come to stand near the top.
@@ -661,18 +677,29 @@ void HelpViewer::renderFinder()
     if (!words.isEmpty()) {
         text += "\n# " + literally(toQt(langres::format(kPagesHolding, fromQt(words)))) + "\n\n";
         const qsizetype linksBefore = static_cast<qsizetype>(found_.size());
-        QString lastPage;
-        for (const Section& section : sections()) {
-            if (section.page == lastPage || !holds(section.text, words))
-                continue;
-            lastPage = section.page;
-            text += link(section.isTop ? titleOf(section.page) : titleOf(section.page) + ": " + section.heading,
-                         {.page = section.page, .section = section.heading, .marked = words});
+        // The words as they stand together first, then each of them anywhere in one part; a page once, at its first
+        // part that holds them.
+        std::vector<QString> listedPages;
+        std::vector<int32_t> listedMessages;
+        for (const auto finds : {&holds, &holdsEach}) {
+            for (const Section& section : sections()) {
+                if (std::ranges::find(listedPages, section.page) != listedPages.end() || !finds(section.text, words))
+                    continue;
+                listedPages.push_back(section.page);
+                text += link(section.isTop ? titleOf(section.page) : titleOf(section.page) + ": " + section.heading,
+                             {.page = section.page, .section = section.heading, .marked = words});
+            }
         }
-        for (const catalogue::Message& message : catalogue::allMessages()) {
-            if (message.number != number && holds(ownWordsOf(message), words))
+        for (const auto finds : {&holds, &holdsEach}) {
+            for (const catalogue::Message& message : catalogue::allMessages()) {
+                if (message.number == number ||
+                    std::ranges::find(listedMessages, message.number) != listedMessages.end() ||
+                    !finds(ownWordsOf(message), words))
+                    continue;
+                listedMessages.push_back(message.number);
                 text += link(messageTitle(message),
                              {.page = QString::number(message.number), .message = message.number, .marked = words});
+            }
         }
         if (static_cast<qsizetype>(found_.size()) == linksBefore)
             text += qtText(kNoPageHolds) + "\n";

@@ -9,6 +9,7 @@
 #include "suite/objapi/project.h"
 #include "workbench/app/application.h"
 #include "workbench/app/ui/child_frame.h"
+#include "workbench/app/ui/dialog_help.h"
 #include "workbench/app/ui/icons.h"
 #include "workbench/app/ui/output_bar.h"
 #include "workbench/app/ui/qt_text.h"
@@ -786,8 +787,9 @@ void CMrvMainFrame::OnRecentObject(size_t index)
     // A project whose folder is gone, as on a disk that is not mounted, may come back with it: the entry stays.
     const std::filesystem::path folder = objapi::listedFolderOfEnvironment(entry.identity.EnvID);
     if (std::error_code error; !folder.empty() && !std::filesystem::exists(folder, error)) {
-        user_->tell(langres::text(kApplicationName),
-                    langres::format(kUnreachable, name, project, host::fromUtf8(folder.string())));
+        // F1 in its box explains the Recent list, whichever way the entry was chosen.
+        user_->tellExplainedBy(helpContextOfCommand(command::kFirstRecentObject), langres::text(kApplicationName),
+                               langres::format(kUnreachable, name, project, host::fromUtf8(folder.string())));
         return;
     }
     user_->tell(langres::text(kApplicationName), langres::format(kVanished, name, project));

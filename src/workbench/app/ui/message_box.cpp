@@ -3,6 +3,7 @@
 // long run is followed by a zero-width space, where a line may break.
 #include "workbench/app/ui/message_box.h"
 
+#include "workbench/app/ui/dialog_help.h"
 #include "workbench/app/ui/qt_text.h"
 #include "workbench/app/ui/question_keys.h"
 
@@ -89,11 +90,13 @@ void wrapLongRuns(QMessageBox& box)
 
 QMessageBox::StandardButton showMessageBox(QWidget* parent, QMessageBox::Icon icon, const QString& title,
                                            const QString& text, QMessageBox::StandardButtons buttons,
-                                           QMessageBox::StandardButton defaultButton)
+                                           QMessageBox::StandardButton defaultButton, uint32_t helpContext)
 {
     QMessageBox box(icon, title, text, buttons, parent);
     if (defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(defaultButton);
+    if (helpContext != 0)
+        setHelpContext(box, helpContext);
     wrapLongRuns(box);
     const KeysPastTheQuestion typedOn(box, QApplication::focusWidget(), qtText(kTypedOnIntoQuestion));
     return static_cast<QMessageBox::StandardButton>(box.exec());

@@ -1,6 +1,7 @@
 // The style editor.
 #include "workbench/app/ui/style_editor.h"
 
+#include "workbench/app/ui/dialog_help.h"
 #include "workbench/app/ui/log_font.h"
 #include "workbench/app/ui/qt_text.h"
 
@@ -18,6 +19,8 @@ namespace {
 
 constexpr langres::TextId kBoxTexts[] = {43120, 43121, 43122, 43123};
 constexpr langres::TextId kColourButton = 43124;
+// The Colours page's context, which the colour chooser opened from it shares.
+constexpr uint32_t kColoursContext = kDialogContexts + 141;
 
 QColor toColour(COLORREF colour)
 {
@@ -187,9 +190,12 @@ void StyleEditor::chooseColour()
     const int index = currentItem();
     if (index < 0)
         return;
-    const QColor chosen = QColorDialog::getColor(toColour(*items_[index].colour), this);
-    if (!chosen.isValid())
+    // F1 in it explains the colours, not the command that opened Options.
+    QColorDialog dialog(toColour(*items_[index].colour), this);
+    setHelpContext(dialog, kColoursContext);
+    if (dialog.exec() != QDialog::Accepted)
         return;
+    const QColor chosen = dialog.selectedColor();
     *items_[index].colour = fromColour(chosen);
     showSample();
 }

@@ -693,12 +693,14 @@ bool resetController(WindowUser& user, HObject cpu)
     const std::optional<std::string> online = compif::onlinePathOf(cpu);
     const bool isOff = online && compif::controllerPresence(*online) == compif::ControllerPresence::None &&
                        compif::controllerWasReached(*online);
-    // The question names the controller as the dialogs of the PLC menu do: beside a namesake CPU with its project.
+    // The question names the controller as the dialogs of the PLC menu do: with its project, and beside a namesake
+    // project with its folder. What is said after it names the project beside a namesake CPU only.
     const std::string project = projectOfNamesakeCpu(cpu);
+    const std::string asked = project.empty() ? nameOf(AUTGetEnvObject(cpu)) : project;
     const std::string question = halted  ? langres::format(kAskResetAtHalt, nameOf(cpu), halted->GetObjectName())
                                  : isOff ? langres::format(kAskResetWhenOff, nameOf(cpu))
-                                 : project.empty() ? langres::format(kAskReset, nameOf(cpu))
-                                                   : langres::format(kAskResetOf, nameOf(cpu), project);
+                                 : asked.empty() ? langres::format(kAskReset, nameOf(cpu))
+                                                 : langres::format(kAskResetOf, nameOf(cpu), asked);
     if (user.ask(langres::text(kControllerTitle), question, Buttons::YesNoDestructive) != Answer::Yes)
         return true;
     // What an earlier reset said must not stand beside a failure of this one.

@@ -296,6 +296,8 @@ void WindowUser::tell(std::string_view caption, std::string_view text)
     }
     QMessageBox box(QMessageBox::Information, toQt(caption), toQt(text), QMessageBox::Ok, ownerOfBoxes());
     box.setObjectName(QStringLiteral("Message"));
+    if (const std::optional<uint32_t> context = boxExplainedBy())
+        setHelpContext(box, *context);
     execute(box);
 }
 
