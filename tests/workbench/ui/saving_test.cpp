@@ -291,6 +291,17 @@ std::function<void(QDialog&)> nameRefusedInSaveAs(const char* name, Told& told)
     };
 }
 
+/// Reads the row that File > New's browser starts on and the name that it offers, and gives up.
+std::function<void(QDialog&)> readStartOfNew(std::string& start, std::string& offered)
+{
+    return [&start, &offered](QDialog& dialog) {
+        const QTreeWidgetItem* current = dynamic_cast<ProjectBrowser&>(dialog).tree().currentItem();
+        start = current ? current->text(0).toStdString() : std::string();
+        offered = dialog.findChild<QLineEdit*>("name")->text().toStdString();
+        dialog.reject();
+    };
+}
+
 // A library takes no new source: after a library source was opened, File > New starts beside the project's source
 // that is open, with a name free there, and not beside the library's with a name for it.
 TEST_F(Saving, NewAfterOpeningALibrarySourceStartsWhereASourceCanBeMade)
@@ -299,12 +310,7 @@ TEST_F(Saving, NewAfterOpeningALibrarySourceStartsWhereASourceCanBeMade)
     openLibrarySource("concat");
     std::string start;
     std::string offered;
-    answerDialogs({[&](QDialog& dialog) {
-        const QTreeWidgetItem* current = dynamic_cast<ProjectBrowser&>(dialog).tree().currentItem();
-        start = current ? current->text(0).toStdString() : std::string();
-        offered = dialog.findChild<QLineEdit*>("name")->text().toStdString();
-        dialog.reject();
-    }});
+    answerDialogs({readStartOfNew(start, offered)});
     ASSERT_TRUE(run(command::kFileNew));
     EXPECT_EQ(start, "main");
     EXPECT_EQ(offered, "main1");
@@ -333,12 +339,7 @@ TEST_F(Saving, NewAfterOpeningABlockListingStartsBesideAnOpenSource)
     EXPECT_EQ(listingTitle, "Listing of OB1");
     std::string start;
     std::string offered;
-    answerDialogs({[&](QDialog& dialog) {
-        const QTreeWidgetItem* current = dynamic_cast<ProjectBrowser&>(dialog).tree().currentItem();
-        start = current ? current->text(0).toStdString() : std::string();
-        offered = dialog.findChild<QLineEdit*>("name")->text().toStdString();
-        dialog.reject();
-    }});
+    answerDialogs({readStartOfNew(start, offered)});
     ASSERT_TRUE(run(command::kFileNew));
     EXPECT_EQ(start, "pump");
     EXPECT_EQ(offered, "pump1");
