@@ -297,6 +297,17 @@ std::function<void(QDialog&)> nameRefusedInSaveAs(const char* name, Told& told)
     };
 }
 
+/// Reads the row that File > New's browser starts on and the name that it offers, and gives up.
+std::function<void(QDialog&)> readStartOfNew(std::string& start, std::string& offered)
+{
+    return [&start, &offered](QDialog& dialog) {
+        const QTreeWidgetItem* current = dynamic_cast<ProjectBrowser&>(dialog).tree().currentItem();
+        start = current ? current->text(0).toStdString() : std::string();
+        offered = dialog.findChild<QLineEdit*>("name")->text().toStdString();
+        dialog.reject();
+    };
+}
+
 // A library takes no new source: after a library source was opened, File > New starts beside the project's source
 // that is open, with a name free there, and not beside the library's with a name for it.
 TEST_F(Saving, NewAfterOpeningALibrarySourceStartsWhereASourceCanBeMade)
@@ -305,15 +316,39 @@ TEST_F(Saving, NewAfterOpeningALibrarySourceStartsWhereASourceCanBeMade)
     openLibrarySource("concat");
     std::string start;
     std::string offered;
-    answerDialogs({[&](QDialog& dialog) {
-        const QTreeWidgetItem* current = dynamic_cast<ProjectBrowser&>(dialog).tree().currentItem();
-        start = current ? current->text(0).toStdString() : std::string();
-        offered = dialog.findChild<QLineEdit*>("name")->text().toStdString();
-        dialog.reject();
-    }});
+    answerDialogs({readStartOfNew(start, offered)});
     ASSERT_TRUE(run(command::kFileNew));
     EXPECT_EQ(start, "main");
     EXPECT_EQ(offered, "main1");
+}
+
+// A block is no source: File > New after a block's listing was opened starts beside the open window's source, with a
+// name free there, and not on no row with the block's name.
+TEST_F(Saving, NewAfterOpeningABlockListingStartsBesideAnOpenSource)
+{
+    compiledSource("ORGANIZATION_BLOCK OB1\nBEGIN\n    MW0 := 1;\nEND_ORGANIZATION_BLOCK\n", "pump");
+    bool openedBlock = false;
+    std::string listingTitle;
+    answerDialogs({[&](QDialog& dialog) {
+                       auto& browser = dynamic_cast<ProjectBrowser&>(dialog);
+                       if (browser.selectNamed("Blocks"))
+                           browser.tree().expandItem(browser.tree().currentItem());
+                       openedBlock = browser.selectNamed("OB1");
+                       dialog.accept();
+                   },
+                   [&](QDialog& listing) {
+                       listingTitle = listing.windowTitle().toStdString();
+                       listing.reject();
+                   }});
+    ASSERT_TRUE(run(command::kFileOpen));
+    ASSERT_TRUE(openedBlock);
+    EXPECT_EQ(listingTitle, "Listing of OB1");
+    std::string start;
+    std::string offered;
+    answerDialogs({readStartOfNew(start, offered)});
+    ASSERT_TRUE(run(command::kFileNew));
+    EXPECT_EQ(start, "pump");
+    EXPECT_EQ(offered, "pump1");
 }
 
 TEST_F(Saving, KeepsEveryByteAlsoAfterAnEditElsewhere)

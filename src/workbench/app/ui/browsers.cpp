@@ -288,12 +288,12 @@ private:
     QElapsedTimer typedAt_;
 };
 
-/// Where a new source's browser starts: beside the object chosen last, unless its project takes nothing new (a library
-/// source opened last); then beside the source of the active window, or of another open one, whose project takes it,
-/// else on no row.
+/// Where a new source's browser starts: beside the object chosen last, unless it is a block, which is no source and
+/// lends no name, or its project takes nothing new (a library source opened last); then beside the source of the
+/// active window, or of another open one, whose project takes it, else on no row.
 HObject startOfNew(HObject chosenLast)
 {
-    if (!chosenLast || !isReadOnlyProject(chosenLast))
+    if (!chosenLast || (!isBlockType(AUTGetObjectType(chosenLast)) && !isReadOnlyProject(chosenLast)))
         return chosenLast;
     std::vector<CMrvQuelleDoc*> open;
     if (const CMrvMainFrame* frame = mainFrame(); frame && frame->activeDocument())
