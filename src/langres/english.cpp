@@ -1573,6 +1573,7 @@ constexpr Text kTexts[] = {
             "there, that controller also runs the machine, with the blocks it had, and this folder's windows do not "
             "reach it. This folder's own controller has started beside it and runs. 'tarvo cpu \"{0}\" off' switches "
             "the old one off."},
+    {49110, "No: nothing is downloaded. To keep {0} and download the others, untick {0} in this list."},
     // What a block without a number is told after "has no number".
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
