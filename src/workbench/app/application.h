@@ -283,6 +283,8 @@ public:
         std::vector<std::string> notSentWithKept;
         /// How many blocks the download copies into the station at once: a No to one of them sends none.
         size_t blocksInDownload = 0;
+        /// The download runs from Download Selection, whose list keeps a block out.
+        bool isDownloadSelection = false;
         /// The data blocks that the download copies over those of the station, in the order of their questions: a Yes
         /// to All given to one's question about its start values answers for those after it.
         std::vector<std::string> heldDataInDownload;

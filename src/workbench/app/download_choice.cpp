@@ -597,6 +597,15 @@ void leaveOutBlocksThatFitNoHeldBlock(DownloadChoice& choice)
             found = instanceReferences.emplace(block, references.madeAgainst(block)).first;
         return found->second;
     };
+    // The data blocks that a block's code opens by number, as DB99.DBW0 does, and the blocks it calls: an absolute
+    // access was compiled against no interface, yet the controller must hold the block when the code runs.
+    std::map<HObject, std::vector<objapi::BlockName>> codeUses;
+    const auto codeUsesOf = [&codeUses](HObject block) -> const std::vector<objapi::BlockName>& {
+        auto found = codeUses.find(block);
+        if (found == codeUses.end())
+            found = codeUses.emplace(block, compif::blocksUsedBy(block)).first;
+        return found->second;
+    };
     const std::map<std::string, HObject> held = heldBlocks(station);
     // The block of that name in the folder that has the same interface as `block`, whatever its stamp.
     const auto sameInterfaceIn = [&](HObject folder, const std::string& name, HObject block) -> HObject {
@@ -716,6 +725,11 @@ void leaveOutBlocksThatFitNoHeldBlock(DownloadChoice& choice)
                     areMisfitsOfNames = areMisfitsOfNames && reached && interfaceOf(reached) == interface &&
                                         interfaceChangeOf(found->second, reached) == InterfaceChange::Names;
                 }
+            }
+            for (const objapi::BlockName used : codeUsesOf(*block)) {
+                const std::string name = objapi::toText(used);
+                if (!sentNamed(name) && !held.contains(host::toUpper(name)) && !holdsName(unheld, name))
+                    unheld.push_back(name);
             }
             // The blocks that the controller keeps reach this one as it was at their compile.
             std::vector<std::string> heldUsers;

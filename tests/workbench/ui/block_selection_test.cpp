@@ -9,6 +9,7 @@
 #include "host/modules.h"
 #include "host/registry/security.h"
 #include "workbench/app/application.h"
+#include "workbench/app/settings.h"
 #include "workbench/app/ui/check_list_box.h"
 #include "workbench/app/ui/help_viewer.h"
 #include "workbench/app/ui/output_bar.h"
@@ -470,6 +471,27 @@ TEST_F(BlockSelection, TheDownloadOfASelectionCopiesTheCheckedBlocksAlone)
     EXPECT_EQ(stationBlocks(project), std::vector<std::string>{"FC3"});
     for (const auto& info : document.blockInfos().all())
         EXPECT_EQ(info->workbenchMark, 0);
+}
+
+// Inside Download Selection the way to keep one block of several out is to untick it there.
+TEST_F(BlockSelection, TheQuestionBeforeReplacingABlockSaysToUntickItInTheList)
+{
+    theSettings.SetOverwrite(false);
+    openSource(kThreeBlocks);
+    ASSERT_TRUE(run(command::kCompile));
+    ASSERT_TRUE(run(command::kDownload));
+    answerDialogs({answerYesToAll});
+    ASSERT_TRUE(run(command::kCompile));
+    QString asked;
+    answerDialogs({checkRows({0, 2}), [&asked](QDialog& dialog) {
+                       asked = dynamic_cast<QMessageBox&>(dialog).text();
+                       shoot(dialog, "download_selection_replace_question");
+                       dialog.done(QMessageBox::No);
+                   }});
+    ASSERT_TRUE(run(command::kDownloadSelection));
+    EXPECT_THAT(asked.toStdString(),
+                testing::EndsWith("Replace it? No: nothing is downloaded. To keep FC1 and download the others, untick "
+                                  "FC1 in this list."));
 }
 
 // FB5 checked alone needs FC1 and FC2 of its own source, which the controller does not hold: the refusal says what

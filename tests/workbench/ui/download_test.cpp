@@ -1025,7 +1025,8 @@ TEST_F(Download, ABoxNamesTheFirstOfManyBlocksAndCountsTheRestWhileTheOutputName
 }
 
 // OB1 needs FB10 and DB10 of another source, which the station holds as their compile made them, and DB99, which no
-// compile has made: the download asks about none of them, sends OB1, and names DB99 as not downloaded.
+// compile has made: the download asks about none of them, and leaves OB1 out for DB99, which it names as not
+// downloaded, so that no controller runs an OB1 that opens a data block it lacks.
 TEST_F(Download, AsksNothingAboutTheBlocksThatTheStationHoldsUnchangedAndSendsNoneThatWasNeverCompiled)
 {
     openSource("FUNCTION_BLOCK FB10\nVAR x : INT; END_VAR\nBEGIN\n    x := 1;\nEND_FUNCTION_BLOCK\n"
@@ -1044,14 +1045,14 @@ TEST_F(Download, AsksNothingAboutTheBlocksThatTheStationHoldsUnchangedAndSendsNo
         dialog.done(QMessageBox::No);
     };
     answerDialogs({no, no, no});
+    const std::string refused = "Nothing was downloaded. DB99 was not downloaded: no compile has made it. OB1 was not "
+                                "downloaded: it needs DB99, which the controller does not hold and this download does "
+                                "not send.";
     ASSERT_TRUE(run(command::kDownload));
-    EXPECT_EQ(asked, std::vector<std::string>());
-    expectSaid(*frame, "DB99 was not downloaded: no compile has made it. Downloaded OB1 to CPU 'CPU' in 'Station'; "
-                       "its controller loads it when it starts. FB10 and DB10 are in the station as compiled already.");
-    EXPECT_EQ(stationBlocks(project), (std::vector<std::string>{"FB10", "DB10", "OB1"}));
-    auto held = stationStamps(project);
-    held.erase("OB1");
-    EXPECT_EQ(held, stamps) << "FB10 and DB10 stay as they were";
+    EXPECT_EQ(asked, std::vector<std::string>{"MRV: " + refused});
+    expectSaid(*frame, refused);
+    EXPECT_EQ(stationBlocks(project), (std::vector<std::string>{"FB10", "DB10"}));
+    EXPECT_EQ(stationStamps(project), stamps) << "FB10 and DB10 stay as they were";
 }
 
 // OB1's stored record cut short by another program: the download names the damaged block and the ways on, where it

@@ -4372,12 +4372,13 @@ TEST_F(OnlineWithKxcpu, NoAtTheHaltedDownloadsQuestionIsFollowedByTheWordThatThe
 // A start-up that faults leaves the controller in STOP: Run says so in the controller's words, and tarvo fails.
 TEST_F(OnlineWithKxcpu, RunThatAFaultStopsSaysWhyAndTheControllerStaysInStop)
 {
-    openSource("ORGANIZATION_BLOCK OB100\nBEGIN\n    DB10.DBW0 := 1;\nEND_ORGANIZATION_BLOCK\n"
-               "ORGANIZATION_BLOCK OB1\nBEGIN\n    MW0 := 16#0005;\nEND_ORGANIZATION_BLOCK\n");
+    openSource("ORGANIZATION_BLOCK OB100\nBEGIN\n    DB10.DBW100 := 1;\nEND_ORGANIZATION_BLOCK\n"
+               "ORGANIZATION_BLOCK OB1\nBEGIN\n    MW0 := 16#0005;\nEND_ORGANIZATION_BLOCK\n"
+               "DATA_BLOCK DB10\nSTRUCT a : INT; END_STRUCT\nBEGIN\nEND_DATA_BLOCK\n");
     ASSERT_TRUE(run(command::kCompile));
-    ASSERT_EQ(tarvo({"download"}).status, 0) << "DB10 was never compiled, so it is not loaded";
+    ASSERT_EQ(tarvo({"download"}).status, 0) << "DB10 holds one word, so OB100 writes past its end";
     pid = std::stoi(tarvo({"info"}).out);
-    const std::string fault = "OB100, offset 18: access to a data block that is not loaded";
+    const std::string fault = "OB100, offset 18: access outside the memory area or data block";
 
     std::string state, shownFault, told;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
@@ -5055,18 +5056,20 @@ std::string shownMessage(const QStatusBar& bar)
 // in the controller's words, at once and in the output line, and tarvo fails as for a fault at Run.
 class DownloadIntoRun : public OnlineWithKxcpu {
 protected:
-    /// The controller runs FC2 as first compiled; then FC2 reads a data block that no compile has made.
-    CMrvQuelleDoc& compileAFaultIntoTheRunningController()
+    /// The controller runs FC2 as first compiled; then FC2 reads `read` in place of a constant, by default past the end
+    /// of a data block of one word.
+    CMrvQuelleDoc& compileAFaultIntoTheRunningController(const char* read = "DB77.DBW100")
     {
         CMrvQuelleDoc& document = openSource("FUNCTION FC2 : VOID\nBEGIN\n    MW30 := 16#0001;\nEND_FUNCTION\n"
-                                             "ORGANIZATION_BLOCK OB1\nBEGIN\n    FC2();\nEND_ORGANIZATION_BLOCK\n");
+                                             "ORGANIZATION_BLOCK OB1\nBEGIN\n    FC2();\nEND_ORGANIZATION_BLOCK\n"
+                                             "DATA_BLOCK DB77\nSTRUCT a : INT; END_STRUCT\nBEGIN\nEND_DATA_BLOCK\n");
         EXPECT_TRUE(run(command::kCompile));
         EXPECT_EQ(tarvo({"download"}).status, 0);
         pid = controllerOf(project.folder().string());
         EXPECT_EQ(tarvo({"run"}).status, 0);
         CRaVizControl& editor = editorOf(document);
         editor.SetSelection({{3, 13}, {3, 20}});
-        QTest::keyClicks(editor.focusProxy(), "DB77.DBW0");
+        QTest::keyClicks(editor.focusProxy(), read);
         answerDialogs({yes, yes, yes});
         EXPECT_TRUE(run(command::kFileSave));
         EXPECT_TRUE(run(command::kCompile));
@@ -5105,8 +5108,8 @@ TEST_F(DownloadIntoRun, TheWindowSaysThatTheControllerStoppedOnAFault)
     const std::string stopped = "The controller stopped on a fault after the download: " + fault;
     EXPECT_EQ(told, stopped);
     EXPECT_EQ(frame->statusBar()->currentMessage().toStdString(),
-              stopped + ". DB77 was not downloaded: no compile has made it. Downloaded FC2 and OB1 to CPU 'CPU' in "
-                        "'Station'; its controller has loaded them.");
+              stopped + ". Downloaded FC2 and OB1 to CPU 'CPU' in 'Station'; its controller has loaded them. DB77 is "
+                        "in the station and on the controller as compiled already.");
     // The main window's size by default on a screen 1280 pixels wide shows where the fault stands beside the panes, the
     // whole screen all of the controller's words; the bar's tip holds the whole line.
     const std::string line = frame->statusBar()->currentMessage().toStdString();
@@ -5131,6 +5134,26 @@ TEST_F(DownloadIntoRun, TarvoEndsWithTheStatusOfAFault)
     EXPECT_EQ(downloaded.err, "tarvo: the controller stopped on a fault after the download: " + fault + "\n");
 }
 
+// A block that opens a data block by number, which neither the controller holds nor the download sends, would stop the
+// running controller at its first cycle: the window and tarvo leave it out before anything is sent, as for a call.
+TEST_F(DownloadIntoRun, LeavesOutABlockThatOpensADataBlockThatNoCompileMade)
+{
+    ASSERT_NO_FATAL_FAILURE(compileAFaultIntoTheRunningController("DB99.DBW0"));
+    const std::string refused = "DB99 was not downloaded: no compile has made it. FC2 was not downloaded: it needs "
+                                "DB99, which the controller does not hold and this download does not send.";
+    answerDialogs({yes, yes, yes});
+    ASSERT_TRUE(run(command::kDownload));
+    EXPECT_EQ(told, "");
+    EXPECT_THAT(frame->statusBar()->currentMessage().toStdString(), ::testing::HasSubstr(refused));
+    EXPECT_EQ(tarvo({"state"}).out, "run\n");
+
+    const test::ProgramResult downloaded = tarvo({"download"});
+    EXPECT_NE(downloaded.status, 0);
+    EXPECT_THAT(downloaded.out + downloaded.err, ::testing::HasSubstr("FC2 was not downloaded: it needs DB99"));
+    EXPECT_EQ(tarvo({"state"}).out, "run\n");
+    shoot(*frame, "download_needs_an_unmade_data_block");
+}
+
 // A fault that stops the controller while a block is monitored is told on the status line at once, by the line of the
 // source where the debug information gives it, the way to that line and the next step; CPU Status, Operating Mode and
 // its Run name the same line and the same way.
@@ -5140,15 +5163,16 @@ TEST_F(OnlineWithKxcpu, AFaultDuringMonitorIsToldByItsSourceLineWithTheNextStep)
     CMrvQuelleDoc& document = openSource("FUNCTION_BLOCK FB10\nVAR_INPUT x : INT; END_VAR\nVAR y : INT; END_VAR\n"
                                          "BEGIN\n  y := x + 1;\nEND_FUNCTION_BLOCK\n"
                                          "ORGANIZATION_BLOCK OB1\nBEGIN\n  FB10.DB10(x := WORD_TO_INT(MW4));\n"
-                                         "  IF I0.7 THEN\n    MW50 := DB99.DBW0;\n  END_IF;\n"
-                                         "END_ORGANIZATION_BLOCK\n");
+                                         "  IF I0.7 THEN\n    MW50 := DB99.DBW100;\n  END_IF;\n"
+                                         "END_ORGANIZATION_BLOCK\n"
+                                         "DATA_BLOCK DB99\nSTRUCT a : INT; END_STRUCT\nBEGIN\nEND_DATA_BLOCK\n");
     ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3AnsweringYes(4));
     editorOf(document).SetCaretPos({5, 1});
     ASSERT_TRUE(run(command::kMonitor));
     ASSERT_TRUE(waitFor([&] { return valuesAt(document, 5) == "y = 4     , x = 3     "; })) << valuesAt(document, 5);
 
     ASSERT_EQ(tarvo({"set", "I0.7=TRUE"}).status, 0);
-    const std::string cause = "access to a data block that is not loaded";
+    const std::string cause = "access outside the memory area or data block";
     const std::string way = "To see that line, go to line 11 of main (Edit > Go To Line, Ctrl+G).";
     const std::string told = "The controller stopped on a fault: OB1, line 11 of main: " + cause + ". " + way +
                              " PLC > CPU Status shows it; once its cause is mended, PLC > Operating Mode, Run, starts "
@@ -5288,8 +5312,9 @@ TEST_F(OnlineWithKxcpu, TheLinesAfterAFaultShowTheirLastRunAsTheMemoryHoldsIt)
 TEST_F(OnlineWithKxcpu, TheLastFaultStaysOnceTheControllerRunsAgain)
 {
     theSettings.SetDebugInfo(true);
-    CMrvQuelleDoc& document = openSource("ORGANIZATION_BLOCK OB1\nBEGIN\n  IF I0.7 THEN\n    MW50 := DB99.DBW0;\n"
-                                         "  END_IF;\nEND_ORGANIZATION_BLOCK\n");
+    CMrvQuelleDoc& document = openSource("ORGANIZATION_BLOCK OB1\nBEGIN\n  IF I0.7 THEN\n    MW50 := DB99.DBW100;\n"
+                                         "  END_IF;\nEND_ORGANIZATION_BLOCK\n"
+                                         "DATA_BLOCK DB99\nSTRUCT a : INT; END_STRUCT\nBEGIN\nEND_DATA_BLOCK\n");
     answerDialogs({answerYesToAll, answerYesToAll});
     ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
     ASSERT_EQ(tarvo({"set", "I0.7=TRUE"}).status, 0);
@@ -5298,7 +5323,7 @@ TEST_F(OnlineWithKxcpu, TheLastFaultStaysOnceTheControllerRunsAgain)
     ASSERT_EQ(tarvo({"run"}).status, 0);
     ASSERT_EQ(tarvo({"state"}).out, "run\n");
 
-    const std::string fault = "OB1, line 4 of main: access to a data block that is not loaded";
+    const std::string fault = "OB1, line 4 of main: access outside the memory area or data block";
     const auto lastFaultOf = [&](CommandId dialogOf) {
         std::string state, lastFault;
         answerDialogs({[&](QDialog& dialog) {

@@ -229,13 +229,14 @@ std::string aboutSourceOfHeld(HObject existingBlock, HObject newBlock, bool inSt
 langres::TextId whatNoDoes(HObject existingBlock, HObject newBlock)
 {
     constexpr langres::TextId kNoSendsNone = 46532;
+    constexpr langres::TextId kNoSendsNoneUntick = 49110;
     constexpr langres::TextId kNoSendsNoneOfNewLayout = 47203;
     constexpr langres::TextId kNoSendsNoneOfNewStartValues = 47591;
     constexpr langres::TextId kNoSendsNoneOfNewNames = 48309;
     const std::optional<objapi::BlockName> name = objapi::blockNameOf(existingBlock);
     const bool isLaidOut = name && (name->kind == objapi::BlockKind::Db || name->kind == objapi::BlockKind::Fb);
     if (!isLaidOut || !hasOtherInterface(existingBlock, newBlock))
-        return kNoSendsNone;
+        return theApp.state.isDownloadSelection ? kNoSendsNoneUntick : kNoSendsNone;
     switch (interfaceChangeOf(existingBlock, newBlock)) {
     case InterfaceChange::StartValues: return kNoSendsNoneOfNewStartValues;
     case InterfaceChange::Names: return kNoSendsNoneOfNewNames;

@@ -470,6 +470,7 @@ void OnDownloadSelection(CMrvQuelleDoc& document)
     infos.clearDownloadMarks();
     infos.markUnchosen();
     if (std::ranges::any_of(blocks, [](const CMrvBaustein* block) { return block->Selected; })) {
+        const host::ScopedValue chosen(theApp.state.isDownloadSelection, true);
         OnDownload(document);
     } else {
         constexpr langres::TextId kNoneChecked = 43269;
