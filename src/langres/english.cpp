@@ -1584,7 +1584,6 @@ constexpr Text kTexts[] = {
             "there, that controller also runs the machine, with the blocks it had, and this folder's windows do not "
             "reach it. This folder's own controller has started beside it and runs. 'tarvo cpu \"{0}\" off' switches "
             "the old one off."},
-    {49110, "No: nothing is downloaded. To keep {0} and download the others, untick {0} in this list."},
     // What a block without a number is told after "has no number".
     {49045, "{0} is declared in both the sources {1} and {2}, and only one block can have that number: the project now "
             "holds the {0} of {1}, which replaced the one compiled from {2}. Change the number in one of them, then "
@@ -1606,6 +1605,7 @@ constexpr Text kTexts[] = {
      "gives a number, as FUNCTION_BLOCK \"Pump\" beside the symbol Pump for FB10. Write the number, or enter the name "
      "into the symbol table. Where the table holds the name only in other cases of its letters, write one of them "
      "exactly as it is spelt there."},
+    {49110, "No: nothing is downloaded. To keep {0} and download the others, untick {0} in this list."},
     {57345, "Ready"},
     {57600, "Creates a new source or make file\nNew"},
     {57601, "Opens a source or make file of a project\nOpen"},
