@@ -5213,8 +5213,9 @@ TEST_F(OnlineWithKxcpu, AFaultDuringMonitorIsToldByItsSourceLineWithTheNextStep)
 // at a later halt or run does not read as a fault.
 TEST_F(OnlineWithKxcpu, AResetMemoryClearsTheLastFaultThatCpuStatusShows)
 {
-    openSource("ORGANIZATION_BLOCK OB1\nBEGIN\n  IF I0.7 THEN\n    MW50 := DB99.DBW0;\n  END_IF;\n"
-               "END_ORGANIZATION_BLOCK\n");
+    openSource("ORGANIZATION_BLOCK OB1\nBEGIN\n  IF I0.7 THEN\n    MW50 := DB99.DBW100;\n  END_IF;\n"
+               "END_ORGANIZATION_BLOCK\n"
+               "DATA_BLOCK DB99\nSTRUCT a : INT; END_STRUCT\nBEGIN\nEND_DATA_BLOCK\n");
     ASSERT_NO_FATAL_FAILURE(compileAndRunWithInput3());
     ASSERT_EQ(tarvo({"set", "I0.7=TRUE"}).status, 0);
     ASSERT_TRUE(waitFor([&] { return tarvo({"state"}).out.starts_with("stop\n"); }));
@@ -5228,7 +5229,7 @@ TEST_F(OnlineWithKxcpu, AResetMemoryClearsTheLastFaultThatCpuStatusShows)
         EXPECT_TRUE(run(command::kCpuStatus));
         return shown;
     };
-    ASSERT_THAT(lastFault(), testing::HasSubstr("access to a data block that is not loaded"));
+    ASSERT_THAT(lastFault(), testing::HasSubstr("access outside the memory area or data block"));
     ASSERT_EQ(tarvo({"reset"}).status, 0);
     ASSERT_EQ(tarvo({"run"}).status, 0);
     EXPECT_EQ(lastFault(), "none");
